@@ -1,0 +1,60 @@
+// Bookshelves, the bookshelf main window and the explorer, as the rest of the program sees them.
+#pragma once
+#include <windows.h>
+
+struct ActiveBookshelfRecord {
+    int count;                  // shelf folders after InitBookshelves
+    int active;                 // [common] activebks
+    char shelfFolder[MAX_PATH];
+    char albumFolder[MAX_PATH];
+    char profilePath[MAX_PATH]; // BKSPROF.DAT in the shelf folder
+    char name[128];             // bksname, empty when unnamed
+    int lastFadedIn;
+};
+extern ActiveBookshelfRecord ActiveBookshelf;
+
+struct ExplorerStateRecord {
+    HWND window;
+    HWND tree;
+    HWND pane;
+    HWND statusBar;             // null when no explorer exists
+    int shownPercent;
+};
+extern ExplorerStateRecord ExplorerState;
+
+int InitBookshelves(void);
+void GetBookshelfFolder(int n, char* out);
+void GetBookshelfTempFolder(int n, char* out);
+void GetBookshelfAlbumFolder(int n, char* out);
+void GetBookshelfName(int n, char* out);
+int SetBookshelfName(int n, const char* name);
+int OpenBookshelf(HWND owner, int withProgress);
+
+HWND CreateBookshelfWindow(void);
+int CreateExplorerWindow(void);
+int IsExplorerMode(void);
+int IsBookshelfWindow(HWND window);
+int IsExplorerWindow(HWND window);
+int IsExplorerTree(HWND window);
+int IsExplorerPane(HWND window);
+int IsExplorerStatusBar(HWND window);
+int IsExplorerCellWindow(HWND window);
+int IsCatalogCellWindow(HWND window);
+int IsCloseButton(HWND window);
+int IsMinimizeButton(HWND window);
+int IsShelfSwitchButton(HWND window);
+int IsSettingsButton(HWND window);
+int IsNewsButton(HWND window);
+void PaintExplorerProgress(HDC dc);
+
+// What the album table asks of the bookshelf window.
+struct BookshelfViewStateRecord {
+    RECT rect;
+    int currentAlbum;
+    int focusAlbum;             // focused book
+    int scrollPosition;
+    int scrollRange;
+};
+extern BookshelfViewStateRecord BookshelfViewState;
+int GetShelfScrollRange(void);
+void FitBookshelfWindowHeight(void);

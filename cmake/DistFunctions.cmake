@@ -1,0 +1,42 @@
+function(zelmio_dist_target tgt)
+  set(sub ".")
+  if(ARGC GREATER 1)
+    set(sub "${ARGV1}")
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZELMIO_DIST_TARGETS "${tgt}|${sub}")
+endfunction()
+
+# A file made by a custom command may be named by its target through DEPENDS_TARGET.
+function(zelmio_dist_file src)
+  cmake_parse_arguments(F "" "DEPENDS_TARGET" "" ${ARGN})
+  set(sub ".")
+  if(F_UNPARSED_ARGUMENTS)
+    list(GET F_UNPARSED_ARGUMENTS 0 sub)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZELMIO_DIST_FILES "${src}|${sub}")
+  if(F_DEPENDS_TARGET)
+    set_property(GLOBAL APPEND PROPERTY ZELMIO_DIST_FILE_DEPS "${F_DEPENDS_TARGET}")
+  endif()
+endfunction()
+
+function(zelmio_dist_folder sub)
+  set_property(GLOBAL APPEND PROPERTY ZELMIO_DIST_FOLDERS "${sub}")
+endfunction()
+
+# zelmio_add_resources(<rc files> [INCLUDES <folders>] [DEPENDS <targets>]): resources of the main program
+function(zelmio_add_resources)
+  cmake_parse_arguments(R "" "" "INCLUDES;DEPENDS" ${ARGN})
+  foreach(rc IN LISTS R_UNPARSED_ARGUMENTS)
+    get_filename_component(abs ${rc} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_FILES "${abs}")
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_INCLUDES ${R_INCLUDES})
+  set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_DEPENDS ${R_DEPENDS})
+endfunction()
+
+# Sources of one folder of the main program
+function(zelmio_core_sources)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/WinMain\\.cpp$")
+  target_sources(zelmio_core PRIVATE ${srcs})
+endfunction()

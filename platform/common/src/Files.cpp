@@ -1,0 +1,317 @@
+// Paths and files, DBCS-aware (code page 932).
+#include "Common.h"
+#include <shlwapi.h>
+#include <stdio.h>
+#include <string.h>
+
+COMMON_API const char* StepDBCS(const char* p)
+{
+    if (!*p)
+        return p;
+    if (IsDBCSLeadByteEx(932, (BYTE)*p) && p[1])
+        return p + 2;
+    return p + 1;
+}
+
+COMMON_API char* FindLastBackslash(const char* path)
+{
+    const char* last = nullptr;
+    for (const char* p = path; *p; p = StepDBCS(p))
+        if (*p == '\\' || *p == '/')
+            last = p;
+    return (char*)last;
+}
+
+static bool EndsWithBackslash(const char* path)
+{
+    const char* last = nullptr;
+    for (const char* p = path; *p; p = StepDBCS(p))
+        last = p;
+    return last && *last == '\\';
+}
+
+COMMON_API void CatPath(char* path, const char* name)
+{
+    size_t len = strlen(path);
+    if (len && !EndsWithBackslash(path) && len + 1 < MAX_PATH) {
+        path[len++] = '\\';
+        path[len] = 0;
+    }
+    while (*name == '\\')
+        name++;
+    lstrcpynA(path + len, name, (int)(MAX_PATH - len));
+}
+
+COMMON_API char* GetFileName(const char* path)
+{
+    char* slash = FindLastBackslash(path);
+    if (slash)
+        return slash + 1;
+    if (path[0] && path[1] == ':')
+        return (char*)path + 2;
+    return (char*)path;
+}
+
+COMMON_API char* GetFileExtension(const char* path)
+{
+    const char* name = GetFileName(path);
+    const char* dot = nullptr;
+    for (const char* p = name; *p; p = StepDBCS(p))
+        if (*p == '.')
+            dot = p;
+    return dot ? (char*)dot + 1 : nullptr;
+}
+
+COMMON_API void ChangeFileExtension(char* path, const char* ext)
+{
+    while (*ext == '.')
+        ext++;
+    char* old = GetFileExtension(path);
+    size_t base = old ? (size_t)(old - path) : strlen(path);
+    if (!old && base + 1 < MAX_PATH)
+        path[base++] = '.';
+    lstrcpynA(path + base, ext, (int)(MAX_PATH - base));
+}
+
+COMMON_API int CheckFileExistence(const char* path)
+{
+    DWORD attr = GetFileAttributesA(path);
+    if (attr == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    return (attr & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
+}
+
+COMMON_API int RecursiveCopy(const char* source, const char* target, int overwrite)
+{
+    if (CheckFileExistence(target) != 2 && !CreateDirectoryA(target, nullptr))
+        return 0;
+    char pattern[MAX_PATH];
+    lstrcpynA(pattern, source, MAX_PATH);
+    CatPath(pattern, "*.*");
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(pattern, &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return 1;
+    int ok = 1;
+    do {
+        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+            continue;
+        char from[MAX_PATH], to[MAX_PATH];
+        lstrcpynA(from, source, MAX_PATH);
+        CatPath(from, fd.cFileName);
+        lstrcpynA(to, target, MAX_PATH);
+        CatPath(to, fd.cFileName);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = RecursiveCopy(from, to, overwrite);
+        else if (!overwrite && CheckFileExistence(to))
+            ok = 1;
+        else
+            ok = CopyFileA(from, to, FALSE) ? 1 : 0;
+    } while (ok && FindNextFileA(find, &fd));
+    FindClose(find);
+    return ok;
+}
+
+COMMON_API int IsThisDirWritable(const char* folder)
+{
+    char probe[MAX_PATH];
+    lstrcpynA(probe, folder, MAX_PATH);
+    CatPath(probe, "~zlwtest.tmp");
+    HANDLE h = CreateFileA(probe, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_EXISTS ? 1 : 0;
+    CloseHandle(h);
+    return 1;
+}
+
+COMMON_API int GetCurrentDirectoryShortPath(char* out)
+{
+    char cur[MAX_PATH];
+    out[0] = 0;
+    if (!GetCurrentDirectoryA(MAX_PATH, cur))
+        return 0;
+    if (!GetShortPathNameA(cur, out, MAX_PATH))
+        lstrcpynA(out, cur, MAX_PATH);
+    return 1;
+}
+
+COMMON_API int IsMappedDrive(const char* path)
+{
+    return !(path[0] == '\\' && path[1] == '\\');
+}
+
+COMMON_API int MyGetTempPath(char* out)
+{
+    DWORD n = GetTempPathA(MAX_PATH, out);
+    if (!n || n >= MAX_PATH) {
+        out[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+static void DriveRoot(const char* path, char* root)
+{
+    char full[MAX_PATH];
+    if (!GetFullPathNameA(path, MAX_PATH, full, nullptr))
+        lstrcpynA(full, path, MAX_PATH);
+    lstrcpynA(root, full, MAX_PATH);
+    PathStripToRootA(root);
+    size_t len = strlen(root);
+    if (len && root[len - 1] != '\\' && len + 1 < MAX_PATH)
+        strcat(root, "\\");
+}
+
+COMMON_API double GetFreeDiskSpace(const char* path)
+{
+    char root[MAX_PATH];
+    DriveRoot(path, root);
+    ULARGE_INTEGER avail, total, freeBytes;
+    if (!GetDiskFreeSpaceExA(root, &avail, &total, &freeBytes))
+        return 0.0;
+    return (double)avail.QuadPart / 1048576.0;
+}
+
+static void SumFolder(const char* folder, unsigned long long* bytes, int* files)
+{
+    char pattern[MAX_PATH];
+    lstrcpynA(pattern, folder, MAX_PATH);
+    CatPath(pattern, "*.*");
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(pattern, &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            char sub[MAX_PATH];
+            lstrcpynA(sub, folder, MAX_PATH);
+            CatPath(sub, fd.cFileName);
+            SumFolder(sub, bytes, files);
+        } else {
+            *bytes += ((unsigned long long)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+            (*files)++;
+        }
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+}
+
+COMMON_API double GetFileSizeUnderDir(const char* folder, void*, int* fileCount)
+{
+    unsigned long long bytes = 0;
+    int files = 0;
+    SumFolder(folder, &bytes, &files);
+    if (fileCount)
+        *fileCount = files;
+    return (double)bytes / 1048576.0;
+}
+
+COMMON_API int DeleteAllFilesUnderDir(const char* folder)
+{
+    char pattern[MAX_PATH];
+    lstrcpynA(pattern, folder, MAX_PATH);
+    CatPath(pattern, "*.*");
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(pattern, &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return CheckFileExistence(folder) == 2;
+    int ok = 1;
+    do {
+        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+            continue;
+        char entry[MAX_PATH];
+        lstrcpynA(entry, folder, MAX_PATH);
+        CatPath(entry, fd.cFileName);
+        SetFileAttributesA(entry, FILE_ATTRIBUTE_NORMAL);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!DeleteAllFilesUnderDir(entry) || !RemoveDirectoryA(entry))
+                ok = 0;
+        } else if (!DeleteFileA(entry)) {
+            ok = 0;
+        }
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return ok;
+}
+
+COMMON_API int GetLongPath(const char* path, char* out)
+{
+    out[0] = 0;
+    DWORD n = GetLongPathNameA(path, out, MAX_PATH);
+    if (!n || n >= MAX_PATH) {
+        out[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+COMMON_API int CreateZelmioTempFileName(const char* folder, char* out)
+{
+    static LONG counter;
+    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
+    for (int tries = 0; tries < 10000; tries++) {
+        char name[32];
+        DWORD n = seed + (DWORD)InterlockedIncrement(&counter);
+        wsprintfA(name, "zl%06lX.tmp", (unsigned long)(n & 0xFFFFFF));
+        lstrcpynA(out, folder, MAX_PATH);
+        CatPath(out, name);
+        if (!CheckFileExistence(out))
+            return 1;
+    }
+    out[0] = 0;
+    return 0;
+}
+
+COMMON_API int LoadFile(const char* path, void** block)
+{
+    *block = nullptr;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    LARGE_INTEGER size;
+    int ok = 0;
+    if (GetFileSizeEx(h, &size) && size.QuadPart < 0x7FFFFFFF) {
+        void* data = AllocPtr((size_t)size.QuadPart);
+        DWORD got = 0;
+        if (data && ReadFile(h, data, (DWORD)size.QuadPart, &got, nullptr) && got == (DWORD)size.QuadPart) {
+            *block = data;
+            ok = 1;
+        } else {
+            FreePtr(&data);
+        }
+    }
+    CloseHandle(h);
+    return ok;
+}
+
+static void CreateFoldersOnTheWay(const char* path)
+{
+    char folder[MAX_PATH];
+    lstrcpynA(folder, path, MAX_PATH);
+    char* slash = FindLastBackslash(folder);
+    if (!slash)
+        return;
+    *slash = 0;
+    if (strlen(folder) <= 3 || CheckFileExistence(folder) == 2)
+        return;
+    CreateFoldersOnTheWay(folder);
+    CreateDirectoryA(folder, nullptr);
+}
+
+COMMON_API int SaveFile(const char* path, const void* data, size_t size, const FILETIME* created, const FILETIME* written)
+{
+    CreateFoldersOnTheWay(path);
+    HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD put = 0;
+    BOOL ok = WriteFile(h, data, (DWORD)size, &put, nullptr) && put == size;
+    if (ok && (created || written))
+        SetFileTime(h, created, nullptr, written);
+    CloseHandle(h);
+    if (!ok)
+        DeleteFileA(path);
+    return ok ? 1 : 0;
+}

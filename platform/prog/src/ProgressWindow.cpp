@@ -1,0 +1,133 @@
+// The progress window: a small top-most pop-up with a bar and, for abortable jobs, a stop button.
+#include "Prog.h"
+#include <commctrl.h>
+
+static const char kClassName[] = "PROG_PROGRESS_WND";
+enum { IDC_BAR = 100, IDC_STOP = 101 };
+
+static HWND g_window;
+static HWND g_bar;
+static int g_total;
+static int g_aborted;
+static HINSTANCE g_instance;
+
+static LRESULT CALLBACK ProgressWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDC_STOP)
+            g_aborted = 1;
+        return 0;
+    case WM_CLOSE:
+        g_aborted = 1;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// Keeps the window painted and its button alive while the caller's job holds the UI thread.
+static void PumpOwnMessages()
+{
+    MSG msg;
+    if (!g_window)
+        return;
+    while (PeekMessageA(&msg, g_window, 0, 0, PM_REMOVE) ||
+           (g_bar && PeekMessageA(&msg, g_bar, 0, 0, PM_REMOVE))) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    HWND stop = GetDlgItem(g_window, IDC_STOP);
+    while (stop && PeekMessageA(&msg, stop, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+static bool RegisterOnce()
+{
+    static bool done;
+    if (done)
+        return true;
+    g_instance = GetModuleHandleA("PROG.DLL");
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&icc);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ProgressWndProc;
+    wc.hInstance = g_instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_WAIT);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kClassName;
+    done = RegisterClassA(&wc) != 0;
+    return done;
+}
+
+PROG_API int SetProgBar(HWND owner, int total, int abortable)
+{
+    ResetProgBar();
+    if (!RegisterOnce())
+        return 0;
+    g_total = total > 0 ? total : 1;
+    g_aborted = 0;
+    int w = 360, h = abortable ? 110 : 80;
+    RECT area;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
+    g_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kClassName, "", WS_POPUP | WS_CAPTION,
+                               x, y, w, h, owner, nullptr, g_instance, nullptr);
+    if (!g_window)
+        return 0;
+    g_bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 16, 14, w - 38, 20,
+                            g_window, (HMENU)IDC_BAR, g_instance, nullptr);
+    SendMessageA(g_bar, PBM_SETRANGE32, 0, g_total);
+    if (abortable)
+        // "中止"
+        CreateWindowExA(0, "BUTTON", "\x92\x86\x8e\x7e", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                        (w - 90) / 2 - 3, 44, 90, 26, g_window, (HMENU)IDC_STOP, g_instance, nullptr);
+    ShowWindow(g_window, SW_SHOWNOACTIVATE);
+    UpdateWindow(g_window);
+    PumpOwnMessages();
+    return 1;
+}
+
+PROG_API int ProgProgBar(int done)
+{
+    if (!g_window)
+        return 0;
+    SendMessageA(g_bar, PBM_SETPOS, done < 0 ? 0 : done > g_total ? g_total : done, 0);
+    PumpOwnMessages();
+    return 1;
+}
+
+PROG_API int ResetProgBar(void)
+{
+    if (g_window)
+        DestroyWindow(g_window);
+    g_window = nullptr;
+    g_bar = nullptr;
+    g_total = 0;
+    return 1;
+}
+
+PROG_API int IsProgBar(void)
+{
+    return g_window != nullptr;
+}
+
+PROG_API int ChckProgBarAbort(void)
+{
+    PumpOwnMessages();
+    return g_aborted;
+}
+
+PROG_API int ShowProgBar(int show)
+{
+    if (!g_window)
+        return 0;
+    ShowWindow(g_window, show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    return 1;
+}
+
+PROG_API HWND GetProgBarWindow(void)
+{
+    return g_window;
+}

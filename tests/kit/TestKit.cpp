@@ -1,0 +1,295 @@
+// Helpers shared by the tests.
+#include "TestKit.h"
+#include <shlwapi.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace testkit {
+
+std::string BuildDir() { return ZELMIO_TEST_BUILD_DIR; }
+std::string DistDir() { return ZELMIO_TEST_DIST_DIR; }
+
+void RemoveTree(const std::string& path)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &fd);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+                continue;
+            std::string entry = path + "\\" + fd.cFileName;
+            SetFileAttributesA(entry.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(entry);
+            else
+                DeleteFileA(entry.c_str());
+        } while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(path.c_str());
+}
+
+std::string ScratchFolder(const std::string& name)
+{
+    std::string root = BuildDir() + "\\scratch";
+    CreateDirectoryA(root.c_str(), nullptr);
+    char unique[64];
+    snprintf(unique, sizeof(unique), "\\%s-%lu", name.c_str(), (unsigned long)GetCurrentProcessId());
+    std::string path = root + unique;
+    RemoveTree(path);
+    CreateDirectoryA(path.c_str(), nullptr);
+    return path;
+}
+
+bool CopyTree(const std::string& from, const std::string& to)
+{
+    CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((from + "\\*").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+            continue;
+        std::string a = from + "\\" + fd.cFileName, b = to + "\\" + fd.cFileName;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = CopyTree(a, b) && ok;
+        else
+            ok = CopyFileA(a.c_str(), b.c_str(), FALSE) && ok;
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    return ok;
+}
+
+std::string CopyInstallFolder(const std::string& name)
+{
+    std::string folder = ScratchFolder(name) + "\\inst";
+    CopyTree(DistDir(), folder);
+    return folder;
+}
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::string out;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Program::WaitForExit(int timeoutMs, DWORD* exitCode)
+{
+    if (!pi.hProcess || WaitForSingleObject(pi.hProcess, (DWORD)timeoutMs) != WAIT_OBJECT_0)
+        return false;
+    if (exitCode)
+        GetExitCodeProcess(pi.hProcess, exitCode);
+    return true;
+}
+
+void Program::Kill()
+{
+    if (pi.hProcess && WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 99);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+}
+
+Program::~Program()
+{
+    Kill();
+    if (pi.hProcess)
+        CloseHandle(pi.hProcess);
+    if (pi.hThread)
+        CloseHandle(pi.hThread);
+}
+
+bool StartProgram(Program& program, const std::string& folder, const std::string& args)
+{
+    std::string exe = folder + "\\ZELMIO.BIN";
+    std::string line = "\"" + exe + "\"";
+    if (!args.empty())
+        line += " " + args;
+    std::vector<char> buf(line.begin(), line.end());
+    buf.push_back(0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    return CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &program.pi) != 0;
+}
+
+struct FindArgs {
+    const char* cls;
+    DWORD pid;
+    HWND found;
+};
+
+static BOOL CALLBACK FindTopLevel(HWND hwnd, LPARAM lp)
+{
+    FindArgs* a = (FindArgs*)lp;
+    char cls[256];
+    if (!GetClassNameA(hwnd, cls, sizeof(cls)) || strcmp(cls, a->cls) != 0)
+        return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (a->pid && pid != a->pid)
+        return TRUE;
+    if (!IsWindowVisible(hwnd))
+        return TRUE;
+    a->found = hwnd;
+    return FALSE;
+}
+
+void PumpMessages(int milliseconds)
+{
+    DWORD end = GetTickCount() + (DWORD)milliseconds;
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(10);
+    } while ((int)(end - GetTickCount()) > 0);
+}
+
+HWND WaitForWindow(const char* className, DWORD processId, int timeoutMs)
+{
+    DWORD end = GetTickCount() + (DWORD)timeoutMs;
+    do {
+        FindArgs a = {className, processId, nullptr};
+        EnumWindows(FindTopLevel, (LPARAM)&a);
+        if (a.found)
+            return a.found;
+        PumpMessages(20);
+    } while ((int)(end - GetTickCount()) > 0);
+    return nullptr;
+}
+
+HWND WaitForMessageBox(DWORD processId, int timeoutMs)
+{
+    return WaitForWindow("#32770", processId, timeoutMs);
+}
+
+std::string WindowText(HWND window)
+{
+    char text[4096] = "";
+    SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), (LPARAM)text, SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
+static BOOL CALLBACK CollectStatic(HWND child, LPARAM lp)
+{
+    char cls[64];
+    GetClassNameA(child, cls, sizeof(cls));
+    if (!lstrcmpiA(cls, "Static")) {
+        std::string t = WindowText(child);
+        if (!t.empty()) {
+            std::string* out = (std::string*)lp;
+            if (!out->empty())
+                *out += "\n";
+            *out += t;
+        }
+    }
+    return TRUE;
+}
+
+std::string MessageBoxText(HWND box)
+{
+    std::string out;
+    EnumChildWindows(box, CollectStatic, (LPARAM)&out);
+    return out;
+}
+
+void PressButton(HWND box, int id)
+{
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(box, id));
+}
+
+bool WaitFor(int timeoutMs, bool (*condition)(void*), void* arg)
+{
+    DWORD end = GetTickCount() + (DWORD)timeoutMs;
+    do {
+        if (condition(arg))
+            return true;
+        PumpMessages(20);
+    } while ((int)(end - GetTickCount()) > 0);
+    return condition(arg);
+}
+
+std::string SaveScreenshot(HWND window, const std::string& name)
+{
+    RECT r;
+    if (!GetWindowRect(window, &r))
+        return "";
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0)
+        return "";
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFOHEADER bi = {sizeof(bi), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, (BITMAPINFO*)&bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(mem, old);
+    int stride = ((w * 3 + 3) & ~3);
+    BITMAPFILEHEADER fh = {0x4D42, (DWORD)(sizeof(fh) + sizeof(bi) + stride * h), 0, 0, (DWORD)(sizeof(fh) + sizeof(bi))};
+    std::string dir = BuildDir() + "\\screenshots";
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::string path = dir + "\\" + name + ".bmp";
+    std::string bytes((const char*)&fh, sizeof(fh));
+    bytes.append((const char*)&bi, sizeof(bi));
+    bytes.append((const char*)bits, (size_t)stride * h);
+    bool ok = WriteFileBytes(path, bytes);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return ok ? path : "";
+}
+
+std::string InstanceNameOf(const std::string& installFolder)
+{
+    char shortPath[MAX_PATH];
+    if (!GetShortPathNameA(installFolder.c_str(), shortPath, MAX_PATH))
+        lstrcpynA(shortPath, installFolder.c_str(), MAX_PATH);
+    std::string name;
+    for (const char* p = shortPath; *p; p++) {
+        if (IsDBCSLeadByteEx(932, (BYTE)*p) && p[1]) {
+            name += p[0];
+            name += p[1];
+            p++;
+        } else if (*p == ':' || *p == '\\') {
+            name += '0';
+        } else {
+            name += (char)((*p >= 'a' && *p <= 'z') ? *p - 32 : *p);
+        }
+    }
+    return name;
+}
+
+std::string BookshelfClassOf(const std::string& installFolder)
+{
+    return InstanceNameOf(installFolder) + "_itiran";
+}
+
+}  // namespace testkit

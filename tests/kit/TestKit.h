@@ -1,0 +1,47 @@
+// Helpers shared by the tests: scratch folders, the real program in a copied install folder,
+// waiting for windows, message boxes and screenshots. All paths are Windows paths.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+std::string BuildDir();                              // the build folder (Z:\...)
+std::string DistDir();                               // dist\x86_64
+std::string ScratchFolder(const std::string& name);  // a fresh empty folder under the build folder
+std::string CopyInstallFolder(const std::string& name); // a copy of the install folder in a scratch folder
+bool CopyTree(const std::string& from, const std::string& to);
+void RemoveTree(const std::string& path);
+
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+struct Program {
+    PROCESS_INFORMATION pi{};
+    bool Started() const { return pi.hProcess != nullptr; }
+    bool WaitForExit(int timeoutMs, DWORD* exitCode = nullptr);
+    void Kill();
+    ~Program();
+};
+// Starts <folder>\ZELMIO.BIN with the given arguments (the text after the program name).
+bool StartProgram(Program& program, const std::string& folder, const std::string& args = "");
+
+// Top-level window of a class (optionally of one process); null after the deadline.
+HWND WaitForWindow(const char* className, DWORD processId, int timeoutMs);
+HWND WaitForMessageBox(DWORD processId, int timeoutMs);
+std::string WindowText(HWND window);
+std::string MessageBoxText(HWND box);                // the texts of its static children
+void PressButton(HWND box, int id);                  // posts WM_COMMAND with the button's id
+bool WaitFor(int timeoutMs, bool (*condition)(void*), void* arg);
+void PumpMessages(int milliseconds);
+
+// A screenshot of a window into <build>\screenshots\<name>.bmp; returns the path or "".
+std::string SaveScreenshot(HWND window, const std::string& name);
+
+// The instance name and window class names of an install folder, as the program builds them.
+std::string InstanceNameOf(const std::string& installFolder);
+std::string BookshelfClassOf(const std::string& installFolder);
+
+}  // namespace testkit
