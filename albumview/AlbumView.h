@@ -18,3 +18,8 @@ void RelayAlbumPages(AlbumRecord* album);
 int CountSpreadItems(const AlbumRecord* album, int n);
 int GetSpreadFirstItem(const AlbumRecord* album, int n);
 int LayoutCurrentSpread(AlbumRecord* album);
+COLORREF GetItemTransparentColor(AlbumRecord* album, int i);  // -1 none
+int GetSpreadLeft(AlbumRecord* album);
+int GetSpreadTop(AlbumRecord* album);
+int GetSpreadRight(AlbumRecord* album);
+int GetSpreadBottom(AlbumRecord* album);

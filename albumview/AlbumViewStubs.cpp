@@ -49,3 +49,9 @@ int LayoutCurrentSpread(AlbumRecord* album)
 {
     return CountSpreadItems(album, album->spreadFirstItem);
 }
+
+COLORREF GetItemTransparentColor(AlbumRecord*, int) { return (COLORREF)-1; }
+int GetSpreadLeft(AlbumRecord*) { return 0; }
+int GetSpreadTop(AlbumRecord*) { return 0; }
+int GetSpreadRight(AlbumRecord* album) { return 610 * (album->zoom ? album->zoom : 100) / 100; }
+int GetSpreadBottom(AlbumRecord* album) { return 434 * (album->zoom ? album->zoom : 100) / 100; }

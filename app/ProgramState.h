@@ -2,8 +2,8 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include "AlbumFormats.h"
 
-struct FrameSpecDefault;
 struct MobileDestination {
     char name[64];
     char mailDomain[64];
@@ -67,6 +67,7 @@ struct ProgramStateRecord {
     HCURSOR Cursors[CURSOR_COUNT];
     SliderPictureInfo SliderPicture;
     HCURSOR SavedCursor;
+    FrameSpec DefaultFrames[4];  // the frames of a page without a layout
     MobileDestination* MobileDestinations;
     int MobileDestinationCount;
     int MenuCommandPending;

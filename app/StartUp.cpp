@@ -9,6 +9,7 @@
 #include "ProgramState.h"
 #include "TempFiles.h"
 #include "albumstore/AlbumTableStartup.h"
+#include "albumstore/PageLayoutFormat.h"
 #include "albumview/AlbumView.h"
 #include "bookshelf/Bookshelf.h"
 #include "commands/Commands.h"
@@ -303,6 +304,12 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     GetSystemFolderPath(5, ProgramState.MyDocumentsFolder);
     ReadProgramTitle();
     ReadPresence();
+    GetBuiltinFrameSpecs(ProgramState.DefaultFrames);
+    LOGFONTA standard;
+    GetDefFont(&standard, 12);
+    static_assert(sizeof(standard) == sizeof(StoredLogFont), "layout");
+    for (FrameSpec& f : ProgramState.DefaultFrames)
+        memcpy(&f.font, &standard, sizeof(f.font));
     if (!InitBookshelves())
         return QuitStartUp();
     char yubin[MAX_PATH];
@@ -363,6 +370,8 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     RegisterAlbumClipboardFormats();
     LoadEditModule();
     RegisterViewerPopupClass();
+    if (ProgramOptions.Paging3d && !LoadPageFlipRenderer())
+        ProgramOptions.Paging3d = 0;    // saved so at exit
     INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_DATE_CLASSES};
     InitCommonControlsEx(&icc);
     CreateBalloonHelpTimerWindow();
@@ -452,6 +461,8 @@ void FreeCommonResources(void)
     FreeImageWindowTable();
     FreePtr(&ProgramState.MobileDestinations);
     ProgramState.MobileDestinationCount = 0;
+    FreePtr(&ProgramOptions.ViewerPrg);
+    ProgramOptions.ViewerPrgCount = 0;
     if (ProgramState.DefaultFont)
         DeleteObject(ProgramState.DefaultFont);
     ProgramState.DefaultFont = nullptr;

@@ -8,3 +8,7 @@ void UnloadPluginMenu(void);
 int BindMailLibrary(void);
 void FreeMailLibrary(void);
 void RegisterAlbumClipboardFormats(void);
+
+// What the album store asks of the album commands.
+struct AlbumRecord;
+int ClearAlbumContents(AlbumRecord* album);     // empties every frame and deletes the items' files

@@ -65,7 +65,8 @@ bool CopyTree(const std::string& from, const std::string& to)
 
 std::string CopyInstallFolder(const std::string& name)
 {
-    std::string folder = ScratchFolder(name) + "\\inst";
+    // the last component names the per-user data folder, so it is unique per test
+    std::string folder = ScratchFolder(name) + "\\" + name;
     CopyTree(DistDir(), folder);
     return folder;
 }

@@ -1,25 +1,103 @@
 // The real program started from a copied install folder.
 #include "TestKit.h"
 #include <gtest/gtest.h>
+#include <shlobj.h>
+#include <stdio.h>
 
 using namespace testkit;
+
+static std::string Cp932(const char* utf8);
 
 static void MarkChecked(const std::string& folder)
 {
     WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=Zelmio\r\n");
 }
 
+static std::string Cp932(const char* utf8)
+{
+    wchar_t wide[2048];
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 2048);
+    char out[4096];
+    WideCharToMultiByte(932, 0, wide, n, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
+
 TEST(StartUp, ShowsBookshelfAndClosesCleanly)
 {
     std::string folder = CopyInstallFolder("startup-basic");
-    MarkChecked(folder);
+    WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=" + Cp932("絵宮") +
+                   "Zelmio\r\n3dpaging=1\r\nNoSuchKey=kept\r\n");
     Program p;
+    DWORD started = GetTickCount();
     ASSERT_TRUE(StartProgram(p, folder));
     HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 20000);
     ASSERT_NE(main, nullptr);
+    printf("time to the main window: %lu ms\n", (unsigned long)(GetTickCount() - started));
     SaveScreenshot(main, "startup-bookshelf");
+    EXPECT_TRUE(FileExists(folder + "\\data")) << "the first bookshelf folder";
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 1;
     ASSERT_TRUE(p.WaitForExit(20000, &code));
     EXPECT_EQ(code, 0u);
+    std::string profile = folder + "\\Profile.dat";
+    char text[64];
+    GetPrivateProfileStringA("common", "ProgramName", "", text, sizeof(text), profile.c_str());
+    EXPECT_STREQ(text, "Zelmio") << "the old prefix is dropped for good";
+    EXPECT_EQ(GetPrivateProfileIntA("common", "3dpaging", 1, profile.c_str()), 0u) << "no page-flip library here";
+    GetPrivateProfileStringA("common", "NoSuchKey", "", text, sizeof(text), profile.c_str());
+    EXPECT_STREQ(text, "kept");
+}
+
+TEST(StartUp, MissingLauncherStopsWithItsMessage)
+{
+    std::string folder = CopyInstallFolder("startup-nolauncher");
+    MarkChecked(folder);
+    DeleteFileA((folder + "\\ZELMIO.EXE").c_str());
+    Program p;
+    ASSERT_TRUE(StartProgram(p, folder));
+    HWND box = WaitForMessageBox(p.pi.dwProcessId, 20000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), Cp932("実行環境が不正です。\r\nインストールは正常に終了しましたか?"));
+    PressButton(box, IDOK);
+    DWORD code = 1;
+    ASSERT_TRUE(p.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+// Without Checked the data folder is the per-user one, seeded from the install folder, and the
+// first run shows its hint once.
+TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)
+{
+    std::string name = "startup-firstrun";
+    std::string folder = CopyInstallFolder(name);
+    char appData[MAX_PATH];
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, appData)));
+    std::string mine = std::string(appData) + "\\" + name;
+    RemoveTree(mine);
+    CreateDirectoryA(mine.c_str(), nullptr);
+    WriteFileBytes(mine + "\\url.dat", "[kept]\r\n");          // never overwritten
+    WriteFileBytes(folder + "\\tovrdir.dat", "[name]\r\n");
+    Program p;
+    ASSERT_TRUE(StartProgram(p, folder));
+    bool sawHint = false;
+    std::string hint = Cp932("＜基本的な機能について＞");
+    DWORD end = GetTickCount() + 30000;
+    while ((int)(end - GetTickCount()) > 0 && !sawHint) {
+        HWND box = WaitForMessageBox(p.pi.dwProcessId, 500);
+        if (!box)
+            continue;
+        sawHint = MessageBoxText(box).compare(0, hint.size(), hint) == 0;
+        PressButton(box, IDOK);
+        PumpMessages(200);
+    }
+    EXPECT_TRUE(sawHint);
+    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 20000);
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(p.WaitForExit(20000));
+    EXPECT_EQ(ReadFileBytes(mine + "\\url.dat"), "[kept]\r\n");
+    EXPECT_EQ(ReadFileBytes(mine + "\\tovrdir.dat"), "[name]\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("common", "Checked", 0, (mine + "\\Profile.dat").c_str()), 1u);
+    EXPECT_FALSE(FileExists(folder + "\\Profile.dat")) << "the install folder is not the data folder";
+    RemoveTree(mine);
 }

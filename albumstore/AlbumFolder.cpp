@@ -1,0 +1,334 @@
+// The album folder: <album folder of the shelf>\<n>, its unit files, item file paths and BGM.DAT.
+#include "albumstore/AlbumFolder.h"
+#include "albumstore/AlbumRecord.h"
+#include "albumstore/AlbumIndexFormat.h"
+#include "albumstore/AlbumFileIO.h"
+#include "albumstore/AlbumStoreServices.h"
+#include "app/ModalState.h"
+#include "app/ProgramState.h"
+#include "app/ProfileWriters.h"
+#include "bookshelf/Bookshelf.h"
+#include <stdio.h>
+#include <string.h>
+
+enum { BGM_MAX = 1024 };
+
+void GetNumberedAlbumFolder(int n, char* out)
+{
+    char number[16];
+    wsprintfA(number, "%d", n);
+    lstrcpynA(out, ActiveBookshelf.albumFolder, MAX_PATH);
+    CatPath(out, number);
+}
+
+int GetAlbumFolder(const AlbumRecord* album, char* out)
+{
+    int n = GetAlbumNumber(album);
+    if (n < 0)
+        return 0;
+    GetNumberedAlbumFolder(n, out);
+    return 1;
+}
+
+void GetAlbumFilePath(const AlbumRecord* album, char* name)
+{
+    char path[MAX_PATH];
+    if (!GetAlbumFolder(album, path))
+        return;
+    CatPath(path, name);
+    lstrcpynA(name, path, MAX_PATH);
+}
+
+void GetNumberedAlbumFilePath(int n, char* name)
+{
+    char path[MAX_PATH];
+    GetNumberedAlbumFolder(n, path);
+    CatPath(path, name);
+    lstrcpynA(name, path, MAX_PATH);
+}
+
+static void AlbumUnitPath(const AlbumRecord* album, const char* name, char* out)
+{
+    char path[MAX_PATH];
+    if (!GetAlbumFolder(album, path))
+        return;
+    CatPath(path, name);
+    lstrcpynA(out, path, MAX_PATH);
+}
+
+void GetAlbumIndexPath(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "MMalbum", out); }
+void GetAlbumPageCfgPath(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "PageCfg", out); }
+void GetAlbumPasswordPath(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "Password", out); }
+void GetAlbumHtmlFolder(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "_HTML_", out); }
+void GetAlbumBgmFolder(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "_BGM_", out); }
+
+// A name stored for a file of the album folder must stay in it: no folder parts, no drive.
+static int IsPlainFileName(const char* name)
+{
+    if (!name[0] || !strcmp(name, ".") || !strcmp(name, ".."))
+        return 0;
+    for (const char* p = name; *p; p = StepDBCS(p))
+        if (*p == '\\' || *p == '/' || *p == ':')
+            return 0;
+    return 1;
+}
+
+// A relative path below a folder: no drive, no leading '\', no ".." part.
+static int IsPathBelowFolder(const char* relative)
+{
+    if (!relative[0] || relative[0] == '\\' || relative[0] == '/')
+        return 0;
+    const char* part = relative;
+    for (const char* p = relative;; p = StepDBCS(p)) {
+        if (*p == ':')
+            return 0;
+        if (*p == '\\' || *p == '/' || !*p) {
+            size_t n = (size_t)(p - part);
+            if (n == 2 && part[0] == '.' && part[1] == '.')
+                return 0;
+            if (!*p)
+                return 1;
+            part = p + 1;
+        }
+    }
+}
+
+static char* PathOfRecord(const AlbumRecord* album, const AlbumItemRecord* record, char* out)
+{
+    if (!record->name[0])
+        return nullptr;
+    if (record->kind == ITEM_KIND_LINKED) {
+        lstrcpynA(out, record->name, MAX_PATH);
+        return out;
+    }
+    if (!IsPlainFileName(record->name) || !GetAlbumFolder(album, out))
+        return nullptr;
+    CatPath(out, record->name);
+    return out;
+}
+
+char* GetItemPicturePath(const AlbumRecord* album, int i, char* out)
+{
+    out[0] = 0;
+    if (!album || i < 0 || i >= album->frameCount)
+        return nullptr;
+    if (album->items) {
+        if (album->items[i].kind == ITEM_KIND_LINKED) {
+            lstrcpynA(out, album->items[i].name, MAX_PATH);
+            return out;
+        }
+        if (!IsPlainFileName(album->items[i].name) || !GetAlbumFolder(album, out)) {
+            out[0] = 0;
+            return nullptr;
+        }
+        CatPath(out, album->items[i].name);
+        return out;
+    }
+    char path[MAX_PATH];
+    path[0] = 0;
+    GetAlbumIndexPath(album, path);
+    MappedFile view;
+    if (!path[0] || !OpenMappedFile(path, &view))
+        return nullptr;
+    int headerSize = GetAlbumIndexHeaderSize(view.data, view.size);
+    char* result = nullptr;
+    if (headerSize) {
+        size_t offset = (size_t)headerSize;
+        AlbumItemRecord record;
+        int k = 0;
+        while (k <= i && ParseIndexEntry(view.data, view.size, &offset, &record, nullptr, nullptr))
+            k++;
+        if (k == i + 1)
+            result = PathOfRecord(album, &record, out);
+    }
+    CloseMappedFile(&view);
+    if (!result)
+        out[0] = 0;
+    return result;
+}
+
+void BuildMediumItemBase(const char* albumFolder, int32_t mediumId, const char* picturePath, char* out)
+{
+    char name[MAX_PATH + 16];
+    int n = wsprintfA(name, "%X", (unsigned)mediumId);
+    for (const char* p = picturePath; *p && n < MAX_PATH - 1;) {
+        const char* next = StepDBCS(p);
+        if (next - p == 2) {
+            if (n + 2 > MAX_PATH - 1)
+                break;
+            name[n++] = p[0];
+            name[n++] = p[1];
+        } else {
+            name[n++] = (*p == ':' || *p == '\\') ? '_' : *p;
+        }
+        p = next;
+    }
+    name[n] = 0;
+    lstrcpynA(out, albumFolder, MAX_PATH);
+    CatPath(out, name);
+}
+
+// Base path of an item's sound and memo (extension still the picture's); 0 when none.
+static int ItemCompanionBase(const AlbumRecord* album, int i, char* out)
+{
+    char picture[MAX_PATH];
+    if (!GetItemPicturePath(album, i, picture))
+        return 0;
+    if (IsItemOnCdrom(album, i)) {
+        char folder[MAX_PATH];
+        if (!GetAlbumFolder(album, folder))
+            return 0;
+        BuildMediumItemBase(folder, album->items[i].mediumId, picture, out);
+    } else {
+        lstrcpynA(out, picture, MAX_PATH);
+    }
+    return 1;
+}
+
+void GetItemSoundPath(const AlbumRecord* album, int i, char* out)
+{
+    char base[MAX_PATH];
+    out[0] = 0;
+    if (!ItemCompanionBase(album, i, base))
+        return;
+    char* ext = GetFileExtension(base);
+    if (ext)
+        ext[-1] = 0;
+    if (FindSoundFile(base, out))
+        return;
+    lstrcpynA(out, base, MAX_PATH);
+    ChangeFileExtension(out, "wav");
+}
+
+void GetItemMemoPath(const AlbumRecord* album, int i, char* out)
+{
+    out[0] = 0;
+    if (!ItemCompanionBase(album, i, out))
+        return;
+    ChangeFileExtension(out, "txt");
+}
+
+// "file:" and a path relative to _HTML_ from an internet shortcut; 1 found.
+static int ReadLocalUrlTarget(const char* urlFile, char* relative)
+{
+    char url[1024];
+    GetPrivateProfileStringA("InternetShortcut", "URL", "", url, sizeof(url), urlFile);
+    if (_strnicmp(url, "file:", 5) != 0)
+        return 0;
+    const char* p = url + 5;
+    while (*p == '/')
+        p++;
+    lstrcpynA(relative, p, MAX_PATH);
+    for (char* q = relative; *q; q = (char*)StepDBCS(q))
+        if (*q == '/')
+            *q = '\\';
+    return IsPathBelowFolder(relative);
+}
+
+int GetLinkedHtmlFolder(const AlbumRecord* album, const char* urlFile, char* out)
+{
+    char relative[MAX_PATH], folder[MAX_PATH];
+    out[0] = 0;
+    if (!ReadLocalUrlTarget(urlFile, relative) || !GetAlbumFolder(album, folder))
+        return 0;
+    CatPath(folder, "_HTML_");
+    CatPath(folder, relative);
+    char* slash = FindLastBackslash(folder);
+    if (slash)
+        *slash = 0;
+    lstrcpynA(out, folder, MAX_PATH);
+    return 1;
+}
+
+int GetLinkedHtmlFile(const AlbumRecord* album, const char* urlFile, char* out)
+{
+    char relative[MAX_PATH], path[MAX_PATH];
+    out[0] = 0;
+    if (!ReadLocalUrlTarget(urlFile, relative) || !GetAlbumFolder(album, path))
+        return 0;
+    CatPath(path, "_HTML_");
+    CatPath(path, relative);
+    if (CheckFileExistence(path) != 1)
+        return 0;
+    lstrcpynA(out, path, MAX_PATH);
+    return 1;
+}
+
+static int BgmListPath(const AlbumRecord* album, char* folder, char* list)
+{
+    folder[0] = 0;
+    GetAlbumBgmFolder(album, folder);
+    if (!folder[0])
+        return 0;
+    lstrcpynA(list, folder, MAX_PATH);
+    CatPath(list, "BGM.DAT");
+    return 1;
+}
+
+int GetAlbumBgm(const AlbumRecord* album, char* out, int n)
+{
+    char folder[MAX_PATH], list[MAX_PATH], key[16], name[MAX_PATH];
+    out[0] = 0;
+    if (!BgmListPath(album, folder, list))
+        return 0;
+    wsprintfA(key, "%d", n);
+    ReadProfileText("BGM", key, "", name, sizeof(name), list);
+    if (!name[0])
+        return 0;
+    char path[MAX_PATH];
+    lstrcpynA(path, folder, MAX_PATH);
+    CatPath(path, name);
+    if (IsPlainFileName(name) && CheckFileExistence(path) == 1) {
+        lstrcpynA(out, path, MAX_PATH);
+        return 1;
+    }
+    WriteProfileText("BGM", key, nullptr, list);
+    return 0;
+}
+
+int SetAlbumBgm(const AlbumRecord* album, const char* path, int n)
+{
+    char folder[MAX_PATH], list[MAX_PATH], key[16];
+    if (!BgmListPath(album, folder, list))
+        return 0;
+    wsprintfA(key, "%d", n);
+    return WriteProfileText("BGM", key, path ? GetFileName(path) : nullptr, list);
+}
+
+int AddAlbumBgm(const AlbumRecord* album, const char* source)
+{
+    char folder[MAX_PATH], list[MAX_PATH], tune[MAX_PATH];
+    if (!BgmListPath(album, folder, list))
+        return 0;
+    if (CheckFileExistence(folder) != 2 && !CreateDirectoryA(folder, nullptr))
+        return 0;
+    int n = 0;
+    while (n < BGM_MAX && GetAlbumBgm(album, tune, n))
+        n++;
+    if (n >= BGM_MAX) {
+        ShowError(ProgramState.BookshelfWindow, 1630);
+        return 0;
+    }
+    char copy[MAX_PATH];
+    lstrcpynA(copy, folder, MAX_PATH);
+    CatPath(copy, GetFileName(source));
+    if (!GetUniqueFileName(copy) || !CopyFileA(source, copy, TRUE)) {
+        ShowError(ProgramState.BookshelfWindow, 1609);
+        return 0;
+    }
+    SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);
+    if (!SetAlbumBgm(album, copy, n)) {
+        DeleteFileA(copy);
+        return 0;
+    }
+    return 1;
+}
+
+int SetAsideDamagedFile(const char* path)
+{
+    char aside[MAX_PATH + 8];
+    wsprintfA(aside, "%s.bad", path);
+    if (strlen(aside) >= MAX_PATH || !GetUniqueFileName(aside))
+        return 0;
+    return MoveFileA(path, aside) != 0;
+}

@@ -1,0 +1,32 @@
+// The album as a folder of files: its own unit files, item picture, sound and memo paths, the BGM list.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+
+struct AlbumRecord;
+
+void GetNumberedAlbumFolder(int n, char* out);            // <album folder of the shelf>\<n>
+int GetAlbumFolder(const AlbumRecord* album, char* out);    // 0 (out unchanged) outside the table
+void GetAlbumFilePath(const AlbumRecord* album, char* name);
+void GetNumberedAlbumFilePath(int n, char* name);
+void GetAlbumIndexPath(const AlbumRecord* album, char* out);
+void GetAlbumPageCfgPath(const AlbumRecord* album, char* out);
+void GetAlbumPasswordPath(const AlbumRecord* album, char* out);
+void GetAlbumHtmlFolder(const AlbumRecord* album, char* out);
+void GetAlbumBgmFolder(const AlbumRecord* album, char* out);
+
+char* GetItemPicturePath(const AlbumRecord* album, int i, char* out);  // null when there is none
+void GetItemSoundPath(const AlbumRecord* album, int i, char* out);
+void GetItemMemoPath(const AlbumRecord* album, int i, char* out);
+// Name in the album folder of a disc item's sound or memo ("%X%s", ':' and '\' as '_'), no extension.
+void BuildMediumItemBase(const char* albumFolder, int32_t mediumId, const char* picturePath, char* out);
+
+int GetLinkedHtmlFile(const AlbumRecord* album, const char* urlFile, char* out);
+int GetLinkedHtmlFolder(const AlbumRecord* album, const char* urlFile, char* out);
+
+int GetAlbumBgm(const AlbumRecord* album, char* out, int n);
+int SetAlbumBgm(const AlbumRecord* album, const char* path, int n);
+int AddAlbumBgm(const AlbumRecord* album, const char* source);
+
+// Renames a damaged unit file of the album folder aside ("<name>.bad", made unique); 1 ok.
+int SetAsideDamagedFile(const char* path);

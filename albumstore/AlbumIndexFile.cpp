@@ -1,0 +1,546 @@
+// The album index on disk: reader, writer (always through MMalbum.tmp replaced in one step),
+// header rewrite, conversion of the oldest versions, and the probes into a closed album.
+#include "albumstore/AlbumIndexFile.h"
+#include "albumstore/AlbumIndexFormat.h"
+#include "albumstore/AlbumRecord.h"
+#include "albumstore/AlbumFolder.h"
+#include "albumstore/AlbumFileIO.h"
+#include "albumstore/AlbumStoreServices.h"
+#include "app/ProgramState.h"
+#include "app/ProgramOptions.h"
+#include "app/ModalState.h"
+#include "app/Progress.h"
+#include "albumview/AlbumView.h"
+#include <string.h>
+
+enum { PROGRESS_MIN_FRAMES = 128, COPY_PIECE = 0x100000 };
+
+static HWND MessageOwner(const AlbumRecord* album)
+{
+    if (album && album->window && IsWindow(album->window))
+        return album->window;
+    return ProgramState.BookshelfWindow;
+}
+
+// A file the store cannot read: set aside beside itself and reported, never deleted.
+static void SetAsideAndReport(HWND owner, const char* path)
+{
+    if (SetAsideDamagedFile(path))
+        ShowError(owner, 1659);
+}
+
+struct WaitCursor {
+    HCURSOR old;
+    WaitCursor() : old(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+    ~WaitCursor() { SetCursor(old); }
+};
+
+struct AnimationPause {
+    AnimationPause() { SuspendAlbumAnimation(); }
+    ~AnimationPause() { ResumeAlbumAnimation(); }
+};
+
+struct ProgressScope {
+    int started;
+    ProgressScope(HWND owner, int wanted, int total) : started(0)
+    {
+        if (wanted && total > PROGRESS_MIN_FRAMES && !IsProgressActive())
+            started = BeginProgress(owner, total, 0);
+    }
+    void Step(int done) { if (started) StepProgress(done); }
+    ~ProgressScope() { if (started) EndProgress(); }
+};
+
+static int StartsWithNoCase(const char* text, const char* prefix)
+{
+    size_t n = strlen(prefix);
+    return n && strlen(text) >= n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text, (int)n, prefix, (int)n) == CSTR_EQUAL;
+}
+
+static void ClaimStrayFiles(const AlbumRecord* album, int i, char* list, int count)
+{
+    const AlbumItemRecord* record = &album->items[i];
+    if (!record->name[0])
+        return;
+    if (record->kind != ITEM_KIND_LINKED) {
+        char base[MAX_PATH];
+        lstrcpynA(base, record->name, MAX_PATH);
+        char* ext = GetFileExtension(base);
+        if (ext)
+            ext[-1] = 0;
+        for (int k = 0; k < count; k++)
+            if (StartsWithNoCase(list + (size_t)k * MAX_PATH, base))
+                list[(size_t)k * MAX_PATH] = 0;
+    } else if (record->mediumId) {
+        char memo[MAX_PATH], sound[MAX_PATH];
+        GetItemMemoPath(album, i, memo);
+        GetItemSoundPath(album, i, sound);
+        for (int k = 0; k < count; k++) {
+            char* name = list + (size_t)k * MAX_PATH;
+            if ((memo[0] && !lstrcmpiA(name, GetFileName(memo))) || (sound[0] && !lstrcmpiA(name, GetFileName(sound))))
+                name[0] = 0;
+        }
+    }
+}
+
+static void KeepStrayList(AlbumRecord* album, char* list, int count)
+{
+    int kept = 0;
+    for (int k = 0; k < count; k++)
+        if (list[(size_t)k * MAX_PATH]) {
+            if (kept != k)
+                memcpy(list + (size_t)kept * MAX_PATH, list + (size_t)k * MAX_PATH, MAX_PATH);
+            kept++;
+        }
+    FreePtr(&album->strayFiles);
+    album->strayFileCount = 0;
+    if (kept) {
+        album->strayFiles = list;
+        album->strayFileCount = kept;
+    } else {
+        FreePtr(&list);
+    }
+}
+
+int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
+{
+    AnimationPause pause;
+    album->spreadFirstItem = 0;
+    album->focusItem = 0;
+    WaitCursor cursor;
+    char path[MAX_PATH];
+    path[0] = 0;
+    GetAlbumIndexPath(album, path);
+    if (!path[0])
+        return 0;
+    MappedFile view;
+    if (!OpenMappedFile(path, &view))
+        return 0;
+    AlbumIndexImage image;
+    int parsed = ParseAlbumIndexImage(view.data, view.size, album->layoutType == 7, &image);
+    if (parsed == -1) {
+        CloseMappedFile(&view);
+        ShowError(MessageOwner(album), 1602);
+        return 0;
+    }
+    if (parsed == 0) {
+        CloseMappedFile(&view);
+        SetAsideAndReport(MessageOwner(album), path);
+        return 0;
+    }
+    FreeAlbumItems(album);
+    int count = image.records ? image.framesRead : image.frameCount;
+    album->frameCount = 0;
+    if (!ResizeAlbumItems(album, count)) {
+        FreeAlbumIndexImage(&image);
+        CloseMappedFile(&view);
+        FreeAlbumItems(album);
+        album->frameCount = count;
+        ShowError(MessageOwner(album), 1602);
+        return 0;
+    }
+    ProgressScope bar(MessageOwner(album), progress, count);
+    char* list = nullptr;
+    int listCount = 0;
+    if (strays && thumbnails && ProgramState.DataFolderWritable && !ProgramState.ViewerMode &&
+        GetAlbumNumber(album) >= 0) {
+        char folder[MAX_PATH];
+        GetAlbumFolder(album, folder);
+        CollectFilePathUnderDir(folder, &list, &listCount, 1, 1);
+    }
+    int ok = 1;
+    for (int i = 0; ok && image.records && i < count; i++) {
+        album->items[i] = image.records[i];
+        album->items[i].thumbnail = THUMB_NONE;
+        if (image.thumbSizes[i]) {
+            if (thumbnails) {
+                void* block = AllocPtr(image.thumbSizes[i]);
+                if (!block) {
+                    ok = 0;
+                    break;
+                }
+                memcpy(block, image.thumbs[i], image.thumbSizes[i]);
+                SetItemThumbnail(album, i, block);
+            } else {
+                SetItemThumbnailNotLoaded(album, i);
+            }
+        }
+        if (list)
+            ClaimStrayFiles(album, i, list, listCount);
+        bar.Step(i + 1);
+    }
+    AlbumIndexHeader header = image.header;
+    int partial = parsed == 2;
+    FreeAlbumIndexImage(&image);
+    CloseMappedFile(&view);
+    if (!ok) {
+        // a part of the album for want of memory would be written back short: load nothing
+        FreePtr(&list);
+        FreeAlbumItems(album);
+        album->frameCount = count;
+        ShowError(MessageOwner(album), 1602);
+        return 0;
+    }
+    if (list)
+        KeepStrayList(album, list, listCount);
+    album->itemsWithoutThumbnails = !thumbnails;
+    album->partialIndexRead = partial;
+    int sizeValid = header.thumbWidth > 0 && header.thumbWidth <= 512 && header.thumbHeight > 0 && header.thumbHeight <= 512;
+    album->thumbWidth = sizeValid ? header.thumbWidth : 136;
+    album->thumbHeight = sizeValid ? header.thumbHeight : 96;
+    album->jpegq = header.jpegq ? header.jpegq : (ProgramOptions.JpegTnQuality == -1 ? 32 : ProgramOptions.JpegTnQuality);
+    album->j2kq = header.j2kq ? header.j2kq : 10;
+    album->windowRect.left = header.windowRect[0];
+    album->windowRect.top = header.windowRect[1];
+    album->windowRect.right = header.windowRect[2];
+    album->windowRect.bottom = header.windowRect[3];
+    InstallDefaultPageLayout(album);
+    RelayAlbumPages(album);
+    return 1;
+}
+
+static int WriteIndexFile(AlbumRecord* album, HANDLE file, int freeItems, ProgressScope* bar)
+{
+    BufferedWriter writer;
+    if (!BeginBufferedWriter(&writer, file))
+        return 0;
+    AlbumIndexHeader* header = (AlbumIndexHeader*)AllocPtr(sizeof(AlbumIndexHeader));
+    if (!header) {
+        EndBufferedWriter(&writer);
+        return 0;
+    }
+    StoreAlbumHeaderFields(album, header);
+    PutBytes(&writer, header, sizeof(*header));
+    FreePtr(&header);
+    for (int i = 0; i < album->frameCount && writer.ok; i++) {
+        void* thumb = GetItemThumbnail(album, i);
+        uint32_t n = thumb ? (uint32_t)GetPtrLen(thumb) : 0;
+        AlbumItemRecord record = album->items[i];
+        if (!thumb)
+            record.thumbnail = THUMB_NONE;
+        uint8_t head[ALBUM_INDEX_ENTRY_HEAD];
+        BuildIndexEntryHead(head, &record, n);
+        PutBytes(&writer, head, sizeof(head));
+        if (n)
+            PutBytes(&writer, thumb, n);
+        if (freeItems && thumb)
+            FreeItemThumbnail(album, i);
+        bar->Step(i + 1);
+    }
+    return EndBufferedWriter(&writer);
+}
+
+// Puts the written index in place; after a cut-short read the old file is kept aside first.
+static int PutIndexInPlace(AlbumRecord* album, const char* temp, const char* path)
+{
+    if (!album->partialIndexRead || CheckFileExistence(path) != 1)
+        return ReplaceFileWith(temp, path);
+    char aside[MAX_PATH + 8];
+    wsprintfA(aside, "%s.bad", path);
+    if (!GetUniqueFileName(aside) || !MoveFileA(path, aside))
+        return 0;
+    if (!ReplaceFileWith(temp, path)) {
+        MoveFileA(aside, path);
+        return 0;
+    }
+    return 1;
+}
+
+int WriteAlbumIndex(AlbumRecord* album, int freeItems, int progress, int write)
+{
+    AnimationPause pause;
+    StopAlbumThumbnailThread(album);
+    ProgressScope bar(MessageOwner(album), progress, album->frameCount);
+    WaitCursor cursor;
+    if (!album->items || !write || ProgramState.ViewerMode || !ProgramState.DataFolderWritable) {
+        if (freeItems)
+            FreeAlbumItems(album);
+        return 1;
+    }
+    if (album->itemsWithoutThumbnails) {
+        // the thumbnail bytes are not in memory: writing would lose them
+        if (freeItems)
+            FreeAlbumItems(album);
+        return 0;
+    }
+    char path[MAX_PATH], temp[MAX_PATH];
+    path[0] = 0;
+    GetAlbumIndexPath(album, path);
+    lstrcpynA(temp, path, MAX_PATH);
+    ChangeFileExtension(temp, "tmp");
+    HANDLE file = path[0] ? CreateTemporaryFile(temp) : INVALID_HANDLE_VALUE;
+    if (file == INVALID_HANDLE_VALUE) {
+        if (freeItems)
+            FreeAlbumItems(album);
+        ShowFileCreateError(MessageOwner(album), temp);
+        return 0;
+    }
+    int ok = WriteIndexFile(album, file, freeItems, &bar);
+    CloseHandle(file);
+    if (ok)
+        ok = PutIndexInPlace(album, temp, path);
+    if (!ok) {
+        DeleteFileA(temp);
+        if (freeItems)
+            FreeAlbumItems(album);
+        ShowError(MessageOwner(album), 1609);
+        return 0;
+    }
+    album->partialIndexRead = 0;
+    if (freeItems)
+        FreeAlbumItems(album);
+    return 1;
+}
+
+static int CopyBytesTo(HANDLE file, const uint8_t* data, size_t size)
+{
+    while (size) {
+        DWORD piece = size > (size_t)COPY_PIECE ? (DWORD)COPY_PIECE : (DWORD)size;
+        DWORD put = 0;
+        if (!WriteFile(file, data, piece, &put, nullptr) || put != piece)
+            return 0;
+        data += piece;
+        size -= piece;
+    }
+    return 1;
+}
+
+int RewriteAlbumIndexHeader(HWND owner, AlbumRecord* album)
+{
+    if (ProgramState.ViewerMode || !ProgramState.DataFolderWritable || album->items)
+        return 1;
+    char path[MAX_PATH], temp[MAX_PATH];
+    path[0] = 0;
+    GetAlbumIndexPath(album, path);
+    MappedFile view;
+    if (!path[0] || !OpenMappedFile(path, &view))
+        return 0;
+    int headerSize = GetAlbumIndexHeaderSize(view.data, view.size);
+    // older headers are converted when the shelf loads; only the last two are rewritten here
+    if ((headerSize != ALBUM_INDEX_HEADER_SIZE && headerSize != 1024) || view.size < (size_t)headerSize) {
+        CloseMappedFile(&view);
+        return 0;
+    }
+    AlbumIndexHeader* header = (AlbumIndexHeader*)AllocPtr(sizeof(AlbumIndexHeader));
+    if (!header) {
+        CloseMappedFile(&view);
+        ShowError(owner, 1602);
+        return 0;
+    }
+    // the bytes of a current header stay as read; an "MMalbu3" header becomes a current one
+    memcpy(header, view.data, headerSize);
+    memcpy(header->magic, "MMalbu4", 8);
+    PutAlbumHeaderFields(album, header);
+    lstrcpynA(temp, path, MAX_PATH);
+    ChangeFileExtension(temp, "tmp");
+    HANDLE file = CreateTemporaryFile(temp);
+    if (file == INVALID_HANDLE_VALUE) {
+        FreePtr(&header);
+        CloseMappedFile(&view);
+        ShowFileCreateError(owner, temp);
+        return 0;
+    }
+    int ok = CopyBytesTo(file, (const uint8_t*)header, sizeof(*header)) &&
+             CopyBytesTo(file, view.data + headerSize, view.size - headerSize);
+    FreePtr(&header);
+    CloseHandle(file);
+    CloseMappedFile(&view);
+    if (ok)
+        ok = ReplaceFileWith(temp, path);
+    if (!ok) {
+        DeleteFileA(temp);
+        ShowError(owner, 1609);
+        return 0;
+    }
+    return 1;
+}
+
+static int MoveWithExtension(const char* from, const char* picture, const char* ext)
+{
+    char to[MAX_PATH];
+    lstrcpynA(to, picture, MAX_PATH);
+    ChangeFileExtension(to, ext);
+    return MoveFileA(from, to) != 0;
+}
+
+// Old memo "<i>.txt" and sound "<i>.wav" take the picture's base name.
+static void AdoptOldItemFiles(const char* folder, int i, AlbumItemRecord* record)
+{
+    if (!record->name[0] || record->kind == ITEM_KIND_LINKED)
+        return;
+    char picture[MAX_PATH], oldMemo[MAX_PATH], oldSound[MAX_PATH], xxx[MAX_PATH], yyy[MAX_PATH];
+    char number[16];
+    lstrcpynA(picture, folder, MAX_PATH);
+    CatPath(picture, record->name);
+    wsprintfA(number, "%d.txt", i);
+    lstrcpynA(oldMemo, folder, MAX_PATH);
+    CatPath(oldMemo, number);
+    wsprintfA(number, "%d.wav", i);
+    lstrcpynA(oldSound, folder, MAX_PATH);
+    CatPath(oldSound, number);
+    lstrcpynA(xxx, picture, MAX_PATH);
+    ChangeFileExtension(xxx, "xxx");
+    lstrcpynA(yyy, picture, MAX_PATH);
+    ChangeFileExtension(yyy, "yyy");
+    int memo = GetFrameFlag(record, FRAME_FLAG_MEMO) && MoveFileA(oldMemo, xxx);
+    int sound = GetFrameFlag(record, FRAME_FLAG_SOUND) && MoveFileA(oldSound, yyy);
+    int memoPlaced = !memo || MoveWithExtension(xxx, picture, "txt");
+    int soundPlaced = !sound || (memoPlaced && MoveWithExtension(yyy, picture, "wav"));
+    if (memoPlaced && soundPlaced)
+        return;
+    // a file of that name is there already: the picture moves to a free name and its files follow
+    char unique[MAX_PATH];
+    lstrcpynA(unique, picture, MAX_PATH);
+    if (!GetUniqueFileName(unique) || !MoveFileA(picture, unique))
+        return;
+    lstrcpynA(record->name, GetFileName(unique), ITEM_NAME_SIZE);
+    if (memo) {
+        char placed[MAX_PATH];
+        lstrcpynA(placed, picture, MAX_PATH);
+        ChangeFileExtension(placed, "txt");
+        MoveWithExtension(memoPlaced ? placed : xxx, unique, "txt");
+    }
+    if (sound)
+        MoveWithExtension(yyy, unique, "wav");
+}
+
+int ConvertLegacyAlbum(void* buffer, int n)
+{
+    AlbumIndexHeader* header = (AlbumIndexHeader*)buffer;
+    memset(header, 0, sizeof(*header));
+    char path[MAX_PATH] = "MMalbum";
+    GetNumberedAlbumFilePath(n, path);
+    MappedFile view;
+    if (!OpenMappedFile(path, &view))
+        return 0;
+    int headerSize = 0;
+    if (!ParseAlbumIndexHeader(view.data, view.size, header, &headerSize)) {
+        CloseMappedFile(&view);
+        SetAsideAndReport(ProgramState.BookshelfWindow, path);
+        return 0;
+    }
+    if (headerSize >= 1024) {
+        CloseMappedFile(&view);
+        return 1;
+    }
+    memcpy(header->magic, "MMalbu4", 8);
+    char temp[MAX_PATH], folder[MAX_PATH];
+    lstrcpynA(temp, path, MAX_PATH);
+    ChangeFileExtension(temp, "tmp");
+    GetNumberedAlbumFolder(n, folder);
+    HANDLE file = CreateTemporaryFile(temp);
+    if (file == INVALID_HANDLE_VALUE) {
+        CloseMappedFile(&view);
+        ShowFileCreateError(ProgramState.BookshelfWindow, temp);
+        return 1;
+    }
+    int ok = CopyBytesTo(file, (const uint8_t*)header, sizeof(*header));
+    int count = header->frameCount > 0 ? header->frameCount : 0, copied = 0;
+    size_t offset = (size_t)headerSize;
+    while (ok && copied < count) {
+        AlbumItemRecord record;
+        const uint8_t* thumb = nullptr;
+        uint32_t thumbSize = 0;
+        if (!ParseIndexEntry(view.data, view.size, &offset, &record, &thumb, &thumbSize))
+            break;
+        if (thumbSize)
+            AdoptOldItemFiles(folder, copied, &record);
+        uint8_t head[ALBUM_INDEX_ENTRY_HEAD];
+        BuildIndexEntryHead(head, &record, thumbSize);
+        ok = CopyBytesTo(file, head, sizeof(head)) && CopyBytesTo(file, thumb, thumbSize);
+        copied++;
+    }
+    int partial = copied < count;
+    if (ok && partial) {
+        header->frameCount = copied;
+        DWORD put = 0;
+        ok = SetFilePointer(file, 0, nullptr, FILE_BEGIN) == 0 &&
+             WriteFile(file, header, sizeof(*header), &put, nullptr) && put == sizeof(*header);
+    }
+    CloseHandle(file);
+    CloseMappedFile(&view);
+    if (!ok) {
+        DeleteFileA(temp);
+        return 1;
+    }
+    // a cut-short old index stays aside instead of being written over
+    if (partial)
+        SetAsideDamagedFile(path);
+    if (!ReplaceFileWith(temp, path))
+        DeleteFileA(temp);
+    return 1;
+}
+
+int IsAlbumEmpty(AlbumRecord* album)
+{
+    if (album->items) {
+        for (int i = 0; i < album->frameCount; i++)
+            if (IsItemFilled(album, i))
+                return 0;
+        return 1;
+    }
+    char path[MAX_PATH];
+    path[0] = 0;
+    GetAlbumIndexPath(album, path);
+    MappedFile view;
+    if (!path[0] || !OpenMappedFile(path, &view))
+        return 0;
+    int frames = 0, empty = 0, complete = 0;
+    int known = ProbeAlbumIndex(view.data, view.size, &frames, &empty, &complete);
+    CloseMappedFile(&view);
+    return known && complete && empty == frames;
+}
+
+int CountEmptyFrames(HWND, AlbumRecord* album)
+{
+    if (album->items) {
+        int empty = 0;
+        for (int i = 0; i < album->frameCount; i++)
+            if (!IsItemFilled(album, i))
+                empty++;
+        return empty;
+    }
+    char path[MAX_PATH];
+    path[0] = 0;
+    GetAlbumIndexPath(album, path);
+    MappedFile view;
+    if (!path[0] || !OpenMappedFile(path, &view))
+        return 0;
+    int frames = 0, empty = 0, complete = 0;
+    int known = ProbeAlbumIndex(view.data, view.size, &frames, &empty, &complete);
+    CloseMappedFile(&view);
+    return known ? empty : 0;
+}
+
+void ChangeAlbumType(AlbumRecord* album, int type, int option)
+{
+    int n = GetAlbumNumber(album);
+    if (album->window && IsWindow(album->window)) {
+        StopAlbumThumbnailThread(album);
+        SuspendAlbumAnimation();
+        album->windowRecreating = 1;
+        ResumeAlbumAnimation();
+        RECT rect;
+        if (GetWindowRect(album->window, &rect))
+            album->windowRect = rect;
+        DestroyWindow(album->window);
+        album = GetAlbumRecord(n);      // the window's close may have moved the table
+        if (!album)
+            return;
+        album->window = nullptr;
+        album->layoutType = type;
+        OpenAlbumWindow(ProgramState.BookshelfWindow, album, option);
+        album = GetAlbumRecord(n);
+        if (!album)
+            return;
+        album->windowRecreating = 0;
+    } else {
+        album->layoutType = type;
+        RewriteAlbumIndexHeader(ProgramState.BookshelfWindow, album);
+    }
+    char pageCfg[MAX_PATH], library[MAX_PATH];
+    pageCfg[0] = 0;
+    GetAlbumPageCfgPath(album, pageCfg);
+    if (type == 7 && pageCfg[0] && !CheckFileExistence(pageCfg) && GetDefaultLayoutPath(library))
+        CopyFileA(library, pageCfg, TRUE);
+}

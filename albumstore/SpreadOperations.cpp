@@ -1,0 +1,289 @@
+// Spread operations: re-lay an album from its layout, insert or delete a spread, copy a spread's
+// arrangement to the following spreads.
+#include "albumstore/SpreadOperations.h"
+#include "albumstore/AlbumRecord.h"
+#include "albumstore/AlbumFolder.h"
+#include "albumstore/AlbumFileIO.h"
+#include "albumstore/AlbumIndexFile.h"
+#include "albumstore/AlbumStoreServices.h"
+#include "albumstore/PageLayoutFile.h"
+#include "albumstore/PageLayoutFormat.h"
+#include "app/ModalState.h"
+#include "app/ProgramOptions.h"
+#include "app/ProgramState.h"
+#include "app/Progress.h"
+#include "albumview/AlbumView.h"
+#include "pictures/Pictures.h"
+#include "commands/Commands.h"
+#include <string.h>
+
+static HWND SpreadMessageOwner(const AlbumRecord* album)
+{
+    return album->window && IsWindow(album->window) ? album->window : ProgramState.BookshelfWindow;
+}
+
+int GetRelayoutFrameCount(int n, int pages, int count, int lastFilled)
+{
+    if (n <= 0)
+        return count;
+    int b = n * (pages > 0 ? pages / 2 : (count + n - 1) / n);
+    if (b < n)
+        b = n;
+    if (lastFilled >= b)
+        b = n * ((lastFilled + 1 + n - 1) / n);
+    return b;
+}
+
+int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
+{
+    int loadedHere = 0;
+    if (!album->items) {
+        if (!ReadAlbumIndex(album, 0, 1, 0))
+            return 0;
+        loadedHere = 1;
+    }
+    SuspendAlbumAnimation();
+    StopAlbumThumbnailThread(album);
+    FreeSpreadBitmapCache(album);
+    FrameSpec* specs = nullptr;
+    uint32_t* flags = nullptr;
+    int n = ReadPageLayoutFrames(album, &specs, &flags);
+    // an unreadable layout leaves the album as it is
+    if (n > 0) {
+        int lastFilled = -1;
+        for (int i = 0; i < album->frameCount; i++)
+            if (album->items[i].thumbnail != THUMB_NONE)
+                lastFilled = i;
+        int b = GetRelayoutFrameCount(n, pages, album->frameCount, lastFilled);
+        if (ResizeAlbumItems(album, b)) {
+            for (int k = 0; k < b; k++) {
+                AlbumItemRecord* record = &album->items[k];
+                record->spec = specs[k % n];
+                record->spec.page = (uint16_t)(2 * (k / n));
+                PutDefFrameFlags(record, flags[k % n]);
+                if (setFonts)
+                    memcpy(&record->spec.font, &album->AbmTxtF, sizeof(record->spec.font));
+            }
+            album->spreadFirstItem = 0;
+            album->focusItem = 0;
+        } else {
+            ShowError(SpreadMessageOwner(album), 1602);
+        }
+    }
+    FreePtr(&specs);
+    FreePtr(&flags);
+    ResumeAlbumAnimation();
+    if (loadedHere)
+        WriteAlbumIndex(album, 1, 0, 1);
+    return 1;
+}
+
+// Records of a layout source to insert: from the file, or the built-in frames. 1 ok.
+static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumItemRecord** records, int* count)
+{
+    char source[MAX_PATH], pageCfg[MAX_PATH];
+    pageCfg[0] = 0;
+    GetAlbumPageCfgPath(album, pageCfg);
+    source[0] = 0;
+    if (layoutPath && layoutPath[0] && CheckFileExistence(layoutPath) == 1)
+        lstrcpynA(source, layoutPath, MAX_PATH);
+    else if (pageCfg[0] && CheckFileExistence(pageCfg) == 1)
+        lstrcpynA(source, pageCfg, MAX_PATH);
+    *records = nullptr;
+    *count = 0;
+    if (source[0]) {
+        MappedFile view;
+        if (!OpenMappedFile(source, &view)) {
+            ShowError(SpreadMessageOwner(album), 1659);
+            return 0;
+        }
+        PageLayoutImage image;
+        if (ParsePageLayout(view.data, view.size, &image)) {
+            int ok = image.recordsComplete;
+            if (ok && image.frameCount) {
+                *records = (AlbumItemRecord*)AllocPtr(sizeof(AlbumItemRecord) * (size_t)image.frameCount);
+                if (*records)
+                    memcpy(*records, image.records, sizeof(AlbumItemRecord) * (size_t)image.frameCount);
+                else
+                    ok = 0;
+            }
+            *count = image.frameCount;
+            CloseMappedFile(&view);
+            return ok;
+        }
+        int shortHeader = view.size < LAYOUT_HEADER_SIZE;
+        CloseMappedFile(&view);
+        if (shortHeader)
+            return 0;
+        // a wrong magic: the album's own layout is kept aside and the built-in frames follow;
+        // a library file is left where it is
+        if (lstrcmpiA(source, pageCfg) != 0) {
+            ShowError(SpreadMessageOwner(album), 1659);
+            return 0;
+        }
+        if (SetAsideDamagedFile(source))
+            ShowError(SpreadMessageOwner(album), 1659);
+    }
+    FrameSpec builtin[BUILTIN_FRAME_COUNT];
+    GetBuiltinFrameSpecs(builtin);
+    *records = (AlbumItemRecord*)AllocPtr(sizeof(AlbumItemRecord) * BUILTIN_FRAME_COUNT);
+    if (!*records)
+        return 0;
+    for (int i = 0; i < BUILTIN_FRAME_COUNT; i++)
+        (*records)[i].spec = builtin[i];
+    *count = BUILTIN_FRAME_COUNT;
+    return 1;
+}
+
+int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
+{
+    if (!album->items)
+        return 0;
+    SuspendAlbumAnimation();
+    StopAlbumThumbnailThread(album);
+    FreeSpreadBitmapCache(album);
+    AlbumItemRecord* records = nullptr;
+    int a = 0;
+    int ok = LoadInsertRecords(album, layoutPath, &records, &a);
+    int count = album->frameCount;
+    int first = album->spreadFirstItem >= 0 && album->spreadFirstItem < count ? album->spreadFirstItem : count;
+    if (ok && a > 0) {
+        uint16_t page = first < count ? album->items[first].spec.page : (count ? (uint16_t)(album->items[count - 1].spec.page + 2) : 0);
+        if (!ResizeAlbumItems(album, count + a)) {
+            ShowError(SpreadMessageOwner(album), 1602);
+            ok = 0;
+        } else {
+            MoveAlbumItems(album, first + a, first, count - first);
+            for (int k = first + a; k < count + a; k++)
+                album->items[k].spec.page = (uint16_t)(album->items[k].spec.page + 2);
+            for (int i = 0; i < a; i++) {
+                AlbumItemRecord* record = &album->items[first + i];
+                *record = records[i];
+                record->thumbnail = THUMB_NONE;
+                memset(record->name, 0, sizeof(record->name));
+                record->kind = 0;
+                record->explorerCell = 0;
+                SetFrameFlag(record, FRAME_FLAG_SOUND, 0);
+                SetFrameFlag(record, FRAME_FLAG_MEMO, 0);
+                SetFrameFlag(record, FRAME_FLAG_ANIMATION, 0);
+                record->spec.page = page;
+                album->thumbnails[first + i] = nullptr;
+            }
+            if (redraw && album->window)
+                InvalidateRect(album->window, nullptr, FALSE);
+        }
+    }
+    FreePtr(&records);
+    ResumeAlbumAnimation();
+    return ok;
+}
+
+int DeleteCurrentSpread(AlbumRecord* album, int ask)
+{
+    if (!album->items || album->frameCount == 0)
+        return 0;
+    HWND owner = SpreadMessageOwner(album);
+    int first = GetSpreadFirstItem(album, album->spreadFirstItem);
+    int b = CountSpreadItems(album, first);
+    int count = album->frameCount;
+    if (ask) {
+        int filled = 0;
+        for (int i = first; i < first + b; i++)
+            filled |= IsItemFilled(album, i);
+        if (filled && (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
+                       !AskQuestion(owner, 2024)))
+            return 1;
+    }
+    if (b >= count)
+        return ClearAlbumContents(album);
+    if (first + b >= count)
+        return SetAlbumFrameCount(owner, album, first, 0);
+    ClearSelection(album);
+    SuspendAlbumAnimation();
+    int n = GetAlbumNumber(album);
+    if (n < 0) {
+        ResumeAlbumAnimation();
+        return 0;
+    }
+    for (int i = first; i < first + b; i++) {
+        if (!IsItemFilled(album, i))
+            continue;
+        char path[MAX_PATH];
+        if (GetItemPicturePath(album, i, path))
+            CloseImageWindowsOfPicture(n, path);
+        DeleteItemFiles(owner, album, i, 0, ProgramOptions.TrashFolder);
+        FreeItemThumbnail(album, i);
+    }
+    for (int slot = 0; slot < ALBUM_BOOKMARK_COUNT;)
+        if (album->bookmarks[slot].text[0] && album->bookmarks[slot].frame >= count - b)
+            DeleteBookmark(album, slot);
+        else
+            slot++;
+    MoveAlbumItems(album, first, first + b, count - first - b);
+    for (int k = first; k < count - b; k++)
+        album->items[k].spec.page = (uint16_t)(album->items[k].spec.page - 2);
+    ResizeAlbumItems(album, count - b);
+    if (ask && album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
+    ResumeAlbumAnimation();
+    return 1;
+}
+
+int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
+{
+    int number = GetAlbumNumber(album);
+    if (number < 0 || !album->items)
+        return 0;
+    int first = GetSpreadFirstItem(album, album->spreadFirstItem);
+    int n = CountSpreadItems(album, first);
+    if (n == 0 || first + n >= album->frameCount)
+        return 1;
+    if (ask && !ConfirmOperation(SpreadMessageOwner(album), 1843))
+        return 1;
+    DestroyImageWindowsOfAlbum(number);
+    AlbumItemRecord* templ = (AlbumItemRecord*)AllocPtr(sizeof(AlbumItemRecord) * (size_t)n);
+    if (!templ) {
+        ShowError(SpreadMessageOwner(album), 1602);
+        return 0;
+    }
+    memcpy(templ, album->items + first, sizeof(AlbumItemRecord) * (size_t)n);
+    int rest = album->frameCount - first;
+    int wanted = first + n * ((rest + n - 1) / n);
+    // grow by exactly the frames that make whole spreads of this arrangement
+    if (wanted != album->frameCount && !ResizeAlbumItems(album, wanted)) {
+        FreePtr(&templ);
+        ShowError(SpreadMessageOwner(album), 1602);
+        return 0;
+    }
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SuspendAlbumAnimation();
+    StopAlbumThumbnailThread(album);
+    FreeSpreadBitmapCache(album);
+    int following = album->frameCount - first - n;
+    int started = following > 0 && !IsProgressActive() ? BeginProgress(SpreadMessageOwner(album), following, 0) : 0;
+    uint16_t page = album->items[first + n].spec.page;
+    for (int k = 0, done = 0;; k++) {
+        int at = first + n + k * n;
+        if (at >= album->frameCount)
+            break;
+        for (int i = 0; i < n && at + i < album->frameCount; i++, done++) {
+            AlbumItemRecord* record = &album->items[at + i];
+            DefFrameFlag(&templ[i], 1);
+            record->spec = templ[i].spec;
+            record->spec.page = (uint16_t)(page + 2 * k);
+            DefFrameFlag(record, 2);
+            if (started)
+                StepProgress(done + 1);
+        }
+    }
+    if (started)
+        EndProgress();
+    LayoutCurrentSpread(album);
+    album->spreadFirstItem = GetSpreadFirstItem(album, album->spreadFirstItem);
+    ResumeAlbumAnimation();
+    FreePtr(&templ);
+    SetCursor(old);
+    if (album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
+    return 1;
+}

@@ -1,0 +1,108 @@
+// File and memory helpers of the album store: stepped blocks, file lists, unique names.
+#include "Common.h"
+#include <string.h>
+
+COMMON_API void* ReAllocPtr2(void* block, size_t size, size_t step)
+{
+    if (step == 0)
+        step = 1;
+    size_t want = (size + step - 1) / step * step;
+    if (want == 0)
+        want = step;
+    if (!block)
+        return AllocPtr(want);
+    size_t have = GetPtrLen(block);
+    if (have >= want && have < want + step)
+        return block;
+    return ReAllocPtr(block, want);
+}
+
+struct PathList {
+    char* block;
+    int count;
+    int capacity;
+};
+
+static int AppendPath(PathList* list, const char* path)
+{
+    if (list->count == list->capacity) {
+        int grown = list->capacity ? list->capacity * 2 : 64;
+        char* bigger = (char*)ReAllocPtr(list->block, (size_t)grown * MAX_PATH);
+        if (!bigger)
+            return 0;
+        list->block = bigger;
+        list->capacity = grown;
+    }
+    lstrcpynA(list->block + (size_t)list->count * MAX_PATH, path, MAX_PATH);
+    list->count++;
+    return 1;
+}
+
+// prefix: the part of the names below the listed folder ("" at its top)
+static int CollectUnder(const char* folder, const char* prefix, PathList* list, int subfolders, int relative)
+{
+    char pattern[MAX_PATH];
+    lstrcpynA(pattern, folder, MAX_PATH);
+    CatPath(pattern, "*");
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(pattern, &fd);
+    if (find == INVALID_HANDLE_VALUE)
+        return 1;
+    int ok = 1;
+    do {
+        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
+            continue;
+        char full[MAX_PATH], name[MAX_PATH];
+        lstrcpynA(full, folder, MAX_PATH);
+        CatPath(full, fd.cFileName);
+        lstrcpynA(name, prefix, MAX_PATH);
+        if (name[0])
+            CatPath(name, fd.cFileName);
+        else
+            lstrcpynA(name, fd.cFileName, MAX_PATH);
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (subfolders)
+                ok = CollectUnder(full, name, list, subfolders, relative);
+        } else {
+            ok = AppendPath(list, relative ? name : full);
+        }
+    } while (ok && FindNextFileA(find, &fd));
+    FindClose(find);
+    return ok;
+}
+
+COMMON_API int CollectFilePathUnderDir(const char* folder, char** list, int* count, int subfolders, int relative)
+{
+    PathList paths = {nullptr, 0, 0};
+    int ok = CollectUnder(folder, "", &paths, subfolders, relative);
+    if (!ok || paths.count == 0)
+        FreePtr(&paths.block);
+    *list = paths.block;
+    *count = ok ? paths.count : 0;
+    return ok;
+}
+
+COMMON_API int GetUniqueFileName(char* path)
+{
+    if (!CheckFileExistence(path))
+        return 1;
+    char base[MAX_PATH], ext[MAX_PATH];
+    lstrcpynA(base, path, MAX_PATH);
+    ext[0] = 0;
+    char* dot = GetFileExtension(base);
+    if (dot) {
+        lstrcpynA(ext, dot - 1, MAX_PATH);   // with its '.'
+        dot[-1] = 0;
+    }
+    for (int n = 1; n < 100000; n++) {
+        char candidate[MAX_PATH + 16];
+        wsprintfA(candidate, "%s(%d)%s", base, n, ext);
+        if (strlen(candidate) >= MAX_PATH)
+            return 0;
+        if (!CheckFileExistence(candidate)) {
+            lstrcpynA(path, candidate, MAX_PATH);
+            return 1;
+        }
+    }
+    return 0;
+}

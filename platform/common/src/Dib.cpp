@@ -1,0 +1,46 @@
+// DIB creation.
+#include "Common.h"
+#include "DibUtil.h"
+
+COMMON_API void* CreateDib(int width, int height, int bitCount, COLORREF colour)
+{
+    if (width <= 0 || height <= 0 || (bitCount != 24 && bitCount != 32 && bitCount != 8))
+        return nullptr;
+    int stride = DibStride(width, bitCount);
+    if ((long long)stride * height > 0x20000000)
+        return nullptr;
+    int colours = bitCount == 8 ? 256 : 0;
+    size_t size = sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD) + (size_t)stride * height;
+    void* dib = AllocPtr(size);
+    if (!dib)
+        return nullptr;
+    BITMAPINFOHEADER* h = DibHeader(dib);
+    h->biSize = sizeof(BITMAPINFOHEADER);
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = (WORD)bitCount;
+    h->biCompression = BI_RGB;
+    h->biSizeImage = (DWORD)(stride * height);
+    h->biClrUsed = (DWORD)colours;
+    uint8_t* bits = DibBits(dib);
+    if (bitCount == 8) {
+        RGBQUAD* pal = (RGBQUAD*)((uint8_t*)dib + h->biSize);
+        for (int i = 0; i < 256; i++)
+            pal[i].rgbRed = pal[i].rgbGreen = pal[i].rgbBlue = (BYTE)i;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                bits[y * stride + x] = GetRValue(colour);
+        return dib;
+    }
+    int bpp = bitCount / 8;
+    for (int y = 0; y < height; y++) {
+        uint8_t* row = bits + (size_t)y * stride;
+        for (int x = 0; x < width; x++) {
+            row[x * bpp + 0] = GetBValue(colour);
+            row[x * bpp + 1] = GetGValue(colour);
+            row[x * bpp + 2] = GetRValue(colour);
+        }
+    }
+    return dib;
+}

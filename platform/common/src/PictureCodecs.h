@@ -1,0 +1,184 @@
+// The picture codecs behind the file and resource functions: pure functions over
+// (data, size) that return memory blocks; file reading and writing live elsewhere.
+// Decoders return a 24-bit bottom-up packed DIB, or an animation block when asked for one.
+// Encoders take any usable DIB and fill a ByteBuffer that the caller frees.
+#pragma once
+#include <windows.h>
+#include <stddef.h>
+#include <stdint.h>
+
+// Format codes (IsImage)
+enum {
+    kFormatUnreadable = 0,
+    kFormatGif = 2,
+    kFormatTiff = 3,
+    kFormatBmp = 6,
+    kFormatJpeg = 10,
+    kFormatAvi = 59,
+    kFormatNoPicture = 60,
+    kFormatOs2Bmp = 74,
+    kFormatPng = 75,
+    kFormatExifJpeg = 98,
+    kFormatJ2k = 164,
+    kFormatMpeg = 4097,
+    kFormatQuickTime = 4098,
+    kFormatLosslessJpeg = 4104,
+    kFormatAnimatedJpeg = 4105,
+};
+
+// Reads that fail cleanly past the end: a failed read returns 0 and sets `failed`.
+struct ByteReader {
+    const uint8_t* data;
+    size_t size;
+    size_t pos;
+    bool failed;
+};
+inline ByteReader MakeReader(const uint8_t* data, size_t size, size_t pos = 0)
+{
+    ByteReader r = {data, size, pos, pos > size};
+    return r;
+}
+inline bool CanRead(const ByteReader& r, size_t n) { return !r.failed && r.pos <= r.size && r.size - r.pos >= n; }
+inline uint32_t Get8(ByteReader& r)
+{
+    if (!CanRead(r, 1)) { r.failed = true; return 0; }
+    return r.data[r.pos++];
+}
+inline uint32_t Get16BE(ByteReader& r) { uint32_t a = Get8(r); return (a << 8) | Get8(r); }
+inline uint32_t Get16LE(ByteReader& r) { uint32_t a = Get8(r); return a | (Get8(r) << 8); }
+inline uint32_t Get32BE(ByteReader& r) { uint32_t a = Get16BE(r); return (a << 16) | Get16BE(r); }
+inline uint32_t Get32LE(ByteReader& r) { uint32_t a = Get16LE(r); return a | (Get16LE(r) << 16); }
+inline void Skip(ByteReader& r, size_t n)
+{
+    if (!CanRead(r, n)) { r.failed = true; return; }
+    r.pos += n;
+}
+
+// Growing output buffer (malloc); free with FreeBuffer.
+struct ByteBuffer {
+    uint8_t* data;
+    size_t size;
+    size_t capacity;
+    bool failed;
+};
+bool AppendBytes(ByteBuffer* b, const void* bytes, size_t n);
+bool WriteBytesAt(ByteBuffer* b, size_t pos, const void* bytes, size_t n); // grows as needed
+void Put16LE(ByteBuffer* b, uint32_t v);
+void Put32LE(ByteBuffer* b, uint32_t v);
+void FreeBuffer(ByteBuffer* b);
+
+struct DecodeRequest {
+    int hintWidth, hintHeight; // > 0: the picture will be fitted into this box; a decoder may
+                               // return it smaller, never below its fitted size
+    int page;                  // page of a multi-page file, 0 first
+    bool wantAnimation;        // several frames: an animation block instead of the first frame
+};
+
+struct DecodedPicture {
+    void* block;          // 24-bit packed DIB or animation block, owned by the caller
+    bool isAnimation;
+    COLORREF transparent; // colour of the transparent pixels, -1 none
+};
+
+// What the header tells without decoding the pixels.
+struct PictureFacts {
+    int format;
+    int width, height;
+    int bitCount;         // bits per pixel of the file
+    int pageCount;
+    int frameCount;
+    int playTimeMs;       // animations: one pass
+    COLORREF transparent; // -1 none (GIF: the key the decoder will use)
+    const char* compression;
+};
+
+// Largest w x h (aspect kept) that fits into the box; 0 when nothing fits.
+void FitIntoBox(int w, int h, int boxW, int boxH, int* outW, int* outH);
+// A 24-bit DIB of w x h within the picture limits; pixels zero.
+void* NewPictureDib(int w, int h);
+
+// Dispatch by signature (PictureDispatch.cpp)
+int DetectPictureFormat(const uint8_t* data, size_t size);   // a format code; kFormatNoPicture when none
+int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request, DecodedPicture* out);
+
+// BMP files, OS/2 bitmaps and packed DIBs (CodecBmp.cpp)
+bool LooksLikeBmp(const uint8_t* data, size_t size);
+bool LooksLikePackedDib(const uint8_t* data, size_t size);
+int BmpReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+void* BmpDecode(const uint8_t* data, size_t size);
+int BmpEncode(const void* dib, bool os2, ByteBuffer* out);   // os2: 24-bit with a core header
+
+// libjpeg-turbo (JpegWrapper.cpp); quality is libjpeg's 1..100
+int JpegReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+void* JpegDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight);
+int JpegEncode(const void* dib, int quality, const uint8_t* exif, size_t exifSize, ByteBuffer* out);
+int JpegMarkerFormat(const uint8_t* data, size_t size);      // 10, 98 or 4104
+
+// libpng (PngWrapper.cpp)
+int PngReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out);
+int PngEncode(const void* dib, COLORREF transparent, ByteBuffer* out);
+
+// giflib (GifWrapper.cpp)
+int GifReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+int GifDecode(const uint8_t* data, size_t size, bool wantAnimation, DecodedPicture* out);
+int GifEncode(const void* dib, COLORREF transparent, ByteBuffer* out);
+int GifEncodeAnimation(const void* animation, bool repeat, ByteBuffer* out);
+
+// OpenJPEG (OpenJpegWrapper.cpp)
+struct J2kEncodeSettings {
+    bool lossless;
+    float ratio;          // > 1: compress to 1/ratio of the raw size
+    bool colourTransform;
+    int levels;
+    int progression;
+    int codeBlockWidth, codeBlockHeight;
+    int coderFlags;
+    bool sop, eph;
+};
+int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight);
+int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* out); // a codestream
+
+// libtiff (TiffWrapper.cpp)
+int TiffReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+void* TiffDecode(const uint8_t* data, size_t size, int page);
+int TiffEncode(const void* dib, ByteBuffer* out);
+
+// Our animated JPEG files (CodecZaj.cpp)
+bool LooksLikeZaj(const uint8_t* data, size_t size);
+int ZajReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
+int ZajDecode(const uint8_t* data, size_t size, bool wantAnimation, DecodedPicture* out);
+int ZajEncode(const void* animation, int quality, int overlaySteps, bool repeat, ByteBuffer* out);
+
+// Library quality scale 0..255 (smaller is better) to libjpeg's 1..100
+int JpegQualityFromScale(int quality);
+
+// Picture information: value texts of the 64-entry table (groups start at these entries).
+enum {
+    kInfoGeneral = 0,   // 11 entries
+    kInfoTiff = 11,     // 16
+    kInfoExif1 = 27,    // 10
+    kInfoExif2 = 37,    // 15
+    kInfoExif3 = 52,    // 12
+};
+struct ImageInfoItem;
+void SetInfoValue(ImageInfoItem* table, int entry, const char* text);   // cut to fit, DBCS-safe
+bool StampFromExifText(const char* text, char stamp[15]);              // "YYYY:MM:DD HH:MM:SS"
+// JPEG files through libexif (ExifWrapper.cpp)
+bool JpegHasExif(const uint8_t* data, size_t size);
+int ExifFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table);
+int ExifShotTime(const uint8_t* data, size_t size, char stamp[15]);
+// TIFF files through libtiff (TiffWrapper.cpp): the TIFF group and the shooting time
+bool TiffHasExif(const uint8_t* data, size_t size);
+int TiffFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table);
+int TiffShotTime(const uint8_t* data, size_t size, char stamp[15]);
+int MakeExifBlock(int width, int height, ByteBuffer* out);            // APP1 data of a new Exif JPEG
+COLORREF PngKeyColour(const uint8_t* data, size_t size);             // the key PngDecode will use, -1 none
+
+// Options kept by the library (PictureOptions.cpp)
+struct J2kOptions;
+// Encoder settings from the options and a quality (0..255) for a picture of rawBytes as a BMP.
+J2kEncodeSettings J2kSettingsFromOptions(const J2kOptions& options, int quality, size_t rawBytes);
+J2kOptions CurrentJ2kOptions();

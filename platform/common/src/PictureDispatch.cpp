@@ -1,0 +1,273 @@
+// One door to the codecs: the format of a file image by its signature, its facts, its pixels.
+#include "Common.h"
+#include "PictureCodecs.h"
+#include "PictureLimits.h"
+#include "DibWork.h"
+#include <stdlib.h>
+#include <string.h>
+
+#if __has_include("LosslessJpeg.h")
+#include "LosslessJpeg.h"
+#define HAVE_LOSSLESS_JPEG 1
+#endif
+
+bool AppendBytes(ByteBuffer* b, const void* bytes, size_t n)
+{
+    return WriteBytesAt(b, b->size, bytes, n);
+}
+
+bool WriteBytesAt(ByteBuffer* b, size_t pos, const void* bytes, size_t n)
+{
+    if (b->failed || pos > ((size_t)-1) / 2 || n > ((size_t)-1) / 2) {
+        b->failed = true;
+        return false;
+    }
+    size_t end = pos + n;
+    if (end > b->capacity) {
+        size_t cap = b->capacity ? b->capacity : 4096;
+        while (cap < end)
+            cap *= 2;
+        uint8_t* grown = (uint8_t*)realloc(b->data, cap);
+        if (!grown) {
+            b->failed = true;
+            return false;
+        }
+        b->data = grown;
+        b->capacity = cap;
+    }
+    if (pos > b->size)
+        memset(b->data + b->size, 0, pos - b->size);
+    if (n)
+        memcpy(b->data + pos, bytes, n);
+    if (end > b->size)
+        b->size = end;
+    return true;
+}
+
+void Put16LE(ByteBuffer* b, uint32_t v)
+{
+    uint8_t x[2] = {(uint8_t)v, (uint8_t)(v >> 8)};
+    AppendBytes(b, x, 2);
+}
+
+void Put32LE(ByteBuffer* b, uint32_t v)
+{
+    uint8_t x[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    AppendBytes(b, x, 4);
+}
+
+void FreeBuffer(ByteBuffer* b)
+{
+    free(b->data);
+    b->data = nullptr;
+    b->size = b->capacity = 0;
+    b->failed = false;
+}
+
+void FitIntoBox(int w, int h, int boxW, int boxH, int* outW, int* outH)
+{
+    *outW = *outH = 0;
+    if (w <= 0 || h <= 0 || boxW <= 0 || boxH <= 0)
+        return;
+    if ((long long)w * boxH <= (long long)h * boxW) { // height decides
+        *outH = boxH;
+        *outW = (int)(((long long)w * boxH + h / 2) / h);
+    } else {
+        *outW = boxW;
+        *outH = (int)(((long long)h * boxW + w / 2) / w);
+    }
+    if (*outW < 1)
+        *outW = 1;
+    if (*outH < 1)
+        *outH = 1;
+}
+
+void* NewPictureDib(int w, int h)
+{
+    if (!PictureSizeAllowed(w, h))
+        return nullptr;
+    return NewDib24(w, h);
+}
+
+int JpegQualityFromScale(int quality)
+{
+    if (quality < 0)
+        quality = 0;
+    if (quality > 255)
+        quality = 255;
+    return 100 - (quality * 99 + 127) / 255;
+}
+
+static bool Starts(const uint8_t* data, size_t size, const char* sig, size_t n)
+{
+    return size >= n && memcmp(data, sig, n) == 0;
+}
+
+static bool IsMovie(const uint8_t* data, size_t size, int* format)
+{
+    if (size >= 12 && Starts(data, size, "RIFF", 4) && memcmp(data + 8, "AVI ", 4) == 0)
+        return *format = kFormatAvi, true;
+    static const uint8_t asf[8] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11};
+    if (Starts(data, size, (const char*)asf, 8) ||
+        (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 && (data[3] == 0xBA || data[3] == 0xB3)))
+        return *format = kFormatMpeg, true;
+    if (size >= 8) {
+        static const char* boxes[] = {"ftyp", "moov", "mdat", "wide", "free", "skip", "pnot"};
+        for (const char* box : boxes)
+            if (memcmp(data + 4, box, 4) == 0)
+                return *format = kFormatQuickTime, true;
+    }
+    return false;
+}
+
+int DetectPictureFormat(const uint8_t* data, size_t size)
+{
+    if (!data || size < 4)
+        return kFormatNoPicture;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return JpegMarkerFormat(data, size);
+    if (Starts(data, size, "\x89PNG\r\n\x1A\n", 8))
+        return kFormatPng;
+    if (Starts(data, size, "GIF87a", 6) || Starts(data, size, "GIF89a", 6))
+        return kFormatGif;
+    if (Starts(data, size, "II*\0", 4) || Starts(data, size, "MM\0*", 4) || Starts(data, size, "II+\0", 4) ||
+        Starts(data, size, "MM\0+", 4))
+        return kFormatTiff;
+    if (Starts(data, size, "\xFF\x4F\xFF\x51", 4) ||
+        Starts(data, size, "\x00\x00\x00\x0CjP  \r\n\x87\n", 12))
+        return kFormatJ2k;
+    if (LooksLikeZaj(data, size))
+        return kFormatAnimatedJpeg;
+    int movie;
+    if (IsMovie(data, size, &movie))
+        return movie;
+    if (LooksLikeBmp(data, size) || LooksLikePackedDib(data, size)) {
+        PictureFacts facts;
+        if (BmpReadFacts(data, size, &facts))
+            return facts.format;
+    }
+    return kFormatNoPicture;
+}
+
+int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts)
+{
+    memset(facts, 0, sizeof(*facts));
+    facts->transparent = CLR_INVALID;
+    facts->pageCount = facts->frameCount = 1;
+    int format = DetectPictureFormat(data, size);
+    facts->format = format;
+    int ok = 0;
+    switch (format) {
+    case kFormatJpeg:
+    case kFormatExifJpeg:
+    case kFormatLosslessJpeg:
+        ok = JpegReadFacts(data, size, facts);
+        break;
+    case kFormatPng:
+        ok = PngReadFacts(data, size, facts);
+        break;
+    case kFormatGif:
+        ok = GifReadFacts(data, size, facts);
+        break;
+    case kFormatTiff:
+        ok = TiffReadFacts(data, size, facts);
+        break;
+    case kFormatJ2k:
+        ok = J2kReadFacts(data, size, facts);
+        break;
+    case kFormatAnimatedJpeg:
+        ok = ZajReadFacts(data, size, facts);
+        break;
+    case kFormatBmp:
+    case kFormatOs2Bmp:
+        ok = BmpReadFacts(data, size, facts);
+        break;
+    default:
+        break;
+    }
+    facts->format = format;
+    return ok && PictureSizeAllowed(facts->width, facts->height) ? 1 : 0;
+}
+
+static void* DecodeLossless(const uint8_t* data, size_t size)
+{
+#ifdef HAVE_LOSSLESS_JPEG
+    return DecodeLosslessJpeg(data, size);
+#else
+    // LOSSLESS JPEG: hooked in once LosslessJpeg.h (DecodeLosslessJpeg) is there.
+    (void)data, (void)size;
+    return nullptr;
+#endif
+}
+
+int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request, DecodedPicture* out)
+{
+    out->block = nullptr;
+    out->isAnimation = false;
+    out->transparent = CLR_INVALID;
+    int format = DetectPictureFormat(data, size);
+    if (request.page != 0 && format != kFormatTiff)
+        return 0;
+    switch (format) {
+    case kFormatJpeg:
+    case kFormatExifJpeg:
+        out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight);
+        break;
+    case kFormatLosslessJpeg:
+        out->block = DecodeLossless(data, size);
+        break;
+    case kFormatPng:
+        return PngDecode(data, size, out);
+    case kFormatGif:
+        return GifDecode(data, size, request.wantAnimation, out);
+    case kFormatTiff:
+        out->block = TiffDecode(data, size, request.page);
+        break;
+    case kFormatJ2k:
+        out->block = J2kDecode(data, size, request.hintWidth, request.hintHeight);
+        break;
+    case kFormatAnimatedJpeg:
+        return ZajDecode(data, size, request.wantAnimation, out);
+    case kFormatBmp:
+    case kFormatOs2Bmp:
+        out->block = BmpDecode(data, size);
+        break;
+    default:
+        break;
+    }
+    return out->block ? 1 : 0;
+}
+
+COMMON_API void* DibFromMemoryImage(const void* data, size_t size)
+{
+    if (!data || !size)
+        return nullptr;
+    DecodeRequest request = {0, 0, 0, false};
+    DecodedPicture picture;
+    return DecodePicture((const uint8_t*)data, size, request, &picture) ? picture.block : nullptr;
+}
+
+COMMON_API int IsJpegFormat(int format)
+{
+    return format == kFormatJpeg || format == kFormatExifJpeg;
+}
+
+COMMON_API int IsJfifFormat(int format)
+{
+    return format == kFormatJpeg;
+}
+
+COMMON_API int IsExifJpegFormat(int format)
+{
+    return format == kFormatExifJpeg;
+}
+
+COMMON_API int IsJpegFellow(int format)
+{
+    return IsJpegFormat(format) || format == kFormatLosslessJpeg || format == kFormatAnimatedJpeg;
+}
+
+COMMON_API int IsJ2kFellow(int format)
+{
+    return format == kFormatJ2k;
+}

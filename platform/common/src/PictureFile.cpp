@@ -1,0 +1,190 @@
+// Picture files: mapping a file for the decoders, writing encoded pictures, and the exports
+// that load pictures from files or read their facts.
+#include "Common.h"
+#include "DibUtil.h"
+#include "PictureCodecs.h"
+#include "PictureFile.h"
+#include <string.h>
+
+MappedPicture::MappedPicture(const char* path)
+{
+    if (!path || !*path)
+        return;
+    file_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE)
+        return;
+    exists = true;
+    GetFileTime(file_, nullptr, nullptr, &written);
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(file_, &length) || length.QuadPart <= 0 || length.QuadPart >= 0x7FFFFFFF)
+        return;
+    mapping_ = CreateFileMappingA(file_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (!mapping_)
+        return;
+    data = (const uint8_t*)MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0);
+    if (data)
+        size = (size_t)length.QuadPart;
+}
+
+MappedPicture::~MappedPicture()
+{
+    if (data)
+        UnmapViewOfFile(data);
+    if (mapping_)
+        CloseHandle(mapping_);
+    if (file_ != INVALID_HANDLE_VALUE)
+        CloseHandle(file_);
+}
+
+int WritePictureFile(const char* path, const uint8_t* data, size_t size)
+{
+    if (!path || !*path || !data || size > 0x7FFFFFFF)
+        return 0;
+    char folder[MAX_PATH], temp[MAX_PATH];
+    lstrcpynA(folder, path, MAX_PATH);
+    char* slash = FindLastBackslash(folder);
+    if (slash)
+        slash[slash == folder || slash[-1] == ':' ? 1 : 0] = 0;
+    else
+        lstrcpyA(folder, ".");
+    if (!GetTempFileNameA(folder, "pic", 0, temp))
+        return 0;
+    HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DeleteFileA(temp);
+        return 0;
+    }
+    DWORD put = 0;
+    BOOL ok = WriteFile(h, data, (DWORD)size, &put, nullptr) && put == size;
+    CloseHandle(h);
+    ok = ok && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    if (!ok)
+        DeleteFileA(temp);
+    return ok ? 1 : 0;
+}
+
+static void* LoadPicture(const char* path, int page, int* isAnimation, const SIZE* hint)
+{
+    if (isAnimation)
+        *isAnimation = 0;
+    MappedPicture file(path);
+    if (!file.data)
+        return nullptr;
+    DecodeRequest request = {hint ? (int)hint->cx : 0, hint ? (int)hint->cy : 0, page, isAnimation != nullptr};
+    DecodedPicture picture;
+    if (!DecodePicture(file.data, file.size, request, &picture))
+        return nullptr;
+    if (isAnimation)
+        *isAnimation = picture.isAnimation ? 1 : 0;
+    return picture.block;
+}
+
+COMMON_API void* DibFromFile(const char* path, int* isAnimation, const SIZE* hint)
+{
+    return LoadPicture(path, 0, isAnimation, hint);
+}
+
+COMMON_API void* LoadDib(const char* path)
+{
+    return LoadPicture(path, 0, nullptr, nullptr);
+}
+
+COMMON_API void* DibFromMultipageImageFile(const char* path, int page)
+{
+    return LoadPicture(path, page, nullptr, nullptr);
+}
+
+COMMON_API HBITMAP BitmapFromImage(const char* path)
+{
+    void* dib = LoadDib(path);
+    if (!dib)
+        return nullptr;
+    HBITMAP bitmap = BitmapFromDib(dib);
+    FreePtr(&dib);
+    return bitmap;
+}
+
+COMMON_API int IsImage(const char* path)
+{
+    MappedPicture file(path);
+    if (!file.exists)
+        return kFormatUnreadable;
+    return file.data ? DetectPictureFormat(file.data, file.size) : kFormatNoPicture;
+}
+
+// The key colour a loaded picture of this file image uses, -1 none.
+static COLORREF TransparentColourOf(const uint8_t* data, size_t size, const PictureFacts& facts)
+{
+    if (facts.format == kFormatGif)
+        return facts.transparent;
+    if (facts.format == kFormatPng)
+        return PngKeyColour(data, size);
+    return CLR_INVALID;
+}
+
+static int FactsOfFile(const char* path, PictureFacts* facts)
+{
+    MappedPicture file(path);
+    return file.data && ReadPictureFacts(file.data, file.size, facts);
+}
+
+COMMON_API int GetImageSize(const char* path, SIZE* size)
+{
+    PictureFacts facts;
+    if (!size || !FactsOfFile(path, &facts))
+        return 0;
+    size->cx = facts.width;
+    size->cy = facts.height;
+    return 1;
+}
+
+COMMON_API int GetImageParam(const char* path, ImageParam* param)
+{
+    if (!param)
+        return 0;
+    MappedPicture file(path);
+    PictureFacts facts;
+    if (!file.data || !ReadPictureFacts(file.data, file.size, &facts))
+        return 0;
+    memset(param, 0, sizeof(*param));
+    param->width = facts.width;
+    param->height = facts.height;
+    param->bitCount = facts.bitCount;
+    param->format = facts.format;
+    param->pageCount = facts.pageCount;
+    param->frameCount = facts.frameCount;
+    param->transparent = TransparentColourOf(file.data, file.size, facts);
+    return 1;
+}
+
+COMMON_API int GetDibInfoFromFile(const char* path, BITMAPINFOHEADER* info)
+{
+    PictureFacts facts;
+    if (!info || !FactsOfFile(path, &facts))
+        return 0;
+    memset(info, 0, sizeof(*info));
+    info->biSize = sizeof(BITMAPINFOHEADER);
+    info->biWidth = facts.width;
+    info->biHeight = facts.height;
+    info->biPlanes = 1;
+    info->biBitCount = (WORD)facts.bitCount;
+    info->biCompression = BI_RGB;
+    info->biSizeImage = (DWORD)((long long)DibStride(facts.width, 24) * facts.height);
+    return 1;
+}
+
+COMMON_API int GetTotalPageNum(const char* path)
+{
+    PictureFacts facts;
+    return FactsOfFile(path, &facts) ? facts.pageCount : 0;
+}
+
+COMMON_API COLORREF GetTransparentColor(const char* path)
+{
+    MappedPicture file(path);
+    PictureFacts facts;
+    if (!file.data || !ReadPictureFacts(file.data, file.size, &facts))
+        return CLR_INVALID;
+    return TransparentColourOf(file.data, file.size, facts);
+}

@@ -1,0 +1,100 @@
+// Times writing and reading an album index of 1,000 and 10,000 frames with 8 KiB thumbnails.
+#include <windows.h>
+#include <stdio.h>
+#include <string.h>
+#include "albumstore/AlbumFolder.h"
+#include "albumstore/AlbumIndexFile.h"
+#include "albumstore/AlbumRecord.h"
+#include "albumstore/AlbumTableStartup.h"
+#include "app/ProgramOptions.h"
+#include "app/ProgramState.h"
+#include "bookshelf/Bookshelf.h"
+
+static double Seconds(LARGE_INTEGER a, LARGE_INTEGER b)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return (double)(b.QuadPart - a.QuadPart) / (double)f.QuadPart;
+}
+
+static void FillAlbum(AlbumRecord* album, int frames, size_t thumbBytes)
+{
+    FreeAlbumItems(album);
+    album->frameCount = 0;
+    ResizeAlbumItems(album, frames);
+    for (int i = 0; i < frames; i++) {
+        AlbumItemRecord* r = &album->items[i];
+        wsprintfA(r->name, "IMG_%05d.JPG", i);
+        r->kind = 1;
+        r->spec.page = (uint16_t)(2 * (i / 8));
+        uint8_t* thumb = (uint8_t*)AllocPtr(thumbBytes);
+        for (size_t k = 0; k < thumbBytes; k++)
+            thumb[k] = (uint8_t)(k * 7 + i);
+        SetItemThumbnail(album, i, thumb);
+    }
+}
+
+int main()
+{
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    char root[MAX_PATH];
+    wsprintfA(root, "%szelmio-bench-%lu", temp, GetCurrentProcessId());
+    CreateDirectoryA(root, nullptr);
+    lstrcpynA(ActiveBookshelf.albumFolder, root, MAX_PATH);
+    lstrcpynA(ProgramState.TempFolder, root, MAX_PATH);
+    ProgramState.Instance = GetModuleHandleA(nullptr);
+    ProgramState.DataFolderWritable = 1;
+    ProgramOptions.JpegTnQuality = -1;
+    AllocateAlbumTable();
+    if (!AppendNewAlbum(nullptr, nullptr)) {
+        printf("no album\n");
+        return 1;
+    }
+    const size_t thumbBytes = 8192;
+    const int sizes[] = {1000, 10000};
+    printf("frames  write_s  read_s  MB/s_write  MB/s_read  file_bytes  data_bytes  overhead\n");
+    for (int frames : sizes) {
+        double bestWrite = 1e9, bestRead = 1e9;
+        unsigned long long fileBytes = 0;
+        for (int round = 0; round < 3; round++) {
+            AlbumRecord* album = GetAlbumRecord(0);
+            FillAlbum(album, frames, thumbBytes);
+            LARGE_INTEGER a, b, c;
+            QueryPerformanceCounter(&a);
+            if (!WriteAlbumIndex(album, 1, 0, 1)) {
+                printf("write failed\n");
+                return 1;
+            }
+            QueryPerformanceCounter(&b);
+            album->layoutType = 7;
+            if (!ReadAlbumIndex(album, 0, 1, 0)) {
+                printf("read failed\n");
+                return 1;
+            }
+            QueryPerformanceCounter(&c);
+            if (Seconds(a, b) < bestWrite)
+                bestWrite = Seconds(a, b);
+            if (Seconds(b, c) < bestRead)
+                bestRead = Seconds(b, c);
+            char index[MAX_PATH];
+            GetAlbumIndexPath(album, index);
+            WIN32_FILE_ATTRIBUTE_DATA info;
+            GetFileAttributesExA(index, GetFileExInfoStandard, &info);
+            fileBytes = ((unsigned long long)info.nFileSizeHigh << 32) | info.nFileSizeLow;
+            FreeAlbumItems(album);
+        }
+        unsigned long long dataBytes = (unsigned long long)frames * (432 + thumbBytes);
+        printf("%6d  %7.3f  %6.3f  %10.1f  %9.1f  %10llu  %10llu  %+.3f%%\n", frames, bestWrite, bestRead,
+               fileBytes / 1048576.0 / bestWrite, fileBytes / 1048576.0 / bestRead, fileBytes, dataBytes,
+               100.0 * ((double)fileBytes - (double)dataBytes) / (double)dataBytes);
+    }
+    FreeAlbumTable();
+    char cmd[MAX_PATH + 16];
+    wsprintfA(cmd, "%s\\0\\MMalbum", root);
+    DeleteFileA(cmd);
+    wsprintfA(cmd, "%s\\0", root);
+    RemoveDirectoryA(cmd);
+    RemoveDirectoryA(root);
+    return 0;
+}

@@ -1,0 +1,55 @@
+// Fixtures of the picture tests, all made in memory by the tests themselves: patterned DIBs,
+// hand-built GIF, TIFF and BMP files, an Exif segment, animation blocks; pixel comparison.
+#pragma once
+#include "Common.h"
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+namespace pictest {
+
+// A new 24-bit DIB. kind 0: smooth gradients with a few hard edges (photo-like),
+// kind 1: at most 16 flat colours.
+void* MakePattern(int width, int height, int kind);
+COLORREF Pixel(const void* dib, int x, int y);          // (0, 0) is the top-left pixel of a 24-bit DIB
+void SetPixel(void* dib, int x, int y, COLORREF colour);
+int Width(const void* dib);
+int Height(const void* dib);                            // absolute
+
+struct Difference {
+    int max;                // largest channel difference
+    double mean;            // mean channel difference
+    bool sameSize;
+};
+Difference Compare(const void* a, const void* b);
+
+std::string Folder();                                   // a fresh scratch folder for this test program
+std::string PathOf(const std::string& name);            // a file in it
+std::string ReadBytes(const std::string& path);
+bool WriteBytes(const std::string& path, const std::string& bytes);
+
+// GIF89a with one colour table (R,G,B triples) and frames of palette indices covering the screen.
+struct GifFrameSpec {
+    std::vector<uint8_t> indices;   // width x height, top row first
+    int delayCs;                    // hundredths of a second
+    int transparentIndex;           // -1 none
+    int disposal;
+};
+std::string BuildGif(int width, int height, const std::vector<uint8_t>& palette,
+                     const std::vector<GifFrameSpec>& frames, int loopCount); // loopCount -1: no loop extension
+
+// Uncompressed RGB TIFF, one page per entry (R,G,B rows, top row first); dateTime (or empty) as tag 306.
+struct TiffPageSpec {
+    int width, height;
+    std::vector<uint8_t> rgb;
+};
+std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string& dateTime);
+
+// A JPEG file image with an Exif APP1 segment carrying DateTimeOriginal (tag 0x9003) put in after SOI.
+std::string WithExifDate(const std::string& jpeg, const std::string& dateTimeOriginal);
+
+// An "MMmulti" block as the program builds it: frame k is a flat colours[k] with one white pixel at (k, 0).
+void* MakeAnimationBlock(int width, int height, const std::vector<int>& delays, const std::vector<COLORREF>& colours);
+int32_t* BlockHeaderWord(void* block, int offset);      // an int32 of the block header
+
+}  // namespace pictest
