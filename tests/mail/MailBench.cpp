@@ -91,5 +91,15 @@ int main(int argc, char** argv)
   printf("send to local server median %.3f s  min %.3f s\n", Median(sends), *std::min_element(sends.begin(), sends.end()));
   printf("send / copy          %.1f\n", Median(sends) / Median(copies));
   FreeLibrary(library);
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((keep + "\\*.eml").c_str(), &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do DeleteFileA((keep + "\\" + fd.cFileName).c_str());
+    while (FindNextFileA(find, &fd));
+    FindClose(find);
+  }
+  RemoveDirectoryA(keep.c_str());
+  DeleteFileA(source.c_str());
+  DeleteFileA(copy.c_str());
   return 0;
 }

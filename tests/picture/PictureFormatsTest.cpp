@@ -42,9 +42,11 @@ TEST_P(PictureRoundTrip, LoadsWhatWasSaved)
     const RoundTrip& t = GetParam();
     for (int width : {37, 64}) { // odd and even widths: rows padded to 4 bytes
         Freer src = {MakePattern(width, 23, t.pattern)};
+        Freer copy = {GetPtrCopy(src.p)};
         std::string path = PathOf(std::string("rt_") + std::to_string(width) + "." + t.name);
         int quality = t.format == 164 ? 14 : 20;
         ASSERT_TRUE(SaveImage(path.c_str(), src.p, t.format, quality, CLR_INVALID, 1)) << t.name;
+        EXPECT_EQ(0, memcmp(copy.p, src.p, GetPtrLen(src.p))) << t.name << ": saving leaves the picture alone";
         EXPECT_EQ(t.detected, IsImage(path.c_str())) << t.name;
         Freer back = {LoadDib(path.c_str())};
         ASSERT_NE(nullptr, back.p) << t.name;
@@ -268,6 +270,15 @@ TEST(PictureThumbnails, LargePicturesDecodeReducedForASizeHint)
         EXPECT_EQ(r.width, Width(dib.p)) << r.path << " " << r.hint.cx;
         EXPECT_EQ(r.height, Height(dib.p)) << r.path << " " << r.hint.cx;
     }
+    // the same codestream in a JP2 file decodes the same
+    std::string jp2 = PathOf("big.jp2");
+    ASSERT_TRUE(WriteBytes(jp2, Jp2Of(ReadBytes(j2k), 1600, 1200)));
+    EXPECT_EQ(164, IsImage(jp2.c_str()));
+    Freer fromJ2k = {LoadDib(j2k.c_str())}, fromJp2 = {LoadDib(jp2.c_str())};
+    EXPECT_EQ(0, Compare(fromJ2k.p, fromJp2.p).max);
+    EXPECT_TRUE(Compare(fromJ2k.p, fromJp2.p).sameSize);
+    EXPECT_LT(Compare(big.p, fromJ2k.p).mean, 4.0);
+
     // the reduced picture still looks like the picture
     SIZE hint = {160, 120};
     Freer small = {DibFromFile(jpg.c_str(), nullptr, &hint)};

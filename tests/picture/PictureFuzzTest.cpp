@@ -85,19 +85,6 @@ std::string FileOf(int format, int kind, COLORREF key)
     return ReadBytes(path);
 }
 
-std::string Jp2Of(const std::string& codestream)
-{
-    auto box = [](const char* type, const std::string& body) {
-        uint32_t n = (uint32_t)body.size() + 8;
-        std::string b = {(char)(n >> 24), (char)(n >> 16), (char)(n >> 8), (char)n};
-        return b + type + body;
-    };
-    std::string ihdr = std::string("\0\0\0\x10\0\0\0\x18\0\x03\x07\x07\0\0", 14);
-    std::string colr = std::string("\x01\0\0\0\0\0\x10", 7);
-    return std::string("\0\0\0\x0CjP  \r\n\x87\n", 12) + box("ftyp", std::string("jp2 \0\0\0\0jp2 ", 12)) +
-           box("jp2h", box("ihdr", ihdr) + box("colr", colr)) + box("jp2c", codestream);
-}
-
 struct Seed {
     const char* name;
     std::string bytes;
@@ -129,7 +116,7 @@ std::vector<Seed> Seeds()
         {"tiff", FileOf(3, 0, CLR_INVALID)},
         {"two-page tiff", BuildTiff({a, b}, "2001:02:03 04:05:06")},
         {"j2k", j2k},
-        {"jp2", Jp2Of(j2k)},
+        {"jp2", Jp2Of(j2k, 24, 16)},
         {"bmp", FileOf(6, 0, CLR_INVALID)},
         {"os2 bmp", FileOf(74, 0, CLR_INVALID)},
         {"lossless jpeg", FileOf(4104, 0, CLR_INVALID)},

@@ -225,6 +225,20 @@ std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string&
     return s;
 }
 
+std::string Jp2Of(const std::string& codestream, int width, int height)
+{
+    auto box = [](const char* type, const std::string& body) {
+        uint32_t n = (uint32_t)body.size() + 8;
+        std::string b = {(char)(n >> 24), (char)(n >> 16), (char)(n >> 8), (char)n};
+        return b + type + body;
+    };
+    auto be32 = [](uint32_t v) { return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v}; };
+    std::string ihdr = be32((uint32_t)height) + be32((uint32_t)width) + std::string("\x00\x03\x07\x07\0\0", 6);
+    std::string colr = std::string("\x01\0\0\0\0\0\x10", 7); // sRGB
+    return std::string("\0\0\0\x0CjP  \r\n\x87\n", 12) + box("ftyp", std::string("jp2 \0\0\0\0jp2 ", 12)) +
+           box("jp2h", box("ihdr", ihdr) + box("colr", colr)) + box("jp2c", codestream);
+}
+
 std::string WithExifDate(const std::string& jpeg, const std::string& date)
 {
     std::string tiff = "II*";

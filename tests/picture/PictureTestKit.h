@@ -45,6 +45,9 @@ struct TiffPageSpec {
 };
 std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string& dateTime);
 
+// A JP2 file (signature, file type, header and codestream boxes) around a 3-component codestream.
+std::string Jp2Of(const std::string& codestream, int width, int height);
+
 // A JPEG file image with an Exif APP1 segment carrying DateTimeOriginal (tag 0x9003) put in after SOI.
 std::string WithExifDate(const std::string& jpeg, const std::string& dateTimeOriginal);
 

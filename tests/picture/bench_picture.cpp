@@ -3,7 +3,8 @@
 // Makes a 4000 x 3000 JPEG and times, side by side: our thumbnail path to 160 x 120, a plain
 // full decode by libjpeg-turbo, libjpeg-turbo's own 1/8 scaled decode, full decodes of the same
 // picture as PNG and as JPEG 2000, and JPEG encoding at quality 85. Peak memory of each full
-// decode is measured in a fresh child process (bench_picture --peak <file> <result file>).
+// decode (growth of the peak working set) is measured in a fresh child process
+// (bench_picture --peak <file> <result file>).
 #include "Common.h"
 #include <psapi.h>
 #include <stdio.h>
@@ -158,8 +159,7 @@ int MeasurePeak(const char* path, const char* result)
     FILE* f = fopen(result, "w");
     if (!f)
         return 1;
-    fprintf(f, "%zu %zu %zu\n", dibSize, (size_t)(after.PeakWorkingSetSize - before.WorkingSetSize),
-            (size_t)(after.PeakPagefileUsage - before.PagefileUsage));
+    fprintf(f, "%zu %zu\n", dibSize, (size_t)(after.PeakWorkingSetSize - before.WorkingSetSize));
     fclose(f);
     FreePtr(&dib);
     return 0;
@@ -183,18 +183,21 @@ void PeakOf(const std::string& self, const std::string& file, const char* name)
     WaitForSingleObject(pi.hProcess, 120000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    size_t dib = 0, ws = 0, commit = 0;
+    size_t dib = 0, ws = 0;
     FILE* f = fopen(result.c_str(), "r");
-    if (!f || fscanf(f, "%zu %zu %zu", &dib, &ws, &commit) != 3) {
+    if (!f || fscanf(f, "%zu %zu", &dib, &ws) != 2) {
         printf("  %-22s no result\n", name);
         if (f)
             fclose(f);
         return;
     }
     fclose(f);
-    printf("  %-22s DIB %6.1f MB  peak working set +%6.1f MB (%.2fx)  peak commit +%6.1f MB (%.2fx)\n", name,
-           dib / 1048576.0, ws / 1048576.0, dib ? (double)ws / dib : 0, commit / 1048576.0,
-           dib ? (double)commit / dib : 0);
+    // the mapped input file is part of the working set; shown apart
+    double input = (double)ReadAll(file).size();
+    printf("  %-10s DIB %5.1f MB  peak working set +%6.1f MB = %.2fx the DIB  (input file %5.1f MB; "
+           "without it %.2fx)\n",
+           name, dib / 1048576.0, ws / 1048576.0, dib ? (double)ws / dib : 0, input / 1048576.0,
+           dib ? (ws - input) / dib : 0);
 }
 
 }  // namespace

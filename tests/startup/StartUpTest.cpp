@@ -101,3 +101,46 @@ TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)
     EXPECT_FALSE(FileExists(folder + "\\Profile.dat")) << "the install folder is not the data folder";
     RemoveTree(mine);
 }
+
+// Two real instances: the second start with a file hands it over and ends; the first stays the only one.
+TEST(StartUp, SecondRealInstanceHandsOverAndEnds)
+{
+    std::string folder = CopyInstallFolder("startup-twice");
+    MarkChecked(folder);
+    Program first;
+    ASSERT_TRUE(StartProgram(first, folder));
+    std::string cls = BookshelfClassOf(folder);
+    HWND main = WaitForWindow(cls.c_str(), first.pi.dwProcessId, 20000);
+    ASSERT_NE(main, nullptr);
+    std::string picture = folder + "\\a.jpg";
+    WriteFileBytes(picture, "x");
+    Program second;
+    ASSERT_TRUE(StartProgram(second, folder, picture));
+    DWORD code = 1;
+    ASSERT_TRUE(second.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(WaitForWindow(cls.c_str(), second.pi.dwProcessId, 300), nullptr);
+    EXPECT_TRUE(IsWindow(main));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(first.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
+// A damaged Profile.dat does not stop the program: the defaults are used.
+TEST(StartUp, DamagedProfileStillStarts)
+{
+    std::string folder = CopyInstallFolder("startup-damaged");
+    std::string junk;
+    for (int i = 0; i < 4096; i++)
+        junk += (char)((i * 2654435761u) >> 24);
+    WriteFileBytes(folder + "\\Profile.dat", junk + "\r\n[common]\r\nChecked=1\r\nAnimateCnt=lots\r\nMenuFont=zz\r\n" +
+                   "Bookshelf_x1=-99999999999\r\n" + junk);
+    Program p;
+    ASSERT_TRUE(StartProgram(p, folder));
+    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 20000);
+    ASSERT_NE(main, nullptr);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(p.WaitForExit(20000, &code));
+    EXPECT_EQ(code, 0u);
+}

@@ -53,14 +53,14 @@ inline int Category(int diff)
 
 // ---- Huffman tables ----
 
-struct HuffmanSpec {
+struct HuffmanTable {
     uint8_t bits[17]; // bits[i] = number of codes of length i
     uint8_t values[17];
     int count;
 };
 
 // Code lengths limited to 16 bits, from symbol frequencies (17 categories).
-void MakeHuffmanSpec(const long long* freqIn, HuffmanSpec* spec)
+void MakeHuffmanTable(const long long* freqIn, HuffmanTable* table)
 {
     long long freq[18];
     int codesize[18], others[18];
@@ -108,14 +108,14 @@ void MakeHuffmanSpec(const long long* freqIn, HuffmanSpec* spec)
     while (longest > 0 && bits[longest] == 0)
         longest--;
     bits[longest]--; // drop the reserved code
-    memset(spec, 0, sizeof(*spec));
+    memset(table, 0, sizeof(*table));
     for (int i = 1; i <= 16; i++)
-        spec->bits[i] = (uint8_t)bits[i];
-    spec->count = 0;
+        table->bits[i] = (uint8_t)bits[i];
+    table->count = 0;
     for (int len = 1; len <= 32; len++)
         for (int s = 0; s < 17; s++)
             if (codesize[s] == len)
-                spec->values[spec->count++] = (uint8_t)s;
+                table->values[table->count++] = (uint8_t)s;
 }
 
 // Canonical codes of a table: code and length per symbol value.
@@ -124,17 +124,17 @@ struct HuffmanCodes {
     uint8_t length[17];
 };
 
-bool MakeCodes(const HuffmanSpec& spec, HuffmanCodes* out)
+bool MakeCodes(const HuffmanTable& table, HuffmanCodes* out)
 {
     memset(out, 0, sizeof(*out));
     int k = 0;
     unsigned code = 0;
     for (int len = 1; len <= 16; len++) {
-        for (int i = 0; i < spec.bits[len]; i++, k++) {
-            if (k >= spec.count || spec.values[k] > 16)
+        for (int i = 0; i < table.bits[len]; i++, k++) {
+            if (k >= table.count || table.values[k] > 16)
                 return false;
-            out->code[spec.values[k]] = (uint16_t)code;
-            out->length[spec.values[k]] = (uint8_t)len;
+            out->code[table.values[k]] = (uint16_t)code;
+            out->length[table.values[k]] = (uint8_t)len;
             code++;
         }
         code <<= 1;
@@ -451,11 +451,11 @@ void* EncodeLosslessJpeg(const void* dib, int predictor)
                 freq[c][Category(p[(size_t)y * w + x] - pred)]++;
             }
     }
-    HuffmanSpec specs[3];
+    HuffmanTable defs[3];
     HuffmanCodes codes[3];
     for (int c = 0; c < nc; c++) {
-        MakeHuffmanSpec(freq[c], &specs[c]);
-        if (!MakeCodes(specs[c], &codes[c]))
+        MakeHuffmanTable(freq[c], &defs[c]);
+        if (!MakeCodes(defs[c], &codes[c]))
             return nullptr;
     }
     std::vector<uint8_t> out;
@@ -475,12 +475,12 @@ void* EncodeLosslessJpeg(const void* dib, int predictor)
         }
         for (int c = 0; c < nc; c++) {
             PutMarker(out, kDHT);
-            Put16(out, 2 + 1 + 16 + specs[c].count);
+            Put16(out, 2 + 1 + 16 + defs[c].count);
             out.push_back((uint8_t)c); // class 0, table c
             for (int i = 1; i <= 16; i++)
-                out.push_back(specs[c].bits[i]);
-            for (int i = 0; i < specs[c].count; i++)
-                out.push_back(specs[c].values[i]);
+                out.push_back(defs[c].bits[i]);
+            for (int i = 0; i < defs[c].count; i++)
+                out.push_back(defs[c].values[i]);
         }
         PutMarker(out, kSOS);
         Put16(out, 6 + 2 * nc);

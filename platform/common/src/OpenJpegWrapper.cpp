@@ -136,9 +136,10 @@ bool SizeSegmentAllowed(const uint8_t* data, size_t size)
     return across * down <= 65536;
 }
 
-// Opens the codec and reads the main header; the caller destroys all three.
-bool OpenJ2k(const uint8_t* data, size_t size, J2kStream* s, opj_codec_t** codec, opj_stream_t** stream,
-             opj_image_t** image)
+// Opens the codec and reads the main header; the caller destroys all three. Decoding uses up
+// to four threads.
+bool OpenJ2k(const uint8_t* data, size_t size, bool threads, J2kStream* s, opj_codec_t** codec,
+             opj_stream_t** stream, opj_image_t** image)
 {
     *codec = nullptr, *stream = nullptr, *image = nullptr;
     s->data = data, s->size = size, s->pos = 0, s->out = nullptr;
@@ -153,6 +154,13 @@ bool OpenJ2k(const uint8_t* data, size_t size, J2kStream* s, opj_codec_t** codec
     if (!opj_setup_decoder(*codec, &params))
         return false;
     opj_decoder_set_strict_mode(*codec, OPJ_TRUE); // a truncated codestream is an error
+    if (threads && opj_has_thread_support()) {
+        SYSTEM_INFO si;
+        GetSystemInfo(&si);
+        int n = si.dwNumberOfProcessors > 4 ? 4 : (int)si.dwNumberOfProcessors;
+        if (n > 1)
+            opj_codec_set_threads(*codec, n);
+    }
     *stream = InputStream(s);
     return *stream && opj_read_header(*stream, *codec, image) && *image;
 }
@@ -183,6 +191,86 @@ inline int Sample(const opj_image_comp_t& c, int x, int y, int w0, int h0)
 
 inline uint8_t Clamp(int v) { return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+inline int CeilDivPow2(long long a, int b) { return (int)((a + (1LL << b) - 1) >> b); }
+
+const int kTileSide = 512; // our files are tiled, so a full decode works one tile at a time
+
+// Plain 8-bit grey or RGB codestreams of several tiles decode tile by tile straight into the DIB,
+// without OpenJPEG's 32-bit planes of the whole picture.
+bool CanDecodeByTiles(opj_codec_t* codec, const opj_image_t* image, bool jp2)
+{
+    if (jp2 || (image->numcomps != 1 && image->numcomps != 3) || image->color_space == OPJ_CLRSPC_SYCC)
+        return false;
+    for (OPJ_UINT32 i = 0; i < image->numcomps; i++) {
+        const opj_image_comp_t& c = image->comps[i];
+        if (c.dx != 1 || c.dy != 1 || c.prec != 8 || c.sgnd)
+            return false;
+    }
+    opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
+    bool tiles = info && info->tw * info->th > 1;
+    opj_destroy_cstr_info(&info);
+    return tiles;
+}
+
+void* DecodeByTiles(opj_codec_t* codec, opj_stream_t* stream, const opj_image_t* image, int reduce)
+{
+    const int ox0 = CeilDivPow2(image->x0, reduce), oy0 = CeilDivPow2(image->y0, reduce);
+    const int w = CeilDivPow2(image->x1, reduce) - ox0, h = CeilDivPow2(image->y1, reduce) - oy0;
+    void* dib = NewPictureDib(w, h);
+    if (!dib)
+        return nullptr;
+    PixelView v = DibView(dib);
+    const OPJ_UINT32 comps = image->numcomps;
+    uint8_t* tile = nullptr;
+    OPJ_UINT32 capacity = 0;
+    bool ok = true;
+    for (;;) {
+        OPJ_UINT32 index = 0, bytes = 0, n = 0;
+        OPJ_INT32 tx0, ty0, tx1, ty1;
+        OPJ_BOOL more = OPJ_FALSE;
+        if (!opj_read_tile_header(codec, stream, &index, &bytes, &tx0, &ty0, &tx1, &ty1, &n, &more)) {
+            ok = false;
+            break;
+        }
+        if (!more)
+            break;
+        const int rx0 = CeilDivPow2(tx0, reduce), ry0 = CeilDivPow2(ty0, reduce);
+        const int tw = CeilDivPow2(tx1, reduce) - rx0, th = CeilDivPow2(ty1, reduce) - ry0;
+        if (n != comps || tw <= 0 || th <= 0 || rx0 < ox0 || ry0 < oy0 || rx0 - ox0 + tw > w ||
+            ry0 - oy0 + th > h || (size_t)tw * th * comps != bytes) {
+            ok = false;
+            break;
+        }
+        if (bytes > capacity) {
+            uint8_t* grown = (uint8_t*)realloc(tile, bytes);
+            if (!grown) {
+                ok = false;
+                break;
+            }
+            tile = grown, capacity = bytes;
+        }
+        if (!opj_decode_tile_data(codec, index, tile, bytes, stream)) {
+            ok = false;
+            break;
+        }
+        const size_t plane = (size_t)tw * th;
+        for (int y = 0; y < th; y++) {
+            uint8_t* d = PixelAt(v, rx0 - ox0, ry0 - oy0 + y);
+            const uint8_t* r = tile + (size_t)y * tw;
+            const uint8_t* g = comps == 3 ? r + plane : r;
+            const uint8_t* b = comps == 3 ? r + 2 * plane : r;
+            for (int x = 0; x < tw; x++, d += 3)
+                d[0] = b[x], d[1] = g[x], d[2] = r[x];
+        }
+    }
+    free(tile);
+    if (ok)
+        ok = opj_end_decompress(codec, stream) != 0;
+    if (!ok)
+        FreePtr(&dib);
+    return dib;
+}
+
 }  // namespace
 
 int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
@@ -192,7 +280,7 @@ int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     opj_stream_t* stream;
     opj_image_t* image;
     int ok = 0;
-    if (OpenJ2k(data, size, &s, &codec, &stream, &image) && image->numcomps > 0) {
+    if (OpenJ2k(data, size, false, &s, &codec, &stream, &image) && image->numcomps > 0) {
         facts->width = (int)(image->x1 - image->x0);
         facts->height = (int)(image->y1 - image->y0);
         facts->bitCount = 0;
@@ -212,11 +300,11 @@ void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
     opj_stream_t* stream;
     opj_image_t* image;
     void* dib = nullptr;
-    if (!OpenJ2k(data, size, &s, &codec, &stream, &image)) {
+    if (!OpenJ2k(data, size, true, &s, &codec, &stream, &image)) {
         CloseJ2k(codec, stream, image);
         return nullptr;
     }
-    int w = (int)(image->x1 - image->x0), h = (int)(image->y1 - image->y0);
+    int w = (int)(image->x1 - image->x0), h = (int)(image->y1 - image->y0), reduceBy = 0;
     bool usable = image->numcomps >= 1 && image->numcomps <= (OPJ_UINT32)kMaxPictureComponents &&
                   PictureSizeAllowed(w, h);
     for (OPJ_UINT32 i = 0; usable && i < image->numcomps; i++)
@@ -234,8 +322,11 @@ void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
             reduce++;
         if (reduce)
             opj_set_decoded_resolution_factor(codec, (OPJ_UINT32)reduce);
+        reduceBy = reduce;
     }
-    if (usable && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)) {
+    if (usable && CanDecodeByTiles(codec, image, IsJp2(data, size))) {
+        dib = DecodeByTiles(codec, stream, image, reduceBy);
+    } else if (usable && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)) {
         const opj_image_comp_t* c = image->comps;
         int ow = (int)c[0].w, oh = (int)c[0].h;
         bool complete = true;
@@ -327,6 +418,12 @@ int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* ou
     p.cblockw_init = cw;
     p.cblockh_init = ch;
     p.mode = settings.coderFlags & 0x3F;
+    if (v.width > kTileSide || v.height > kTileSide) {
+        p.tile_size_on = OPJ_TRUE;
+        p.cp_tdx = p.cp_tdy = kTileSide;
+        if (p.numresolution > 10) // a tile holds at most 2^9 per side
+            p.numresolution = 10;
+    }
     p.csty = (settings.sop ? 0x02 : 0) | (settings.eph ? 0x04 : 0);
 
     ByteBuffer result = {};

@@ -6,10 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#if __has_include("LosslessJpeg.h")
 #include "LosslessJpeg.h"
-#define HAVE_LOSSLESS_JPEG 1
-#endif
 
 bool AppendBytes(ByteBuffer* b, const void* bytes, size_t n)
 {
@@ -189,17 +186,6 @@ int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     return ok && PictureSizeAllowed(facts->width, facts->height) ? 1 : 0;
 }
 
-static void* DecodeLossless(const uint8_t* data, size_t size)
-{
-#ifdef HAVE_LOSSLESS_JPEG
-    return DecodeLosslessJpeg(data, size);
-#else
-    // LOSSLESS JPEG: hooked in once LosslessJpeg.h (DecodeLosslessJpeg) is there.
-    (void)data, (void)size;
-    return nullptr;
-#endif
-}
-
 int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request, DecodedPicture* out)
 {
     out->block = nullptr;
@@ -214,7 +200,7 @@ int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request
         out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight);
         break;
     case kFormatLosslessJpeg:
-        out->block = DecodeLossless(data, size);
+        out->block = DecodeLosslessJpeg(data, size);
         break;
     case kFormatPng:
         return PngDecode(data, size, out);

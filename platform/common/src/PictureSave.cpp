@@ -7,14 +7,11 @@
 #include "PictureFile.h"
 #include <string.h>
 
-#if __has_include("LosslessJpeg.h")
 #include "LosslessJpeg.h"
-#define HAVE_LOSSLESS_JPEG 1
-#endif
 
 namespace {
 
-const int kLosslessPredictor = 6; // Ra + (Rb - Rc) / 2: good on photographs
+const int kLosslessPredictor = 6; // Rb + (Ra - Rc) / 2: good on photographs
 
 int SaveBuffer(const char* path, int encoded, ByteBuffer* b)
 {
@@ -26,18 +23,12 @@ int SaveBuffer(const char* path, int encoded, ByteBuffer* b)
 // The lossless JPEG file image of a DIB.
 int EncodeLossless(const void* dib, ByteBuffer* out)
 {
-#ifdef HAVE_LOSSLESS_JPEG
     void* block = EncodeLosslessJpeg(dib, kLosslessPredictor);
     if (!block)
         return 0;
     bool ok = AppendBytes(out, block, GetPtrLen(block));
     FreePtr(&block);
     return ok ? 1 : 0;
-#else
-    // LOSSLESS JPEG: hooked in once LosslessJpeg.h (EncodeLosslessJpeg) is there.
-    (void)dib, (void)out;
-    return 0;
-#endif
 }
 
 size_t FullColourBmpSize(const void* dib)

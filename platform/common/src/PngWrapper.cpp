@@ -81,6 +81,7 @@ int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out)
         png_image_free(&image);
         return 0;
     }
+    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB; // 16-bit files are sRGB like 8-bit ones, not linear
     const int w = (int)image.width, h = (int)image.height;
     void* dib = NewPictureDib(w, h);
     if (!dib) {
