@@ -5,7 +5,6 @@
 #include "bookshelf/Bookshelf.h"
 #include "Common.h"
 #include "Prog.h"
-#include <string.h>
 
 ProgressStateRecord ProgressState;
 
@@ -81,35 +80,30 @@ int IsProgressAborted(void)
     return 0;
 }
 
+struct FolderCopy {
+    const char* target;
+    double* kilobytes;
+};
+
+static int CopyEntryWithProgress(const char* path, const WIN32_FIND_DATAA* fd, void* context)
+{
+    const FolderCopy* c = (const FolderCopy*)context;
+    char to[MAX_PATH];
+    lstrcpynA(to, c->target, MAX_PATH);
+    CatPath(to, fd->cFileName);
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return CopyFolderWithProgress(path, to, c->kilobytes);
+    if (!CopyFileA(path, to, FALSE))
+        return 0;
+    *c->kilobytes += fd->nFileSizeLow / 1024;
+    StepProgress((int)*c->kilobytes);
+    return 1;
+}
+
 int CopyFolderWithProgress(const char* source, const char* target, double* kilobytes)
 {
     if (CheckFileExistence(target) != 2 && !CreateDirectoryA(target, nullptr))
         return 0;
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, source, MAX_PATH);
-    CatPath(pattern, "*.*");
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return 1;
-    int ok = 1;
-    do {
-        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
-            continue;
-        char from[MAX_PATH], to[MAX_PATH];
-        lstrcpynA(from, source, MAX_PATH);
-        CatPath(from, fd.cFileName);
-        lstrcpynA(to, target, MAX_PATH);
-        CatPath(to, fd.cFileName);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ok = CopyFolderWithProgress(from, to, kilobytes);
-        } else if (CopyFileA(from, to, FALSE)) {
-            *kilobytes += fd.nFileSizeLow / 1024;
-            StepProgress((int)*kilobytes);
-        } else {
-            ok = 0;
-        }
-    } while (ok && FindNextFileA(find, &fd));
-    FindClose(find);
-    return ok;
+    FolderCopy c = {target, kilobytes};
+    return EnumDirEntries(source, "*.*", CopyEntryWithProgress, &c);
 }

@@ -110,36 +110,26 @@ int IsInTempFolder(const char* path)
     return n && n < MAX_PATH && IsInFolderShort(path, temp);
 }
 
+static int DeleteTempEntry(const char* path, const WIN32_FIND_DATAA* fd, void*)
+{
+    // the system also matches short names; only our own long names count
+    if (!PathMatchSpecA(fd->cFileName, "*.tm*"))
+        return 1;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        DeleteAllFilesUnderDir(path);
+        RemoveDirectoryA(path);
+    } else {
+        DeleteFileA(path);
+    }
+    return 1;
+}
+
 // Every "*.tm*" entry of TempDir: folders with all they hold, files with any attributes.
 void DeleteTempFiles(void)
 {
-    if (!ProgramState.TempFolder[0])
-        return;
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, ProgramState.TempFolder, MAX_PATH);
-    CatPath(pattern, "*.tm*");
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
-            continue;
-        // the system also matches short names; only our own long names count
-        if (!PathMatchSpecA(fd.cFileName, "*.tm*"))
-            continue;
-        char entry[MAX_PATH];
-        lstrcpynA(entry, ProgramState.TempFolder, MAX_PATH);
-        CatPath(entry, fd.cFileName);
-        SetFileAttributesA(entry, FILE_ATTRIBUTE_NORMAL);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            DeleteAllFilesUnderDir(entry);
-            RemoveDirectoryA(entry);
-        } else {
-            DeleteFileA(entry);
-        }
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
+    if (ProgramState.TempFolder[0])
+        EnumDirEntries(ProgramState.TempFolder, "*.tm*", DeleteTempEntry, nullptr);
 }
 
 static int Append(char* out, int size, int* used, const char* text)

@@ -75,6 +75,7 @@ TEST(Accelerators, CtrlCIsTheBookshelfCommandOnlyForTheBookshelfItself)
     HWND h = MakeMainWindow();
     HWND button = CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, h, nullptr, nullptr, nullptr);
     ProgramState.BookshelfWindow = h;
+    lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "TEST2_itiran");
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     keys[VK_CONTROL] = 0x80;

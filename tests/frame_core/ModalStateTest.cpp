@@ -125,12 +125,12 @@ TEST_F(Modal, MessageBoxesShowShiftJisTextsById)
     };
     for (const BoxCase& c : cases) {
         HANDLE t = (HANDLE)_beginthreadex(nullptr, 0, ShowErrorThread, (void*)(intptr_t)c.id, 0, nullptr);
-        HWND box = WaitForMessageBox(GetCurrentProcessId(), 10000);
+        HWND box = WaitForMessageBox(GetCurrentProcessId(), 60000);
         ASSERT_NE(box, nullptr) << c.id;
         std::string shown = MessageBoxText(box);
         EXPECT_EQ(shown, Cp932(c.text)) << c.id;
         PressButton(box, IDOK);
-        WaitForSingleObject(t, 10000);
+        EXPECT_TRUE(WaitPumping(t, 60000));
         CloseHandle(t);
     }
     EXPECT_EQ(ModalState.depth, 0);

@@ -173,6 +173,26 @@ void PumpMessages(int milliseconds)
     } while ((int)(end - GetTickCount()) > 0);
 }
 
+bool WaitPumping(HANDLE handle, int timeoutMs)
+{
+    DWORD end = GetTickCount() + (DWORD)timeoutMs;
+    for (;;) {
+        int left = (int)(end - GetTickCount());
+        if (left < 0)
+            left = 0;
+        DWORD r = MsgWaitForMultipleObjects(1, &handle, FALSE, (DWORD)left, QS_ALLINPUT);
+        if (r == WAIT_OBJECT_0)
+            return true;
+        if (r != WAIT_OBJECT_0 + 1)
+            return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
 HWND WaitForWindow(const char* className, DWORD processId, int timeoutMs)
 {
     DWORD end = GetTickCount() + (DWORD)timeoutMs;

@@ -36,6 +36,8 @@ std::string MessageBoxText(HWND box);                // the texts of its static 
 void PressButton(HWND box, int id);                  // posts WM_COMMAND with the button's id
 bool WaitFor(int timeoutMs, bool (*condition)(void*), void* arg);
 void PumpMessages(int milliseconds);
+// Waits for a handle while dispatching this thread's messages (other threads may send to its windows).
+bool WaitPumping(HANDLE handle, int timeoutMs);
 
 // A screenshot of a window into <build>\screenshots\<name>.bmp; returns the path or "".
 std::string SaveScreenshot(HWND window, const std::string& name);

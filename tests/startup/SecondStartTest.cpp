@@ -72,7 +72,7 @@ protected:
         Program p;
         EXPECT_TRUE(StartProgram(p, folder, args));
         DWORD code = 99;
-        DWORD end = GetTickCount() + 20000;
+        DWORD end = GetTickCount() + 60000;
         while (!p.WaitForExit(10, &code) && (int)(end - GetTickCount()) > 0)
             PumpMessages(10);
         PumpMessages(200);

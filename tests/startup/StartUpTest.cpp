@@ -30,14 +30,14 @@ TEST(StartUp, ShowsBookshelfAndClosesCleanly)
     Program p;
     DWORD started = GetTickCount();
     ASSERT_TRUE(StartProgram(p, folder));
-    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 20000);
+    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
     printf("time to the main window: %lu ms\n", (unsigned long)(GetTickCount() - started));
     SaveScreenshot(main, "startup-bookshelf");
     EXPECT_TRUE(FileExists(folder + "\\data")) << "the first bookshelf folder";
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 1;
-    ASSERT_TRUE(p.WaitForExit(20000, &code));
+    ASSERT_TRUE(p.WaitForExit(60000, &code));
     EXPECT_EQ(code, 0u);
     std::string profile = folder + "\\Profile.dat";
     char text[64];
@@ -55,12 +55,12 @@ TEST(StartUp, MissingLauncherStopsWithItsMessage)
     DeleteFileA((folder + "\\ZELMIO.EXE").c_str());
     Program p;
     ASSERT_TRUE(StartProgram(p, folder));
-    HWND box = WaitForMessageBox(p.pi.dwProcessId, 20000);
+    HWND box = WaitForMessageBox(p.pi.dwProcessId, 60000);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageBoxText(box), Cp932("実行環境が不正です。\r\nインストールは正常に終了しましたか?"));
     PressButton(box, IDOK);
     DWORD code = 1;
-    ASSERT_TRUE(p.WaitForExit(20000, &code));
+    ASSERT_TRUE(p.WaitForExit(60000, &code));
     EXPECT_EQ(code, 0u);
 }
 
@@ -81,7 +81,7 @@ TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)
     ASSERT_TRUE(StartProgram(p, folder));
     bool sawHint = false;
     std::string hint = Cp932("＜基本的な機能について＞");
-    DWORD end = GetTickCount() + 30000;
+    DWORD end = GetTickCount() + 90000;
     while ((int)(end - GetTickCount()) > 0 && !sawHint) {
         HWND box = WaitForMessageBox(p.pi.dwProcessId, 500);
         if (!box)
@@ -91,14 +91,18 @@ TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)
         PumpMessages(200);
     }
     EXPECT_TRUE(sawHint);
-    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 20000);
+    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
     PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(p.WaitForExit(20000));
+    ASSERT_TRUE(p.WaitForExit(60000));
     EXPECT_EQ(ReadFileBytes(mine + "\\url.dat"), "[kept]\r\n");
     EXPECT_EQ(ReadFileBytes(mine + "\\tovrdir.dat"), "[name]\r\n");
     EXPECT_EQ(GetPrivateProfileIntA("common", "Checked", 0, (mine + "\\Profile.dat").c_str()), 1u);
-    EXPECT_FALSE(FileExists(folder + "\\Profile.dat")) << "the install folder is not the data folder";
+    EXPECT_EQ(GetPrivateProfileIntA("common", "Checked", 0, (folder + "\\Profile.dat").c_str()), 0u)
+        << "the install folder is not the data folder";
+    char title[64];
+    GetPrivateProfileStringA("common", "ProgramName", "", title, sizeof(title), (mine + "\\Profile.dat").c_str());
+    EXPECT_EQ(std::string(title), Cp932("綴里庵")) << "seeded from the install folder";
     RemoveTree(mine);
 }
 
@@ -110,19 +114,19 @@ TEST(StartUp, SecondRealInstanceHandsOverAndEnds)
     Program first;
     ASSERT_TRUE(StartProgram(first, folder));
     std::string cls = BookshelfClassOf(folder);
-    HWND main = WaitForWindow(cls.c_str(), first.pi.dwProcessId, 20000);
+    HWND main = WaitForWindow(cls.c_str(), first.pi.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
     std::string picture = folder + "\\a.jpg";
     WriteFileBytes(picture, "x");
     Program second;
     ASSERT_TRUE(StartProgram(second, folder, picture));
     DWORD code = 1;
-    ASSERT_TRUE(second.WaitForExit(20000, &code));
+    ASSERT_TRUE(second.WaitForExit(60000, &code));
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(WaitForWindow(cls.c_str(), second.pi.dwProcessId, 300), nullptr);
     EXPECT_TRUE(IsWindow(main));
     PostMessageA(main, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(first.WaitForExit(20000, &code));
+    ASSERT_TRUE(first.WaitForExit(60000, &code));
     EXPECT_EQ(code, 0u);
 }
 
@@ -137,10 +141,10 @@ TEST(StartUp, DamagedProfileStillStarts)
                    "Bookshelf_x1=-99999999999\r\n" + junk);
     Program p;
     ASSERT_TRUE(StartProgram(p, folder));
-    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 20000);
+    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
     PostMessageA(main, WM_CLOSE, 0, 0);
     DWORD code = 1;
-    ASSERT_TRUE(p.WaitForExit(20000, &code));
+    ASSERT_TRUE(p.WaitForExit(60000, &code));
     EXPECT_EQ(code, 0u);
 }

@@ -18,5 +18,9 @@ COMMON_API int GetLongPath(const char* path, char* out);         // 1 ok; out em
 COMMON_API int CreateZelmioTempFileName(const char* folder, char* out); // a new unused "*.tmp" name in folder; nothing created
 COMMON_API int LoadFile(const char* path, void** block);         // whole file into a new block; 1 ok
 COMMON_API int SaveFile(const char* path, const void* data, size_t size, const FILETIME* created, const FILETIME* written); // creates folders on the way
+// Calls proc for every entry of folder matching pattern (without "." and ".."), with its full path;
+// stops when proc returns 0 and then returns 0. A folder that cannot be listed counts as empty.
+typedef int (*DirEntryProc)(const char* path, const WIN32_FIND_DATAA* entry, void* context);
+COMMON_API int EnumDirEntries(const char* folder, const char* pattern, DirEntryProc proc, void* context);
 COMMON_API const char* StepDBCS(const char* p);                  // next character (CharNext in code page 932)
 COMMON_API char* FindLastBackslash(const char* path);            // DBCS-aware; null when none

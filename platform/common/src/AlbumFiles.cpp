@@ -38,37 +38,32 @@ static int AppendPath(PathList* list, const char* path)
     return 1;
 }
 
-// prefix: the part of the names below the listed folder ("" at its top)
+struct CollectContext {
+    const char* prefix;         // the part of the names below the listed folder ("" at its top)
+    PathList* list;
+    int subfolders, relative;
+};
+
+static int CollectUnder(const char* folder, const char* prefix, PathList* list, int subfolders, int relative);
+
+static int CollectEntry(const char* path, const WIN32_FIND_DATAA* fd, void* context)
+{
+    const CollectContext* c = (const CollectContext*)context;
+    char name[MAX_PATH];
+    lstrcpynA(name, c->prefix, MAX_PATH);
+    if (name[0])
+        CatPath(name, fd->cFileName);
+    else
+        lstrcpynA(name, fd->cFileName, MAX_PATH);
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return c->subfolders ? CollectUnder(path, name, c->list, c->subfolders, c->relative) : 1;
+    return AppendPath(c->list, c->relative ? name : path);
+}
+
 static int CollectUnder(const char* folder, const char* prefix, PathList* list, int subfolders, int relative)
 {
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, folder, MAX_PATH);
-    CatPath(pattern, "*");
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return 1;
-    int ok = 1;
-    do {
-        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
-            continue;
-        char full[MAX_PATH], name[MAX_PATH];
-        lstrcpynA(full, folder, MAX_PATH);
-        CatPath(full, fd.cFileName);
-        lstrcpynA(name, prefix, MAX_PATH);
-        if (name[0])
-            CatPath(name, fd.cFileName);
-        else
-            lstrcpynA(name, fd.cFileName, MAX_PATH);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (subfolders)
-                ok = CollectUnder(full, name, list, subfolders, relative);
-        } else {
-            ok = AppendPath(list, relative ? name : full);
-        }
-    } while (ok && FindNextFileA(find, &fd));
-    FindClose(find);
-    return ok;
+    CollectContext c = {prefix, list, subfolders, relative};
+    return EnumDirEntries(folder, "*", CollectEntry, &c);
 }
 
 COMMON_API int CollectFilePathUnderDir(const char* folder, char** list, int* count, int subfolders, int relative)

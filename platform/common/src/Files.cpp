@@ -81,35 +81,52 @@ COMMON_API int CheckFileExistence(const char* path)
     return (attr & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
 }
 
-COMMON_API int RecursiveCopy(const char* source, const char* target, int overwrite)
+COMMON_API int EnumDirEntries(const char* folder, const char* pattern, DirEntryProc proc, void* context)
 {
-    if (CheckFileExistence(target) != 2 && !CreateDirectoryA(target, nullptr))
-        return 0;
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, source, MAX_PATH);
-    CatPath(pattern, "*.*");
+    char spec[MAX_PATH];
+    lstrcpynA(spec, folder, MAX_PATH);
+    CatPath(spec, pattern);
     WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
+    HANDLE find = FindFirstFileA(spec, &fd);
     if (find == INVALID_HANDLE_VALUE)
         return 1;
     int ok = 1;
     do {
         if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
             continue;
-        char from[MAX_PATH], to[MAX_PATH];
-        lstrcpynA(from, source, MAX_PATH);
-        CatPath(from, fd.cFileName);
-        lstrcpynA(to, target, MAX_PATH);
-        CatPath(to, fd.cFileName);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = RecursiveCopy(from, to, overwrite);
-        else if (!overwrite && CheckFileExistence(to))
-            ok = 1;
-        else
-            ok = CopyFileA(from, to, FALSE) ? 1 : 0;
+        char path[MAX_PATH];
+        lstrcpynA(path, folder, MAX_PATH);
+        CatPath(path, fd.cFileName);
+        ok = proc(path, &fd, context);
     } while (ok && FindNextFileA(find, &fd));
     FindClose(find);
     return ok;
+}
+
+struct TreeCopy {
+    const char* target;
+    int overwrite;
+};
+
+static int CopyEntry(const char* path, const WIN32_FIND_DATAA* fd, void* context)
+{
+    const TreeCopy* c = (const TreeCopy*)context;
+    char to[MAX_PATH];
+    lstrcpynA(to, c->target, MAX_PATH);
+    CatPath(to, fd->cFileName);
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return RecursiveCopy(path, to, c->overwrite);
+    if (!c->overwrite && CheckFileExistence(to))
+        return 1;
+    return CopyFileA(path, to, FALSE) ? 1 : 0;
+}
+
+COMMON_API int RecursiveCopy(const char* source, const char* target, int overwrite)
+{
+    if (CheckFileExistence(target) != 2 && !CreateDirectoryA(target, nullptr))
+        return 0;
+    TreeCopy c = {target, overwrite};
+    return EnumDirEntries(source, "*.*", CopyEntry, &c);
 }
 
 COMMON_API int IsThisDirWritable(const char* folder)
@@ -173,66 +190,49 @@ COMMON_API double GetFreeDiskSpace(const char* path)
     return (double)avail.QuadPart / 1048576.0;
 }
 
-static void SumFolder(const char* folder, unsigned long long* bytes, int* files)
+struct SizeContext {
+    unsigned long long bytes;
+    int files;
+};
+
+static int SumEntry(const char* path, const WIN32_FIND_DATAA* fd, void* context)
 {
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, folder, MAX_PATH);
-    CatPath(pattern, "*.*");
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            char sub[MAX_PATH];
-            lstrcpynA(sub, folder, MAX_PATH);
-            CatPath(sub, fd.cFileName);
-            SumFolder(sub, bytes, files);
-        } else {
-            *bytes += ((unsigned long long)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
-            (*files)++;
-        }
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
+    SizeContext* c = (SizeContext*)context;
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return EnumDirEntries(path, "*.*", SumEntry, c), 1;
+    c->bytes += ((unsigned long long)fd->nFileSizeHigh << 32) | fd->nFileSizeLow;
+    c->files++;
+    return 1;
 }
 
 COMMON_API double GetFileSizeUnderDir(const char* folder, void*, int* fileCount)
 {
-    unsigned long long bytes = 0;
-    int files = 0;
-    SumFolder(folder, &bytes, &files);
+    SizeContext c = {0, 0};
+    EnumDirEntries(folder, "*.*", SumEntry, &c);
     if (fileCount)
-        *fileCount = files;
-    return (double)bytes / 1048576.0;
+        *fileCount = c.files;
+    return (double)c.bytes / 1048576.0;
+}
+
+static int DeleteEntry(const char* path, const WIN32_FIND_DATAA* fd, void* context)
+{
+    int* ok = (int*)context;
+    SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (!DeleteAllFilesUnderDir(path) || !RemoveDirectoryA(path))
+            *ok = 0;
+    } else if (!DeleteFileA(path)) {
+        *ok = 0;
+    }
+    return 1;
 }
 
 COMMON_API int DeleteAllFilesUnderDir(const char* folder)
 {
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, folder, MAX_PATH);
-    CatPath(pattern, "*.*");
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return CheckFileExistence(folder) == 2;
+    if (CheckFileExistence(folder) != 2)
+        return 0;
     int ok = 1;
-    do {
-        if (!strcmp(fd.cFileName, ".") || !strcmp(fd.cFileName, ".."))
-            continue;
-        char entry[MAX_PATH];
-        lstrcpynA(entry, folder, MAX_PATH);
-        CatPath(entry, fd.cFileName);
-        SetFileAttributesA(entry, FILE_ATTRIBUTE_NORMAL);
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!DeleteAllFilesUnderDir(entry) || !RemoveDirectoryA(entry))
-                ok = 0;
-        } else if (!DeleteFileA(entry)) {
-            ok = 0;
-        }
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
+    EnumDirEntries(folder, "*.*", DeleteEntry, &ok);
     return ok;
 }
 
