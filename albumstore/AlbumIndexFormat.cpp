@@ -195,7 +195,7 @@ int ParseIndexEntry(const uint8_t* data, size_t size, size_t* offset, AlbumItemR
         return 0;
     memcpy(record, data + at + 4, sizeof(*record));
     record->name[ITEM_NAME_SIZE - 1] = 0;
-    record->spec.font.faceName[sizeof(record->spec.font.faceName) - 1] = 0;
+    record->frameSpec.font.faceName[sizeof(record->frameSpec.font.faceName) - 1] = 0;
     record->explorerCell = 0;
     if (thumb)
         *thumb = extra ? data + at + ALBUM_INDEX_ENTRY_HEAD : nullptr;

@@ -23,7 +23,7 @@ int IsItemFilled(const AlbumRecord* album, int i)
 
 int RecordHasTextBox(const AlbumItemRecord* record)
 {
-    const Srect* box = &record->spec.textBox;
+    const Srect* box = &record->frameSpec.textBox;
     return !IsSrectEmpty(box) && box->left <= 1000 && box->top <= 1000 && box->right >= 0 && box->bottom >= 0;
 }
 
@@ -44,8 +44,8 @@ static int16_t Add16(int16_t a, int b)
 
 void SetDefaultItemTextBox(AlbumItemRecord* record)
 {
-    const Srect f = record->spec.frame;
-    Srect* box = &record->spec.textBox;
+    const Srect f = record->frameSpec.frame;
+    Srect* box = &record->frameSpec.textBox;
     const int16_t L = f.left, T = f.top, R = f.right, B = f.bottom;
     if (Add16(R, 132) < 1000)
         SetSrect(box, Add16(R, 32), T, Add16(R, 232), B);

@@ -60,12 +60,12 @@ int DeleteItemFiles(HWND, AlbumRecord* album, int i, int removeFrame, int)
         return ResizeAlbumItems(album, album->frameCount - 1);
     }
     // the frame keeps its place and its layout flags
-    FrameSpec spec = record->spec;
+    FrameSpec frameSpec = record->frameSpec;
     HWND cell = GetItemExplorerCell(record);
     DefFrameFlag(record, 1);
     memset(record, 0, sizeof(*record));
     DefFrameFlag(record, 2);
-    record->spec = spec;
+    record->frameSpec = frameSpec;
     SetItemExplorerCell(record, cell);
     return 1;
 }
@@ -86,10 +86,10 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
     }
     int c = album->frameCount;
     if (n > c) {
-        FrameSpec* specs = nullptr;
+        FrameSpec* frameSpecs = nullptr;
         uint32_t* flags = nullptr;
-        int k = ReadPageLayoutFrames(album, &specs, &flags);
-        int lastPage = c > 0 ? album->items[c - 1].spec.page : -2;
+        int k = ReadPageLayoutFrames(album, &frameSpecs, &flags);
+        int lastPage = c > 0 ? album->items[c - 1].frameSpec.page : -2;
         int spreads = k > 0 ? (n - c + k - 1) / k : 0;
         if (k <= 0 || !ResizeAlbumItems(album, c + spreads * k)) {
             ok = 0;
@@ -97,17 +97,17 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
             for (int b = 0; b < spreads; b++)
                 for (int j = 0; j < k; j++) {
                     AlbumItemRecord* record = &album->items[c + b * k + j];
-                    record->spec = specs[j];
-                    record->spec.page = (uint16_t)(lastPage + 2 * (b + 1));
+                    record->frameSpec = frameSpecs[j];
+                    record->frameSpec.page = (uint16_t)(lastPage + 2 * (b + 1));
                     PutDefFrameFlags(record, flags[j]);
                 }
         }
-        FreePtr(&specs);
+        FreePtr(&frameSpecs);
         FreePtr(&flags);
     } else if (n > 0 || c > 0) {
         int e = n > 0 ? n - 1 : 0;
-        uint16_t page = album->items[e].spec.page;
-        while (e < c && album->items[e].spec.page == page)
+        uint16_t page = album->items[e].frameSpec.page;
+        while (e < c && album->items[e].frameSpec.page == page)
             e++;
         if (n == 0)
             e = 0;

@@ -54,23 +54,23 @@ int InstallLayoutFile(const char* path)
 
 static int CopyBuiltinFrames(FrameSpec** specsOut, uint32_t** flagsOut)
 {
-    FrameSpec* specs = nullptr;
+    FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
     if (specsOut) {
-        specs = (FrameSpec*)AllocPtr(sizeof(FrameSpec) * BUILTIN_FRAME_COUNT);
-        if (!specs)
+        frameSpecs = (FrameSpec*)AllocPtr(sizeof(FrameSpec) * BUILTIN_FRAME_COUNT);
+        if (!frameSpecs)
             return 0;
-        GetBuiltinFrameSpecs(specs);
+        GetBuiltinFrameSpecs(frameSpecs);
     }
     if (flagsOut) {
         flags = (uint32_t*)AllocPtr(sizeof(uint32_t) * BUILTIN_FRAME_COUNT);
         if (!flags) {
-            FreePtr(&specs);
+            FreePtr(&frameSpecs);
             return 0;
         }
     }
     if (specsOut)
-        *specsOut = specs;
+        *specsOut = frameSpecs;
     if (flagsOut)
         *flagsOut = flags;
     return BUILTIN_FRAME_COUNT;
@@ -119,14 +119,14 @@ int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** specsOut, uint32_t** fl
         CloseMappedFile(&view);
         return 0;
     }
-    FrameSpec* specs = nullptr;
+    FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
     if (specsOut)
-        specs = (FrameSpec*)AllocPtr(sizeof(FrameSpec) * (size_t)n);
+        frameSpecs = (FrameSpec*)AllocPtr(sizeof(FrameSpec) * (size_t)n);
     if (flagsOut)
         flags = (uint32_t*)AllocPtr(sizeof(uint32_t) * (size_t)n);
-    if ((specsOut && !specs) || (flagsOut && !flags)) {
-        FreePtr(&specs);
+    if ((specsOut && !frameSpecs) || (flagsOut && !flags)) {
+        FreePtr(&frameSpecs);
         FreePtr(&flags);
         CloseMappedFile(&view);
         return 0;
@@ -134,14 +134,14 @@ int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** specsOut, uint32_t** fl
     for (int i = 0; i < n; i++) {
         AlbumItemRecord record;
         memcpy(&record, image.records + (size_t)i * sizeof(record), sizeof(record));
-        if (specs)
-            specs[i] = record.spec;
+        if (frameSpecs)
+            frameSpecs[i] = record.frameSpec;
         if (flags)
             GetDefFrameFlags(&record, &flags[i]);
     }
     CloseMappedFile(&view);
     if (specsOut)
-        *specsOut = specs;
+        *specsOut = frameSpecs;
     if (flagsOut)
         *flagsOut = flags;
     return n;
@@ -187,8 +187,8 @@ int ReadPageLayoutRecords(AlbumRecord* album, Srect** frameRectsOut, Srect** tex
         } else {
             AlbumItemRecord record;
             memcpy(&record, image.records + (size_t)i * sizeof(record), sizeof(record));
-            frames[i] = record.spec.frame;
-            texts[i] = record.spec.textBox;
+            frames[i] = record.frameSpec.frame;
+            texts[i] = record.frameSpec.textBox;
         }
     }
     if (state == 1)
@@ -367,7 +367,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
         piece->data = frames[k].picture;
         piece->size = (uint32_t)GetPtrLen(frames[k].picture);
         piece->transparentColor = (int32_t)frames[k].transparent;
-        piece->rect = album->items[frames[k].index].spec.frame;
+        piece->rect = album->items[frames[k].index].frameSpec.frame;
     }
     size_t size = 0;
     void* image = BuildPageLayoutFile(records, written, preview, preview ? (uint32_t)GetPtrLen(preview) : 0,

@@ -45,9 +45,9 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
     SuspendAlbumAnimation();
     StopAlbumThumbnailThread(album);
     FreeSpreadBitmapCache(album);
-    FrameSpec* specs = nullptr;
+    FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
-    int n = ReadPageLayoutFrames(album, &specs, &flags);
+    int n = ReadPageLayoutFrames(album, &frameSpecs, &flags);
     // an unreadable layout leaves the album as it is
     if (n > 0) {
         int lastFilled = -1;
@@ -58,11 +58,11 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
         if (ResizeAlbumItems(album, b)) {
             for (int k = 0; k < b; k++) {
                 AlbumItemRecord* record = &album->items[k];
-                record->spec = specs[k % n];
-                record->spec.page = (uint16_t)(2 * (k / n));
+                record->frameSpec = frameSpecs[k % n];
+                record->frameSpec.page = (uint16_t)(2 * (k / n));
                 PutDefFrameFlags(record, flags[k % n]);
                 if (setFonts)
-                    memcpy(&record->spec.font, &album->AbmTxtF, sizeof(record->spec.font));
+                    memcpy(&record->frameSpec.font, &album->AbmTxtF, sizeof(record->frameSpec.font));
             }
             album->spreadFirstItem = 0;
             album->focusItem = 0;
@@ -70,7 +70,7 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
             ShowError(SpreadMessageOwner(album), 1602);
         }
     }
-    FreePtr(&specs);
+    FreePtr(&frameSpecs);
     FreePtr(&flags);
     ResumeAlbumAnimation();
     if (loadedHere)
@@ -130,7 +130,7 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
     if (!*records)
         return 0;
     for (int i = 0; i < BUILTIN_FRAME_COUNT; i++)
-        (*records)[i].spec = builtin[i];
+        (*records)[i].frameSpec = builtin[i];
     *count = BUILTIN_FRAME_COUNT;
     return 1;
 }
@@ -148,14 +148,14 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
     int count = album->frameCount;
     int first = album->spreadFirstItem >= 0 && album->spreadFirstItem < count ? album->spreadFirstItem : count;
     if (ok && a > 0) {
-        uint16_t page = first < count ? album->items[first].spec.page : (count ? (uint16_t)(album->items[count - 1].spec.page + 2) : 0);
+        uint16_t page = first < count ? album->items[first].frameSpec.page : (count ? (uint16_t)(album->items[count - 1].frameSpec.page + 2) : 0);
         if (!ResizeAlbumItems(album, count + a)) {
             ShowError(SpreadMessageOwner(album), 1602);
             ok = 0;
         } else {
             MoveAlbumItems(album, first + a, first, count - first);
             for (int k = first + a; k < count + a; k++)
-                album->items[k].spec.page = (uint16_t)(album->items[k].spec.page + 2);
+                album->items[k].frameSpec.page = (uint16_t)(album->items[k].frameSpec.page + 2);
             for (int i = 0; i < a; i++) {
                 AlbumItemRecord* record = &album->items[first + i];
                 *record = records[i];
@@ -166,7 +166,7 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
                 SetFrameFlag(record, FRAME_FLAG_SOUND, 0);
                 SetFrameFlag(record, FRAME_FLAG_MEMO, 0);
                 SetFrameFlag(record, FRAME_FLAG_ANIMATION, 0);
-                record->spec.page = page;
+                record->frameSpec.page = page;
                 album->thumbnails[first + i] = nullptr;
             }
             if (redraw && album->window)
@@ -221,7 +221,7 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
             slot++;
     MoveAlbumItems(album, first, first + b, count - first - b);
     for (int k = first; k < count - b; k++)
-        album->items[k].spec.page = (uint16_t)(album->items[k].spec.page - 2);
+        album->items[k].frameSpec.page = (uint16_t)(album->items[k].frameSpec.page - 2);
     ResizeAlbumItems(album, count - b);
     if (ask && album->window)
         InvalidateRect(album->window, nullptr, FALSE);
@@ -261,7 +261,7 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     FreeSpreadBitmapCache(album);
     int following = album->frameCount - first - n;
     int started = following > 0 && !IsProgressActive() ? BeginProgress(SpreadMessageOwner(album), following, 0) : 0;
-    uint16_t page = album->items[first + n].spec.page;
+    uint16_t page = album->items[first + n].frameSpec.page;
     for (int k = 0, done = 0;; k++) {
         int at = first + n + k * n;
         if (at >= album->frameCount)
@@ -269,8 +269,8 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
         for (int i = 0; i < n && at + i < album->frameCount; i++, done++) {
             AlbumItemRecord* record = &album->items[at + i];
             DefFrameFlag(&templ[i], 1);
-            record->spec = templ[i].spec;
-            record->spec.page = (uint16_t)(page + 2 * k);
+            record->frameSpec = templ[i].frameSpec;
+            record->frameSpec.page = (uint16_t)(page + 2 * k);
             DefFrameFlag(record, 2);
             if (started)
                 StepProgress(done + 1);

@@ -26,10 +26,10 @@ int CountSpreadItems(const AlbumRecord* album, int n)
 {
     if (!album->items || album->frameCount <= 0)
         return 0;
-    uint16_t page = album->items[ClampItem(album, n)].spec.page;
+    uint16_t page = album->items[ClampItem(album, n)].frameSpec.page;
     int count = 0;
-    for (int i = 0; i < album->frameCount && album->items[i].spec.page <= page; i++)
-        if (album->items[i].spec.page == page)
+    for (int i = 0; i < album->frameCount && album->items[i].frameSpec.page <= page; i++)
+        if (album->items[i].frameSpec.page == page)
             count++;
     return count;
 }
@@ -38,9 +38,9 @@ int GetSpreadFirstItem(const AlbumRecord* album, int n)
 {
     if (!album->items || album->frameCount <= 0)
         return 0;
-    uint16_t page = album->items[ClampItem(album, n)].spec.page;
+    uint16_t page = album->items[ClampItem(album, n)].frameSpec.page;
     for (int i = 0; i < album->frameCount; i++)
-        if (album->items[i].spec.page == page)
+        if (album->items[i].frameSpec.page == page)
             return i;
     return 0;
 }

@@ -26,7 +26,7 @@ static void FillAlbum(AlbumRecord* album, int frames, size_t thumbBytes)
         AlbumItemRecord* r = &album->items[i];
         wsprintfA(r->name, "IMG_%05d.JPG", i);
         r->kind = 1;
-        r->spec.page = (uint16_t)(2 * (i / 8));
+        r->frameSpec.page = (uint16_t)(2 * (i / 8));
         uint8_t* thumb = (uint8_t*)AllocPtr(thumbBytes);
         for (size_t k = 0; k < thumbBytes; k++)
             thumb[k] = (uint8_t)(k * 7 + i);

@@ -70,7 +70,7 @@ std::string IndexFile(const char* magic, int headerSize, int frames, bool thumbn
             FillRecord(&record, ("p" + std::to_string(i) + ".jpg").c_str());
             thumb.assign(40 + 13 * i, (char)i);
         }
-        SetSrect(&record.spec.frame, 10 * i, 20, 10 * i + 300, 500);
+        SetSrect(&record.frameSpec.frame, 10 * i, 20, 10 * i + 300, 500);
         uint32_t length = (uint32_t)(436 + thumb.size());
         s.append((const char*)&length, 4);
         s.append((const char*)&record, sizeof(record));
@@ -84,7 +84,7 @@ std::string LayoutFile(int frames, int patterns)
     std::vector<AlbumItemRecord> records(frames);
     memset(records.data(), 0, records.size() * sizeof(AlbumItemRecord));
     for (int i = 0; i < frames; i++)
-        SetSrect(&records[i].spec.frame, 100 * i, 50, 100 * i + 90, 400);
+        SetSrect(&records[i].frameSpec.frame, 100 * i, 50, 100 * i + 90, 400);
     std::vector<std::string> pictures;
     std::vector<LayoutPatternPiece> pieces(patterns);
     for (int i = 0; i < patterns; i++)
@@ -235,11 +235,11 @@ TEST_F(AlbumFileMutationTest, ReadThenWriteNeverDamagesOrLosesTheFile)
         DeleteFileA(AlbumFile(0, "PageCfg.bad").c_str());
         album->layoutType = 7;
         if (ReadAlbumIndex(album, 0, 1, 0)) {
-            FrameSpec* specs = nullptr;
+            FrameSpec* frameSpecs = nullptr;
             uint32_t* flags = nullptr;
-            int frames = ReadPageLayoutFrames(album, &specs, &flags);
+            int frames = ReadPageLayoutFrames(album, &frameSpecs, &flags);
             ASSERT_GE(frames, 0);
-            FreePtr(&specs);
+            FreePtr(&frameSpecs);
             FreePtr(&flags);
             int partial = album->partialIndexRead;
             ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1)) << seed;

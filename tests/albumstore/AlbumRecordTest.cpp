@@ -24,10 +24,10 @@ TEST(SetDefaultItemTextBox, TakesTheFirstPlaceThatFits)
     for (const TextBoxCase& c : cases) {
         AlbumItemRecord record;
         memset(&record, 0, sizeof(record));
-        SetSrect(&record.spec.frame, c.frame[0], c.frame[1], c.frame[2], c.frame[3]);
-        SetSrect(&record.spec.textBox, 11, 22, 33, 44);
+        SetSrect(&record.frameSpec.frame, c.frame[0], c.frame[1], c.frame[2], c.frame[3]);
+        SetSrect(&record.frameSpec.textBox, 11, 22, 33, 44);
         SetDefaultItemTextBox(&record);
-        const Srect& b = record.spec.textBox;
+        const Srect& b = record.frameSpec.textBox;
         EXPECT_EQ(c.expected[0], b.left) << c.frame[0] << "," << c.frame[1];
         EXPECT_EQ(c.expected[1], b.top) << c.frame[0] << "," << c.frame[1];
         EXPECT_EQ(c.expected[2], b.right) << c.frame[0] << "," << c.frame[1];
@@ -39,19 +39,19 @@ TEST(ItemTextBox, HidingComplementsAndShowingRestores)
 {
     AlbumItemRecord record;
     memset(&record, 0, sizeof(record));
-    SetSrect(&record.spec.textBox, 300, 400, 700, 500);
+    SetSrect(&record.frameSpec.textBox, 300, 400, 700, 500);
     EXPECT_TRUE(RecordHasTextBox(&record));
-    ToggleItemTextBox(&record.spec.textBox);
-    EXPECT_EQ(-301, record.spec.textBox.left);
-    EXPECT_EQ(-401, record.spec.textBox.top);
-    EXPECT_EQ(-701, record.spec.textBox.right);
-    EXPECT_EQ(-501, record.spec.textBox.bottom);
+    ToggleItemTextBox(&record.frameSpec.textBox);
+    EXPECT_EQ(-301, record.frameSpec.textBox.left);
+    EXPECT_EQ(-401, record.frameSpec.textBox.top);
+    EXPECT_EQ(-701, record.frameSpec.textBox.right);
+    EXPECT_EQ(-501, record.frameSpec.textBox.bottom);
     EXPECT_FALSE(RecordHasTextBox(&record));
-    ToggleItemTextBox(&record.spec.textBox);
-    EXPECT_EQ(300, record.spec.textBox.left);
-    EXPECT_EQ(500, record.spec.textBox.bottom);
+    ToggleItemTextBox(&record.frameSpec.textBox);
+    EXPECT_EQ(300, record.frameSpec.textBox.left);
+    EXPECT_EQ(500, record.frameSpec.textBox.bottom);
     EXPECT_TRUE(RecordHasTextBox(&record));
-    SetSrect(&record.spec.textBox, 1001, 0, 1200, 100);   // wholly outside the spread
+    SetSrect(&record.frameSpec.textBox, 1001, 0, 1200, 100);   // wholly outside the spread
     EXPECT_FALSE(RecordHasTextBox(&record));
 }
 

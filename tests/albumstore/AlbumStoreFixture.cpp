@@ -178,8 +178,8 @@ void MakeEmptyFrames(AlbumRecord* album, int count, int perSpread)
     album->frameCount = 0;
     ASSERT_TRUE(ResizeAlbumItems(album, count));
     for (int i = 0; i < count; i++) {
-        album->items[i].spec.page = (uint16_t)(2 * (i / perSpread));
-        SetSrect(&album->items[i].spec.frame, 100, 100, 400, 400);
+        album->items[i].frameSpec.page = (uint16_t)(2 * (i / perSpread));
+        SetSrect(&album->items[i].frameSpec.frame, 100, 100, 400, 400);
     }
 }
 

@@ -11,8 +11,8 @@ static std::string LayoutBytes(int frames, int patterns, uint32_t previewSize = 
     std::vector<AlbumItemRecord> records(frames);
     memset(records.data(), 0, records.size() * sizeof(AlbumItemRecord));
     for (int i = 0; i < frames; i++) {
-        SetSrect(&records[i].spec.frame, 100 * i, 10, 100 * i + 90, 500);
-        SetSrect(&records[i].spec.textBox, 100 * i, 520, 100 * i + 90, 600);
+        SetSrect(&records[i].frameSpec.frame, 100 * i, 10, 100 * i + 90, 500);
+        SetSrect(&records[i].frameSpec.textBox, 100 * i, 520, 100 * i + 90, 600);
     }
     std::string preview(previewSize, 'P');
     std::vector<std::string> pictures;
@@ -111,14 +111,14 @@ class PageLayoutFileTest : public AlbumStoreTest {};
 TEST_F(PageLayoutFileTest, WithoutPageCfgTheBuiltInFramesServe)
 {
     AlbumRecord* album = AddAlbum(8);
-    FrameSpec* specs = nullptr;
+    FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
-    ASSERT_EQ(4, ReadPageLayoutFrames(album, &specs, &flags));
-    EXPECT_EQ(23, specs[0].frame.left);
-    EXPECT_EQ(977, specs[3].frame.right);
-    EXPECT_EQ(650, specs[3].textBox.right);
+    ASSERT_EQ(4, ReadPageLayoutFrames(album, &frameSpecs, &flags));
+    EXPECT_EQ(23, frameSpecs[0].frame.left);
+    EXPECT_EQ(977, frameSpecs[3].frame.right);
+    EXPECT_EQ(650, frameSpecs[3].textBox.right);
     EXPECT_EQ(0u, flags[2]);
-    FreePtr(&specs);
+    FreePtr(&frameSpecs);
     FreePtr(&flags);
     Srect* frames = nullptr;
     int count = 0;
@@ -137,12 +137,12 @@ TEST_F(PageLayoutFileTest, PageCfgFramesAndTheirLayoutFlags)
     SetFrameFlag(second, FRAME_FLAG_SHADOW, 1);
     SetFrameFlag(second, FRAME_FLAG_SOUND, 1);             // an item flag: not a layout flag
     WriteAll(AlbumFile(0, "PageCfg"), file);
-    FrameSpec* specs = nullptr;
+    FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
-    ASSERT_EQ(3, ReadPageLayoutFrames(album, &specs, &flags));
-    EXPECT_EQ(200, specs[2].frame.left);
+    ASSERT_EQ(3, ReadPageLayoutFrames(album, &frameSpecs, &flags));
+    EXPECT_EQ(200, frameSpecs[2].frame.left);
     EXPECT_EQ(1u << FRAME_FLAG_SHADOW, flags[1]);
-    FreePtr(&specs);
+    FreePtr(&frameSpecs);
     FreePtr(&flags);
     EXPECT_TRUE(IsPageLayoutFile(AlbumFile(0, "PageCfg").c_str()));
     EXPECT_NE(0, GetPageLayoutSum(album));
@@ -150,8 +150,8 @@ TEST_F(PageLayoutFileTest, PageCfgFramesAndTheirLayoutFlags)
     EXPECT_FALSE(IsPageLayoutFile(AlbumFile(0, "short.zll").c_str()));
     // a cut record refuses
     WriteAll(AlbumFile(0, "PageCfg"), file.substr(0, 8224 + 432 + 5));
-    EXPECT_EQ(0, ReadPageLayoutFrames(album, &specs, &flags));
-    EXPECT_EQ(nullptr, specs);
+    EXPECT_EQ(0, ReadPageLayoutFrames(album, &frameSpecs, &flags));
+    EXPECT_EQ(nullptr, frameSpecs);
 }
 
 TEST_F(PageLayoutFileTest, AWrongMagicIsKeptAsideAndTheBuiltInFramesFollow)
@@ -211,9 +211,9 @@ TEST(BuiltinLayouts, TheShippedFilesAreWholeLayoutsWithPreviews)
         for (int i = 0; i < image.frameCount; i++) {
             AlbumItemRecord record;
             memcpy(&record, image.records + i * sizeof(record), sizeof(record));
-            EXPECT_FALSE(IsSrectEmpty(&record.spec.frame)) << name;
-            EXPECT_LE(record.spec.frame.right, 1000) << name;
-            EXPECT_EQ(0, record.spec.page) << name;
+            EXPECT_FALSE(IsSrectEmpty(&record.frameSpec.frame)) << name;
+            EXPECT_LE(record.frameSpec.frame.right, 1000) << name;
+            EXPECT_EQ(0, record.frameSpec.page) << name;
         }
         ASSERT_NE(nullptr, image.preview) << name;
         void* dib = DibFromMemoryImage(image.preview, image.previewSize);
@@ -227,6 +227,6 @@ TEST(BuiltinLayouts, TheShippedFilesAreWholeLayoutsWithPreviews)
     for (int i = 0; i < 4; i++) {
         AlbumItemRecord record;
         memcpy(&record, file.data() + 8224 + i * 432, sizeof(record));
-        EXPECT_EQ(0, memcmp(&builtin[i].frame, &record.spec.frame, 16)) << i;
+        EXPECT_EQ(0, memcmp(&builtin[i].frame, &record.frameSpec.frame, 16)) << i;
     }
 }

@@ -20,7 +20,7 @@ protected:
     {
         std::vector<int> pages;
         for (int i = 0; i < album->frameCount; i++)
-            pages.push_back(album->items[i].spec.page);
+            pages.push_back(album->items[i].frameSpec.page);
         return pages;
     }
 };
@@ -46,7 +46,7 @@ TEST_F(SpreadOperationsTest, RelayingNineItemsGivesThreeSpreadsOfTheBuiltInFrame
     for (int i = 0; i < 9; i++)
         EXPECT_EQ("item" + std::to_string(i) + ".jpg", album->items[i].name);
     EXPECT_FALSE(IsItemFilled(album, 9));
-    EXPECT_EQ(667, album->items[7].spec.frame.left);
+    EXPECT_EQ(667, album->items[7].frameSpec.frame.left);
     FreeAlbumItems(album);
 }
 
@@ -56,7 +56,7 @@ TEST_F(SpreadOperationsTest, RelayingToFewerPagesKeepsEveryFilledFrame)
     ASSERT_TRUE(ApplyPageLayout(album, 1, 2));
     ASSERT_EQ(12, album->frameCount);
     EXPECT_TRUE(IsItemFilled(album, 8));
-    EXPECT_EQ(0, memcmp(&album->items[5].spec.font, &album->AbmTxtF, sizeof(StoredLogFont)));
+    EXPECT_EQ(0, memcmp(&album->items[5].frameSpec.font, &album->AbmTxtF, sizeof(StoredLogFont)));
     FreeAlbumItems(album);
     AlbumRecord* empty = AlbumWithItems(16, 4, 2);
     ASSERT_TRUE(ApplyPageLayout(empty, 0, 2));
@@ -84,7 +84,7 @@ TEST_F(SpreadOperationsTest, InsertingOnTheFirstSpreadMovesEveryFrameUpOneSpread
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4}), Pages(album));
     for (int i = 0; i < 4; i++)
         EXPECT_FALSE(IsItemFilled(album, i));
-    EXPECT_EQ(170, album->items[1].spec.frame.left);
+    EXPECT_EQ(170, album->items[1].frameSpec.frame.left);
     EXPECT_EQ("item0.jpg", std::string(album->items[4].name));
     EXPECT_NE(nullptr, GetItemThumbnail(album, 9));
     FreeAlbumItems(album);
@@ -102,7 +102,7 @@ TEST_F(SpreadOperationsTest, InsertedLayoutRecordsLoseTheirContent)
     r->thumbnail = 0xABCDEF;
     SetFrameFlag(r, FRAME_FLAG_SOUND, 1);
     SetFrameFlag(r, FRAME_FLAG_SHADOW, 1);
-    SetSrect(&r->spec.frame, 1, 2, 3, 4);
+    SetSrect(&r->frameSpec.frame, 1, 2, 3, 4);
     std::string path = root_ + "\\two.zll";
     WriteAll(path, layout);
     album->spreadFirstItem = 2;
@@ -113,7 +113,7 @@ TEST_F(SpreadOperationsTest, InsertedLayoutRecordsLoseTheirContent)
     EXPECT_EQ(0u, album->items[2].thumbnail);
     EXPECT_EQ(0, GetFrameFlag(&album->items[2], FRAME_FLAG_SOUND));
     EXPECT_EQ(1, GetFrameFlag(&album->items[2], FRAME_FLAG_SHADOW));
-    EXPECT_EQ(3, album->items[2].spec.frame.right);
+    EXPECT_EQ(3, album->items[2].frameSpec.frame.right);
     // a cut source changes nothing
     WriteAll(path, layout.substr(0, 8224 + 432 + 10));
     EXPECT_FALSE(InsertLayoutSpread(album, path.c_str(), 0));
@@ -164,7 +164,7 @@ TEST_F(SpreadOperationsTest, CopyingAThreeFrameSpreadGrowsTheFollowingFramesToWh
     AlbumRecord* album = AddAlbum(8);
     MakeEmptyFrames(album, 10, 3);           // pages 0,0,0,2,2,2,4,4,4,6
     for (int i = 0; i < 3; i++)
-        SetSrect(&album->items[i].spec.frame, 100 * i, 50, 100 * i + 80, 450);
+        SetSrect(&album->items[i].frameSpec.frame, 100 * i, 50, 100 * i + 80, 450);
     SetFrameFlag(&album->items[1], FRAME_FLAG_VERTICAL, 1);
     PutItem(album, 4, "keep.jpg");
     SetFrameFlag(&album->items[4], FRAME_FLAG_MEMO, 1);
@@ -172,8 +172,8 @@ TEST_F(SpreadOperationsTest, CopyingAThreeFrameSpreadGrowsTheFollowingFramesToWh
     ASSERT_TRUE(ApplySpreadLayoutToFollowing(album, 0));
     ASSERT_EQ(12, album->frameCount);        // 9 following frames
     EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 2, 2, 4, 4, 4, 6, 6, 6}), Pages(album));
-    EXPECT_EQ(100, album->items[4].spec.frame.left);
-    EXPECT_EQ(200, album->items[11].spec.frame.left);
+    EXPECT_EQ(100, album->items[4].frameSpec.frame.left);
+    EXPECT_EQ(200, album->items[11].frameSpec.frame.left);
     EXPECT_EQ("keep.jpg", std::string(album->items[4].name));
     EXPECT_EQ(1, GetFrameFlag(&album->items[4], FRAME_FLAG_VERTICAL));
     EXPECT_EQ(1, GetFrameFlag(&album->items[4], FRAME_FLAG_MEMO));

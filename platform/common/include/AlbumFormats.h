@@ -50,7 +50,7 @@ struct AlbumItemRecord {
     uint8_t reserved1[30];      // carried unchanged
     char timeStamp[ITEM_TIME_SIZE]; // YYYYMMDDhhmmss, no terminator
     uint32_t explorerCell;      // HWND of the explorer cell, 32 bits on both targets; never kept from a file
-    FrameSpec spec;
+    FrameSpec frameSpec;
     uint16_t rotation;          // degrees 0..359
     uint8_t reserved2[14];      // carried unchanged
 };
@@ -62,10 +62,10 @@ static_assert(offsetof(AlbumItemRecord, mediumId) == 280, "layout");
 static_assert(offsetof(AlbumItemRecord, reserved1) == 284, "layout");
 static_assert(offsetof(AlbumItemRecord, timeStamp) == 314, "layout");
 static_assert(offsetof(AlbumItemRecord, explorerCell) == 328, "layout");
-static_assert(offsetof(AlbumItemRecord, spec) == 332, "layout");
-static_assert(offsetof(AlbumItemRecord, spec.frame) == 334, "layout");
-static_assert(offsetof(AlbumItemRecord, spec.textBox) == 342, "layout");
-static_assert(offsetof(AlbumItemRecord, spec.font) == 352, "layout");
+static_assert(offsetof(AlbumItemRecord, frameSpec) == 332, "layout");
+static_assert(offsetof(AlbumItemRecord, frameSpec.frame) == 334, "layout");
+static_assert(offsetof(AlbumItemRecord, frameSpec.textBox) == 342, "layout");
+static_assert(offsetof(AlbumItemRecord, frameSpec.font) == 352, "layout");
 static_assert(offsetof(AlbumItemRecord, rotation) == 416, "layout");
 static_assert(offsetof(AlbumItemRecord, reserved2) == 418, "layout");
 

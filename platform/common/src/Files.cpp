@@ -83,11 +83,11 @@ COMMON_API int CheckFileExistence(const char* path)
 
 COMMON_API int EnumDirEntries(const char* folder, const char* pattern, DirEntryProc proc, void* context)
 {
-    char spec[MAX_PATH];
-    lstrcpynA(spec, folder, MAX_PATH);
-    CatPath(spec, pattern);
+    char frameSpec[MAX_PATH];
+    lstrcpynA(frameSpec, folder, MAX_PATH);
+    CatPath(frameSpec, pattern);
     WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(spec, &fd);
+    HANDLE find = FindFirstFileA(frameSpec, &fd);
     if (find == INVALID_HANDLE_VALUE)
         return 1;
     int ok = 1;
