@@ -471,6 +471,20 @@ int ConvertLegacyAlbum(void* buffer, int n)
     return 1;
 }
 
+// The frame counts of an album's index file without reading its items; 0 when unknown.
+static int ProbeIndexFile(AlbumRecord* album, int* frames, int* empty, int* complete)
+{
+    char path[MAX_PATH];
+    path[0] = 0;
+    GetAlbumIndexPath(album, path);
+    MappedFile view;
+    if (!path[0] || !OpenMappedFile(path, &view))
+        return 0;
+    int known = ProbeAlbumIndex(view.data, view.size, frames, empty, complete);
+    CloseMappedFile(&view);
+    return known;
+}
+
 int IsAlbumEmpty(AlbumRecord* album)
 {
     if (album->items) {
@@ -479,16 +493,8 @@ int IsAlbumEmpty(AlbumRecord* album)
                 return 0;
         return 1;
     }
-    char path[MAX_PATH];
-    path[0] = 0;
-    GetAlbumIndexPath(album, path);
-    MappedFile view;
-    if (!path[0] || !OpenMappedFile(path, &view))
-        return 0;
     int frames = 0, empty = 0, complete = 0;
-    int known = ProbeAlbumIndex(view.data, view.size, &frames, &empty, &complete);
-    CloseMappedFile(&view);
-    return known && complete && empty == frames;
+    return ProbeIndexFile(album, &frames, &empty, &complete) && complete && empty == frames;
 }
 
 int CountEmptyFrames(HWND, AlbumRecord* album)
@@ -500,16 +506,8 @@ int CountEmptyFrames(HWND, AlbumRecord* album)
                 empty++;
         return empty;
     }
-    char path[MAX_PATH];
-    path[0] = 0;
-    GetAlbumIndexPath(album, path);
-    MappedFile view;
-    if (!path[0] || !OpenMappedFile(path, &view))
-        return 0;
     int frames = 0, empty = 0, complete = 0;
-    int known = ProbeAlbumIndex(view.data, view.size, &frames, &empty, &complete);
-    CloseMappedFile(&view);
-    return known ? empty : 0;
+    return ProbeIndexFile(album, &frames, &empty, &complete) ? empty : 0;
 }
 
 void ChangeAlbumType(AlbumRecord* album, int type, int option)

@@ -1,28 +1,17 @@
 // DIB creation.
 #include "Common.h"
 #include "DibUtil.h"
+#include "DibWork.h"
 
 COMMON_API void* CreateDib(int width, int height, int bitCount, COLORREF colour)
 {
     if (width <= 0 || height <= 0 || (bitCount != 24 && bitCount != 32 && bitCount != 8))
         return nullptr;
     int stride = DibStride(width, bitCount);
-    if ((long long)stride * height > 0x20000000)
-        return nullptr;
-    int colours = bitCount == 8 ? 256 : 0;
-    size_t size = sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD) + (size_t)stride * height;
-    void* dib = AllocPtr(size);
+    void* dib = NewDib(width, height, bitCount, bitCount == 8 ? 256 : 0);
     if (!dib)
         return nullptr;
     BITMAPINFOHEADER* h = DibHeader(dib);
-    h->biSize = sizeof(BITMAPINFOHEADER);
-    h->biWidth = width;
-    h->biHeight = height;
-    h->biPlanes = 1;
-    h->biBitCount = (WORD)bitCount;
-    h->biCompression = BI_RGB;
-    h->biSizeImage = (DWORD)(stride * height);
-    h->biClrUsed = (DWORD)colours;
     uint8_t* bits = DibBits(dib);
     if (bitCount == 8) {
         RGBQUAD* pal = (RGBQUAD*)((uint8_t*)dib + h->biSize);

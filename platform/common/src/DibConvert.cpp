@@ -46,7 +46,7 @@ bool IsUsableDib(const void* dib)
     return true;
 }
 
-static void* NewDib(int w, int h, int bits, int colours)
+void* NewDib(int w, int h, int bits, int colours)
 {
     if (!PictureSizeAllowed(w, h))
         return nullptr;

@@ -10,6 +10,8 @@ const int kDibMaxSide = kMaxPictureSide;
 bool IsUsableDib(const void* dib);
 // Offset of the pixel rows from the start of a packed DIB.
 size_t DibPixelOffset(const BITMAPINFOHEADER* h);
+// A new bottom-up DIB of w x h at a depth with `colours` zeroed palette entries; null on bad size or no memory.
+void* NewDib(int w, int h, int bits, int colours);
 // A new 24-bit bottom-up DIB of w x h, black; null on bad size or no memory.
 void* NewDib24(int w, int h);
 // A new w x h DIB of 1, 4 or 8 bits with `colours` palette entries (zeroed); null on failure.
