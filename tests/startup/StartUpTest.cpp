@@ -148,3 +148,27 @@ TEST(StartUp, DamagedProfileStillStarts)
     ASSERT_TRUE(p.WaitForExit(60000, &code));
     EXPECT_EQ(code, 0u);
 }
+
+// Started from the root folder of a drive (Q: is a scratch folder of the test run): message 1725 and nothing else.
+TEST(StartUp, DriveRootStopsWithItsMessage)
+{
+    const std::string root = "Q:\\";
+    if (!FileExists(root))
+        GTEST_SKIP() << "drive Q: is not mapped for this run";
+    CopyTree(DistDir(), "Q:");
+    MarkChecked("Q:");
+    std::string exe = root + "ZELMIO.BIN";
+    std::string line = "\"" + exe + "\"";
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    Program p;
+    ASSERT_TRUE(CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, root.c_str(), &si, &p.pi));
+    HWND box = WaitForMessageBox(p.pi.dwProcessId, 60000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), Cp932("このプログラムはルートディレクトリでは動作しません。"));
+    PressButton(box, IDOK);
+    DWORD code = 1;
+    EXPECT_TRUE(p.WaitForExit(60000, &code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(FileExists("Q:\\data")) << "nothing is set up";
+}
