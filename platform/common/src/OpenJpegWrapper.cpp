@@ -11,20 +11,53 @@
 
 namespace {
 
+// A file image in memory, a file read through its handle, or (out set) the encoder's output.
 struct J2kStream {
     const uint8_t* data;
     size_t size;
     size_t pos;
     ByteBuffer* out;
+    HANDLE file;          // set: read from here instead of data
+    size_t filePos;       // where the handle's pointer is
 };
+
+// Up to n bytes at pos; how many were read.
+size_t ReadAt(J2kStream* s, size_t pos, void* buffer, size_t n)
+{
+    if (pos >= s->size)
+        return 0;
+    if (n > s->size - pos)
+        n = s->size - pos;
+    if (!s->file) {
+        memcpy(buffer, s->data + pos, n);
+        return n;
+    }
+    if (pos != s->filePos) {
+        LARGE_INTEGER to;
+        to.QuadPart = (LONGLONG)pos;
+        if (!SetFilePointerEx(s->file, to, nullptr, FILE_BEGIN))
+            return 0;
+        s->filePos = pos;
+    }
+    size_t done = 0;
+    while (done < n) {
+        DWORD want = n - done > 0x40000000 ? 0x40000000 : (DWORD)(n - done), got = 0;
+        if (!ReadFile(s->file, (uint8_t*)buffer + done, want, &got, nullptr) || !got)
+            break;
+        done += got;
+    }
+    s->filePos += done;
+    return done;
+}
 
 OPJ_SIZE_T ReadStream(void* buffer, OPJ_SIZE_T n, void* user)
 {
     J2kStream* s = (J2kStream*)user;
     if (s->pos >= s->size)
         return (OPJ_SIZE_T)-1;
-    size_t k = n < s->size - s->pos ? n : s->size - s->pos;
-    memcpy(buffer, s->data + s->pos, k);
+    size_t k = ReadAt(s, s->pos, buffer, n);
+    if (!k)
+        return (OPJ_SIZE_T)-1;
     s->pos += k;
     return k;
 }
@@ -78,7 +111,8 @@ void QuietCodec(opj_codec_t* codec)
 
 opj_stream_t* InputStream(J2kStream* s)
 {
-    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+    // a file is read in small pieces, a file image in memory in OpenJPEG's usual ones
+    opj_stream_t* stream = opj_stream_create(s->file ? kPictureReadChunk : OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
     if (!stream)
         return nullptr;
     opj_stream_set_read_function(stream, ReadStream);
@@ -94,16 +128,24 @@ bool IsJp2(const uint8_t* data, size_t size)
     return size >= 12 && memcmp(data, "\x00\x00\x00\x0CjP  \r\n\x87\n", 12) == 0;
 }
 
-// The image and tile grid of the SIZ segment, checked before OpenJPEG sets up its tiles: a
-// header may claim millions of tiles.
-bool SizeSegmentAllowed(const uint8_t* data, size_t size)
+bool IsJp2(J2kStream* s)
 {
+    uint8_t head[12];
+    return IsJp2(head, ReadAt(s, 0, head, sizeof(head)));
+}
+
+// The image and tile grid of the SIZ segment, checked before OpenJPEG sets up its tiles: a
+// header may claim millions of tiles. Reads only the box headers and the segment.
+bool SizeSegmentAllowed(J2kStream* s)
+{
+    const size_t size = s->size;
+    uint8_t piece[42];
     size_t at = 0;
-    if (IsJp2(data, size)) { // find the contiguous codestream box
-        ByteReader r = MakeReader(data, size);
+    if (IsJp2(s)) { // find the contiguous codestream box
+        size_t start = 0;
         at = (size_t)-1;
-        while (CanRead(r, 8)) {
-            size_t start = r.pos;
+        while (start <= size && size - start >= 8) {
+            ByteReader r = MakeReader(piece, ReadAt(s, start, piece, 16));
             uint64_t length = Get32BE(r);
             uint32_t type = Get32BE(r);
             size_t header = 8;
@@ -111,18 +153,20 @@ bool SizeSegmentAllowed(const uint8_t* data, size_t size)
                 length = ((uint64_t)Get32BE(r) << 32) | Get32BE(r);
                 header = 16;
             }
+            if (r.failed)
+                return false;
             if (type == 0x6A703263) { // jp2c
                 at = start + header;
                 break;
             }
             if (length < header || length > size - start)
                 return false;
-            r = MakeReader(data, size, start + (size_t)length);
+            start += (size_t)length;
         }
         if (at == (size_t)-1)
             return false;
     }
-    ByteReader r = MakeReader(data, size, at);
+    ByteReader r = MakeReader(piece, ReadAt(s, at, piece, sizeof(piece)));
     if (Get16BE(r) != 0xFF4F || Get16BE(r) != 0xFF51)
         return false;
     Skip(r, 4); // Lsiz, Rsiz
@@ -137,15 +181,14 @@ bool SizeSegmentAllowed(const uint8_t* data, size_t size)
 }
 
 // Opens the codec and reads the main header; the caller destroys all three. Decoding uses up
-// to four threads.
-bool OpenJ2k(const uint8_t* data, size_t size, bool threads, J2kStream* s, opj_codec_t** codec,
-             opj_stream_t** stream, opj_image_t** image)
+// to two threads: each more costs about 2 MB of working set for little time.
+bool OpenJ2k(J2kStream* s, bool threads, opj_codec_t** codec, opj_stream_t** stream, opj_image_t** image)
 {
     *codec = nullptr, *stream = nullptr, *image = nullptr;
-    s->data = data, s->size = size, s->pos = 0, s->out = nullptr;
-    if (!SizeSegmentAllowed(data, size))
+    if (!SizeSegmentAllowed(s))
         return false;
-    *codec = opj_create_decompress(IsJp2(data, size) ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    s->pos = 0;
+    *codec = opj_create_decompress(IsJp2(s) ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
     if (!*codec)
         return false;
     QuietCodec(*codec);
@@ -157,7 +200,7 @@ bool OpenJ2k(const uint8_t* data, size_t size, bool threads, J2kStream* s, opj_c
     if (threads && opj_has_thread_support()) {
         SYSTEM_INFO si;
         GetSystemInfo(&si);
-        int n = si.dwNumberOfProcessors > 4 ? 4 : (int)si.dwNumberOfProcessors;
+        int n = si.dwNumberOfProcessors > 2 ? 2 : (int)si.dwNumberOfProcessors;
         if (n > 1)
             opj_codec_set_threads(*codec, n);
     }
@@ -275,12 +318,12 @@ void* DecodeByTiles(opj_codec_t* codec, opj_stream_t* stream, const opj_image_t*
 
 int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
 {
-    J2kStream s;
+    J2kStream s = {data, size, 0, nullptr, nullptr, 0};
     opj_codec_t* codec;
     opj_stream_t* stream;
     opj_image_t* image;
     int ok = 0;
-    if (OpenJ2k(data, size, false, &s, &codec, &stream, &image) && image->numcomps > 0) {
+    if (OpenJ2k(&s, false, &codec, &stream, &image) && image->numcomps > 0) {
         facts->width = (int)(image->x1 - image->x0);
         facts->height = (int)(image->y1 - image->y0);
         facts->bitCount = 0;
@@ -293,14 +336,16 @@ int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     return ok;
 }
 
-void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
+namespace {
+
+void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
 {
-    J2kStream s;
     opj_codec_t* codec;
     opj_stream_t* stream;
     opj_image_t* image;
     void* dib = nullptr;
-    if (!OpenJ2k(data, size, true, &s, &codec, &stream, &image)) {
+    const bool jp2 = IsJp2(s);
+    if (!OpenJ2k(s, true, &codec, &stream, &image)) {
         CloseJ2k(codec, stream, image);
         return nullptr;
     }
@@ -324,7 +369,7 @@ void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
             opj_set_decoded_resolution_factor(codec, (OPJ_UINT32)reduce);
         reduceBy = reduce;
     }
-    if (usable && CanDecodeByTiles(codec, image, IsJp2(data, size))) {
+    if (usable && CanDecodeByTiles(codec, image, jp2)) {
         dib = DecodeByTiles(codec, stream, image, reduceBy);
     } else if (usable && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)) {
         const opj_image_comp_t* c = image->comps;
@@ -358,6 +403,25 @@ void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
     }
     CloseJ2k(codec, stream, image);
     return dib;
+}
+
+}  // namespace
+
+void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
+{
+    J2kStream s = {data, size, 0, nullptr, nullptr, 0};
+    return DecodeJ2k(&s, hintWidth, hintHeight);
+}
+
+// Reads the file through its handle (OpenJPEG buffers it) instead of mapping it whole. The
+// handle stays the caller's; size is the file's length.
+void* J2kDecodeFile(HANDLE file, size_t size, int hintWidth, int hintHeight)
+{
+    LARGE_INTEGER here = {}, zero = {};
+    if (!SetFilePointerEx(file, zero, &here, FILE_CURRENT))
+        return nullptr;
+    J2kStream s = {nullptr, size, 0, nullptr, file, (size_t)here.QuadPart};
+    return DecodeJ2k(&s, hintWidth, hintHeight);
 }
 
 int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* out)
@@ -427,7 +491,7 @@ int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* ou
     p.csty = (settings.sop ? 0x02 : 0) | (settings.eph ? 0x04 : 0);
 
     ByteBuffer result = {};
-    J2kStream s = {nullptr, 0, 0, &result};
+    J2kStream s = {nullptr, 0, 0, &result, nullptr, 0};
     opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
     opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
     bool ok = codec && stream;

@@ -118,6 +118,8 @@ int JpegMarkerFormat(const uint8_t* data, size_t size);      // 10, 98 or 4104
 // libpng (PngWrapper.cpp)
 int PngReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out);
+// The same read straight from a file, from the handle's position on; the handle stays open.
+int PngDecodeFile(HANDLE file, DecodedPicture* out);
 int PngEncode(const void* dib, COLORREF transparent, ByteBuffer* out);
 
 // giflib (GifWrapper.cpp)
@@ -139,6 +141,8 @@ struct J2kEncodeSettings {
 };
 int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight);
+// The same read straight from a file of the given size; the handle stays open.
+void* J2kDecodeFile(HANDLE file, size_t size, int hintWidth, int hintHeight);
 int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* out); // a codestream
 
 // libtiff (TiffWrapper.cpp)

@@ -64,17 +64,48 @@ int WritePictureFile(const char* path, const uint8_t* data, size_t size)
     return ok ? 1 : 0;
 }
 
+// PNG and JPEG 2000 files decode from the file itself, so a full decode holds only libpng's or
+// OpenJPEG's read buffer, not the whole file. -1: not one of those, map it instead.
+static int StreamPicture(const char* path, const DecodeRequest& request, DecodedPicture* out)
+{
+    if (!path || !*path || request.page != 0)
+        return -1;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    int result = -1;
+    uint8_t head[16];
+    DWORD got = 0;
+    LARGE_INTEGER length;
+    if (GetFileSizeEx(h, &length) && length.QuadPart > 0 && length.QuadPart < 0x7FFFFFFF &&
+        ReadFile(h, head, sizeof(head), &got, nullptr) && SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0) {
+        int format = DetectPictureFormat(head, got);
+        if (format == kFormatPng) {
+            result = PngDecodeFile(h, out);
+        } else if (format == kFormatJ2k) {
+            out->block = J2kDecodeFile(h, (size_t)length.QuadPart, request.hintWidth, request.hintHeight);
+            result = out->block ? 1 : 0;
+        }
+    }
+    CloseHandle(h);
+    return result;
+}
+
 static void* LoadPicture(const char* path, int page, int* isAnimation, const SIZE* hint)
 {
     if (isAnimation)
         *isAnimation = 0;
-    MappedPicture file(path);
-    if (!file.data)
-        return nullptr;
     DecodeRequest request = {hint ? (int)hint->cx : 0, hint ? (int)hint->cy : 0, page, isAnimation != nullptr};
-    DecodedPicture picture;
-    if (!DecodePicture(file.data, file.size, request, &picture))
+    DecodedPicture picture = {nullptr, false, CLR_INVALID};
+    int streamed = StreamPicture(path, request, &picture);
+    if (streamed == 0)
         return nullptr;
+    if (streamed < 0) {
+        MappedPicture file(path);
+        if (!file.data || !DecodePicture(file.data, file.size, request, &picture))
+            return nullptr;
+    }
     if (isAnimation)
         *isAnimation = picture.isAnimation ? 1 : 0;
     return picture.block;

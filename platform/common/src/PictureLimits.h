@@ -16,3 +16,6 @@ inline bool PictureSizeAllowed(long long width, long long height)
     return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
            width * height <= kMaxPicturePixels;
 }
+
+// Files we stream (PNG, JPEG 2000) are read in pieces of this size instead of mapped whole.
+const size_t kPictureReadChunk = 64u * 1024;

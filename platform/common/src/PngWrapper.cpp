@@ -7,6 +7,9 @@
 #include "PictureCodecs.h"
 #include "PictureLimits.h"
 #include <stdlib.h>
+#include <fcntl.h>
+#include <io.h>
+#include <stdio.h>
 #include <string.h>
 #include <png.h>
 
@@ -67,16 +70,9 @@ static bool PngHasTransparency(const uint8_t* data, size_t size)
     return false;
 }
 
-int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out)
+// Decodes a png_image whose header has been read; frees it either way.
+static int FinishDecode(png_image& image, bool transparency, DecodedPicture* out)
 {
-    out->block = nullptr;
-    out->isAnimation = false;
-    out->transparent = CLR_INVALID;
-    png_image image;
-    memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size))
-        return 0;
     if (!PictureSizeAllowed(image.width, image.height)) {
         png_image_free(&image);
         return 0;
@@ -90,7 +86,7 @@ int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out)
     }
     uint8_t* bits = DibBits(dib);
     const int stride = DibStride(w, 24);
-    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 && PngHasTransparency(data, size);
+    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 && transparency;
     if (!alpha) {
         image.format = PNG_FORMAT_BGR;
         if (!png_image_finish_read(&image, nullptr, bits, -stride, nullptr)) {
@@ -144,6 +140,51 @@ int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out)
     free(used);
     out->block = dib;
     return 1;
+}
+
+int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out)
+{
+    out->block = nullptr;
+    out->isAnimation = false;
+    out->transparent = CLR_INVALID;
+    png_image image;
+    memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size))
+        return 0;
+    return FinishDecode(image, PngHasTransparency(data, size), out);
+}
+
+// Streams the file through a buffered FILE (libpng reads it with fread) instead of mapping it
+// whole. The handle stays the caller's; its position is where the PNG starts.
+int PngDecodeFile(HANDLE file, DecodedPicture* out)
+{
+    out->block = nullptr;
+    out->isAnimation = false;
+    out->transparent = CLR_INVALID;
+    HANDLE copy;
+    if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return 0;
+    int fd = _open_osfhandle((intptr_t)copy, _O_RDONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(copy);
+        return 0;
+    }
+    FILE* f = _fdopen(fd, "rb");
+    if (!f) {
+        _close(fd);
+        return 0;
+    }
+    setvbuf(f, nullptr, _IOFBF, kPictureReadChunk);
+    png_image image;
+    memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    int ok = 0;
+    // libpng only flags alpha for an alpha channel or a tRNS it took, as the chunk walk does
+    if (png_image_begin_read_from_stdio(&image, f))
+        ok = FinishDecode(image, true, out);
+    fclose(f);
+    return ok;
 }
 
 int PngEncode(const void* dib, COLORREF transparent, ByteBuffer* out)
