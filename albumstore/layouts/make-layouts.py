@@ -25,10 +25,10 @@ def stored_font():
 
 
 def frame_record(frame, text):
-    spec = struct.pack("<H4h4hH", 0, *frame, *(text or (0, 0, 0, 0)), 0) + stored_font() + struct.pack("<I", 0)
-    assert len(spec) == 84
+    frame_spec = struct.pack("<H4h4hH", 0, *frame, *(text or (0, 0, 0, 0)), 0) + stored_font() + struct.pack("<I", 0)
+    assert len(frame_spec) == 84
     record = bytearray(RECORD_SIZE)
-    record[332:416] = spec
+    record[332:416] = frame_spec
     return bytes(record)
 
 
