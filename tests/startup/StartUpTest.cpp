@@ -33,6 +33,7 @@ TEST(StartUp, ShowsBookshelfAndClosesCleanly)
     HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
     printf("time to the main window: %lu ms\n", (unsigned long)(GetTickCount() - started));
+    PumpMessages(500);  // let it paint first
     SaveScreenshot(main, "startup-bookshelf");
     EXPECT_TRUE(FileExists(folder + "\\data")) << "the first bookshelf folder";
     PostMessageA(main, WM_CLOSE, 0, 0);
