@@ -49,20 +49,26 @@ TEST(StartUp, ShowsBookshelfAndClosesCleanly)
     EXPECT_STREQ(text, "kept");
 }
 
+// Starts the program from the folder and expects it to stop with one message box of that text.
+static void ExpectStopsWithMessage(const std::string& folder, const char* text)
+{
+    Program p;
+    ASSERT_TRUE(StartProgram(p, folder));
+    HWND box = WaitForMessageBox(p.pi.dwProcessId, 60000);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), Cp932(text));
+    PressButton(box, IDOK);
+    DWORD code = 1;
+    ASSERT_TRUE(p.WaitForExit(60000, &code));
+    EXPECT_EQ(code, 0u);
+}
+
 TEST(StartUp, MissingLauncherStopsWithItsMessage)
 {
     std::string folder = CopyInstallFolder("startup-nolauncher");
     MarkChecked(folder);
     DeleteFileA((folder + "\\ZELMIO.EXE").c_str());
-    Program p;
-    ASSERT_TRUE(StartProgram(p, folder));
-    HWND box = WaitForMessageBox(p.pi.dwProcessId, 60000);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(MessageBoxText(box), Cp932("実行環境が不正です。\r\nインストールは正常に終了しましたか?"));
-    PressButton(box, IDOK);
-    DWORD code = 1;
-    ASSERT_TRUE(p.WaitForExit(60000, &code));
-    EXPECT_EQ(code, 0u);
+    ExpectStopsWithMessage(folder, "実行環境が不正です。\r\nインストールは正常に終了しましたか?");
 }
 
 // Without Checked the data folder is the per-user one, seeded from the install folder, and the
@@ -153,23 +159,10 @@ TEST(StartUp, DamagedProfileStillStarts)
 // Started from the root folder of a drive (Q: is a scratch folder of the test run): message 1725 and nothing else.
 TEST(StartUp, DriveRootStopsWithItsMessage)
 {
-    const std::string root = "Q:\\";
-    if (!FileExists(root))
+    if (!FileExists("Q:\\"))
         GTEST_SKIP() << "drive Q: is not mapped for this run";
     CopyTree(DistDir(), "Q:");
     MarkChecked("Q:");
-    std::string exe = root + "ZELMIO.BIN";
-    std::string line = "\"" + exe + "\"";
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    Program p;
-    ASSERT_TRUE(CreateProcessA(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, root.c_str(), &si, &p.pi));
-    HWND box = WaitForMessageBox(p.pi.dwProcessId, 60000);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(MessageBoxText(box), Cp932("このプログラムはルートディレクトリでは動作しません。"));
-    PressButton(box, IDOK);
-    DWORD code = 1;
-    EXPECT_TRUE(p.WaitForExit(60000, &code));
-    EXPECT_EQ(code, 0u);
+    ExpectStopsWithMessage("Q:", "このプログラムはルートディレクトリでは動作しません。");
     EXPECT_FALSE(FileExists("Q:\\data")) << "nothing is set up";
 }
