@@ -98,7 +98,8 @@ int EndBufferedWriter(BufferedWriter* writer)
 HANDLE CreateTemporaryFile(const char* path)
 {
     SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
-    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_TEMPORARY, nullptr);
 }
 
 int ReplaceFileWith(const char* temp, const char* target)

@@ -6,7 +6,7 @@
 struct MappedFile {
     HANDLE file;
     HANDLE mapping;
-    const uint8_t* data;        // null for an empty file
+    const uint8_t* data; // null for an empty file
     size_t size;
 };
 // 1 when the file could be opened (an empty one gives size 0); 0 when it cannot be opened.
@@ -15,14 +15,14 @@ void CloseMappedFile(MappedFile* view);
 
 struct BufferedWriter {
     HANDLE file;
-    uint8_t* buffer;            // 64 KiB
+    uint8_t* buffer; // 64 KiB
     size_t used;
-    int ok;                     // 0 after the first failed write
+    int ok; // 0 after the first failed write
     uint64_t written;
 };
-int BeginBufferedWriter(BufferedWriter* writer, HANDLE file);   // 0 without memory
+int BeginBufferedWriter(BufferedWriter* writer, HANDLE file); // 0 without memory
 void PutBytes(BufferedWriter* writer, const void* data, size_t size);
-int EndBufferedWriter(BufferedWriter* writer);                  // flushes; 1 when every write succeeded
+int EndBufferedWriter(BufferedWriter* writer); // flushes; 1 when every write succeeded
 
 // Creates a temporary file (read/write, temporary attribute, replacing an old one).
 HANDLE CreateTemporaryFile(const char* path);

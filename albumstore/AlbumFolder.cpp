@@ -56,11 +56,26 @@ static void AlbumUnitPath(const AlbumRecord* album, const char* name, char* out)
     lstrcpynA(out, path, MAX_PATH);
 }
 
-void GetAlbumIndexPath(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "MMalbum", out); }
-void GetAlbumPageCfgPath(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "PageCfg", out); }
-void GetAlbumPasswordPath(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "Password", out); }
-void GetAlbumHtmlFolder(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "_HTML_", out); }
-void GetAlbumBgmFolder(const AlbumRecord* album, char* out) { AlbumUnitPath(album, "_BGM_", out); }
+void GetAlbumIndexPath(const AlbumRecord* album, char* out)
+{
+    AlbumUnitPath(album, "MMalbum", out);
+}
+void GetAlbumPageCfgPath(const AlbumRecord* album, char* out)
+{
+    AlbumUnitPath(album, "PageCfg", out);
+}
+void GetAlbumPasswordPath(const AlbumRecord* album, char* out)
+{
+    AlbumUnitPath(album, "Password", out);
+}
+void GetAlbumHtmlFolder(const AlbumRecord* album, char* out)
+{
+    AlbumUnitPath(album, "_HTML_", out);
+}
+void GetAlbumBgmFolder(const AlbumRecord* album, char* out)
+{
+    AlbumUnitPath(album, "_BGM_", out);
+}
 
 // A name stored for a file of the album folder must stay in it: no folder parts, no drive.
 static int IsPlainFileName(const char* name)

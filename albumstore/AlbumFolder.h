@@ -5,8 +5,8 @@
 
 struct AlbumRecord;
 
-void GetNumberedAlbumFolder(int n, char* out);            // <album folder of the shelf>\<n>
-int GetAlbumFolder(const AlbumRecord* album, char* out);    // 0 (out unchanged) outside the table
+void GetNumberedAlbumFolder(int n, char* out);           // <album folder of the shelf>\<n>
+int GetAlbumFolder(const AlbumRecord* album, char* out); // 0 (out unchanged) outside the table
 void GetAlbumFilePath(const AlbumRecord* album, char* name);
 void GetNumberedAlbumFilePath(int n, char* name);
 void GetAlbumIndexPath(const AlbumRecord* album, char* out);
@@ -15,7 +15,7 @@ void GetAlbumPasswordPath(const AlbumRecord* album, char* out);
 void GetAlbumHtmlFolder(const AlbumRecord* album, char* out);
 void GetAlbumBgmFolder(const AlbumRecord* album, char* out);
 
-char* GetItemPicturePath(const AlbumRecord* album, int i, char* out);  // null when there is none
+char* GetItemPicturePath(const AlbumRecord* album, int i, char* out); // null when there is none
 void GetItemSoundPath(const AlbumRecord* album, int i, char* out);
 void GetItemMemoPath(const AlbumRecord* album, int i, char* out);
 // Name in the album folder of a disc item's sound or memo ("%X%s", ':' and '\' as '_'), no extension.

@@ -47,14 +47,23 @@ struct ProgressScope {
         if (wanted && total > PROGRESS_MIN_FRAMES && !IsProgressActive())
             started = BeginProgress(owner, total, 0);
     }
-    void Step(int done) { if (started) StepProgress(done); }
-    ~ProgressScope() { if (started) EndProgress(); }
+    void Step(int done)
+    {
+        if (started)
+            StepProgress(done);
+    }
+    ~ProgressScope()
+    {
+        if (started)
+            EndProgress();
+    }
 };
 
 static int StartsWithNoCase(const char* text, const char* prefix)
 {
     size_t n = strlen(prefix);
-    return n && strlen(text) >= n && CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text, (int)n, prefix, (int)n) == CSTR_EQUAL;
+    return n && strlen(text) >= n &&
+           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text, (int)n, prefix, (int)n) == CSTR_EQUAL;
 }
 
 static void ClaimStrayFiles(const AlbumRecord* album, int i, char* list, int count)
@@ -77,7 +86,8 @@ static void ClaimStrayFiles(const AlbumRecord* album, int i, char* list, int cou
         GetItemSoundPath(album, i, sound);
         for (int k = 0; k < count; k++) {
             char* name = list + (size_t)k * MAX_PATH;
-            if ((memo[0] && !lstrcmpiA(name, GetFileName(memo))) || (sound[0] && !lstrcmpiA(name, GetFileName(sound))))
+            if ((memo[0] && !lstrcmpiA(name, GetFileName(memo))) ||
+                (sound[0] && !lstrcmpiA(name, GetFileName(sound))))
                 name[0] = 0;
         }
     }
@@ -185,10 +195,12 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
         KeepStrayList(album, list, listCount);
     album->itemsWithoutThumbnails = !thumbnails;
     album->partialIndexRead = partial;
-    int sizeValid = header.thumbWidth > 0 && header.thumbWidth <= 512 && header.thumbHeight > 0 && header.thumbHeight <= 512;
+    int sizeValid = header.thumbWidth > 0 && header.thumbWidth <= 512 && header.thumbHeight > 0 &&
+                    header.thumbHeight <= 512;
     album->thumbWidth = sizeValid ? header.thumbWidth : 136;
     album->thumbHeight = sizeValid ? header.thumbHeight : 96;
-    album->jpegq = header.jpegq ? header.jpegq : (ProgramOptions.JpegTnQuality == -1 ? 32 : ProgramOptions.JpegTnQuality);
+    album->jpegq = header.jpegq ? header.jpegq
+                                : (ProgramOptions.JpegTnQuality == -1 ? 32 : ProgramOptions.JpegTnQuality);
     album->j2kq = header.j2kq ? header.j2kq : 10;
     album->windowRect.left = header.windowRect[0];
     album->windowRect.top = header.windowRect[1];
@@ -522,7 +534,7 @@ void ChangeAlbumType(AlbumRecord* album, int type, int option)
         if (GetWindowRect(album->window, &rect))
             album->windowRect = rect;
         DestroyWindow(album->window);
-        album = GetAlbumRecord(n);      // the window's close may have moved the table
+        album = GetAlbumRecord(n); // the window's close may have moved the table
         if (!album)
             return;
         album->window = nullptr;

@@ -8,7 +8,11 @@ struct HeaderVersion {
     int size;
 };
 static const HeaderVersion kVersions[] = {
-    {"MMalbum", 140}, {"MMalbu1", 144}, {"MMalbu2", 256}, {"MMalbu3", 1024}, {"MMalbu4", ALBUM_INDEX_HEADER_SIZE},
+    { "MMalbum", 140 },
+    { "MMalbu1", 144 },
+    { "MMalbu2", 256 },
+    { "MMalbu3", 1024 },
+    { "MMalbu4", ALBUM_INDEX_HEADER_SIZE },
 };
 
 int GetAlbumIndexHeaderSize(const uint8_t* data, size_t size)
@@ -16,7 +20,7 @@ int GetAlbumIndexHeaderSize(const uint8_t* data, size_t size)
     if (!data || size < 8)
         return 0;
     for (const HeaderVersion& v : kVersions)
-        if (memcmp(data, v.magic, 8) == 0)   // with its terminator
+        if (memcmp(data, v.magic, 8) == 0) // with its terminator
             return v.size;
     return 0;
 }
@@ -97,8 +101,8 @@ void LoadAlbumHeaderFields(AlbumRecord* album, const AlbumIndexHeader* h, int jp
     album->Opening = h->Opening;
     album->TagDisp = h->TagDisp;
     album->coverPictureFrame = h->coverPictureFrame;
-    album->shelfPictureFrame = h->shelfPictureFrame >= 0 && h->shelfPictureFrame < album->frameCount
-                                   ? h->shelfPictureFrame : 0;
+    album->shelfPictureFrame =
+        h->shelfPictureFrame >= 0 && h->shelfPictureFrame < album->frameCount ? h->shelfPictureFrame : 0;
     album->layoutLock = h->layoutLock;
     memcpy(album->reservedB, h->reservedB, sizeof(album->reservedB));
     album->DspIco = h->DspIco;
@@ -122,7 +126,7 @@ void PutAlbumHeaderFields(const AlbumRecord* a, AlbumIndexHeader* h)
 {
     h->frameCount = a->frameCount;
     memset(h->title, 0, sizeof(h->title));
-    lstrcpynA(h->title, a->title, sizeof(h->title));   // at most 127 bytes
+    lstrcpynA(h->title, a->title, sizeof(h->title)); // at most 127 bytes
     h->coverStyle = a->coverStyle;
     h->layoutType = a->layoutType;
     h->mountDesign = a->mountDesign;
@@ -205,7 +209,8 @@ int ParseIndexEntry(const uint8_t* data, size_t size, size_t* offset, AlbumItemR
     return 1;
 }
 
-void BuildIndexEntryHead(uint8_t out[ALBUM_INDEX_ENTRY_HEAD], const AlbumItemRecord* record, uint32_t thumbSize)
+void BuildIndexEntryHead(uint8_t out[ALBUM_INDEX_ENTRY_HEAD], const AlbumItemRecord* record,
+                         uint32_t thumbSize)
 {
     uint32_t length = ALBUM_INDEX_ENTRY_HEAD + thumbSize;
     memcpy(out, &length, 4);
@@ -214,7 +219,8 @@ void BuildIndexEntryHead(uint8_t out[ALBUM_INDEX_ENTRY_HEAD], const AlbumItemRec
 
 int IsIndexWithoutThumbnails(uint64_t fileSize, int headerSize, int frameCount)
 {
-    return frameCount >= 0 && fileSize == (uint64_t)headerSize + (uint64_t)ALBUM_INDEX_ENTRY_HEAD * (uint64_t)frameCount;
+    return frameCount >= 0 &&
+           fileSize == (uint64_t)headerSize + (uint64_t)ALBUM_INDEX_ENTRY_HEAD * (uint64_t)frameCount;
 }
 
 void FreeAlbumIndexImage(AlbumIndexImage* image)
@@ -238,7 +244,8 @@ int ParseAlbumIndexImage(const uint8_t* data, size_t size, int wantRecords, Albu
         return 1;
     }
     // never more records than the bytes can hold
-    size_t room = size > (size_t)out->headerSize ? (size - (size_t)out->headerSize) / ALBUM_INDEX_ENTRY_HEAD : 0;
+    size_t room =
+        size > (size_t)out->headerSize ? (size - (size_t)out->headerSize) / ALBUM_INDEX_ENTRY_HEAD : 0;
     int capacity = (size_t)count < room ? count : (int)room;
     out->frameCount = count;
     if (capacity == 0)

@@ -24,18 +24,19 @@ void PutAlbumHeaderFields(const AlbumRecord* album, AlbumIndexHeader* header);
 int ParseIndexEntry(const uint8_t* data, size_t size, size_t* offset, AlbumItemRecord* record,
                     const uint8_t** thumb, uint32_t* thumbSize);
 // Length word and record of an entry whose thumbnail bytes follow.
-void BuildIndexEntryHead(uint8_t out[ALBUM_INDEX_ENTRY_HEAD], const AlbumItemRecord* record, uint32_t thumbSize);
+void BuildIndexEntryHead(uint8_t out[ALBUM_INDEX_ENTRY_HEAD], const AlbumItemRecord* record,
+                         uint32_t thumbSize);
 // A file of exactly this size carries no thumbnail bytes at all.
 int IsIndexWithoutThumbnails(uint64_t fileSize, int headerSize, int frameCount);
 
 struct AlbumIndexImage {
     AlbumIndexHeader header;
     int headerSize;
-    int frameCount;             // as stored (0 becomes 8), bounded by what the bytes can hold
-    int framesRead;             // records parsed; below frameCount for a cut file
-    int withoutThumbnails;      // the size says no entry has thumbnail bytes
-    AlbumItemRecord* records;   // framesRead records (a block; null when none)
-    const uint8_t** thumbs;     // into the parsed bytes; null entries for none
+    int frameCount;           // as stored (0 becomes 8), bounded by what the bytes can hold
+    int framesRead;           // records parsed; below frameCount for a cut file
+    int withoutThumbnails;    // the size says no entry has thumbnail bytes
+    AlbumItemRecord* records; // framesRead records (a block; null when none)
+    const uint8_t** thumbs;   // into the parsed bytes; null entries for none
     uint32_t* thumbSizes;
 };
 // Parses a whole index. wantRecords 0 with a size that says "no thumbnails" reads no record.

@@ -119,7 +119,8 @@ int ResizeAlbumItems(AlbumRecord* album, int count)
     if (!thumbs)
         return 0;
     album->thumbnails = thumbs;
-    AlbumItemRecord* items = (AlbumItemRecord*)ReAllocPtr2(album->items, (size_t)count * sizeof(AlbumItemRecord), ALBUM_ITEMS_STEP);
+    AlbumItemRecord* items = (AlbumItemRecord*)ReAllocPtr2(
+        album->items, (size_t)count * sizeof(AlbumItemRecord), ALBUM_ITEMS_STEP);
     if (!items)
         return 0;
     album->items = items;

@@ -21,51 +21,51 @@ struct AlbumThumbnailWorker {
 enum { SPREAD_ITEM_MAX = 128, ALBUM_LINK_FOLDER_SIZE = 260 };
 
 struct AlbumRecord {
-    HWND window;                        // view
+    HWND window; // view
     RECT windowRect;
     int frameCount;
-    int spreadFirstItem;                // view
-    int spreadCacheKey;                 // view
-    int focusItem;                      // view
-    int coverStyle;                     // 0..5
-    int commandItem, commandPage;       // view
+    int spreadFirstItem;          // view
+    int spreadCacheKey;           // view
+    int focusItem;                // view
+    int coverStyle;               // 0..5
+    int commandItem, commandPage; // view
     int zoom;
-    int previousZoom;                   // view
-    RECT restoreRect;                   // view
+    int previousZoom; // view
+    RECT restoreRect; // view
     char title[ALBUM_TITLE_SIZE];
-    int draggedItem, sliderThumbPosition, memoDragged, soundDragged;  // view
+    int draggedItem, sliderThumbPosition, memoDragged, soundDragged; // view
     int frontCoverShown, backCoverShown, turnDirection, openingAnimationPending, dragFirstPaint;
     int ndbktn, ndbktxt, ndtai, ndselr, stdwdt, hidekm, hidelam, hidelm, jpegq, j2kq;
-    POINT spreadItemPositions[SPREAD_ITEM_MAX];                       // view
-    SpreadPictureCacheEntry* spreadPictureCache;                      // view, 128 entries
-    AlbumItemRecord* items;             // null while the index is not loaded
-    void** thumbnails;                  // the blocks the records' thumbnail words stand for
-    uint8_t animationStripSettings[316];// view
-    int layoutType;                     // 0..7; 7 = own PageCfg
-    int mountDesign;                    // AbmSfc 0..7
+    POINT spreadItemPositions[SPREAD_ITEM_MAX];  // view
+    SpreadPictureCacheEntry* spreadPictureCache; // view, 128 entries
+    AlbumItemRecord* items;                      // null while the index is not loaded
+    void** thumbnails;                           // the blocks the records' thumbnail words stand for
+    uint8_t animationStripSettings[316];         // view
+    int layoutType;                              // 0..7; 7 = own PageCfg
+    int mountDesign;                             // AbmSfc 0..7
     AlbumBookmark bookmarks[ALBUM_BOOKMARK_COUNT];
     HWND bookmarkTabs[ALBUM_BOOKMARK_COUNT];
     HWND bookmarkList;
-    int viewWords[4];                   // view
-    char* draggedFiles;                 // view: 260-byte paths
+    int viewWords[4];   // view
+    char* draggedFiles; // view: 260-byte paths
     int draggedFileCount;
     POINT insertPoint;
-    int thumbWidth, thumbHeight;        // 0: 136 x 96
+    int thumbWidth, thumbHeight; // 0: 136 x 96
     char linkFolder[ALBUM_LINK_FOLDER_SIZE];
-    void* backgroundCache;              // view
-    void* frontCoverPicture;            // view
-    void* backCoverPicture;             // view
-    HGDIOBJ cachedObjects[4];           // view
+    void* backgroundCache;    // view
+    void* frontCoverPicture;  // view
+    void* backCoverPicture;   // view
+    HGDIOBJ cachedObjects[4]; // view
     AlbumThumbnailWorker thumbnailWorker;
-    void* spreadBitmapCache;            // view
+    void* spreadBitmapCache; // view
     int insertionRunning;
     int animationDrawing;
-    char* strayFiles;                   // 260-byte names relative to the album folder
+    char* strayFiles; // 260-byte names relative to the album folder
     int strayFileCount;
-    int dragState;                      // view
+    int dragState; // view
     int HideSldr, HidePgNum, HideCurl, Play1Snd, YokoTitle;
     int viewWord1;
-    int32_t reservedA;                  // carried unchanged
+    int32_t reservedA; // carried unchanged
     UINT removalTimer, thumbnailTimer;
     int PgngOrdr, ThumbType;
     int viewWord2;
@@ -75,11 +75,11 @@ struct AlbumRecord {
     int shelfPictureFrame;
     int layoutLock;
     int DspIco;
-    int* selection;                     // view
+    int* selection; // view
     int selectionCount;
-    uint8_t reservedB[256];             // carried unchanged
+    uint8_t reservedB[256]; // carried unchanged
     int playMusicOnOpen;
-    DWORD lastActivationTick;           // view
+    DWORD lastActivationTick; // view
     int bgmTune;
     char bgmCopyPath[MAX_PATH];
     void* bgmPlayer;
@@ -90,16 +90,16 @@ struct AlbumRecord {
     COLORREF tc;
     HDC offscreenDC;
     HBITMAP offscreenBitmap;
-    char reservedC[32];                 // carried unchanged
-    int plainMode;                      // view: 1 plain, 2 plain without pattern pictures
-    int itemsWithoutThumbnails;         // the items were read without thumbnail bytes: never written
-    int partialIndexRead;               // the index was cut short: its file is kept aside at the next write
+    char reservedC[32];         // carried unchanged
+    int plainMode;              // view: 1 plain, 2 plain without pattern pictures
+    int itemsWithoutThumbnails; // the items were read without thumbnail bytes: never written
+    int partialIndexRead;       // the index was cut short: its file is kept aside at the next write
     int windowRecreating;
 };
 static_assert(sizeof(LOGFONTA) == sizeof(StoredLogFont), "layout");
 
 struct AlbumTableRecord {
-    AlbumRecord* records;               // one block, 1 MiB steps
+    AlbumRecord* records; // one block, 1 MiB steps
     int count;
 };
 extern AlbumTableRecord AlbumTable;
@@ -108,7 +108,7 @@ enum { ALBUM_TABLE_STEP = 0x100000, ALBUM_ITEMS_STEP = 0x40000 };
 
 void InitAlbumRecord(AlbumRecord* album);
 int GetAlbumNumber(const AlbumRecord* album);
-AlbumRecord* GetAlbumRecord(int n);         // null outside the table
+AlbumRecord* GetAlbumRecord(int n); // null outside the table
 int AppendNewAlbum(HWND owner, const AlbumRecord* model);
 int InsertNewAlbumAt(HWND owner, int position, const AlbumRecord* model);
 int DeleteAlbum(HWND owner, int n);

@@ -21,7 +21,7 @@ void StopAlbumThumbnailThreads(int first, int last)
 
 int FindSoundFile(const char* basePath, char* out)
 {
-    static const char* const kSoundExtensions[] = {"wav", "mid", "mp3", "wma"};
+    static const char* const kSoundExtensions[] = { "wav", "mid", "mp3", "wma" };
     for (const char* ext : kSoundExtensions) {
         char path[MAX_PATH];
         lstrcpynA(path, basePath, MAX_PATH - 5);
@@ -116,9 +116,10 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
             for (int i = e; i < c; i++)
                 filled |= IsItemFilled(album, i);
             ClearSelection(album);
-            int declined = ask && filled &&
-                           (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
-                            !AskQuestion(owner, 2024));
+            int declined =
+                ask && filled &&
+                (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
+                 !AskQuestion(owner, 2024));
             if (!declined) {
                 for (int i = e; i < c; i++)
                     if (IsItemFilled(album, i))
@@ -146,9 +147,7 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
     return ok;
 }
 
-void InstallDefaultPageLayout(AlbumRecord*)
-{
-}
+void InstallDefaultPageLayout(AlbumRecord*) {}
 
 int GetDefaultLayoutPath(char* out)
 {
@@ -172,7 +171,7 @@ int IsItemOnCdrom(const AlbumRecord* album, int i)
     const AlbumItemRecord* record = &album->items[i];
     if (record->kind != ITEM_KIND_LINKED || !record->mediumId || record->mediumId == -1)
         return 0;
-    char root[4] = {record->name[0], ':', '\\', 0};
+    char root[4] = { record->name[0], ':', '\\', 0 };
     return record->name[1] == ':' && GetDriveTypeA(root) == DRIVE_CDROM;
 }
 

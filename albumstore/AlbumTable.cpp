@@ -38,9 +38,7 @@ void ResetAlbumCount(void)
     AlbumTable.count = 0;
 }
 
-void ListRemovableDrives(void)
-{
-}
+void ListRemovableDrives(void) {}
 
 void InitAlbumRecord(AlbumRecord* album)
 {
@@ -147,8 +145,8 @@ int AppendNewAlbum(HWND owner, const AlbumRecord* model)
     char folder[MAX_PATH];
     GetNumberedAlbumFolder(count, folder);
     fresh->frameCount = RoundAlbumFrameCount(fresh->frameCount);
-    if (!CreateNewAlbumProfile(folder, fresh->frameCount, fresh->title, fresh->coverStyle,
-                               fresh->layoutType, fresh->mountDesign)) {
+    if (!CreateNewAlbumProfile(folder, fresh->frameCount, fresh->title, fresh->coverStyle, fresh->layoutType,
+                               fresh->mountDesign)) {
         FreePtr(&fresh);
         return 0;
     }
@@ -227,7 +225,8 @@ int DeleteAlbum(HWND owner, int n)
     FreeAlbumItems(album);
     FreePtr(&album->strayFiles);
     int count = AlbumTable.count;
-    memmove(&AlbumTable.records[n], &AlbumTable.records[n + 1], (size_t)(count - n - 1) * sizeof(AlbumRecord));
+    memmove(&AlbumTable.records[n], &AlbumTable.records[n + 1],
+            (size_t)(count - n - 1) * sizeof(AlbumRecord));
     if (!ResizeAlbumTable(count - 1)) {
         ResumeAlbumAnimation();
         return 0;

@@ -26,8 +26,8 @@ int IsPageLayoutFile(const char* path)
         return 0;
     uint8_t* header = (uint8_t*)AllocPtr(LAYOUT_HEADER_SIZE);
     DWORD got = 0;
-    int ok = header && ReadFile(file, header, LAYOUT_HEADER_SIZE, &got, nullptr) && got == LAYOUT_HEADER_SIZE &&
-             IsPageLayoutHeader(header, got);
+    int ok = header && ReadFile(file, header, LAYOUT_HEADER_SIZE, &got, nullptr) &&
+             got == LAYOUT_HEADER_SIZE && IsPageLayoutHeader(header, got);
     FreePtr(&header);
     CloseHandle(file);
     return ok;
@@ -77,7 +77,8 @@ static int CopyBuiltinFrames(FrameSpec** specsOut, uint32_t** flagsOut)
 }
 
 // The album's PageCfg as a parsed image: 1 read, 0 missing (or set aside), -1 unreadable.
-static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImage* image, int reportOpenFailure)
+static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImage* image,
+                            int reportOpenFailure)
 {
     char path[MAX_PATH];
     path[0] = 0;
@@ -215,7 +216,8 @@ void* ReadLayoutPreview(const char* path)
     if (view.size >= LAYOUT_HEADER_SIZE) {
         PageLayoutHeader header;
         memcpy(&header, view.data, sizeof(header));
-        if (header.previewSize && header.previewOffset <= view.size && header.previewSize <= view.size - header.previewOffset)
+        if (header.previewSize && header.previewOffset <= view.size &&
+            header.previewSize <= view.size - header.previewOffset)
             dib = DibFromMemoryImage(view.data + header.previewOffset, header.previewSize);
     }
     CloseMappedFile(&view);
@@ -253,7 +255,7 @@ void GetLayoutPictureRect(const Srect* rect, int zoom, int rightToLeft, int spre
 struct PatternFrame {
     int index;
     COLORREF transparent;
-    void* picture;              // the picture file's bytes (a block)
+    void* picture; // the picture file's bytes (a block)
 };
 
 // Bytes of a frame's picture for a pattern: the thumbnail's own JFIF or JPEG 2000 bytes, else its
@@ -276,7 +278,7 @@ static void* PatternPictureBytes(AlbumRecord* album, int i, COLORREF transparent
     void* bytes = nullptr;
     if (CreateZelmioTempFileName(ProgramState.TempFolder, temp)) {
         int saved = transparent != (COLORREF)-1 ? SaveDibWithLosslessJpeg(temp, dib)
-                                                 : SaveDibWithJFIF(temp, dib, album->jpegq);
+                                                : SaveDibWithJFIF(temp, dib, album->jpegq);
         if (saved)
             LoadFile(temp, &bytes);
         DeleteFileA(temp);
@@ -292,7 +294,8 @@ static void* SpreadPreviewBytes(AlbumRecord* album, int patternMode)
     album->plainMode = 0;
     if (!shot)
         return nullptr;
-    RECT spread = {GetSpreadLeft(album), GetSpreadTop(album), GetSpreadRight(album), GetSpreadBottom(album)};
+    RECT spread = { GetSpreadLeft(album), GetSpreadTop(album), GetSpreadRight(album),
+                    GetSpreadBottom(album) };
     void* part = nullptr;
     if (CropDib(shot, &spread, &part))
         FreePtr(&shot);
@@ -343,7 +346,8 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
             if (IsItemFilled(album, first + i)) {
                 frames[pictures].index = first + i;
                 frames[pictures].transparent = GetItemTransparentColor(album, first + i);
-                frames[pictures].picture = PatternPictureBytes(album, first + i, frames[pictures].transparent);
+                frames[pictures].picture =
+                    PatternPictureBytes(album, first + i, frames[pictures].transparent);
                 pictures++;
             }
     void* preview = SpreadPreviewBytes(album, patternMode);
@@ -356,7 +360,8 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     LayoutPatternPiece pieces[LAYOUT_MAX_PATTERNS];
     int pieceCount = 0;
     MappedFile sourceView;
-    int sourceOpen = source && source[0] && CheckFileExistence(source) == 1 && OpenMappedFile(source, &sourceView);
+    int sourceOpen =
+        source && source[0] && CheckFileExistence(source) == 1 && OpenMappedFile(source, &sourceView);
     if (sourceOpen)
         pieceCount = CollectSourcePatterns(sourceView.data, sourceView.size, pieces, LAYOUT_MAX_PATTERNS);
     // the new pictures follow, the last filled frame first; past 32 they are dropped
@@ -422,7 +427,7 @@ void DrawLayoutPictures(HDC dc, AlbumRecord* album, const char* path)
         GetLayoutPictureRect(&pieces[i].rect, zoom, album->PgngOrdr == 1, spreadWidth, &box);
         const BITMAPINFOHEADER* header = (const BITMAPINFOHEADER*)dib;
         int pw = header->biWidth, ph = header->biHeight < 0 ? -header->biHeight : header->biHeight;
-        RECT fit = {0, 0, pw, ph};
+        RECT fit = { 0, 0, pw, ph };
         GetJustifyedRect(&fit, box.right - box.left, box.bottom - box.top, 1);
         int w = fit.right - fit.left, h = fit.bottom - fit.top;
         int x = box.left + (box.right - box.left - w) / 2, y = box.top + (box.bottom - box.top - h) / 2;

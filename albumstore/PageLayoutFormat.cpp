@@ -8,10 +8,10 @@ struct BuiltinFrame {
     int16_t text[4];
 };
 static const BuiltinFrame kBuiltinFrames[BUILTIN_FRAME_COUNT] = {
-    {{23, 65, 333, 501}, {350, 65, 480, 350}},
-    {{170, 524, 480, 960}, {23, 675, 153, 960}},
-    {{520, 65, 830, 501}, {847, 65, 977, 350}},
-    {{667, 524, 977, 960}, {520, 675, 650, 960}},
+    { { 23, 65, 333, 501 }, { 350, 65, 480, 350 } },
+    { { 170, 524, 480, 960 }, { 23, 675, 153, 960 } },
+    { { 520, 65, 830, 501 }, { 847, 65, 977, 350 } },
+    { { 667, 524, 977, 960 }, { 520, 675, 650, 960 } },
 };
 
 void GetBuiltinFrameSpecs(FrameSpec out[BUILTIN_FRAME_COUNT])
@@ -61,7 +61,9 @@ int ParsePageLayout(const uint8_t* data, size_t size, PageLayoutImage* out)
     } else {
         h->previewOffset = h->previewSize = 0;
     }
-    int count = h->patternCount < 0 ? 0 : h->patternCount > LAYOUT_MAX_PATTERNS ? LAYOUT_MAX_PATTERNS : h->patternCount;
+    int count = h->patternCount < 0                     ? 0
+                : h->patternCount > LAYOUT_MAX_PATTERNS ? LAYOUT_MAX_PATTERNS
+                                                        : h->patternCount;
     int valid = 0;
     while (valid < count) {
         LayoutPatternEntry* e = &h->patterns[valid];
@@ -79,8 +81,9 @@ int ParsePageLayout(const uint8_t* data, size_t size, PageLayoutImage* out)
     return 1;
 }
 
-void* BuildPageLayoutFile(const AlbumItemRecord* records, int count, const void* preview, uint32_t previewSize,
-                          const LayoutPatternPiece* patterns, int patternCount, size_t* size)
+void* BuildPageLayoutFile(const AlbumItemRecord* records, int count, const void* preview,
+                          uint32_t previewSize, const LayoutPatternPiece* patterns, int patternCount,
+                          size_t* size)
 {
     if (count < 0)
         count = 0;

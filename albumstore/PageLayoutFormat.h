@@ -14,13 +14,13 @@ void GetBuiltinFrameSpecs(FrameSpec out[BUILTIN_FRAME_COUNT]);
 int IsPageLayoutHeader(const uint8_t* data, size_t size);
 
 struct PageLayoutImage {
-    PageLayoutHeader header;    // pattern entries past patternCount are zero
-    int frameCount;             // records present (at most the stored count)
-    int recordsComplete;        // every stored record is present
-    const uint8_t* records;     // frameCount records of 432 bytes, into the parsed bytes
-    const uint8_t* preview;     // null when the preview lies outside the bytes
+    PageLayoutHeader header; // pattern entries past patternCount are zero
+    int frameCount;          // records present (at most the stored count)
+    int recordsComplete;     // every stored record is present
+    const uint8_t* records;  // frameCount records of 432 bytes, into the parsed bytes
+    const uint8_t* preview;  // null when the preview lies outside the bytes
     uint32_t previewSize;
-    int patternCount;           // entries whose bytes lie inside, rectangles clamped to 0..1000
+    int patternCount; // entries whose bytes lie inside, rectangles clamped to 0..1000
 };
 // 0 for a short header or a wrong magic.
 int ParsePageLayout(const uint8_t* data, size_t size, PageLayoutImage* out);
@@ -33,8 +33,9 @@ struct LayoutPatternPiece {
 };
 // A whole layout file: records, then the preview, then the pattern pictures back to back
 // (only the first 32 are stored). Returns a new block of *size bytes, null without memory.
-void* BuildPageLayoutFile(const AlbumItemRecord* records, int count, const void* preview, uint32_t previewSize,
-                          const LayoutPatternPiece* patterns, int patternCount, size_t* size);
+void* BuildPageLayoutFile(const AlbumItemRecord* records, int count, const void* preview,
+                          uint32_t previewSize, const LayoutPatternPiece* patterns, int patternCount,
+                          size_t* size);
 
 // Wrapping 16-bit sum over the header of (signed byte) x (its offset).
 int16_t GetPageLayoutHeaderSum(const uint8_t* header, size_t size);

@@ -79,7 +79,8 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
 }
 
 // Records of a layout source to insert: from the file, or the built-in frames. 1 ok.
-static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumItemRecord** records, int* count)
+static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumItemRecord** records,
+                             int* count)
 {
     char source[MAX_PATH], pageCfg[MAX_PATH];
     pageCfg[0] = 0;
@@ -146,9 +147,11 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
     int a = 0;
     int ok = LoadInsertRecords(album, layoutPath, &records, &a);
     int count = album->frameCount;
-    int first = album->spreadFirstItem >= 0 && album->spreadFirstItem < count ? album->spreadFirstItem : count;
+    int first =
+        album->spreadFirstItem >= 0 && album->spreadFirstItem < count ? album->spreadFirstItem : count;
     if (ok && a > 0) {
-        uint16_t page = first < count ? album->items[first].frameSpec.page : (count ? (uint16_t)(album->items[count - 1].frameSpec.page + 2) : 0);
+        uint16_t page = first < count ? album->items[first].frameSpec.page
+                                      : (count ? (uint16_t)(album->items[count - 1].frameSpec.page + 2) : 0);
         if (!ResizeAlbumItems(album, count + a)) {
             ShowError(SpreadMessageOwner(album), 1602);
             ok = 0;
@@ -190,8 +193,9 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
         int filled = 0;
         for (int i = first; i < first + b; i++)
             filled |= IsItemFilled(album, i);
-        if (filled && (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
-                       !AskQuestion(owner, 2024)))
+        if (filled &&
+            (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
+             !AskQuestion(owner, 2024)))
             return 1;
     }
     if (b >= count)
@@ -260,7 +264,8 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     StopAlbumThumbnailThread(album);
     FreeSpreadBitmapCache(album);
     int following = album->frameCount - first - n;
-    int started = following > 0 && !IsProgressActive() ? BeginProgress(SpreadMessageOwner(album), following, 0) : 0;
+    int started =
+        following > 0 && !IsProgressActive() ? BeginProgress(SpreadMessageOwner(album), following, 0) : 0;
     uint16_t page = album->items[first + n].frameSpec.page;
     for (int k = 0, done = 0;; k++) {
         int at = first + n + k * n;

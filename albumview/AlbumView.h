@@ -8,7 +8,7 @@ void UnloadPageFlipRenderer(int freeAll);
 
 // What the album store asks of the album window.
 struct AlbumRecord;
-void SuspendAlbumAnimation(void);       // the one album animation worker
+void SuspendAlbumAnimation(void); // the one album animation worker
 void ResumeAlbumAnimation(void);
 int StopAlbumThumbnailThread(AlbumRecord* album);
 void FreeSpreadBitmapCache(AlbumRecord* album);
@@ -18,7 +18,7 @@ void RelayAlbumPages(AlbumRecord* album);
 int CountSpreadItems(const AlbumRecord* album, int n);
 int GetSpreadFirstItem(const AlbumRecord* album, int n);
 int LayoutCurrentSpread(AlbumRecord* album);
-COLORREF GetItemTransparentColor(AlbumRecord* album, int i);  // -1 none
+COLORREF GetItemTransparentColor(AlbumRecord* album, int i); // -1 none
 int GetSpreadLeft(AlbumRecord* album);
 int GetSpreadTop(AlbumRecord* album);
 int GetSpreadRight(AlbumRecord* album);

@@ -1,18 +1,30 @@
 // What the frame calls of the album window until it exists.
 #include "albumview/AlbumView.h"
 
-int IsAlbumWindow(HWND) { return 0; }
-int LoadPageFlipRenderer(void) { return 0; }
+int IsAlbumWindow(HWND)
+{
+    return 0;
+}
+int LoadPageFlipRenderer(void)
+{
+    return 0;
+}
 void UnloadPageFlipRenderer(int) {}
 
 #include "albumstore/AlbumRecord.h"
 
 void SuspendAlbumAnimation(void) {}
 void ResumeAlbumAnimation(void) {}
-int StopAlbumThumbnailThread(AlbumRecord*) { return 0; }
+int StopAlbumThumbnailThread(AlbumRecord*)
+{
+    return 0;
+}
 void FreeSpreadBitmapCache(AlbumRecord*) {}
 void ClearSelection(AlbumRecord*) {}
-int OpenAlbumWindow(HWND, AlbumRecord*, int) { return 0; }
+int OpenAlbumWindow(HWND, AlbumRecord*, int)
+{
+    return 0;
+}
 void RelayAlbumPages(AlbumRecord*) {}
 
 static int ClampItem(const AlbumRecord* album, int n)
@@ -50,8 +62,23 @@ int LayoutCurrentSpread(AlbumRecord* album)
     return CountSpreadItems(album, album->spreadFirstItem);
 }
 
-COLORREF GetItemTransparentColor(AlbumRecord*, int) { return (COLORREF)-1; }
-int GetSpreadLeft(AlbumRecord*) { return 0; }
-int GetSpreadTop(AlbumRecord*) { return 0; }
-int GetSpreadRight(AlbumRecord* album) { return 610 * (album->zoom ? album->zoom : 100) / 100; }
-int GetSpreadBottom(AlbumRecord* album) { return 434 * (album->zoom ? album->zoom : 100) / 100; }
+COLORREF GetItemTransparentColor(AlbumRecord*, int)
+{
+    return (COLORREF)-1;
+}
+int GetSpreadLeft(AlbumRecord*)
+{
+    return 0;
+}
+int GetSpreadTop(AlbumRecord*)
+{
+    return 0;
+}
+int GetSpreadRight(AlbumRecord* album)
+{
+    return 610 * (album->zoom ? album->zoom : 100) / 100;
+}
+int GetSpreadBottom(AlbumRecord* album)
+{
+    return 434 * (album->zoom ? album->zoom : 100) / 100;
+}

@@ -11,13 +11,12 @@ void BalloonHelpMessageHook(const MSG* msg)
         ProgramState.LastInputTime = msg->time;
 }
 
-void HideBalloonTip(void)
-{
-}
+void HideBalloonTip(void) {}
 
 int CreateBalloonHelpTimerWindow(void)
 {
-    g_timerWindow = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ProgramState.Instance, nullptr);
+    g_timerWindow = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ProgramState.Instance, nullptr);
     return g_timerWindow != nullptr;
 }
 

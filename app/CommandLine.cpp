@@ -123,10 +123,14 @@ int MakeCommandFileFromArgs(char* text)
     return 0;
 }
 
-static const struct { const char* name; int id; } kOperations[] = {
-    {"SEND_MAIL", 20604}, {"ALBUM_MAKE", 20685}, {"ALBUM_ADD", 20706}, {"ALBUM_DLG", 20707},
-    {"POSTCARD", 20603}, {"CALENDAR", 20606}, {"TOVRAL_I_MODE", 20701}, {"TOVRAL_J_PHONE", 20702},
-    {"TOVRAL_H", 20703}, {"TOVRAL_EZWEB", 20704}, {"WALLPAPER", 20035}, {"SLIDESHOW", 20110},
+static const struct {
+    const char* name;
+    int id;
+} kOperations[] = {
+    { "SEND_MAIL", 20604 },     { "ALBUM_MAKE", 20685 },     { "ALBUM_ADD", 20706 },
+    { "ALBUM_DLG", 20707 },     { "POSTCARD", 20603 },       { "CALENDAR", 20606 },
+    { "TOVRAL_I_MODE", 20701 }, { "TOVRAL_J_PHONE", 20702 }, { "TOVRAL_H", 20703 },
+    { "TOVRAL_EZWEB", 20704 },  { "WALLPAPER", 20035 },      { "SLIDESHOW", 20110 },
 };
 
 int ReadCommandFile(const char* path)

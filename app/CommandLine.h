@@ -3,14 +3,14 @@
 #include <windows.h>
 
 struct CommandFileJobRecord {
-    char* files;            // block of 260-byte paths
-    int count;              // = ProgramState.CommandFileMode
-    int operation;          // command id; 0 = none
+    char* files;   // block of 260-byte paths
+    int count;     // = ProgramState.CommandFileMode
+    int operation; // command id; 0 = none
 };
 extern CommandFileJobRecord CommandFileJob;
 
 int ParseCommandLine(const char* text);
-int MakeCommandFileFromArgs(char* text);      // text rewritten to the command file's path on 1
+int MakeCommandFileFromArgs(char* text); // text rewritten to the command file's path on 1
 int ReadCommandFile(const char* path);
 void FreeCommandFileJob(void);
 void FreePendingFiles(void);

@@ -9,8 +9,8 @@ static const char kClassName[] = "PLOV_BIPO_WND";
 enum { HIDDEN_TIMER = 1 };
 
 // Two alternative gates of four keys each; none of them is part of an accelerator.
-static const BYTE kGateA[4] = {VK_CONTROL, VK_SHIFT, 'Q', 'J'};
-static const BYTE kGateB[4] = {VK_SHIFT, 'Y', 'U', 'K'};
+static const BYTE kGateA[4] = { VK_CONTROL, VK_SHIFT, 'Q', 'J' };
+static const BYTE kGateB[4] = { VK_SHIFT, 'Y', 'U', 'K' };
 
 struct HiddenAnimationState {
     int running;
@@ -41,7 +41,7 @@ int HiddenAnimationPeriod(int tick)
 
 int HiddenAnimationFrame(int tick)
 {
-    static const int kFrames[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+    static const int kFrames[8] = { 0, 1, 2, 3, 4, 3, 2, 1 };
     return kFrames[((tick % 8) + 8) % 8];
 }
 
@@ -80,7 +80,8 @@ static void DrawPicture(HWND window, const void* dib, int x, int y)
     if (!dib)
         return;
     const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)dib;
-    int colours = h->biBitCount <= 8 ? (h->biClrUsed ? (int)h->biClrUsed : 1 << h->biBitCount) : (int)h->biClrUsed;
+    int colours =
+        h->biBitCount <= 8 ? (h->biClrUsed ? (int)h->biClrUsed : 1 << h->biBitCount) : (int)h->biClrUsed;
     const BYTE* bits = (const BYTE*)dib + h->biSize + colours * sizeof(RGBQUAD);
     int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
     HDC dc = GetDC(window);
@@ -174,8 +175,9 @@ int ShowHiddenAnimation(void)
         RegisterClassA(&wc);
     }
     Hidden.running = 1;
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, kClassName, "", WS_POPUP, 0, 0, ProgramState.ScreenSize.cx,
-                                  ProgramState.ScreenSize.cy, nullptr, nullptr, ProgramState.Instance, nullptr);
+    HWND window =
+        CreateWindowExA(WS_EX_TOPMOST, kClassName, "", WS_POPUP, 0, 0, ProgramState.ScreenSize.cx,
+                        ProgramState.ScreenSize.cy, nullptr, nullptr, ProgramState.Instance, nullptr);
     if (!window) {
         // WM_DESTROY has cleaned up when creation failed inside WM_CREATE
         FreePictures();

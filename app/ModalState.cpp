@@ -25,14 +25,15 @@ int IsOwnWindow(HWND window)
     for (int i = 0; i < 4; i++)
         if (ClassIs(cls, ProgramState.ClassNames[i]))
             return 1;
-    return ClassIs(cls, "PLOV_TVTHUMB_WND") || ClassIs(cls, "PLOV_IMGCLGTN_WND") ||
-           IsExplorerTree(window) || IsExplorerPane(window) || IsExplorerStatusBar(window);
+    return ClassIs(cls, "PLOV_TVTHUMB_WND") || ClassIs(cls, "PLOV_IMGCLGTN_WND") || IsExplorerTree(window) ||
+           IsExplorerPane(window) || IsExplorerStatusBar(window);
 }
 
 int IsOwnProcessWindow(HWND window)
 {
     HWND main = ProgramState.BookshelfWindow && IsWindow(ProgramState.BookshelfWindow)
-                    ? ProgramState.BookshelfWindow : ProgramState.ExplorerWindow;
+                    ? ProgramState.BookshelfWindow
+                    : ProgramState.ExplorerWindow;
     if (!window || !main || !IsWindow(main))
         return 0;
     DWORD a = 0, b = 0;
@@ -109,23 +110,83 @@ const char* LoadProgramString(int id, char* buf, int size)
 // Every box: progress window hidden, modal state held around it.
 struct BoxScope {
     HWND owner;
-    explicit BoxScope(HWND o) : owner(o) { ShowProgBar(0); BeginModalState(); }
-    ~BoxScope() { EndModalState(owner); ShowProgBar(1); }
+    explicit BoxScope(HWND o) : owner(o)
+    {
+        ShowProgBar(0);
+        BeginModalState();
+    }
+    ~BoxScope()
+    {
+        EndModalState(owner);
+        ShowProgBar(1);
+    }
 };
 
-void ShowError(HWND owner, int id) { BoxScope s(owner); DispErrorMessage(owner, ProgramState.Instance, id); }
-void ShowErrorText(HWND owner, const char* text) { BoxScope s(owner); DispErrorMessage3(owner, text, 0, 0); }
-void ShowFileNotFoundError(HWND owner, const char* path) { BoxScope s(owner); DispFileNotFoundErrorMessage(owner, path); }
-void ShowInformation(HWND owner, int id) { BoxScope s(owner); DispInformation(owner, ProgramState.Instance, id); }
-void ShowInformationText(HWND owner, const char* text) { BoxScope s(owner); DispInformation3(owner, text, 0, 0); }
-int AskQuestion(HWND owner, int id) { BoxScope s(owner); return DispQuestion(owner, ProgramState.Instance, id); }
-int AskQuestionText(HWND owner, const char* text) { BoxScope s(owner); return DispQuestion3(owner, text, 0, 0); }
-int AskQuestionDN(HWND owner, int id) { BoxScope s(owner); return DispQuestionDN(owner, ProgramState.Instance, id); }
-int AskQuestionTextDN(HWND owner, const char* text) { BoxScope s(owner); return DispQuestionDN3(owner, text, 0, 0); }
-int ConfirmOperation(HWND owner, int id) { BoxScope s(owner); return ConfirmTheOperation(owner, ProgramState.Instance, id); }
-int ConfirmOperationText(HWND owner, const char* text) { BoxScope s(owner); return ConfirmTheOperation3(owner, text, 0, 0); }
-int ConfirmOperationDN(HWND owner, int id) { BoxScope s(owner); return ConfirmTheOperationDN(owner, ProgramState.Instance, id); }
-int ConfirmOperationTextDN(HWND owner, const char* text) { BoxScope s(owner); return ConfirmTheOperationDN3(owner, text, 0, 0); }
+void ShowError(HWND owner, int id)
+{
+    BoxScope s(owner);
+    DispErrorMessage(owner, ProgramState.Instance, id);
+}
+void ShowErrorText(HWND owner, const char* text)
+{
+    BoxScope s(owner);
+    DispErrorMessage3(owner, text, 0, 0);
+}
+void ShowFileNotFoundError(HWND owner, const char* path)
+{
+    BoxScope s(owner);
+    DispFileNotFoundErrorMessage(owner, path);
+}
+void ShowInformation(HWND owner, int id)
+{
+    BoxScope s(owner);
+    DispInformation(owner, ProgramState.Instance, id);
+}
+void ShowInformationText(HWND owner, const char* text)
+{
+    BoxScope s(owner);
+    DispInformation3(owner, text, 0, 0);
+}
+int AskQuestion(HWND owner, int id)
+{
+    BoxScope s(owner);
+    return DispQuestion(owner, ProgramState.Instance, id);
+}
+int AskQuestionText(HWND owner, const char* text)
+{
+    BoxScope s(owner);
+    return DispQuestion3(owner, text, 0, 0);
+}
+int AskQuestionDN(HWND owner, int id)
+{
+    BoxScope s(owner);
+    return DispQuestionDN(owner, ProgramState.Instance, id);
+}
+int AskQuestionTextDN(HWND owner, const char* text)
+{
+    BoxScope s(owner);
+    return DispQuestionDN3(owner, text, 0, 0);
+}
+int ConfirmOperation(HWND owner, int id)
+{
+    BoxScope s(owner);
+    return ConfirmTheOperation(owner, ProgramState.Instance, id);
+}
+int ConfirmOperationText(HWND owner, const char* text)
+{
+    BoxScope s(owner);
+    return ConfirmTheOperation3(owner, text, 0, 0);
+}
+int ConfirmOperationDN(HWND owner, int id)
+{
+    BoxScope s(owner);
+    return ConfirmTheOperationDN(owner, ProgramState.Instance, id);
+}
+int ConfirmOperationTextDN(HWND owner, const char* text)
+{
+    BoxScope s(owner);
+    return ConfirmTheOperationDN3(owner, text, 0, 0);
+}
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style)
 {
@@ -149,15 +210,17 @@ INT_PTR CALLBACK SimpleDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM)
         CenterWindow(dialog);
         BeginModalState();
         return TRUE;
-    case WM_DESTROY:
-        EndModalState(GetWindow(dialog, GW_OWNER));
-        return FALSE;
-    case WM_CLOSE:
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
+    case WM_DESTROY: EndModalState(GetWindow(dialog, GW_OWNER)); return FALSE;
+    case WM_CLOSE: PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) { EndDialog(dialog, 1); return TRUE; }
-        if (LOWORD(wp) == IDCANCEL) { EndDialog(dialog, 0); return TRUE; }
+        if (LOWORD(wp) == IDOK) {
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
         break;
     }
     return FALSE;

@@ -4,7 +4,7 @@
 
 struct ModalStateRecord {
     int depth;
-    HWND disabled[257];         // zero-terminated
+    HWND disabled[257]; // zero-terminated
 };
 extern ModalStateRecord ModalState;
 

@@ -43,7 +43,7 @@ int WriteProfileStruct(const char* section, const char* key, const void* data, i
     return WritePrivateProfileStructA(section, key, (LPVOID)data, (UINT)size, file);
 }
 
-static const char kLineBreakMark[] = "\\x0d\\x0a";   // 8 characters in the file for one CR LF
+static const char kLineBreakMark[] = "\\x0d\\x0a"; // 8 characters in the file for one CR LF
 enum { LINE_BREAK_MARK_LEN = 8 };
 
 int WriteProfileMultiLine(const char* section, const char* key, const char* text, const char* file)
@@ -98,7 +98,8 @@ static void UnescapeLineBreaks(char* text)
     *out = 0;
 }
 
-int ReadProfileMultiLine(const char* section, const char* key, const char*, char* buffer, int size, const char* file)
+int ReadProfileMultiLine(const char* section, const char* key, const char*, char* buffer, int size,
+                         const char* file)
 {
     if (!ReadProfileText(section, key, "", buffer, size, file) || !buffer[0])
         return 0;
@@ -144,13 +145,15 @@ int ReadProfileInt(const char* section, const char* key, int defaultValue, const
     return value;
 }
 
-int ReadProfileIntRange(const char* section, const char* key, int defaultValue, int minimum, int maximum, const char* file)
+int ReadProfileIntRange(const char* section, const char* key, int defaultValue, int minimum, int maximum,
+                        const char* file)
 {
     int v = ReadProfileInt(section, key, defaultValue, file);
     return v < minimum ? minimum : v > maximum ? maximum : v;
 }
 
-int ReadProfileText(const char* section, const char* key, const char* defaultText, char* buffer, int size, const char* file)
+int ReadProfileText(const char* section, const char* key, const char* defaultText, char* buffer, int size,
+                    const char* file)
 {
     if (!buffer || size <= 0)
         return 0;
@@ -190,12 +193,12 @@ int ProfileHasKey(const char* section, const char* key, const char* file)
 
 // Files that never become album items.
 static const char* const kIgnoredExtensions[] = {
-    "EXE", "COM", "DLL", "DRV", "VXD", "TTF", "LIB", "H", "BIN", "IBM", "C", "CPP", "PBJ", "COD", "HLP",
-    "INI", "TXT", "DOC", "CNT", "PMX", "SYS", "LOG", "INF", "386", "DAT", "MID", "OCX", "FON", "CHM", "EFX",
-    "NLS", "QTC", "VBX", "CPL", "SCR", "REG", "GRP", "FNT", "SHW", "PT", "AI", "PPD", "WRI", "MDB", "GID",
-    "ACM", "RC", "KEY", "ZIP", "LNK", "RES", "MVB", "RTF", "FLT", "8BE", "8BF", "ACO", "LZH", "ADO", "DOT",
-    "CFG", "DIR", "MDA", "PRT", "FMT", "XLS", "XLA", "PDF", "PPT", "VFT", "VFX", "PAL", "FIO", "STM", "ACL",
-    "PDB", "AX", "CSV", "CSP", "FP5", "ABM", "ZBK", "BKS",
+    "EXE", "COM", "DLL", "DRV", "VXD", "TTF", "LIB", "H",   "BIN", "IBM", "C",   "CPP", "PBJ", "COD",
+    "HLP", "INI", "TXT", "DOC", "CNT", "PMX", "SYS", "LOG", "INF", "386", "DAT", "MID", "OCX", "FON",
+    "CHM", "EFX", "NLS", "QTC", "VBX", "CPL", "SCR", "REG", "GRP", "FNT", "SHW", "PT",  "AI",  "PPD",
+    "WRI", "MDB", "GID", "ACM", "RC",  "KEY", "ZIP", "LNK", "RES", "MVB", "RTF", "FLT", "8BE", "8BF",
+    "ACO", "LZH", "ADO", "DOT", "CFG", "DIR", "MDA", "PRT", "FMT", "XLS", "XLA", "PDF", "PPT", "VFT",
+    "VFX", "PAL", "FIO", "STM", "ACL", "PDB", "AX",  "CSV", "CSP", "FP5", "ABM", "ZBK", "BKS",
 };
 
 // ASCII only: a double-byte extension never matches.

@@ -3,15 +3,20 @@
 #include <windows.h>
 
 void WriteProfileInt(const char* section, const char* key, int value, const char* file);
-int WriteProfileText(const char* section, const char* key, const char* text, const char* file); // null key: section, null text: key deleted
+int WriteProfileText(const char* section, const char* key, const char* text,
+                     const char* file); // null key: section, null text: key deleted
 int WriteProfileStruct(const char* section, const char* key, const void* data, int size, const char* file);
 int WriteProfileMultiLine(const char* section, const char* key, const char* text, const char* file);
-int ReadProfileMultiLine(const char* section, const char* key, const char* ignored, char* buffer, int size, const char* file);
+int ReadProfileMultiLine(const char* section, const char* key, const char* ignored, char* buffer, int size,
+                         const char* file);
 
 int ReadProfileInt(const char* section, const char* key, int defaultValue, const char* file);
-int ReadProfileIntRange(const char* section, const char* key, int defaultValue, int minimum, int maximum, const char* file);
-int ReadProfileText(const char* section, const char* key, const char* defaultText, char* buffer, int size, const char* file);
-int ReadProfileStruct(const char* section, const char* key, void* data, int size, const char* file); // 0 leaves data as it was
+int ReadProfileIntRange(const char* section, const char* key, int defaultValue, int minimum, int maximum,
+                        const char* file);
+int ReadProfileText(const char* section, const char* key, const char* defaultText, char* buffer, int size,
+                    const char* file);
+int ReadProfileStruct(const char* section, const char* key, void* data, int size,
+                      const char* file); // 0 leaves data as it was
 int ProfileHasKey(const char* section, const char* key, const char* file);
 
 int IsIgnoredExtension(const char* extension);
@@ -21,11 +26,11 @@ void CheckMediaPlayerVersion(void);
 
 // Text, font, colour, scale and orientation exchanged with the two text dialogs.
 struct TextEntryRecord {
-    char* text;                 // memory block, grown by the dialog as needed
+    char* text; // memory block, grown by the dialog as needed
     LOGFONTA font;
     COLORREF colour;
-    int scale;                  // percent applied to the font height after the font dialog
-    int orientation;            // -1 on entry: the user chooses; 0 horizontal, 1 vertical, 2 free
+    int scale;       // percent applied to the font height after the font dialog
+    int orientation; // -1 on entry: the user chooses; 0 horizontal, 1 vertical, 2 free
 };
 
 // A new 24-bit DIB of the bookshelf, an album window or a picture window; box null = client size.

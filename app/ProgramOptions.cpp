@@ -18,8 +18,8 @@ static const char kCommon[] = "common";
 
 enum { OPT_INT, OPT_TEXT, OPT_STRUCT };
 enum {
-    MOVED = 1,       // older versions kept it in BKSPROF.DAT
-    SPECIAL = 2,     // loaded by its own rule below
+    MOVED = 1,   // older versions kept it in BKSPROF.DAT
+    SPECIAL = 2, // loaded by its own rule below
     NOT_SAVED = 4,
 };
 
@@ -34,13 +34,20 @@ struct OptionEntry {
     int flags;
 };
 
-#define INT_OPTION(key, field, def, lo, hi, flags) \
-    {key, offsetof(ProgramOptionsRecord, field), OPT_INT, (int)sizeof(int), def, lo, hi, flags}
+#define INT_OPTION(key, field, def, lo, hi, flags)                                                           \
+    {                                                                                                        \
+        key, offsetof(ProgramOptionsRecord, field), OPT_INT, (int)sizeof(int), def, lo, hi, flags            \
+    }
 #define FLAG_OPTION(key, field, def, flags) INT_OPTION(key, field, def, 0, 1, flags)
-#define TEXT_OPTION(key, field, flags) \
-    {key, offsetof(ProgramOptionsRecord, field), OPT_TEXT, MAX_PATH, 0, 0, 0, flags}
-#define STRUCT_OPTION(key, field, flags) \
-    {key, offsetof(ProgramOptionsRecord, field), OPT_STRUCT, (int)sizeof(ProgramOptionsRecord::field), 0, 0, 0, flags}
+#define TEXT_OPTION(key, field, flags)                                                                       \
+    {                                                                                                        \
+        key, offsetof(ProgramOptionsRecord, field), OPT_TEXT, MAX_PATH, 0, 0, 0, flags                       \
+    }
+#define STRUCT_OPTION(key, field, flags)                                                                     \
+    {                                                                                                        \
+        key, offsetof(ProgramOptionsRecord, field), OPT_STRUCT, (int)sizeof(ProgramOptionsRecord::field), 0, \
+            0, 0, flags                                                                                      \
+    }
 
 // Everything behind the tool list, in record order (which is also the order of saving).
 static const OptionEntry kOptions[] = {
@@ -98,7 +105,7 @@ static const OptionEntry kOptions[] = {
     INT_OPTION("siconw", siconw, 32, INT_MIN, INT_MAX, SPECIAL),
 };
 
-static const char* const kRecentListKeys[3] = {"abm_menu", "bks_menu", "img_menu"};
+static const char* const kRecentListKeys[3] = { "abm_menu", "bks_menu", "img_menu" };
 
 static int* IntField(const OptionEntry& e)
 {
@@ -170,7 +177,7 @@ static void LoadSearchConditions(const char* P, const char* B)
         OptionCompanions.searchConditionsPresent = 1;
         return;
     }
-    const char* older[2] = {B, P};
+    const char* older[2] = { B, P };
     for (const char* file : older) {
         if (HasFile(file) && ReadProfileStruct("search", "SRCHSTRCT_0", c, SEARCH_CONDITIONS_SIZE, file)) {
             OptionCompanions.searchConditionsPresent = 1;
@@ -294,7 +301,7 @@ static void LoadSpecialOption(const OptionEntry& e, const char* P, const char* B
         *IntField(e) = ReadProfileIntRange(kCommon, key, Ws2Loads(), 0, 1, P);
     } else if (strcmp(key, "menutype") == 0) {
         int v = ReadProfileIntRange(kCommon, key, e.defaultValue, e.minimum, e.maximum, P);
-        *IntField(e) = v == 3 ? 2 : v;     // the docked sheet is shown as the plain sheet
+        *IntField(e) = v == 3 ? 2 : v; // the docked sheet is shown as the plain sheet
     } else if (strcmp(key, "siconw") == 0) {
         int v = ReadProfileInt(kCommon, key, e.defaultValue, P);
         *IntField(e) = v == 16 || v == 32 || v == 48 ? v : e.defaultValue;
@@ -304,7 +311,7 @@ static void LoadSpecialOption(const OptionEntry& e, const char* P, const char* B
 static void LoadRecentCommandLists(const char* P, const char* B)
 {
     memset(&RecentCommandLists, 0, sizeof(RecentCommandLists));
-    int* lists[3] = {RecentCommandLists.album, RecentCommandLists.bookshelf, RecentCommandLists.image};
+    int* lists[3] = { RecentCommandLists.album, RecentCommandLists.bookshelf, RecentCommandLists.image };
     for (int l = 0; l < 3 && HasFile(P); l++) {
         for (int i = 0; i < RECENT_COMMAND_COUNT; i++) {
             char key[32];
@@ -384,7 +391,8 @@ void SaveProgramOptions(void)
     WriteProfileInt(kCommon, "activebks", ActiveBookshelf.active, P);
     WriteProfileInt(kCommon, "PcdSize", ProgramOptions.PcdSize, P);
     if (OptionCompanions.searchConditionsPresent)
-        WriteProfileStruct("search2", "SRCHSTRCT_0", OptionCompanions.searchConditions, SEARCH_CONDITIONS_SIZE, P);
+        WriteProfileStruct("search2", "SRCHSTRCT_0", OptionCompanions.searchConditions,
+                           SEARCH_CONDITIONS_SIZE, P);
     for (int i = 0; i < KANREN_COUNT; i++) {
         char key[16];
         wsprintfA(key, "Kanren%d", i);

@@ -6,7 +6,7 @@
 
 enum {
     KANREN_COUNT = 40,
-    VIEWERPRG_MAX = 500,        // tool n is command 21000 + n
+    VIEWERPRG_MAX = 500, // tool n is command 21000 + n
     RECENT_COMMAND_COUNT = 10,
     SEARCH_CONDITIONS_SIZE = 560,
     J2K_OPTIONS_SIZE = 112,
@@ -25,7 +25,7 @@ struct ProgramOptionsRecord {
     char Kanren[KANREN_COUNT][MAX_PATH];
     char TextEditor[MAX_PATH];
     char SoundRecorder[MAX_PATH];
-    ViewerPrgEntry* ViewerPrg;  // memory block, ViewerPrgCount entries
+    ViewerPrgEntry* ViewerPrg; // memory block, ViewerPrgCount entries
     int ViewerPrgCount;
     int BHelp;
     int FiBh;
@@ -41,7 +41,7 @@ struct ProgramOptionsRecord {
     int BksAniCnt;
     int FrameShadow;
     int JpegQuality;
-    int JpegTnQuality;          // -1 unset; older value for this run only, never saved
+    int JpegTnQuality; // -1 unset; older value for this run only, never saved
     int j2kq;
     uint8_t j2kopt[J2K_OPTIONS_SIZE];
     LOGFONTA MenuFont;
@@ -71,10 +71,10 @@ struct ProgramOptionsRecord {
     int AtrashFolder;
     int InhSnd;
     int MenuRec;
-    int JpegThumb;              // -1 unset; older value for this run only, never saved
+    int JpegThumb; // -1 unset; older value for this run only, never saved
     int menutype;
     int easymenu;
-    int ExtTab;                 // never saved
+    int ExtTab; // never saved
     int abmexe;
     int siconw;
 };
@@ -92,11 +92,11 @@ extern RecentCommandListsRecord RecentCommandLists;
 
 // Loaded and saved with the options, owned by the windows and commands that use them.
 struct OptionCompanionsRecord {
-    RECT bookshelfRect;         // all 0: the window takes its default place
+    RECT bookshelfRect; // all 0: the window takes its default place
     RECT explorerRect;
     uint8_t searchConditions[SEARCH_CONDITIONS_SIZE];
-    int searchConditionsPresent;    // 0: none stored yet, nothing to save
-    int bhlpwait;               // ms; never saved
+    int searchConditionsPresent; // 0: none stored yet, nothing to save
+    int bhlpwait;                // ms; never saved
 };
 extern OptionCompanionsRecord OptionCompanions;
 

@@ -8,7 +8,7 @@ struct MobileDestination {
     char name[64];
     char mailDomain[64];
     char serviceKey[64];
-    int32_t commandId;          // 21500 + index
+    int32_t commandId; // 21500 + index
 };
 static_assert(sizeof(MobileDestination) == 196, "layout");
 
@@ -17,11 +17,11 @@ enum { ACCEL_BOOKSHELF = 0, ACCEL_ALBUM = 1, ACCEL_IMAGE = 2 };
 enum { CURSOR_COUNT = 20 };
 
 struct ProgramPresence {
-    int pageFlipLibrary;        // FLIP3D.DLL in the install folder
+    int pageFlipLibrary; // FLIP3D.DLL in the install folder
     int bookCrafterPlugin;
     int pageSmithPlugin;
-    int clipArt;                // CLIPART\0
-    int yubinFile;              // YUBIN.DAT in the data folder
+    int clipArt;   // CLIPART\0
+    int yubinFile; // YUBIN.DAT in the data folder
 };
 
 struct SliderPictureInfo {
@@ -57,7 +57,7 @@ struct ProgramStateRecord {
     char StiEventName[256];
     char CardJobDrive;
     int CommandFileMode;
-    char* PendingFiles;         // block of 260-byte paths
+    char* PendingFiles; // block of 260-byte paths
     int PendingFileCount;
     HANDLE InstanceMutex;
     HANDLE CardJobMutexes[2];
@@ -67,7 +67,7 @@ struct ProgramStateRecord {
     HCURSOR Cursors[CURSOR_COUNT];
     SliderPictureInfo SliderPicture;
     HCURSOR SavedCursor;
-    FrameSpec DefaultFrames[4];  // the frames of a page without a layout
+    FrameSpec DefaultFrames[4]; // the frames of a page without a layout
     MobileDestination* MobileDestinations;
     int MobileDestinationCount;
     int MenuCommandPending;
@@ -84,7 +84,24 @@ extern ProgramStateRecord ProgramState;
 
 // Cursor slots in the order they are loaded.
 enum {
-    CUR_DRAGCOPY, CUR_DRAGCOPY2, CUR_DRAGMOVE, CUR_DRAGMOVE2, CUR_HANDCUR, CUR_HANDCUR2, CUR_HANDCUR3,
-    CUR_HANDLCUR, CUR_HANDRCUR, CUR_HANDLLCUR, CUR_HANDRRCUR, CUR_ZOOMCUR0, CUR_ZOOMCUR1, CUR_ZOOMCUR2,
-    CUR_SPLITCUR, CUR_ARW_NE, CUR_ARW_NW, CUR_ARW_SE, CUR_ARW_SW, CUR_FLIPCUR
+    CUR_DRAGCOPY,
+    CUR_DRAGCOPY2,
+    CUR_DRAGMOVE,
+    CUR_DRAGMOVE2,
+    CUR_HANDCUR,
+    CUR_HANDCUR2,
+    CUR_HANDCUR3,
+    CUR_HANDLCUR,
+    CUR_HANDRCUR,
+    CUR_HANDLLCUR,
+    CUR_HANDRRCUR,
+    CUR_ZOOMCUR0,
+    CUR_ZOOMCUR1,
+    CUR_ZOOMCUR2,
+    CUR_SPLITCUR,
+    CUR_ARW_NE,
+    CUR_ARW_NW,
+    CUR_ARW_SE,
+    CUR_ARW_SW,
+    CUR_FLIPCUR
 };

@@ -104,6 +104,6 @@ int CopyFolderWithProgress(const char* source, const char* target, double* kilob
 {
     if (CheckFileExistence(target) != 2 && !CreateDirectoryA(target, nullptr))
         return 0;
-    FolderCopy c = {target, kilobytes};
+    FolderCopy c = { target, kilobytes };
     return EnumDirEntries(source, "*.*", CopyEntryWithProgress, &c);
 }

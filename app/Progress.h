@@ -3,9 +3,9 @@
 #include <windows.h>
 
 struct ProgressStateRecord {
-    int total;          // 0 = no progress running
+    int total; // 0 = no progress running
     int abortable;
-    int lastDrawn;      // percentage at the last repaint
+    int lastDrawn; // percentage at the last repaint
 };
 extern ProgressStateRecord ProgressState;
 

@@ -5,7 +5,7 @@
 #include "Common.h"
 #include <mmsystem.h>
 
-SoundEffectBackendRecord SoundEffectBackend = {PlaySoundA, sndPlaySoundA};
+SoundEffectBackendRecord SoundEffectBackend = { PlaySoundA, sndPlaySoundA };
 
 int SoundEffectsInhibited(void)
 {

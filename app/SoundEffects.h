@@ -2,9 +2,9 @@
 #pragma once
 #include <windows.h>
 
-void PlaySoundEffect(const char* name);     // "pushbtn.wav", "drag.wav", "drop.wav", "dame.wav", "paging.wav"
+void PlaySoundEffect(const char* name); // "pushbtn.wav", "drag.wav", "drop.wav", "dame.wav", "paging.wav"
 void StopSoundEffect(void);
-int SoundEffectsInhibited(void);            // the program option InhSnd
+int SoundEffectsInhibited(void); // the program option InhSnd
 
 // The two system calls behind the effects; tests put recorders here.
 struct SoundEffectBackendRecord {

@@ -93,9 +93,11 @@ static void SettleDataFolder(void)
     lstrcpynA(ProgramState.ProfilePath, ProgramState.InstallFolder, MAX_PATH);
     CatPath(ProgramState.ProfilePath, "Profile.dat");
     lstrcpynA(ProgramState.DataFolder, ProgramState.InstallFolder, MAX_PATH);
-    if (IsWin2KorXP() && !ReadProfileInt(kCommon, "Checked", 0, ProgramState.ProfilePath) && !ProgramState.ViewerMode) {
+    if (IsWin2KorXP() && !ReadProfileInt(kCommon, "Checked", 0, ProgramState.ProfilePath) &&
+        !ProgramState.ViewerMode) {
         char mine[MAX_PATH];
-        if (GetMyDataDir(ProgramState.InstallFolder, mine) && lstrcmpiA(mine, ProgramState.InstallFolder) != 0) {
+        if (GetMyDataDir(ProgramState.InstallFolder, mine) &&
+            lstrcmpiA(mine, ProgramState.InstallFolder) != 0) {
             lstrcpynA(ProgramState.DataFolder, mine, MAX_PATH);
             SeedDataFolder();
         }
@@ -159,12 +161,14 @@ static int LauncherExists(void)
 
 static void ReadProgramTitle(void)
 {
-    ReadProfileText(kCommon, "ProgramName", "", ProgramState.ProgramTitle, MAX_PATH, ProgramState.ProfilePath);
+    ReadProfileText(kCommon, "ProgramName", "", ProgramState.ProgramTitle, MAX_PATH,
+                    ProgramState.ProfilePath);
     char prefix[64];
     LoadProgramString(1000, prefix, sizeof(prefix));
     size_t n = strlen(prefix);
     if (n && strncmp(ProgramState.ProgramTitle, prefix, n) == 0) {
-        memmove(ProgramState.ProgramTitle, ProgramState.ProgramTitle + n, strlen(ProgramState.ProgramTitle + n) + 1);
+        memmove(ProgramState.ProgramTitle, ProgramState.ProgramTitle + n,
+                strlen(ProgramState.ProgramTitle + n) + 1);
         WriteProfileText(kCommon, "ProgramName", ProgramState.ProgramTitle, ProgramState.ProfilePath);
     }
     SetMessageBoxCaption(ProgramState.ProgramTitle);
@@ -205,7 +209,10 @@ static void ReadStiNames(const char* commandLine)
     static const char kEvent[] = "/StiEvent:";
     if (strncmp(commandLine, kDevice, 11) != 0)
         return;
-    struct { const char* word; char* out; } names[] = {{kDevice, ProgramState.StiDeviceName}, {kEvent, ProgramState.StiEventName}};
+    struct {
+        const char* word;
+        char* out;
+    } names[] = { { kDevice, ProgramState.StiDeviceName }, { kEvent, ProgramState.StiEventName } };
     for (auto& n : names) {
         const char* p = strstr(commandLine, n.word);
         if (!p)
@@ -265,7 +272,7 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     if (!GetShortPathNameA(ProgramState.InstallFolder, name, MAX_PATH))
         lstrcpynA(name, ProgramState.InstallFolder, MAX_PATH);
     MakeInstanceName(name);
-    static const char* kClassFormats[4] = {"%s_itiran", "%s_tv", "%s_album", "%s_gazo"};
+    static const char* kClassFormats[4] = { "%s_itiran", "%s_tv", "%s_album", "%s_gazo" };
     for (int i = 0; i < 4; i++)
         snprintf(ProgramState.ClassNames[i], sizeof(ProgramState.ClassNames[i]), kClassFormats[i], name);
     SettleDataFolder();
@@ -348,15 +355,16 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     if (!ProgramState.CommandFileMode && !IsRestrictedUser())
         CheckTempFolderSize();
     int checked = ReadProfileInt(kCommon, "Checked", 0, ProgramState.ProfilePath);
-    if (!ProgramState.ViewerMode && !checked && (ProgramState.ScreenSize.cx < 800 || ProgramState.ScreenSize.cy < 600) &&
+    if (!ProgramState.ViewerMode && !checked &&
+        (ProgramState.ScreenSize.cx < 800 || ProgramState.ScreenSize.cy < 600) &&
         AskQuestion(GetFocus(), 2055))
         return QuitStartUp();
     if (!CreateMainWindow())
         return QuitStartUp();
 
     // 27-28: first run
-    if (!ProgramState.ViewerMode && !IsExplorerMode() && !ProgramState.PendingFileCount && !ProgramState.CommandFileMode &&
-        !ProgramState.CardJobDrive && !checked) {
+    if (!ProgramState.ViewerMode && !IsExplorerMode() && !ProgramState.PendingFileCount &&
+        !ProgramState.CommandFileMode && !ProgramState.CardJobDrive && !checked) {
         if (FindScrollMouseDriver() && AskQuestion(GetFocus(), 2048))
             return QuitStartUp();
         CheckMediaPlayerVersion();
@@ -371,8 +379,8 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     LoadEditModule();
     RegisterViewerPopupClass();
     if (ProgramOptions.Paging3d && !LoadPageFlipRenderer())
-        ProgramOptions.Paging3d = 0;    // saved so at exit
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_DATE_CLASSES};
+        ProgramOptions.Paging3d = 0; // saved so at exit
+    INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_DATE_CLASSES };
     InitCommonControlsEx(&icc);
     CreateBalloonHelpTimerWindow();
     BOOL smoothing = FALSE;
@@ -430,10 +438,11 @@ int LoadCommonResources(void)
         return 0;
     if (CheckFileExistence("tovrdir.dat") == 1)
         LoadMobileDestinations();
-    static const char* kCursors[CURSOR_COUNT] = {
-        "DRAGCOPY", "DRAGCOPY2", "DRAGMOVE", "DRAGMOVE2", "HANDCUR", "HANDCUR2", "HANDCUR3", "HANDLCUR",
-        "HANDRCUR", "HANDLLCUR", "HANDRRCUR", "ZOOMCUR0", "ZOOMCUR1", "ZOOMCUR2", "SPLITCUR", "ARW_NE",
-        "ARW_NW", "ARW_SE", "ARW_SW", "FLIPCUR"};
+    static const char* kCursors[CURSOR_COUNT] = { "DRAGCOPY", "DRAGCOPY2", "DRAGMOVE",  "DRAGMOVE2",
+                                                  "HANDCUR",  "HANDCUR2",  "HANDCUR3",  "HANDLCUR",
+                                                  "HANDRCUR", "HANDLLCUR", "HANDRRCUR", "ZOOMCUR0",
+                                                  "ZOOMCUR1", "ZOOMCUR2",  "SPLITCUR",  "ARW_NE",
+                                                  "ARW_NW",   "ARW_SE",    "ARW_SW",    "FLIPCUR" };
     for (int i = 0; i < CURSOR_COUNT; i++) {
         const char* name = kCursors[i];
         // nothing can be moved in viewer mode
@@ -483,7 +492,8 @@ void LoadMobileDestinations(void)
         wsprintfA(key, "%d", n);
         if (!ProfileHasKey("name", key, file))
             break;
-        auto* grown = (MobileDestination*)ReAllocPtr(ProgramState.MobileDestinations, sizeof(MobileDestination) * (n + 1));
+        auto* grown = (MobileDestination*)ReAllocPtr(ProgramState.MobileDestinations,
+                                                     sizeof(MobileDestination) * (n + 1));
         if (!grown)
             break;
         ProgramState.MobileDestinations = grown;
@@ -525,7 +535,8 @@ void CheckTempFolderSize(void)
     char format[1024], text[1500];
     LoadProgramString(1410, format, sizeof(format));
     snprintf(text, sizeof(text), format, ProgramState.TempFolder, mb, 5);
-    if (ShowMessageBox(GetFocus(), text, ProgramState.ProgramTitle, MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES) {
+    if (ShowMessageBox(GetFocus(), text, ProgramState.ProgramTitle,
+                       MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES) {
         char command[MAX_PATH + 16];
         snprintf(command, sizeof(command), "explorer \"%s\"", ProgramState.TempFolder);
         WinExec(command, SW_SHOWNORMAL);

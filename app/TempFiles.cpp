@@ -169,7 +169,8 @@ int BuildCommandLine(char* out, int size, const char* program, const char* argum
     if (ok && argument && argument[0]) {
         ok = Append(out, size, &used, " ");
         if (ok)
-            ok = quoteArgument ? AppendQuoted(out, size, &used, argument) : Append(out, size, &used, argument);
+            ok =
+                quoteArgument ? AppendQuoted(out, size, &used, argument) : Append(out, size, &used, argument);
     }
     if (!ok)
         out[0] = 0;
@@ -285,22 +286,12 @@ static void ShowVersionText(HWND owner)
 int RunHelpCommand(HWND owner, int id, AlbumRecord*)
 {
     switch (id) {
-    case 20318:
-        OpenHomePage(owner);
-        return 1;
+    case 20318: OpenHomePage(owner); return 1;
     case 20319:
-    case 20338:
-        OpenHelpPage(owner, "index.htm");
-        return 1;
-    case 20700:
-        OpenHelpPage(owner, "plugin.htm");
-        return 1;
-    case 20320:
-        ShowAbout(owner);
-        return 1;
-    case 20321:
-        ShowVersionText(owner);
-        return 1;
+    case 20338: OpenHelpPage(owner, "index.htm"); return 1;
+    case 20700: OpenHelpPage(owner, "plugin.htm"); return 1;
+    case 20320: ShowAbout(owner); return 1;
+    case 20321: ShowVersionText(owner); return 1;
     }
     return 0;
 }

@@ -13,8 +13,8 @@ enum {
     IDC_VERTICAL = 13618,
     IDC_FREETEXT = 13624,
     TEXT_LIMIT = 1024,
-    FREE_TEXT_LIMIT = 128,      // bytes: 128 single-byte or 64 double-byte characters
-    IDC_FONTSIZELIST = 1138,    // the system font dialog's size list and its label
+    FREE_TEXT_LIMIT = 128,   // bytes: 128 single-byte or 64 double-byte characters
+    IDC_FONTSIZELIST = 1138, // the system font dialog's size list and its label
     IDC_FONTSIZELABEL = 1090,
 };
 
@@ -31,7 +31,7 @@ int FitFontHeight(HDC dc, const char* text, LOGFONTA* font, int boxWidth, int bo
         trial.lfHeight = h;
         HFONT f = CreateFontIndirectA(&trial);
         HGDIOBJ old = SelectObject(dc, f);
-        SIZE size = {0, 0};
+        SIZE size = { 0, 0 };
         GetTextExtentPoint32A(dc, text ? text : "", len, &size);
         SelectObject(dc, old);
         DeleteObject(f);
@@ -100,7 +100,7 @@ static void BeginTextDialog(HWND dialog)
     SendDlgItemMessageA(dialog, IDC_TEXTEDIT, EM_LIMITTEXT, TEXT_LIMIT, 0);
 }
 
-static TextEntryRecord* EditTextRecord;     // one dialog of a kind at a time
+static TextEntryRecord* EditTextRecord; // one dialog of a kind at a time
 
 INT_PTR CALLBACK EditTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -116,20 +116,12 @@ INT_PTR CALLBACK EditTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
             if (TakeEditText(dialog, EditTextRecord))
                 EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
-        case IDC_TEXTFONT:
-            ChooseTextFont(dialog, EditTextRecord);
-            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDC_TEXTFONT: ChooseTextFont(dialog, EditTextRecord); return TRUE;
         }
         break;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
-    case WM_DESTROY:
-        EndModalState(GetWindow(dialog, GW_OWNER));
-        break;
+    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
+    case WM_DESTROY: EndModalState(GetWindow(dialog, GW_OWNER)); break;
     }
     return FALSE;
 }
@@ -190,12 +182,8 @@ INT_PTR CALLBACK AddTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     case WM_COMMAND:
         switch (LOWORD(wp)) {
-        case IDOK:
-            OnAddTextOk(dialog);
-            return TRUE;
-        case IDCANCEL:
-            OnAddTextCancel(dialog);
-            return TRUE;
+        case IDOK: OnAddTextOk(dialog); return TRUE;
+        case IDCANCEL: OnAddTextCancel(dialog); return TRUE;
         case IDC_TEXTFONT: {
             LONG height = AddTextRecord->font.lfHeight;
             if (ChooseTextFont(dialog, AddTextRecord))
@@ -204,12 +192,8 @@ INT_PTR CALLBACK AddTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         }
         }
         break;
-    case WM_CLOSE:
-        OnAddTextCancel(dialog);
-        return TRUE;
-    case WM_DESTROY:
-        EndModalState(GetWindow(dialog, GW_OWNER));
-        break;
+    case WM_CLOSE: OnAddTextCancel(dialog); return TRUE;
+    case WM_DESTROY: EndModalState(GetWindow(dialog, GW_OWNER)); break;
     }
     return FALSE;
 }

@@ -27,7 +27,8 @@ LRESULT DispatchMainWindowMessage(const WindowMessageTable* table, HWND hwnd, UI
     return e ? e->handler(hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-LRESULT DispatchSubclassMessage(const WindowMessageTable* table, WNDPROC previous, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT DispatchSubclassMessage(const WindowMessageTable* table, WNDPROC previous, HWND hwnd, UINT msg,
+                                WPARAM wp, LPARAM lp)
 {
     for (int i = 0; i < table->count; i++)
         if (table->entries[i].message == msg)

@@ -9,7 +9,7 @@ static int IsSnapshotWindow(HWND window)
     char cls[256];
     if (!window || !IsWindow(window) || !GetClassNameA(window, cls, sizeof(cls)))
         return 0;
-    const int kinds[3] = {CLASS_BOOKSHELF, CLASS_ALBUM, CLASS_IMAGE};
+    const int kinds[3] = { CLASS_BOOKSHELF, CLASS_ALBUM, CLASS_IMAGE };
     for (int kind : kinds) {
         const char* name = ProgramState.ClassNames[kind];
         if (name[0] && lstrcmpA(cls, name) == 0)
@@ -29,7 +29,7 @@ static HBITMAP PaintClientToBitmap(HWND window, HDC screen, int width, int heigh
         return nullptr;
     }
     HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, width, height};
+    RECT all = { 0, 0, width, height };
     FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
     SendMessageA(window, WM_PRINT, (WPARAM)dc, PRF_CLIENT | PRF_CHILDREN | PRF_ERASEBKGND);
     SelectObject(dc, old);
@@ -70,7 +70,7 @@ void* SnapshotWindowToDib(HWND window, const SIZE* box, int mark)
     HBITMAP bitmap = PaintClientToBitmap(window, screen, width, height);
     if (bitmap && box) {
         // stop just above the box, so the caller's own fitting starts from a little more than it needs
-        RECT fitted = {0, 0, width, height};
+        RECT fitted = { 0, 0, width, height };
         if (GetJustifyedRect(&fitted, box->cx, box->cy, 1)) {
             int w = (fitted.right - fitted.left) * 6 / 5;
             int h = (fitted.bottom - fitted.top) * 6 / 5;

@@ -3,8 +3,8 @@
 #include <windows.h>
 
 struct ActiveBookshelfRecord {
-    int count;                  // shelf folders after InitBookshelves
-    int active;                 // [common] activebks
+    int count;  // shelf folders after InitBookshelves
+    int active; // [common] activebks
     char shelfFolder[MAX_PATH];
     char albumFolder[MAX_PATH];
     char profilePath[MAX_PATH]; // BKSPROF.DAT in the shelf folder
@@ -17,7 +17,7 @@ struct ExplorerStateRecord {
     HWND window;
     HWND tree;
     HWND pane;
-    HWND statusBar;             // null when no explorer exists
+    HWND statusBar; // null when no explorer exists
     int shownPercent;
 };
 extern ExplorerStateRecord ExplorerState;
@@ -51,7 +51,7 @@ void PaintExplorerProgress(HDC dc);
 struct BookshelfViewStateRecord {
     RECT rect;
     int currentAlbum;
-    int focusAlbum;             // focused book
+    int focusAlbum; // focused book
     int scrollPosition;
     int scrollRange;
 };

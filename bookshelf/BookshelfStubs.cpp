@@ -3,5 +3,8 @@
 
 BookshelfViewStateRecord BookshelfViewState;
 
-int GetShelfScrollRange(void) { return 0; }
+int GetShelfScrollRange(void)
+{
+    return 0;
+}
 void FitBookshelfWindowHeight(void) {}

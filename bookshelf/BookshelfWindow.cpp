@@ -73,11 +73,26 @@ static int HasControlId(HWND window, int id)
     return window && GetDlgCtrlID(window) == id;
 }
 
-int IsCloseButton(HWND window) { return HasControlId(window, 10820); }
-int IsMinimizeButton(HWND window) { return HasControlId(window, 10821); }
-int IsShelfSwitchButton(HWND window) { return HasControlId(window, 10822); }
-int IsSettingsButton(HWND window) { return HasControlId(window, 10823); }
-int IsNewsButton(HWND window) { return HasControlId(window, 10824); }
+int IsCloseButton(HWND window)
+{
+    return HasControlId(window, 10820);
+}
+int IsMinimizeButton(HWND window)
+{
+    return HasControlId(window, 10821);
+}
+int IsShelfSwitchButton(HWND window)
+{
+    return HasControlId(window, 10822);
+}
+int IsSettingsButton(HWND window)
+{
+    return HasControlId(window, 10823);
+}
+int IsNewsButton(HWND window)
+{
+    return HasControlId(window, 10824);
+}
 
 int IsExplorerMode(void)
 {
@@ -126,18 +141,13 @@ static LRESULT OnBookshelfTimer(HWND window, UINT, WPARAM id, LPARAM)
     UINT message = 0;
     WPARAM arg = 0;
     switch (id) {
-    case TIMER_COMMANDFILE:
-        message = UM_RUNCOMMANDFILE;
-        break;
-    case TIMER_PENDINGFILES:
-        message = UM_OPENPENDINGFILES;
-        break;
+    case TIMER_COMMANDFILE: message = UM_RUNCOMMANDFILE; break;
+    case TIMER_PENDINGFILES: message = UM_OPENPENDINGFILES; break;
     case TIMER_CARDJOB:
         message = UM_RUNWIZARD;
         arg = 1;
         break;
-    default:
-        return 0;
+    default: return 0;
     }
     KillTimer(window, id);
     PostMessageA(window, message, arg, 0);
@@ -201,19 +211,19 @@ static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
 }
 
 static const WindowMessageEntry kBookshelfEntries[] = {
-    {WM_TIMER, OnBookshelfTimer},
-    {WM_PAINT, OnBookshelfPaint},
-    {WM_KEYDOWN, OnBookshelfKeyDown},
-    {WM_COMMAND, OnBookshelfCommand},
-    {UM_SCANNERLAUNCH, OnScannerButtonLaunch},
-    {UM_CARDJOB, OnForwardedCardJob},
-    {UM_RUNWIZARD, OnRunWizard},
-    {UM_COMMANDFILE, OnForwardedCommandFile},
-    {UM_RUNCOMMANDFILE, RunCommandFileOperation},
-    {UM_OPENFILE, OnForwardedOpenFile},
-    {UM_OPENPENDINGFILES, OnOpenPendingFiles},
-    {WM_CLOSE, OnBookshelfClose},
-    {WM_DESTROY, OnBookshelfDestroy},
+    { WM_TIMER, OnBookshelfTimer },
+    { WM_PAINT, OnBookshelfPaint },
+    { WM_KEYDOWN, OnBookshelfKeyDown },
+    { WM_COMMAND, OnBookshelfCommand },
+    { UM_SCANNERLAUNCH, OnScannerButtonLaunch },
+    { UM_CARDJOB, OnForwardedCardJob },
+    { UM_RUNWIZARD, OnRunWizard },
+    { UM_COMMANDFILE, OnForwardedCommandFile },
+    { UM_RUNCOMMANDFILE, RunCommandFileOperation },
+    { UM_OPENFILE, OnForwardedOpenFile },
+    { UM_OPENPENDINGFILES, OnOpenPendingFiles },
+    { WM_CLOSE, OnBookshelfClose },
+    { WM_DESTROY, OnBookshelfDestroy },
 };
 WINDOW_MESSAGE_TABLE(BookshelfMessageTable, kBookshelfEntries);
 
@@ -281,8 +291,8 @@ HWND CreateBookshelfWindow(void)
     if (!ProgramState.SlideShowAutoPlay)
         style |= WS_VISIBLE;
     BookshelfCreating = 1;
-    HWND window = CreateWindowExA(0, ProgramState.ClassNames[CLASS_BOOKSHELF], ProgramState.ProgramTitle, style,
-                                  r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+    HWND window = CreateWindowExA(0, ProgramState.ClassNames[CLASS_BOOKSHELF], ProgramState.ProgramTitle,
+                                  style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                                   ProgramState.Instance, nullptr);
     if (!window) {
         BookshelfCreating = 0;

@@ -11,4 +11,4 @@ void RegisterAlbumClipboardFormats(void);
 
 // What the album store asks of the album commands.
 struct AlbumRecord;
-int ClearAlbumContents(AlbumRecord* album);     // empties every frame and deletes the items' files
+int ClearAlbumContents(AlbumRecord* album); // empties every frame and deletes the items' files

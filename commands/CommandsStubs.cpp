@@ -2,9 +2,15 @@
 #include "commands/Commands.h"
 
 void InitServiceParamBlock(void) {}
-int LoadPluginMenu(void) { return 1; }
+int LoadPluginMenu(void)
+{
+    return 1;
+}
 void UnloadPluginMenu(void) {}
-int BindMailLibrary(void) { return 0; }
+int BindMailLibrary(void)
+{
+    return 0;
+}
 void FreeMailLibrary(void) {}
 void RegisterAlbumClipboardFormats(void) {}
 

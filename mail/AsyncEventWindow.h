@@ -5,11 +5,11 @@
 #include <windows.h>
 #include <stdint.h>
 
-#define UM_HOSTLOOKUP  (WM_USER + 1)   // wParam: lookup task, lParam: error (high), length (low)
-#define UM_SOCKETEVENT (WM_USER + 6)   // wParam: socket, lParam: FD_* event (low), error (high)
+#define UM_HOSTLOOKUP  (WM_USER + 1) // wParam: lookup task, lParam: error (high), length (low)
+#define UM_SOCKETEVENT (WM_USER + 6) // wParam: socket, lParam: FD_* event (low), error (high)
 
-#define ASYNC_KIND_LOOKUP 0            // object is a HostLookup
-#define ASYNC_KIND_SOCKET 1            // object is an AsyncSocket
+#define ASYNC_KIND_LOOKUP 0 // object is a HostLookup
+#define ASYNC_KIND_SOCKET 1 // object is an AsyncSocket
 
 // AsyncHandleRegistry. Add answers 0 for a handle of that kind already present or no memory.
 int AddAsyncHandle(uintptr_t handle, int kind, void* object);

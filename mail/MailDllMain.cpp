@@ -4,15 +4,15 @@
 
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
 {
-  if (reason == DLL_PROCESS_ATTACH) {
-    WinsockStartup();
-    if (!InitMailLibrary(module)) {
-      WinsockCleanup();
-      return FALSE;                  // the caller falls back to its other mail path
+    if (reason == DLL_PROCESS_ATTACH) {
+        WinsockStartup();
+        if (!InitMailLibrary(module)) {
+            WinsockCleanup();
+            return FALSE; // the caller falls back to its other mail path
+        }
+    } else if (reason == DLL_PROCESS_DETACH && !reserved) { // FreeLibrary; at process exit nothing is freed
+        ExitMailLibrary();
+        WinsockCleanup();
     }
-  } else if (reason == DLL_PROCESS_DETACH && !reserved) {   // FreeLibrary; at process exit nothing is freed
-    ExitMailLibrary();
-    WinsockCleanup();
-  }
-  return TRUE;
+    return TRUE;
 }

@@ -5,14 +5,17 @@
 #include <stdint.h>
 
 struct MailErrorRecord {
-  int32_t code;
-  char name[20];
-  char text[52];       // Shift-JIS
+    int32_t code;
+    char name[20];
+    char text[52]; // Shift-JIS
 };
 static_assert(sizeof(MailErrorRecord) == 76, "MailErrorRecord layout");
 
 // String-table id of a code's text.
-inline int MailErrorTextId(int code) { return code <= 0 ? 1000 - code : code - 8000; }
+inline int MailErrorTextId(int code)
+{
+    return code <= 0 ? 1000 - code : code - 8000;
+}
 
 // Fills the texts from the module's string table; call once at load.
 void LoadMailErrorTexts(HINSTANCE module);

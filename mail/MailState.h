@@ -10,32 +10,32 @@ struct SmtpSession;
 
 // One To or CC recipient, or one attachment (address holds its path).
 struct MailAddressNode {
-  char name[128];
-  char address[256];
-  MailAddressNode* next;
+    char name[128];
+    char address[256];
+    MailAddressNode* next;
 };
 
 struct MailMessage {
-  char fromName[128];
-  char fromAddress[256];
-  MailAddressNode toList;          // heads: next is the first real node
-  MailAddressNode ccList;
-  char subject[256];
-  char* text;                      // owned, Shift-JIS, lines ended by line feeds
-  MailAddressNode attachmentList;
+    char fromName[128];
+    char fromAddress[256];
+    MailAddressNode toList; // heads: next is the first real node
+    MailAddressNode ccList;
+    char subject[256];
+    char* text; // owned, Shift-JIS, lines ended by line feeds
+    MailAddressNode attachmentList;
 };
 
 // Zero-filled on attach and detach.
 struct MailState {
-  int initialised;
-  RecipientList* recipients;       // of the send in progress
-  FILE* messageStream;             // message file opened for sending
-  int sending;
-  char server[128];
-  int port;
-  char folder[256];                // empty: current directory, file deleted after the send
-  char messagePath[256];
-  MailMessage message;
+    int initialised;
+    RecipientList* recipients; // of the send in progress
+    FILE* messageStream;       // message file opened for sending
+    int sending;
+    char server[128];
+    int port;
+    char folder[256]; // empty: current directory, file deleted after the send
+    char messagePath[256];
+    MailMessage message;
 };
 
 extern MailState g_MailState;

@@ -4,9 +4,9 @@
 struct RecipientNode;
 
 struct RecipientList {
-  RecipientNode* head;
-  RecipientNode* tail;
-  RecipientNode* cursor;
+    RecipientNode* head;
+    RecipientNode* tail;
+    RecipientNode* cursor;
 };
 
 // Null when out of memory. Delete frees the copies.

@@ -3,8 +3,14 @@
 #include <stddef.h>
 #include <stdint.h>
 
-inline int IsSjisLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-inline int IsSjisTrailByte(uint8_t c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+inline int IsSjisLeadByte(uint8_t c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+inline int IsSjisTrailByte(uint8_t c)
+{
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
 
 // 1 when the text holds a double-byte lead byte (half-width katakana do not count).
 int HasDoubleByteText(const char* text);

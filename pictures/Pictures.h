@@ -15,7 +15,7 @@ int ScopeWindowExists(void);
 int CreateScopeWindow(void);
 
 // What the album store asks of the picture windows.
-void CloseImageWindowsOfAlbums(int first, int last);            // destroys them without saving
-void RenumberAlbumImageWindows(int from, int to);               // after an album moved from -> to
-void CloseImageWindowsOfPicture(int album, const char* path);   // commits their edits, then destroys them
+void CloseImageWindowsOfAlbums(int first, int last);          // destroys them without saving
+void RenumberAlbumImageWindows(int from, int to);             // after an album moved from -> to
+void CloseImageWindowsOfPicture(int album, const char* path); // commits their edits, then destroys them
 void DestroyImageWindowsOfAlbum(int album);

@@ -21,7 +21,7 @@ TEST_F(AlbumFolderTest, SoundAndMemoLieBesideThePicture)
     EXPECT_EQ(0, lstrcmpiA(AlbumFile(12, "IMG_0003.mid").c_str(), path));
     GetItemMemoPath(album, 3, path);
     EXPECT_EQ(AlbumFile(12, "IMG_0003.txt"), path);
-    GetItemMemoPath(album, 2, path);                   // an empty frame has none
+    GetItemMemoPath(album, 2, path); // an empty frame has none
     EXPECT_STREQ("", path);
 }
 
@@ -40,7 +40,7 @@ TEST_F(AlbumFolderTest, StoredNamesCannotLeaveTheAlbumFolder)
 {
     AlbumRecord* album = AddAlbum(8);
     MakeEmptyFrames(album, 8, 4);
-    const char* names[] = {"..\\..\\evil.jpg", "sub\\x.jpg", "C:x.jpg", "..", "a/b.jpg"};
+    const char* names[] = { "..\\..\\evil.jpg", "sub\\x.jpg", "C:x.jpg", "..", "a/b.jpg" };
     char path[MAX_PATH];
     for (const char* name : names) {
         FillRecord(&album->items[1], name);
@@ -48,7 +48,7 @@ TEST_F(AlbumFolderTest, StoredNamesCannotLeaveTheAlbumFolder)
     }
     FillRecord(&album->items[1], "fine.jpg");
     EXPECT_NE(nullptr, GetItemPicturePath(album, 1, path));
-    album->items[2].kind = ITEM_KIND_LINKED;   // a linked item keeps its full path
+    album->items[2].kind = ITEM_KIND_LINKED; // a linked item keeps its full path
     lstrcpynA(album->items[2].name, "D:\\photos\\x.jpg", ITEM_NAME_SIZE);
     ASSERT_NE(nullptr, GetItemPicturePath(album, 2, path));
     EXPECT_STREQ("D:\\photos\\x.jpg", path);
@@ -67,7 +67,7 @@ TEST_F(AlbumFolderTest, TheBgmListEndsAtTheFirstMissingTune)
     std::string third = path;
     DeleteFileA(third.c_str());
     EXPECT_TRUE(GetAlbumBgm(album, path, 1));
-    EXPECT_FALSE(GetAlbumBgm(album, path, 2));    // the key goes with it
+    EXPECT_FALSE(GetAlbumBgm(album, path, 2)); // the key goes with it
     char value[MAX_PATH];
     GetPrivateProfileStringA("BGM", "2", "", value, sizeof(value), AlbumFile(0, "_BGM_\\BGM.DAT").c_str());
     EXPECT_STREQ("", value);
@@ -85,13 +85,13 @@ TEST_F(AlbumFolderTest, LinkedPagesMustLieInsideTheHtmlFolder)
     CreateDirectoryA(AlbumFile(0, "_HTML_\\set1").c_str(), nullptr);
     WriteAll(AlbumFile(0, "_HTML_\\set1\\index.htm"), "<html>");
     std::string url = root_ + "\\page.url";
-    struct { const char* target; bool found; } cases[] = {
-        {"file:set1/index.htm", true},
-        {"file:set1\\index.htm", true},
-        {"file:..\\..\\MMalbum", false},
-        {"file:set1\\..\\..\\MMalbum", false},
-        {"file:C:\\Windows\\win.ini", false},
-        {"http://example.invalid/", false},
+    struct {
+        const char* target;
+        bool found;
+    } cases[] = {
+        { "file:set1/index.htm", true },        { "file:set1\\index.htm", true },
+        { "file:..\\..\\MMalbum", false },      { "file:set1\\..\\..\\MMalbum", false },
+        { "file:C:\\Windows\\win.ini", false }, { "http://example.invalid/", false },
     };
     for (auto& c : cases) {
         WritePrivateProfileStringA("InternetShortcut", "URL", c.target, url.c_str());

@@ -52,7 +52,7 @@ int main()
         return 1;
     }
     const size_t thumbBytes = 8192;
-    const int sizes[] = {1000, 10000};
+    const int sizes[] = { 1000, 10000 };
     printf("frames  write_s  read_s  MB/s_write  MB/s_read  file_bytes  data_bytes  overhead\n");
     for (int frames : sizes) {
         double bestWrite = 1e9, bestRead = 1e9;

@@ -30,12 +30,19 @@ static std::string EntryBytes(const char* name, const std::string& thumb, uint32
     return e + thumb;
 }
 
-static const uint8_t* U8(const std::string& s) { return (const uint8_t*)s.data(); }
+static const uint8_t* U8(const std::string& s)
+{
+    return (const uint8_t*)s.data();
+}
 
 TEST(AlbumIndexHeader, EveryVersionIsReadAtItsOwnSize)
 {
-    struct { const char* magic; int size; } versions[] = {
-        {"MMalbum", 140}, {"MMalbu1", 144}, {"MMalbu2", 256}, {"MMalbu3", 1024}, {"MMalbu4", 4096}};
+    struct {
+        const char* magic;
+        int size;
+    } versions[] = {
+        { "MMalbum", 140 }, { "MMalbu1", 144 }, { "MMalbu2", 256 }, { "MMalbu3", 1024 }, { "MMalbu4", 4096 }
+    };
     for (auto& v : versions) {
         // bytes past the version's size are not its header and must come out zero
         std::string file = HeaderBytes(v.magic, 4096, 3);
@@ -77,7 +84,7 @@ TEST(AlbumIndexHeader, CurrentHeaderGoldenOffsets)
     album.layoutType = 5;
     album.mountDesign = 6;
     album.thumbWidth = 200;
-    album.windowRect = {10, 20, 30, 40};
+    album.windowRect = { 10, 20, 30, 40 };
     album.zoom = 150;
     album.reservedA = 0x0A0A0A0A;
     album.jpegq = 77;
@@ -91,7 +98,11 @@ TEST(AlbumIndexHeader, CurrentHeaderGoldenOffsets)
     AlbumIndexHeader header;
     StoreAlbumHeaderFields(&album, &header);
     const uint8_t* b = (const uint8_t*)&header;
-    auto i32 = [&](int at) { int32_t v; memcpy(&v, b + at, 4); return v; };
+    auto i32 = [&](int at) {
+        int32_t v;
+        memcpy(&v, b + at, 4);
+        return v;
+    };
     EXPECT_EQ(0, memcmp(b, "MMalbu4\0", 8));
     EXPECT_EQ(24, i32(8));
     EXPECT_STREQ("Trip", (const char*)b + 12);
@@ -104,17 +115,17 @@ TEST(AlbumIndexHeader, CurrentHeaderGoldenOffsets)
     EXPECT_EQ(10, i32(760));
     EXPECT_EQ(40, i32(772));
     EXPECT_EQ(150, i32(776));
-    EXPECT_EQ(1, i32(792));                     // HideCurl
+    EXPECT_EQ(1, i32(792)); // HideCurl
     EXPECT_EQ(0x0A0A0A0A, i32(796));
-    EXPECT_EQ(1, i32(804));                     // ThumbType
+    EXPECT_EQ(1, i32(804)); // ThumbType
     EXPECT_EQ(0, i32(808));
-    EXPECT_EQ(24, i32(816));                    // AbmBkTtlF height
-    EXPECT_EQ(12, i32(876));                    // AbmTxtF height
-    EXPECT_EQ(1, i32(960));                     // layout lock
+    EXPECT_EQ(24, i32(816)); // AbmBkTtlF height
+    EXPECT_EQ(12, i32(876)); // AbmTxtF height
+    EXPECT_EQ(1, i32(960));  // layout lock
     EXPECT_EQ(0xBB, b[964]);
     EXPECT_EQ(0xBB, b[1219]);
-    EXPECT_EQ(1, i32(1220));                    // DspIco
-    EXPECT_EQ(1, i32(1224));                    // play music on open
+    EXPECT_EQ(1, i32(1220)); // DspIco
+    EXPECT_EQ(1, i32(1224)); // play music on open
     EXPECT_EQ(77, i32(1256));
     EXPECT_EQ(9, i32(1260));
     EXPECT_EQ(0x00112233, i32(1268));
@@ -138,21 +149,21 @@ struct ClampCase {
 TEST(AlbumIndexHeader, LoadRulesClampWhatTheShelfReads)
 {
     const ClampCase cases[] = {
-        {&AlbumIndexHeader::frameCount, 0, &AlbumRecord::frameCount, 8},
-        {&AlbumIndexHeader::frameCount, 40, &AlbumRecord::frameCount, 40},
-        {&AlbumIndexHeader::coverStyle, 6, &AlbumRecord::coverStyle, 0},
-        {&AlbumIndexHeader::coverStyle, 5, &AlbumRecord::coverStyle, 5},
-        {&AlbumIndexHeader::layoutType, -1, &AlbumRecord::layoutType, 7},
-        {&AlbumIndexHeader::layoutType, 8, &AlbumRecord::layoutType, 7},
-        {&AlbumIndexHeader::layoutType, 3, &AlbumRecord::layoutType, 3},
-        {&AlbumIndexHeader::mountDesign, 8, &AlbumRecord::mountDesign, 3},
-        {&AlbumIndexHeader::thumbWidth, 0, &AlbumRecord::thumbWidth, 136},
-        {&AlbumIndexHeader::thumbWidth, 513, &AlbumRecord::thumbHeight, 96},
-        {&AlbumIndexHeader::thumbWidth, 512, &AlbumRecord::thumbWidth, 512},
-        {&AlbumIndexHeader::j2kq, 0, &AlbumRecord::j2kq, 10},
-        {&AlbumIndexHeader::jpegq, 0, &AlbumRecord::jpegq, 32},
-        {&AlbumIndexHeader::jpegq, 60, &AlbumRecord::jpegq, 60},
-        {&AlbumIndexHeader::zoom, 120, &AlbumRecord::previousZoom, 120},
+        { &AlbumIndexHeader::frameCount, 0, &AlbumRecord::frameCount, 8 },
+        { &AlbumIndexHeader::frameCount, 40, &AlbumRecord::frameCount, 40 },
+        { &AlbumIndexHeader::coverStyle, 6, &AlbumRecord::coverStyle, 0 },
+        { &AlbumIndexHeader::coverStyle, 5, &AlbumRecord::coverStyle, 5 },
+        { &AlbumIndexHeader::layoutType, -1, &AlbumRecord::layoutType, 7 },
+        { &AlbumIndexHeader::layoutType, 8, &AlbumRecord::layoutType, 7 },
+        { &AlbumIndexHeader::layoutType, 3, &AlbumRecord::layoutType, 3 },
+        { &AlbumIndexHeader::mountDesign, 8, &AlbumRecord::mountDesign, 3 },
+        { &AlbumIndexHeader::thumbWidth, 0, &AlbumRecord::thumbWidth, 136 },
+        { &AlbumIndexHeader::thumbWidth, 513, &AlbumRecord::thumbHeight, 96 },
+        { &AlbumIndexHeader::thumbWidth, 512, &AlbumRecord::thumbWidth, 512 },
+        { &AlbumIndexHeader::j2kq, 0, &AlbumRecord::j2kq, 10 },
+        { &AlbumIndexHeader::jpegq, 0, &AlbumRecord::jpegq, 32 },
+        { &AlbumIndexHeader::jpegq, 60, &AlbumRecord::jpegq, 60 },
+        { &AlbumIndexHeader::zoom, 120, &AlbumRecord::previousZoom, 120 },
     };
     for (const ClampCase& c : cases) {
         AlbumIndexHeader header;
@@ -169,8 +180,8 @@ TEST(AlbumIndexHeader, LoadRulesClampWhatTheShelfReads)
     memset(&header, 0, sizeof(header));
     AlbumRecord album;
     LoadAlbumHeaderFields(&album, &header, 55);
-    EXPECT_EQ(55, album.jpegq);                 // the program option when set
-    EXPECT_NE(0, album.AbmTxtF.lfFaceName[0]);  // empty face names take the default fonts
+    EXPECT_EQ(55, album.jpegq);                // the program option when set
+    EXPECT_NE(0, album.AbmTxtF.lfFaceName[0]); // empty face names take the default fonts
     EXPECT_NE(0, album.AbmBkTtlF.lfFaceName[0]);
 }
 
@@ -179,12 +190,12 @@ TEST(AlbumIndexImage, ACutFileLoadsTheWholeEntriesBeforeTheCut)
     std::string file = HeaderBytes("MMalbu4", 4096, 10);
     for (int i = 0; i < 10; i++)
         file += EntryBytes(("p" + std::to_string(i) + ".jpg").c_str(), std::string(100, (char)i));
-    size_t cut = 4096 + 5 * 536 + 200;          // in the middle of entry 5
+    size_t cut = 4096 + 5 * 536 + 200; // in the middle of entry 5
     AlbumIndexImage image;
     EXPECT_EQ(2, ParseAlbumIndexImage(U8(file), cut, 1, &image));
     EXPECT_EQ(5, image.framesRead);
     EXPECT_STREQ("p4.jpg", image.records[4].name);
-    EXPECT_EQ(0u, image.records[4].explorerCell);   // never kept from a file
+    EXPECT_EQ(0u, image.records[4].explorerCell); // never kept from a file
     EXPECT_EQ(100u, image.thumbSizes[4]);
     FreeAlbumIndexImage(&image);
     EXPECT_EQ(1, ParseAlbumIndexImage(U8(file), file.size(), 1, &image));
@@ -297,10 +308,13 @@ TEST_F(AlbumIndexFileTest, ACutIndexLoadsFiveOfTenAndIsKeptAsideAtTheNextWrite)
 TEST_F(AlbumIndexFileTest, AnUnreadableIndexIsSetAsideAndReported)
 {
     AlbumRecord* album = AddAlbum(8);
-    struct { const char* what; std::string bytes; } cases[] = {
-        {"empty", std::string()},
-        {"garbage", std::string(5000, 'z')},
-        {"header only", HeaderBytes("MMalbu4", 4096, 4) + std::string(100, 'q')},
+    struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "empty", std::string() },
+        { "garbage", std::string(5000, 'z') },
+        { "header only", HeaderBytes("MMalbu4", 4096, 4) + std::string(100, 'q') },
     };
     for (auto& c : cases) {
         MessageBoxWatcher boxes;
@@ -360,7 +374,7 @@ TEST_F(AlbumIndexFileTest, VersionThreeIsReadInPlaceAndRewrittenAsVersionFour)
     ASSERT_TRUE(ConvertLegacyAlbum(buffer, 0));
     AlbumIndexHeader* header = (AlbumIndexHeader*)buffer;
     EXPECT_EQ(8, header->bookmarks[0].frame);
-    EXPECT_EQ(file, ReadAll(AlbumFile(0, "MMalbum")));      // read in place, not converted
+    EXPECT_EQ(file, ReadAll(AlbumFile(0, "MMalbum"))); // read in place, not converted
     AlbumRecord* a = GetAlbumRecord(0);
     LoadAlbumHeaderFields(a, header, -1);
     a->layoutType = 7;
@@ -373,7 +387,7 @@ TEST_F(AlbumIndexFileTest, VersionThreeIsReadInPlaceAndRewrittenAsVersionFour)
     EXPECT_EQ(4096u + 3 * 436 + 4 + 3, now.size());
     AlbumIndexHeader again;
     ASSERT_TRUE(ParseAlbumIndexHeader(U8(now), now.size(), &again, nullptr));
-    EXPECT_EQ(8, again.bookmarks[0].frame);                 // multiplied once, not again
+    EXPECT_EQ(8, again.bookmarks[0].frame); // multiplied once, not again
     EXPECT_STREQ("old album", again.title);
     (void)album;
 }
@@ -391,7 +405,7 @@ TEST_F(AlbumIndexFileTest, OldVersionsAreConvertedAndTheirMemoAndSoundFilesRenam
     WriteAll(AlbumFile(0, "0.wav"), "sound a");
     WriteAll(AlbumFile(0, "C.JPG"), "pic c");
     WriteAll(AlbumFile(0, "2.txt"), "memo c");
-    WriteAll(AlbumFile(0, "C.txt"), "someone else's");     // the memo's new name is taken
+    WriteAll(AlbumFile(0, "C.txt"), "someone else's"); // the memo's new name is taken
     uint8_t buffer[4096];
     ASSERT_TRUE(ConvertLegacyAlbum(buffer, 0));
     EXPECT_EQ(0, memcmp(buffer, "MMalbu4", 8));
@@ -428,7 +442,7 @@ TEST_F(AlbumIndexFileTest, HeaderRewriteKeepsEntriesAndUnownedBytes)
     PutItem(album, 3, "k.jpg", 77);
     ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
     std::string before = ReadAll(AlbumFile(0, "MMalbum"));
-    before[808] = 0x42;                          // kept as read
+    before[808] = 0x42; // kept as read
     before[2000] = 0x43;
     WriteAll(AlbumFile(0, "MMalbum"), before);
     lstrcpynA(album->title, "renamed", sizeof(album->title));
@@ -455,7 +469,7 @@ TEST_F(AlbumIndexFileTest, ClosedAlbumPicturePathsComeFromTheIndex)
     EXPECT_EQ(nullptr, GetItemPicturePath(album, 4, path));
     EXPECT_EQ(nullptr, GetItemPicturePath(album, 8, path));
     std::string file = ReadAll(AlbumFile(0, "MMalbum"));
-    file[6] = '9';                               // unknown magic
+    file[6] = '9'; // unknown magic
     WriteAll(AlbumFile(0, "MMalbum"), file);
     EXPECT_EQ(nullptr, GetItemPicturePath(album, 5, path));
     EXPECT_EQ(0, IsAlbumEmpty(album));

@@ -33,17 +33,18 @@ std::string Mutate(const std::string& base, uint32_t seed)
         switch (r.Below(7)) {
         case 0: s[at] = (char)(s[at] ^ (1 << r.Below(8))); break;
         case 1: s[at] = (char)r.Next(); break;
-        case 2: s.resize(at); break;                                     // cut anywhere
-        case 3: s.append(r.Below(3000), (char)r.Next()); break;          // garbage after
-        case 4: {                                                        // an extreme word
-            static const uint32_t words[] = {0, 1, 435, 436, 437, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 8224, 32, 33};
+        case 2: s.resize(at); break;                            // cut anywhere
+        case 3: s.append(r.Below(3000), (char)r.Next()); break; // garbage after
+        case 4: {                                               // an extreme word
+            static const uint32_t words[] = { 0,           1,           435,  436, 437, 0x7FFFFFFF,
+                                              0x80000000u, 0xFFFFFFFFu, 8224, 32,  33 };
             uint32_t w = words[r.Below(sizeof(words) / sizeof(words[0]))];
             if (at + 4 <= s.size())
                 memcpy(&s[at], &w, 4);
             break;
         }
-        case 5: {                                                        // at a field that matters
-            static const size_t fields[] = {8, 16, 20, 24, 28, 32, 36, 4096, 4096 + 440, 1024, 256};
+        case 5: { // at a field that matters
+            static const size_t fields[] = { 8, 16, 20, 24, 28, 32, 36, 4096, 4096 + 440, 1024, 256 };
             size_t f = fields[r.Below(sizeof(fields) / sizeof(fields[0]))];
             uint32_t w = r.Next() >> r.Below(32);
             if (f + 4 <= s.size())
@@ -97,7 +98,8 @@ std::string LayoutFile(int frames, int patterns)
     }
     std::string preview(300, 'p');
     size_t size = 0;
-    void* block = BuildPageLayoutFile(records.data(), frames, preview.data(), 300, pieces.data(), patterns, &size);
+    void* block =
+        BuildPageLayoutFile(records.data(), frames, preview.data(), 300, pieces.data(), patterns, &size);
     std::string out((const char*)block, size);
     FreePtr(&block);
     return out;
@@ -135,15 +137,13 @@ void CheckIndexImage(const std::string& s, int result, const AlbumIndexImage& im
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(AlbumMutation, IndexReadersAcceptOnlyConsistentResults)
 {
     const std::string bases[] = {
-        IndexFile("MMalbu4", 4096, 10, true),
-        IndexFile("MMalbu4", 4096, 8, false),
-        IndexFile("MMalbu3", 1024, 6, true),
-        IndexFile("MMalbu2", 256, 5, true),
+        IndexFile("MMalbu4", 4096, 10, true), IndexFile("MMalbu4", 4096, 8, false),
+        IndexFile("MMalbu3", 1024, 6, true),  IndexFile("MMalbu2", 256, 5, true),
         IndexFile("MMalbum", 140, 3, true),
     };
     int accepted = 0, runs = 0;
@@ -178,12 +178,12 @@ TEST(AlbumMutation, IndexReadersAcceptOnlyConsistentResults)
                 ASSERT_LE(empty, frames);
             }
         }
-    EXPECT_GT(accepted, runs / 10);   // the mutations must not all be thrown out at the door
+    EXPECT_GT(accepted, runs / 10); // the mutations must not all be thrown out at the door
 }
 
 TEST(AlbumMutation, LayoutReadersAcceptOnlyConsistentResults)
 {
-    const std::string bases[] = {LayoutFile(4, 3), LayoutFile(0, 0), LayoutFile(12, 32)};
+    const std::string bases[] = { LayoutFile(4, 3), LayoutFile(0, 0), LayoutFile(12, 32) };
     int accepted = 0;
     for (const std::string& base : bases)
         for (uint32_t seed = 0; seed < 2000; seed++) {
@@ -201,7 +201,7 @@ TEST(AlbumMutation, LayoutReadersAcceptOnlyConsistentResults)
                 for (int i = 0; i < image.patternCount; i++) {
                     const LayoutPatternEntry& e = image.header.patterns[i];
                     ASSERT_LE((uint64_t)e.offset + e.size, s.size());
-                    for (int16_t v : {e.rect.left, e.rect.top, e.rect.right, e.rect.bottom}) {
+                    for (int16_t v : { e.rect.left, e.rect.top, e.rect.right, e.rect.bottom }) {
                         ASSERT_TRUE(v >= 0 && v <= 1000);
                     }
                 }
@@ -245,7 +245,8 @@ TEST_F(AlbumFileMutationTest, ReadThenWriteNeverDamagesOrLosesTheFile)
             ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1)) << seed;
             std::string written = ReadAll(index);
             AlbumIndexImage image;
-            ASSERT_EQ(1, ParseAlbumIndexImage((const uint8_t*)written.data(), written.size(), 1, &image)) << seed;
+            ASSERT_EQ(1, ParseAlbumIndexImage((const uint8_t*)written.data(), written.size(), 1, &image))
+                << seed;
             FreeAlbumIndexImage(&image);
             if (partial) {
                 ASSERT_EQ(s, ReadAll(bad)) << seed;

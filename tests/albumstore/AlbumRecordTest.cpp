@@ -10,16 +10,16 @@ struct TextBoxCase {
 TEST(SetDefaultItemTextBox, TakesTheFirstPlaceThatFits)
 {
     const TextBoxCase cases[] = {
-        {{100, 100, 500, 600}, {532, 100, 732, 600}},      // right
-        {{600, 100, 900, 600}, {368, 100, 568, 600}},      // left
-        {{0, 100, 1000, 600}, {0, 632, 1000, 832}},        // below
-        {{0, 400, 1000, 900}, {0, 168, 1000, 368}},        // above
-        {{50, 0, 900, 1000}, {900, 0, 1100, 1000}},        // touching on the right
-        {{100, 0, 1000, 1000}, {-100, 0, 100, 1000}},      // touching on the left
-        {{0, 0, 1000, 950}, {0, 950, 1000, 1150}},         // touching below
-        {{0, 50, 1000, 1000}, {0, -150, 1000, 50}},        // touching above
-        {{0, 0, 1000, 1000}, {11, 22, 33, 44}},            // nothing fits: unchanged
-        {{32700, 0, 32760, 10}, {-32744, 0, -32544, 10}},  // signed 16-bit: R + 132 wraps below 1000
+        { { 100, 100, 500, 600 }, { 532, 100, 732, 600 } },     // right
+        { { 600, 100, 900, 600 }, { 368, 100, 568, 600 } },     // left
+        { { 0, 100, 1000, 600 }, { 0, 632, 1000, 832 } },       // below
+        { { 0, 400, 1000, 900 }, { 0, 168, 1000, 368 } },       // above
+        { { 50, 0, 900, 1000 }, { 900, 0, 1100, 1000 } },       // touching on the right
+        { { 100, 0, 1000, 1000 }, { -100, 0, 100, 1000 } },     // touching on the left
+        { { 0, 0, 1000, 950 }, { 0, 950, 1000, 1150 } },        // touching below
+        { { 0, 50, 1000, 1000 }, { 0, -150, 1000, 50 } },       // touching above
+        { { 0, 0, 1000, 1000 }, { 11, 22, 33, 44 } },           // nothing fits: unchanged
+        { { 32700, 0, 32760, 10 }, { -32744, 0, -32544, 10 } }, // signed 16-bit: R + 132 wraps below 1000
     };
     for (const TextBoxCase& c : cases) {
         AlbumItemRecord record;
@@ -51,7 +51,7 @@ TEST(ItemTextBox, HidingComplementsAndShowingRestores)
     EXPECT_EQ(300, record.frameSpec.textBox.left);
     EXPECT_EQ(500, record.frameSpec.textBox.bottom);
     EXPECT_TRUE(RecordHasTextBox(&record));
-    SetSrect(&record.frameSpec.textBox, 1001, 0, 1200, 100);   // wholly outside the spread
+    SetSrect(&record.frameSpec.textBox, 1001, 0, 1200, 100); // wholly outside the spread
     EXPECT_FALSE(RecordHasTextBox(&record));
 }
 

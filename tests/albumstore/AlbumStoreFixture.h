@@ -8,14 +8,14 @@
 
 // Answers every message box of this process from a worker thread and keeps their texts.
 class MessageBoxWatcher {
-public:
+  public:
     explicit MessageBoxWatcher(bool accept = true);
     ~MessageBoxWatcher();
     std::vector<std::string> Texts();
-    bool Saw(int stringId);             // a box showed the program's string of that id
+    bool Saw(int stringId); // a box showed the program's string of that id
     void SetAccept(bool accept) { accept_ = accept; }
 
-private:
+  private:
     static DWORD WINAPI Run(void* self);
     HANDLE thread_;
     volatile LONG stop_;
@@ -27,7 +27,7 @@ private:
 std::string ProgramText(int id);
 
 class AlbumStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     AlbumRecord* AddAlbum(int frames = 8, const char* title = nullptr);

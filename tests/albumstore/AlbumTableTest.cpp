@@ -8,7 +8,7 @@
 #include <string.h>
 
 class AlbumTableTest : public AlbumStoreTest {
-protected:
+  protected:
     // Each album's folder carries a file naming the album, so moves can be followed.
     void AddMarkedAlbums(int count)
     {
@@ -31,7 +31,9 @@ protected:
 
 TEST_F(AlbumTableTest, AppendingMakesNumberedFoldersOfWholeSpreads)
 {
-    struct { int asked, made; } counts[] = {{3, 8}, {8, 8}, {9, 16}, {17, 24}, {0, 8}};
+    struct {
+        int asked, made;
+    } counts[] = { { 3, 8 }, { 8, 8 }, { 9, 16 }, { 17, 24 }, { 0, 8 } };
     for (auto& c : counts) {
         AlbumRecord* album = AddAlbum(c.asked);
         ASSERT_NE(nullptr, album);
@@ -76,11 +78,11 @@ TEST_F(AlbumTableTest, MovingFollowsWithTheFolders)
 {
     AddMarkedAlbums(3);
     ASSERT_TRUE(MoveAlbum(0, 2));
-    ExpectOrder({"album1", "album2", "album0"});
+    ExpectOrder({ "album1", "album2", "album0" });
     ASSERT_TRUE(MoveAlbum(2, 0));
-    ExpectOrder({"album0", "album1", "album2"});
+    ExpectOrder({ "album0", "album1", "album2" });
     ASSERT_TRUE(MoveAlbum(2, 1));
-    ExpectOrder({"album0", "album2", "album1"});
+    ExpectOrder({ "album0", "album2", "album1" });
     EXPECT_FALSE(MoveAlbum(1, 1));
     EXPECT_FALSE(MoveAlbum(0, 3));
     EXPECT_FALSE(MoveAlbum(-1, 0));
@@ -95,7 +97,7 @@ TEST_F(AlbumTableTest, AFailedFolderMoveIsReportedAndLosesNothing)
     WriteAll(albums_ + "\\temp", "in the way");
     EXPECT_FALSE(MoveAlbum(2, 0));
     EXPECT_TRUE(boxes.Saw(1661));
-    ExpectOrder({"album0", "album1", "album2"});
+    ExpectOrder({ "album0", "album1", "album2" });
     EXPECT_EQ("in the way", ReadAll(albums_ + "\\temp"));
 }
 
@@ -104,10 +106,10 @@ TEST_F(AlbumTableTest, DeletingRenumbersTheLaterFolders)
     AddMarkedAlbums(4);
     BookshelfViewState.focusAlbum = 3;
     ASSERT_TRUE(DeleteAlbum(nullptr, 1));
-    ExpectOrder({"album0", "album2", "album3"});
+    ExpectOrder({ "album0", "album2", "album3" });
     EXPECT_EQ(2, BookshelfViewState.focusAlbum);
     ASSERT_TRUE(DeleteAlbum(nullptr, 2));
-    ExpectOrder({"album0", "album2"});
+    ExpectOrder({ "album0", "album2" });
 }
 
 TEST_F(AlbumTableTest, DeletingTheOnlyAlbumLeavesAnEmptyShelf)
@@ -118,7 +120,7 @@ TEST_F(AlbumTableTest, DeletingTheOnlyAlbumLeavesAnEmptyShelf)
     EXPECT_EQ(0, AlbumTable.count);
     EXPECT_EQ(0, BookshelfViewState.focusAlbum);
     EXPECT_FALSE(Exists(AlbumFolder(0)));
-    EXPECT_TRUE(DeleteAlbum(nullptr, 0));       // an empty table: nothing to do
+    EXPECT_TRUE(DeleteAlbum(nullptr, 0)); // an empty table: nothing to do
 }
 
 TEST_F(AlbumTableTest, InsertingPlacesTheNewAlbumAndItsFolder)
@@ -129,7 +131,7 @@ TEST_F(AlbumTableTest, InsertingPlacesTheNewAlbumAndItsFolder)
     lstrcpynA(model.title, "inserted", sizeof(model.title));
     ASSERT_TRUE(InsertNewAlbumAt(nullptr, 1, &model));
     WriteAll(AlbumFile(1, "marker"), "inserted");
-    ExpectOrder({"album0", "inserted", "album1"});
+    ExpectOrder({ "album0", "inserted", "album1" });
 }
 
 TEST_F(AlbumTableTest, AModelWithLoadedItemsDoesNotShareThemWithTheNewAlbum)

@@ -26,13 +26,15 @@ static std::string LayoutBytes(int frames, int patterns, uint32_t previewSize = 
         SetSrect(&pieces[i].rect, 10 * i, 20, 10 * i + 300, 400);
     }
     size_t size = 0;
-    void* block = BuildPageLayoutFile(records.data(), frames, preview.data(), previewSize, pieces.data(), patterns, &size);
+    void* block = BuildPageLayoutFile(records.data(), frames, preview.data(), previewSize, pieces.data(),
+                                      patterns, &size);
     std::string out((const char*)block, size);
     FreePtr(&block);
     return out;
 }
 
-template <typename T> static T At(const std::string& s, size_t offset)
+template <typename T>
+static T At(const std::string& s, size_t offset)
 {
     T v;
     memcpy(&v, s.data() + offset, sizeof(v));
@@ -56,7 +58,7 @@ TEST(PageLayoutFormat, GoldenBytesOfAFileWithPreviewAndPatterns)
     EXPECT_EQ(0, At<int16_t>(file, 44));
     EXPECT_EQ((uint32_t)(preview + 13), At<uint32_t>(file, 32 + 256));
     EXPECT_EQ((uint32_t)(preview + 17), At<uint32_t>(file, 32 + 512));
-    EXPECT_EQ(0u, At<uint32_t>(file, 32 + 768));       // unused entries are zero
+    EXPECT_EQ(0u, At<uint32_t>(file, 32 + 768));         // unused entries are zero
     EXPECT_EQ(100, At<int16_t>(file, 8224 + 432 + 334)); // record 1's frame rectangle
     EXPECT_EQ("aaa", file.substr(preview + 10, 3));
     PageLayoutImage image;
@@ -72,7 +74,8 @@ TEST(PageLayoutFormat, AtMostThirtyTwoPatternsAreStored)
     std::string file = LayoutBytes(1, 35);
     EXPECT_EQ(32, At<int32_t>(file, 28));
     LayoutPatternPiece pieces[LAYOUT_MAX_PATTERNS];
-    EXPECT_EQ(32, CollectSourcePatterns((const uint8_t*)file.data(), file.size(), pieces, LAYOUT_MAX_PATTERNS));
+    EXPECT_EQ(32,
+              CollectSourcePatterns((const uint8_t*)file.data(), file.size(), pieces, LAYOUT_MAX_PATTERNS));
     EXPECT_EQ(34u, pieces[31].size);
 }
 
@@ -98,11 +101,11 @@ TEST(PageLayoutFormat, HeaderSumWeighsEachByteByItsOffset)
     EXPECT_EQ(0, GetPageLayoutHeaderSum(header.data(), header.size()));
     header[16] = 1;
     EXPECT_EQ(16, GetPageLayoutHeaderSum(header.data(), header.size()));
-    header[0] = 100;                                      // weight 0
+    header[0] = 100; // weight 0
     EXPECT_EQ(16, GetPageLayoutHeaderSum(header.data(), header.size()));
-    header[3] = 0xFF;                                     // -1 x 3
+    header[3] = 0xFF; // -1 x 3
     EXPECT_EQ(13, GetPageLayoutHeaderSum(header.data(), header.size()));
-    header[8000] = 10;                                    // wraps in 16 bits
+    header[8000] = 10; // wraps in 16 bits
     EXPECT_EQ((int16_t)(13 + 80000), GetPageLayoutHeaderSum(header.data(), header.size()));
 }
 
@@ -135,7 +138,7 @@ TEST_F(PageLayoutFileTest, PageCfgFramesAndTheirLayoutFlags)
     std::string file = LayoutBytes(3, 0);
     AlbumItemRecord* second = (AlbumItemRecord*)&file[8224 + 432];
     SetFrameFlag(second, FRAME_FLAG_SHADOW, 1);
-    SetFrameFlag(second, FRAME_FLAG_SOUND, 1);             // an item flag: not a layout flag
+    SetFrameFlag(second, FRAME_FLAG_SOUND, 1); // an item flag: not a layout flag
     WriteAll(AlbumFile(0, "PageCfg"), file);
     FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
@@ -189,7 +192,7 @@ TEST(PageLayoutPictures, PatternRectanglesScaleWithZoomAndMirror)
     RECT out;
     GetLayoutPictureRect(&r, 100, 0, 610, &out);
     EXPECT_EQ(61, out.left);
-    EXPECT_EQ(87, out.top);        // 200 x 434 / 1000 = 86.8
+    EXPECT_EQ(87, out.top); // 200 x 434 / 1000 = 86.8
     EXPECT_EQ(366, out.right);
     EXPECT_EQ(347, out.bottom);
     GetLayoutPictureRect(&r, 100, 1, 610, &out);
@@ -199,8 +202,8 @@ TEST(PageLayoutPictures, PatternRectanglesScaleWithZoomAndMirror)
 
 TEST(BuiltinLayouts, TheShippedFilesAreWholeLayoutsWithPreviews)
 {
-    const char* names[] = {"__def000.zll", "__def001.zll", "__def002.zll", "__def003.zll",
-                           "__def004.zll", "__def005.zll", "_def0000.zll"};
+    const char* names[] = { "__def000.zll", "__def001.zll", "__def002.zll", "__def003.zll",
+                            "__def004.zll", "__def005.zll", "_def0000.zll" };
     for (const char* name : names) {
         std::string path = std::string(ZELMIO_TEST_BUILD_DIR) + "\\layouts\\" + name;
         std::string file = ReadAll(path);

@@ -7,7 +7,7 @@
 #include <string.h>
 
 class SpreadOperationsTest : public AlbumStoreTest {
-protected:
+  protected:
     AlbumRecord* AlbumWithItems(int frames, int perSpread, int items)
     {
         AlbumRecord* album = AddAlbum(8);
@@ -27,10 +27,12 @@ protected:
 
 TEST_F(SpreadOperationsTest, RelayoutCountsWholeSpreads)
 {
-    struct { int n, pages, count, lastFilled, expected; } cases[] = {
-        {4, 0, 9, 8, 12}, {4, 0, 8, 3, 8}, {4, 2, 16, 2, 4}, {4, 6, 4, -1, 12}, {4, 1, 4, -1, 4},
-        {4, 2, 9, 8, 12},    // filled frames are never dropped
-        {3, 0, 1, -1, 3}, {0, 0, 9, 8, 9},
+    struct {
+        int n, pages, count, lastFilled, expected;
+    } cases[] = {
+        { 4, 0, 9, 8, 12 },  { 4, 0, 8, 3, 8 },  { 4, 2, 16, 2, 4 },
+        { 4, 6, 4, -1, 12 }, { 4, 1, 4, -1, 4 }, { 4, 2, 9, 8, 12 }, // filled frames are never dropped
+        { 3, 0, 1, -1, 3 },  { 0, 0, 9, 8, 9 },
     };
     for (auto& c : cases)
         EXPECT_EQ(c.expected, GetRelayoutFrameCount(c.n, c.pages, c.count, c.lastFilled))
@@ -42,7 +44,7 @@ TEST_F(SpreadOperationsTest, RelayingNineItemsGivesThreeSpreadsOfTheBuiltInFrame
     AlbumRecord* album = AlbumWithItems(9, 9, 9);
     ASSERT_TRUE(ApplyPageLayout(album, 0, 0));
     ASSERT_EQ(12, album->frameCount);
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4}), Pages(album));
+    EXPECT_EQ((std::vector<int>{ 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4 }), Pages(album));
     for (int i = 0; i < 9; i++)
         EXPECT_EQ("item" + std::to_string(i) + ".jpg", album->items[i].name);
     EXPECT_FALSE(IsItemFilled(album, 9));
@@ -81,7 +83,7 @@ TEST_F(SpreadOperationsTest, InsertingOnTheFirstSpreadMovesEveryFrameUpOneSpread
     album->spreadFirstItem = 0;
     ASSERT_TRUE(InsertLayoutSpread(album, nullptr, 0));
     ASSERT_EQ(12, album->frameCount);
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4}), Pages(album));
+    EXPECT_EQ((std::vector<int>{ 0, 0, 0, 0, 2, 2, 2, 2, 4, 4, 4, 4 }), Pages(album));
     for (int i = 0; i < 4; i++)
         EXPECT_FALSE(IsItemFilled(album, i));
     EXPECT_EQ(170, album->items[1].frameSpec.frame.left);
@@ -108,7 +110,7 @@ TEST_F(SpreadOperationsTest, InsertedLayoutRecordsLoseTheirContent)
     album->spreadFirstItem = 2;
     ASSERT_TRUE(InsertLayoutSpread(album, path.c_str(), 0));
     ASSERT_EQ(6, album->frameCount);
-    EXPECT_EQ((std::vector<int>{0, 0, 2, 2, 4, 4}), Pages(album));
+    EXPECT_EQ((std::vector<int>{ 0, 0, 2, 2, 4, 4 }), Pages(album));
     EXPECT_STREQ("", album->items[2].name);
     EXPECT_EQ(0u, album->items[2].thumbnail);
     EXPECT_EQ(0, GetFrameFlag(&album->items[2], FRAME_FLAG_SOUND));
@@ -128,7 +130,7 @@ TEST_F(SpreadOperationsTest, DeletingSpreads)
     album->spreadFirstItem = 4;
     ASSERT_TRUE(DeleteCurrentSpread(album, 0));
     ASSERT_EQ(8, album->frameCount);
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 0, 2, 2, 2, 2}), Pages(album));
+    EXPECT_EQ((std::vector<int>{ 0, 0, 0, 0, 2, 2, 2, 2 }), Pages(album));
     EXPECT_EQ("item8.jpg", std::string(album->items[4].name));
     EXPECT_FALSE(Exists(AlbumFile(0, "item5.jpg")));
     EXPECT_TRUE(Exists(AlbumFile(0, "item8.jpg")));
@@ -162,7 +164,7 @@ TEST_F(SpreadOperationsTest, DeclinedDeletionChangesNothing)
 TEST_F(SpreadOperationsTest, CopyingAThreeFrameSpreadGrowsTheFollowingFramesToWholeSpreads)
 {
     AlbumRecord* album = AddAlbum(8);
-    MakeEmptyFrames(album, 10, 3);           // pages 0,0,0,2,2,2,4,4,4,6
+    MakeEmptyFrames(album, 10, 3); // pages 0,0,0,2,2,2,4,4,4,6
     for (int i = 0; i < 3; i++)
         SetSrect(&album->items[i].frameSpec.frame, 100 * i, 50, 100 * i + 80, 450);
     SetFrameFlag(&album->items[1], FRAME_FLAG_VERTICAL, 1);
@@ -170,8 +172,8 @@ TEST_F(SpreadOperationsTest, CopyingAThreeFrameSpreadGrowsTheFollowingFramesToWh
     SetFrameFlag(&album->items[4], FRAME_FLAG_MEMO, 1);
     album->spreadFirstItem = 0;
     ASSERT_TRUE(ApplySpreadLayoutToFollowing(album, 0));
-    ASSERT_EQ(12, album->frameCount);        // 9 following frames
-    EXPECT_EQ((std::vector<int>{0, 0, 0, 2, 2, 2, 4, 4, 4, 6, 6, 6}), Pages(album));
+    ASSERT_EQ(12, album->frameCount); // 9 following frames
+    EXPECT_EQ((std::vector<int>{ 0, 0, 0, 2, 2, 2, 4, 4, 4, 6, 6, 6 }), Pages(album));
     EXPECT_EQ(100, album->items[4].frameSpec.frame.left);
     EXPECT_EQ(200, album->items[11].frameSpec.frame.left);
     EXPECT_EQ("keep.jpg", std::string(album->items[4].name));

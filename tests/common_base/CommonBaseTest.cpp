@@ -27,7 +27,7 @@ TEST(Memory, BlocksGrowZeroFilledAndFreeClearsTheVariable)
     FreePtr(&p);
     FreePtr(&copy);
     EXPECT_EQ(p, nullptr);
-    FreePtr(&p);    // null is allowed
+    FreePtr(&p); // null is allowed
     void* empty = AllocPtr(0);
     EXPECT_NE(empty, nullptr);
     EXPECT_EQ(GetPtrLen(empty), 0u);
@@ -104,7 +104,8 @@ TEST(Folders, CopyDeleteMeasureAndTemporaryNames)
     EXPECT_EQ(CheckFileExistence(temp), 0) << "nothing is created";
 
     void* block = nullptr;
-    ASSERT_EQ(SaveFile((root + "\\deep\\er\\f.bin").c_str(), "xyz", 3, nullptr, nullptr), 1) << "folders made on the way";
+    ASSERT_EQ(SaveFile((root + "\\deep\\er\\f.bin").c_str(), "xyz", 3, nullptr, nullptr), 1)
+        << "folders made on the way";
     ASSERT_EQ(LoadFile((root + "\\deep\\er\\f.bin").c_str(), &block), 1);
     EXPECT_EQ(std::string((char*)block, GetPtrLen(block)), "xyz");
     FreePtr(&block);
@@ -117,7 +118,7 @@ struct Worker {
 
 int CountTicks(MyThreadRecord* record)
 {
-    Worker* w = (Worker*)record;    // the record comes first, caller fields behind
+    Worker* w = (Worker*)record; // the record comes first, caller fields behind
     InterlockedIncrement(&w->ticks);
     Sleep(1);
     return 1;
@@ -136,7 +137,7 @@ TEST(Threads, SuspendWaitsForTheWorkerAndKillClearsTheHandle)
     LONG frozen = w.ticks;
     Sleep(50);
     EXPECT_EQ(w.ticks, frozen) << "a suspended worker does not work";
-    SuspendMyThread(&w.record);     // nested
+    SuspendMyThread(&w.record); // nested
     ResumeMyThread(&w.record);
     Sleep(30);
     EXPECT_EQ(w.ticks, frozen) << "still suspended once";
@@ -155,4 +156,4 @@ TEST(Threads, SuspendWaitsForTheWorkerAndKillClearsTheHandle)
     EXPECT_EQ(w.record.thread, nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@ struct Canvas {
         bitmap = CreateCompatibleBitmap(screen, w, h);
         old = SelectObject(dc, bitmap);
         HBRUSH brush = CreateSolidBrush(fill);
-        RECT all = {0, 0, w, h};
+        RECT all = { 0, 0, w, h };
         FillRect(dc, &all, brush);
         DeleteObject(brush);
     }
@@ -37,7 +37,7 @@ struct Canvas {
         SelectObject(dc, old);
         BITMAPINFO bi;
         memset(&bi, 0, sizeof(bi));
-        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        bi.bmiHeader = { sizeof(BITMAPINFOHEADER), w, -h, 1, 24, BI_RGB, 0, 0, 0, 0, 0 };
         pixels.assign((size_t)((w * 3 + 3) & ~3) * h, 0);
         ASSERT_EQ(GetDIBits(screen, bitmap, 0, h, pixels.data(), &bi, DIB_RGB_COLORS), h);
         SelectObject(dc, bitmap);
@@ -50,7 +50,7 @@ struct Canvas {
     // Bounding box of the pixels that differ from `background`; empty when none.
     RECT Ink(COLORREF background, int left, int top, int right, int bottom) const
     {
-        RECT r = {right, bottom, left, top};
+        RECT r = { right, bottom, left, top };
         for (int y = top; y < bottom; y++)
             for (int x = left; x < right; x++)
                 if (ChannelDiff(At(x, y), background) > 60) {
@@ -63,7 +63,10 @@ struct Canvas {
     }
 };
 
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool Empty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 const COLORREF kWhite = RGB(255, 255, 255);
 
@@ -71,7 +74,8 @@ TEST(DibDraw, DibBltDrawsOneToOneWithTheTopRowFirst)
 {
     Canvas c(20, 10, kWhite);
     Dib pic(MakePicture(5, 3, Asymmetric));
-    Dib pal(MakePaletteDib(3, 2, 8, {RGB(1, 2, 3), RGB(200, 0, 100)}, [](int x, int y) { return (x + y) & 1; }));
+    Dib pal(MakePaletteDib(3, 2, 8, { RGB(1, 2, 3), RGB(200, 0, 100) },
+                           [](int x, int y) { return (x + y) & 1; }));
     ASSERT_EQ(DibBlt(c.dc, 3, 2, 5, 3, pic, 0, 0), 1);
     ASSERT_EQ(DibBlt(c.dc, 10, 5, 2, 2, pic, 1, 1), 1); // part from (1, 1)
     ASSERT_EQ(DibBlt(c.dc, 15, 0, 3, 2, pal, 0, 0), 1);
@@ -175,10 +179,11 @@ TEST(DibDraw, RectanglesAndFrames)
     EXPECT_EQ(c.At(1, 1), RGB(10, 20, 30));
     EXPECT_EQ(c.At(3, 2), RGB(10, 20, 30));
     EXPECT_EQ(c.At(4, 2), kWhite);
-    const POINT frame[] = {{10, 2}, {11, 3}, {19, 9}, {18, 8}, {15, 2}, {10, 6}, {19, 5}, {15, 9}};
+    const POINT frame[] = { { 10, 2 }, { 11, 3 }, { 19, 9 }, { 18, 8 },
+                            { 15, 2 }, { 10, 6 }, { 19, 5 }, { 15, 9 } };
     for (POINT p : frame)
         EXPECT_EQ(c.At(p.x, p.y), RGB(255, 0, 0)) << p.x << "," << p.y;
-    const POINT inside[] = {{12, 4}, {17, 7}, {15, 5}, {9, 2}, {20, 10}, {10, 10}};
+    const POINT inside[] = { { 12, 4 }, { 17, 7 }, { 15, 5 }, { 9, 2 }, { 20, 10 }, { 10, 10 } };
     for (POINT p : inside)
         EXPECT_EQ(c.At(p.x, p.y), kWhite) << p.x << "," << p.y;
     EXPECT_EQ(c.At(24, 4), RGB(0, 0, 255));
@@ -187,16 +192,16 @@ TEST(DibDraw, RectanglesAndFrames)
 TEST(DibDraw, DropShadowDarkensRightAndBelowOnly)
 {
     Canvas c(48, 48, kWhite);
-    RECT r = {5, 5, 25, 25};
+    RECT r = { 5, 5, 25, 25 };
     ASSERT_EQ(DrawRectShadow(c.dc, 8, 8, &r), 1);
     c.Read();
     auto darker = [&](int x, int y) { return GetRValue(c.At(x, y)) < 200; };
-    EXPECT_EQ(c.At(10, 10), kWhite);        // under the picture
-    EXPECT_TRUE(darker(28, 18));            // right
-    EXPECT_TRUE(darker(18, 28));            // below
-    EXPECT_TRUE(darker(28, 28));            // corner
-    EXPECT_EQ(c.At(28, 6), kWhite);         // right, above the shadow
-    EXPECT_EQ(c.At(6, 28), kWhite);         // below, left of the shadow
+    EXPECT_EQ(c.At(10, 10), kWhite); // under the picture
+    EXPECT_TRUE(darker(28, 18));     // right
+    EXPECT_TRUE(darker(18, 28));     // below
+    EXPECT_TRUE(darker(28, 28));     // corner
+    EXPECT_EQ(c.At(28, 6), kWhite);  // right, above the shadow
+    EXPECT_EQ(c.At(6, 28), kWhite);  // below, left of the shadow
     EXPECT_EQ(c.At(3, 15), kWhite);
     EXPECT_EQ(c.At(15, 3), kWhite);
     EXPECT_EQ(c.At(40, 40), kWhite);
@@ -232,9 +237,9 @@ TEST(DibBitmaps, RoundTripsCopiesAndParts)
     EXPECT_EQ(MaxDifference(back, pic), 0);
     EXPECT_EQ(GetDibBitCount(back0), 24);
     HBITMAP copy = CopyBitmap(bmp);
-    RECT part = {2, 1, 5, 9};
+    RECT part = { 2, 1, 5, 9 };
     HBITMAP cut = CropBitmap(bmp, &part);
-    RECT outside = {8, 0, 10, 3};
+    RECT outside = { 8, 0, 10, 3 };
     EXPECT_EQ(CropBitmap(bmp, &outside), nullptr);
     DeleteObject(bmp);
     Dib fromCopy(DibFromBitmap(copy, nullptr, 24)), fromCut(DibFromBitmap(cut, nullptr, 24));
@@ -251,7 +256,10 @@ TEST(DibBitmaps, RoundTripsCopiesAndParts)
     EXPECT_EQ(BitmapFromDib(nullptr), nullptr);
 }
 
-LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcA(w, m, wp, lp); }
+LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    return DefWindowProcA(w, m, wp, lp);
+}
 
 TEST(DibBitmaps, WindowCaptureAndIcon)
 {
@@ -261,8 +269,8 @@ TEST(DibBitmaps, WindowCaptureAndIcon)
     wc.hbrBackground = CreateSolidBrush(RGB(200, 30, 40));
     wc.lpszClassName = "DibTestCaptureWindow";
     RegisterClassA(&wc);
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "capture", WS_POPUP | WS_VISIBLE, 50, 50, 64, 48,
-                                  nullptr, nullptr, wc.hInstance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "capture", WS_POPUP | WS_VISIBLE, 50, 50,
+                                  64, 48, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
     UpdateWindow(window);
     Dib shot;
@@ -318,7 +326,7 @@ TEST(DibText, VerticalColumnsRunRightToLeftFromTheTop)
     Canvas c(140, 230, kWhite);
     int p = CellHeight(c.dc, lf);
     ASSERT_GT(p, 8);
-    RECT box = {10, 10, 110, 210};
+    RECT box = { 10, 10, 110, 210 };
     ASSERT_EQ(DrawMultiLineTextVertical(c.dc, &box, kTwoLines, &lf, RGB(0, 0, 0), (COLORREF)-1, 1, 0), 1);
     c.Read();
     RECT first = c.Ink(kWhite, 110 - p, 0, 110, 230), second = c.Ink(kWhite, 110 - 2 * p, 0, 110 - p, 230);
@@ -339,11 +347,11 @@ TEST(DibText, VerticalAlignmentOrderAndWrapping)
     GetDefFont(&lf, 16);
     Canvas c(300, 230, kWhite);
     int p = CellHeight(c.dc, lf);
-    RECT centred = {10, 10, 60, 210};
+    RECT centred = { 10, 10, 60, 210 };
     ASSERT_EQ(DrawMultiLineTextVertical(c.dc, &centred, kLine1, &lf, 0, (COLORREF)-1, 1, 1), 1);
-    RECT leftFirst = {100, 10, 200, 210};
+    RECT leftFirst = { 100, 10, 200, 210 };
     ASSERT_EQ(DrawMultiLineTextVertical(c.dc, &leftFirst, kTwoLines, &lf, 0, (COLORREF)-1, 0, 0), 1);
-    RECT low = {220, 10, 290, 10 + 2 * p}; // room for two characters a column
+    RECT low = { 220, 10, 290, 10 + 2 * p }; // room for two characters a column
     ASSERT_EQ(DrawMultiLineTextVertical(c.dc, &low, kLine1, &lf, 0, RGB(255, 255, 0), 1, 0), 1);
     c.Read();
     RECT mid = c.Ink(kWhite, 10, 0, 60, 230);
@@ -355,7 +363,8 @@ TEST(DibText, VerticalAlignmentOrderAndWrapping)
     EXPECT_GT(a.bottom - a.top, b.bottom - b.top); // three characters on the left, two next to them
     const COLORREF yellow = RGB(255, 255, 0);
     EXPECT_EQ(c.At(221, 11), yellow); // back colour filled
-    RECT right = c.Ink(yellow, 290 - p, 10, 290, 10 + 2 * p), next = c.Ink(yellow, 290 - 2 * p, 10, 290 - p, 10 + 2 * p);
+    RECT right = c.Ink(yellow, 290 - p, 10, 290, 10 + 2 * p),
+         next = c.Ink(yellow, 290 - 2 * p, 10, 290 - p, 10 + 2 * p);
     EXPECT_FALSE(Empty(right));
     EXPECT_FALSE(Empty(next)); // the third character went on in the next column
     EXPECT_TRUE(Empty(c.Ink(yellow, 220, 10, 290 - 2 * p, 10 + 2 * p)));
@@ -367,7 +376,7 @@ TEST(DibText, OneCharacterFillsItsBox)
     LOGFONTA lf;
     GetDefFont(&lf, 6); // passed unscaled; the box decides the size
     Canvas c(100, 100, kWhite);
-    RECT box = {20, 20, 60, 80};
+    RECT box = { 20, 20, 60, 80 };
     ASSERT_EQ(DrawTextInRect(c.dc, &box, "7", &lf, RGB(0, 0, 0)), 1);
     ASSERT_EQ(DrawTextInRect(c.dc, &box, "", &lf, RGB(0, 0, 0)), 1);
     c.Read();

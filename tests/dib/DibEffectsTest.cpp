@@ -5,7 +5,10 @@
 
 namespace {
 
-COLORREF Photo(int x, int y) { return RGB((x * 23 + y * 5) & 255, (x * 3 + y * 17) & 255, (x * y) & 255); }
+COLORREF Photo(int x, int y)
+{
+    return RGB((x * 23 + y * 5) & 255, (x * 3 + y * 17) & 255, (x * y) & 255);
+}
 
 TEST(DibFilters, EveryFilterKeepsTheSizeLeavesItsInputAloneAndRepeatsItself)
 {
@@ -13,9 +16,9 @@ TEST(DibFilters, EveryFilterKeepsTheSizeLeavesItsInputAloneAndRepeatsItself)
     std::vector<uint8_t> before = BlockBytes(in);
     struct Row {
         int kind, value1, value2;
-    } rows[] = {{3, 40, 0}, {4, -30, 0}, {5, 120, 0}, {6, 50, 0}, {7, 220, 0}, {9, 3, 0}, {10, 2, 0}, {11, 5, 0},
-                {12, 60, 0}, {12, 60, 2}, {13, 0, 0}, {14, 50, 1}, {15, 0, 0}, {16, 0, 0}, {17, 4, 0}, {18, 0, 0},
-                {19, 5, 0}};
+    } rows[] = { { 3, 40, 0 }, { 4, -30, 0 }, { 5, 120, 0 }, { 6, 50, 0 },  { 7, 220, 0 }, { 9, 3, 0 },
+                 { 10, 2, 0 }, { 11, 5, 0 },  { 12, 60, 0 }, { 12, 60, 2 }, { 13, 0, 0 },  { 14, 50, 1 },
+                 { 15, 0, 0 }, { 16, 0, 0 },  { 17, 4, 0 },  { 18, 0, 0 },  { 19, 5, 0 } };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind);
         Dib a(GetFilteredBitmap(in, r.kind, r.value1, r.value2, 0, 0, 0));
@@ -26,7 +29,7 @@ TEST(DibFilters, EveryFilterKeepsTheSizeLeavesItsInputAloneAndRepeatsItself)
         EXPECT_EQ(MaxDifference(a, b), 0);
         EXPECT_EQ(BlockBytes(in), before);
     }
-    for (int kind : {0, 2, 8, 21, 99})
+    for (int kind : { 0, 2, 8, 21, 99 })
         EXPECT_EQ(GetFilteredBitmap(in, kind, 1, 0, 0, 0, 0), nullptr) << kind;
 }
 
@@ -39,25 +42,26 @@ TEST(DibFilters, PointFiltersGiveTheirValues)
         COLORREF (*expect)(COLORREF);
         int tolerance;
     } rows[] = {
-        {15, 0, [](COLORREF c) { return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)); }, 0},
-        {18, 0,
-         [](COLORREF c) {
-             int l = (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 + 500) / 1000;
-             return RGB(l, l, l);
-         },
-         0},
-        {3, 100, [](COLORREF) { return RGB(255, 255, 255); }, 0},
-        {3, -100, [](COLORREF) { return RGB(0, 0, 0); }, 0},
-        {7, 100, [](COLORREF c) { return c; }, 0},
-        {5, 0, [](COLORREF c) { return c; }, 1},
-        {5, 360, [](COLORREF c) { return c; }, 1},
-        {11, 0, [](COLORREF c) { return c; }, 0},
-        {17, 2,
-         [](COLORREF c) {
-             auto two = [](int v) { return v >= 128 ? 255 : 0; };
-             return RGB(two(GetRValue(c)), two(GetGValue(c)), two(GetBValue(c)));
-         },
-         0},
+        { 15, 0, [](COLORREF c) { return RGB(255 - GetRValue(c), 255 - GetGValue(c), 255 - GetBValue(c)); },
+          0 },
+        { 18, 0,
+          [](COLORREF c) {
+              int l = (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114 + 500) / 1000;
+              return RGB(l, l, l);
+          },
+          0 },
+        { 3, 100, [](COLORREF) { return RGB(255, 255, 255); }, 0 },
+        { 3, -100, [](COLORREF) { return RGB(0, 0, 0); }, 0 },
+        { 7, 100, [](COLORREF c) { return c; }, 0 },
+        { 5, 0, [](COLORREF c) { return c; }, 1 },
+        { 5, 360, [](COLORREF c) { return c; }, 1 },
+        { 11, 0, [](COLORREF c) { return c; }, 0 },
+        { 17, 2,
+          [](COLORREF c) {
+              auto two = [](int v) { return v >= 128 ? 255 : 0; };
+              return RGB(two(GetRValue(c)), two(GetGValue(c)), two(GetBValue(c)));
+          },
+          0 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.kind);
@@ -65,7 +69,8 @@ TEST(DibFilters, PointFiltersGiveTheirValues)
         ASSERT_NE(out.p, nullptr);
         for (int y = 0; y < 3; y++)
             for (int x = 0; x < 4; x++)
-                EXPECT_LE(ChannelDiff(Pixel24(out, x, y), r.expect(Pixel24(in, x, y))), r.tolerance) << x << "," << y;
+                EXPECT_LE(ChannelDiff(Pixel24(out, x, y), r.expect(Pixel24(in, x, y))), r.tolerance)
+                    << x << "," << y;
     }
     // No saturation is grey; a hue turn of 120 degrees takes red to green.
     Dib red(CreateDib(2, 2, 24, RGB(255, 0, 0)));
@@ -79,7 +84,8 @@ TEST(DibFilters, PointFiltersGiveTheirValues)
 TEST(DibFilters, NeighbourhoodFiltersOnKnownPictures)
 {
     // One bright speck on grey: the median removes it, the mean spreads it.
-    Dib speck(MakePicture(9, 9, [](int x, int y) { return x == 4 && y == 4 ? RGB(255, 255, 255) : RGB(100, 100, 100); }));
+    Dib speck(MakePicture(
+        9, 9, [](int x, int y) { return x == 4 && y == 4 ? RGB(255, 255, 255) : RGB(100, 100, 100); }));
     Dib median(GetFilteredBitmap(speck, 10, 1, 0, 0, 0, 0));
     EXPECT_EQ(Pixel24(median, 4, 4), RGB(100, 100, 100));
     Dib mean(GetFilteredBitmap(speck, 9, 1, 0, 0, 0, 0));
@@ -88,7 +94,7 @@ TEST(DibFilters, NeighbourhoodFiltersOnKnownPictures)
     EXPECT_EQ(Pixel24(mean, 2, 2), RGB(100, 100, 100));
     // A flat picture: blurs, sharpening, edges and oil paint change nothing; emboss gives mid grey.
     Dib flat(CreateDib(7, 5, 24, RGB(30, 60, 90)));
-    for (int kind : {9, 10, 11, 13, 19}) {
+    for (int kind : { 9, 10, 11, 13, 19 }) {
         Dib out(GetFilteredBitmap(flat, kind, kind == 11 ? 10 : 3, 0, 0, 0, 0));
         EXPECT_EQ(MaxDifference(out, flat), 0) << kind;
     }
@@ -119,8 +125,14 @@ TEST(DibFilters, ColourCountConversion)
         int bits, flags, expectBits;
         unsigned maxColours;
     } rows[] = {
-        {1, 1, 1, 2},           {1, 2 | 0x10000, 1, 2}, {4, 1, 4, 16},          {4, 8 | 0x70000, 4, 16},
-        {8, 2 | 0x10000, 8, 256}, {8, 1 | 0x20000, 8, 256}, {8, 8 | 0x60000, 8, 256}, {24, 4, 24, 0},
+        { 1, 1, 1, 2 },
+        { 1, 2 | 0x10000, 1, 2 },
+        { 4, 1, 4, 16 },
+        { 4, 8 | 0x70000, 4, 16 },
+        { 8, 2 | 0x10000, 8, 256 },
+        { 8, 1 | 0x20000, 8, 256 },
+        { 8, 8 | 0x60000, 8, 256 },
+        { 24, 4, 24, 0 },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.bits << " " << std::hex << r.flags);
@@ -168,11 +180,16 @@ TEST(DibDistortions, EveryTransformKeepsTheSizeAndLeavesItsInputAlone)
     Dib in(MakePicture(24, 16, Photo));
     std::vector<uint8_t> before = BlockBytes(in);
     const DistortionParams rows[] = {
-        Params(0, 8, 12, 8, 0, 0, RGB(255, 255, 255)),   Params(1, 12, 8, 100, 5, 0, 0),
-        Params(2, 8, 12, 8, 0, 30, RGB(255, 255, 255)),  Params(3, 12, 8, 100, 5, 45, 0),
-        Params(4, 12, 8, 12, 8, 0, RGB(255, 255, 255)),  Params(5, 12, 8, 12, 8, 0, RGB(255, 255, 255)),
-        Params(6, 3, 0, 0, 0, 0, RGB(255, 255, 255)),    Params(7, 8, 0, 0, 0, 0, 0),
-        Params(8, 8, 0, 0, 0, 0, RGB(255, 255, 255)),    Params(0, 8, 12, 8, 0, 0, 0, 7),
+        Params(0, 8, 12, 8, 0, 0, RGB(255, 255, 255)),
+        Params(1, 12, 8, 100, 5, 0, 0),
+        Params(2, 8, 12, 8, 0, 30, RGB(255, 255, 255)),
+        Params(3, 12, 8, 100, 5, 45, 0),
+        Params(4, 12, 8, 12, 8, 0, RGB(255, 255, 255)),
+        Params(5, 12, 8, 12, 8, 0, RGB(255, 255, 255)),
+        Params(6, 3, 0, 0, 0, 0, RGB(255, 255, 255)),
+        Params(7, 8, 0, 0, 0, 0, 0),
+        Params(8, 8, 0, 0, 0, 0, RGB(255, 255, 255)),
+        Params(0, 8, 12, 8, 0, 0, 0, 7),
         Params(8, 8, 0, 0, 0, 0, 0, 1),
     };
     for (const DistortionParams& p : rows) {

@@ -9,14 +9,14 @@ PixelView View(std::vector<uint8_t>& buf, int w, int h, int channels, bool botto
 {
     ptrdiff_t stride = (ptrdiff_t)w * channels;
     if (bottomUp)
-        return PixelView{w, h, channels, -stride, buf.data() + stride * (h - 1)};
-    return PixelView{w, h, channels, stride, buf.data()};
+        return PixelView{ w, h, channels, -stride, buf.data() + stride * (h - 1) };
+    return PixelView{ w, h, channels, stride, buf.data() };
 }
 
 TEST(DibPixels, SmoothResizeWeighsColourByAlpha)
 {
     // Opaque red beside fully transparent blue: the blue must not tint the mix.
-    std::vector<uint8_t> src = {0, 0, 255, 255, 255, 0, 0, 0}, dst(4);
+    std::vector<uint8_t> src = { 0, 0, 255, 255, 255, 0, 0, 0 }, dst(4);
     ASSERT_EQ(ResizePixels(View(src, 2, 1, 4), View(dst, 1, 1, 4), kResizeSmooth), 1);
     EXPECT_EQ(dst[0], 0);
     EXPECT_EQ(dst[1], 0);
@@ -29,7 +29,7 @@ TEST(DibPixels, SmoothResizeWeighsColourByAlpha)
 TEST(DibPixels, NegativeStrideViewsStartAtTheTopRow)
 {
     // Stored bottom row first, as a DIB keeps them.
-    std::vector<uint8_t> stored = {1, 1, 1, 2, 2, 2, /* top: */ 9, 9, 9, 8, 8, 8}, out(12);
+    std::vector<uint8_t> stored = { 1, 1, 1, 2, 2, 2, /* top: */ 9, 9, 9, 8, 8, 8 }, out(12);
     ASSERT_EQ(MirrorPixelsVert(View(stored, 2, 2, 3, true), View(out, 2, 2, 3)), 1);
     EXPECT_EQ(out[0], 1); // the bottom row is now on top
     EXPECT_EQ(out[6], 9);
@@ -41,7 +41,7 @@ TEST(DibPixels, NegativeStrideViewsStartAtTheTopRow)
 TEST(DibPixels, BlendClipsOnEverySide)
 {
     std::vector<uint8_t> dst(4 * 4 * 3, 0), src(3 * 3 * 3, 200);
-    for (int at : {-2, 3}) {
+    for (int at : { -2, 3 }) {
         std::fill(dst.begin(), dst.end(), 0);
         ASSERT_EQ(BlendPixels(View(dst, 4, 4, 3), at, at, View(src, 3, 3, 3), 100, kNoColour), 1);
         int painted = 0;

@@ -1,7 +1,10 @@
 #include "DibTestPictures.h"
 #include <string.h>
 
-static int Stride(int w, int bits) { return ((w * bits + 31) / 32) * 4; }
+static int Stride(int w, int bits)
+{
+    return ((w * bits + 31) / 32) * 4;
+}
 
 void* MakePicture(int w, int h, const std::function<COLORREF(int x, int y)>& colour)
 {
@@ -34,7 +37,7 @@ void* MakePaletteDib(int w, int h, int bits, const std::vector<COLORREF>& palett
     hd->biClrUsed = (DWORD)palette.size();
     RGBQUAD* pal = (RGBQUAD*)(hd + 1);
     for (size_t i = 0; i < palette.size(); i++)
-        pal[i] = RGBQUAD{GetBValue(palette[i]), GetGValue(palette[i]), GetRValue(palette[i]), 0};
+        pal[i] = RGBQUAD{ GetBValue(palette[i]), GetGValue(palette[i]), GetRValue(palette[i]), 0 };
     uint8_t* rows = (uint8_t*)(pal + palette.size());
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++) {
@@ -50,9 +53,15 @@ void* MakePaletteDib(int w, int h, int bits, const std::vector<COLORREF>& palett
     return dib;
 }
 
-COLORREF Asymmetric(int x, int y) { return RGB(10 + 37 * x, 20 + 53 * y, (x * 7 + y * 29) & 255); }
+COLORREF Asymmetric(int x, int y)
+{
+    return RGB(10 + 37 * x, 20 + 53 * y, (x * 7 + y * 29) & 255);
+}
 
-int DibW(const void* dib) { return ((const BITMAPINFOHEADER*)dib)->biWidth; }
+int DibW(const void* dib)
+{
+    return ((const BITMAPINFOHEADER*)dib)->biWidth;
+}
 int DibH(const void* dib)
 {
     int h = ((const BITMAPINFOHEADER*)dib)->biHeight;

@@ -12,23 +12,46 @@ struct TurnCase {
     void (*source)(int w, int h, int x, int y, int* sx, int* sy);
 };
 
-void* Turn180(const void* d) { return RotateDib(d, 18000, 0); }
-void* TurnMinus90(const void* d) { return RotateDib(d, -9000, 0); }
-void* Turn270(const void* d) { return RotateDib(d, 27000, 0); }
-void* Turn90(const void* d) { return RotateDib(d, 9000, 0); }
-void* TurnFull(const void* d) { return RotateDib(d, 36000, 0); }
+void* Turn180(const void* d)
+{
+    return RotateDib(d, 18000, 0);
+}
+void* TurnMinus90(const void* d)
+{
+    return RotateDib(d, -9000, 0);
+}
+void* Turn270(const void* d)
+{
+    return RotateDib(d, 27000, 0);
+}
+void* Turn90(const void* d)
+{
+    return RotateDib(d, 9000, 0);
+}
+void* TurnFull(const void* d)
+{
+    return RotateDib(d, 36000, 0);
+}
 
 const TurnCase kTurns[] = {
-    {"Rotate90CW", Rotate90CW, true, [](int, int h, int x, int y, int* sx, int* sy) { *sx = y, *sy = h - 1 - x; }},
-    {"Rotate90CCW", Rotate90CCW, true, [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - y, *sy = x; }},
-    {"MirrorHorz", MirrorHorz, false, [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - x, *sy = y; }},
-    {"MirrorVert", MirrorVert, false, [](int, int h, int x, int y, int* sx, int* sy) { *sx = x, *sy = h - 1 - y; }},
-    {"RotateDib 9000", Turn90, true, [](int, int h, int x, int y, int* sx, int* sy) { *sx = y, *sy = h - 1 - x; }},
-    {"RotateDib 18000", Turn180, false,
-     [](int w, int h, int x, int y, int* sx, int* sy) { *sx = w - 1 - x, *sy = h - 1 - y; }},
-    {"RotateDib 27000", Turn270, true, [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - y, *sy = x; }},
-    {"RotateDib -9000", TurnMinus90, true, [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - y, *sy = x; }},
-    {"RotateDib 36000", TurnFull, false, [](int, int, int x, int y, int* sx, int* sy) { *sx = x, *sy = y; }},
+    { "Rotate90CW", Rotate90CW, true,
+      [](int, int h, int x, int y, int* sx, int* sy) { *sx = y, *sy = h - 1 - x; } },
+    { "Rotate90CCW", Rotate90CCW, true,
+      [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - y, *sy = x; } },
+    { "MirrorHorz", MirrorHorz, false,
+      [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - x, *sy = y; } },
+    { "MirrorVert", MirrorVert, false,
+      [](int, int h, int x, int y, int* sx, int* sy) { *sx = x, *sy = h - 1 - y; } },
+    { "RotateDib 9000", Turn90, true,
+      [](int, int h, int x, int y, int* sx, int* sy) { *sx = y, *sy = h - 1 - x; } },
+    { "RotateDib 18000", Turn180, false,
+      [](int w, int h, int x, int y, int* sx, int* sy) { *sx = w - 1 - x, *sy = h - 1 - y; } },
+    { "RotateDib 27000", Turn270, true,
+      [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - y, *sy = x; } },
+    { "RotateDib -9000", TurnMinus90, true,
+      [](int w, int, int x, int y, int* sx, int* sy) { *sx = w - 1 - y, *sy = x; } },
+    { "RotateDib 36000", TurnFull, false,
+      [](int, int, int x, int y, int* sx, int* sy) { *sx = x, *sy = y; } },
 };
 
 TEST(DibTurns, MapEveryPixelOfAnAsymmetricOddWidthPictureAndLeaveItAlone)
@@ -56,7 +79,8 @@ TEST(DibTurns, MapEveryPixelOfAnAsymmetricOddWidthPictureAndLeaveItAlone)
 
 TEST(DibTurns, ClockwiseTakesTheTopLeftCornerToTheTopRight)
 {
-    Dib in(MakePicture(4, 2, [](int x, int y) { return x == 0 && y == 0 ? RGB(255, 0, 0) : RGB(0, 0, 255); }));
+    Dib in(
+        MakePicture(4, 2, [](int x, int y) { return x == 0 && y == 0 ? RGB(255, 0, 0) : RGB(0, 0, 255); }));
     Dib cw(Rotate90CW(in)), ccw(Rotate90CCW(in));
     EXPECT_EQ(Pixel24(cw, 1, 0), RGB(255, 0, 0));  // 2 x 4, top right
     EXPECT_EQ(Pixel24(ccw, 0, 3), RGB(255, 0, 0)); // bottom left
@@ -64,8 +88,8 @@ TEST(DibTurns, ClockwiseTakesTheTopLeftCornerToTheTopRight)
 
 TEST(DibTurns, PaletteAndTopDownInputsGiveFullColourResults)
 {
-    std::vector<COLORREF> pal = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
-    for (int bits : {1, 4, 8}) {
+    std::vector<COLORREF> pal = { RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255) };
+    for (int bits : { 1, 4, 8 }) {
         SCOPED_TRACE(bits);
         int colours = bits == 1 ? 2 : 4;
         Dib in(MakePaletteDib(7, 3, bits, std::vector<COLORREF>(pal.begin(), pal.begin() + colours),
@@ -97,11 +121,11 @@ TEST(DibCrop, CutsClipsAndRefuses)
         RECT part;
         int ok, w, h, x0, y0;
     } rows[] = {
-        {{2, 1, 5, 4}, 1, 3, 3, 2, 1},   // inside
-        {{6, 5, 20, 20}, 1, 3, 2, 6, 5}, // right and bottom cut to the picture
-        {{-3, -2, 2, 1}, 1, 2, 1, 0, 0}, // left and top cut
-        {{9, 0, 12, 3}, 0, 0, 0, 0, 0},  // outside
-        {{4, 4, 4, 6}, 0, 0, 0, 0, 0},   // empty
+        { { 2, 1, 5, 4 }, 1, 3, 3, 2, 1 },   // inside
+        { { 6, 5, 20, 20 }, 1, 3, 2, 6, 5 }, // right and bottom cut to the picture
+        { { -3, -2, 2, 1 }, 1, 2, 1, 0, 0 }, // left and top cut
+        { { 9, 0, 12, 3 }, 0, 0, 0, 0, 0 },  // outside
+        { { 4, 4, 4, 6 }, 0, 0, 0, 0, 0 },   // empty
     };
     for (const Row& r : rows) {
         void* out = (void*)1;
@@ -128,9 +152,9 @@ TEST(DibResize, ExactSizesAndBadOnes)
 {
     Dib in(MakePicture(33, 21, Asymmetric));
     std::vector<uint8_t> before = BlockBytes(in);
-    const int sizes[][2] = {{10, 7}, {66, 42}, {1, 1}, {100, 3}, {3, 100}, {33, 21}, {1, 50}};
+    const int sizes[][2] = { { 10, 7 }, { 66, 42 }, { 1, 1 }, { 100, 3 }, { 3, 100 }, { 33, 21 }, { 1, 50 } };
     for (auto s : sizes)
-        for (int smooth : {0, 1}) {
+        for (int smooth : { 0, 1 }) {
             Dib out(GetModifyedDib(in, s[0], s[1], smooth, 0));
             ASSERT_NE(out.p, nullptr);
             EXPECT_EQ(DibW(out), s[0]);
@@ -139,7 +163,7 @@ TEST(DibResize, ExactSizesAndBadOnes)
     EXPECT_EQ(BlockBytes(in), before);
     Dib same(GetModifyedDib(in, 33, 21, 1, 0));
     EXPECT_EQ(MaxDifference(same, in), 0);
-    for (auto s : {std::make_pair(0, 5), std::make_pair(5, -1), std::make_pair(40000, 5)})
+    for (auto s : { std::make_pair(0, 5), std::make_pair(5, -1), std::make_pair(40000, 5) })
         EXPECT_EQ(GetModifyedDib(in, s.first, s.second, 1, 0), nullptr);
     EXPECT_EQ(GetModifyedDib(nullptr, 5, 5, 1, 0), nullptr);
 }
@@ -147,19 +171,23 @@ TEST(DibResize, ExactSizesAndBadOnes)
 TEST(DibResize, SmoothingAveragesAreasAndInterpolatesWhenGrowing)
 {
     // Columns 0,0,100,100,200,200 ... shrunk by two: each output column is exactly one pair.
-    Dib stripes(MakePicture(8, 2, [](int x, int) { int v = (x / 2) * 60; return RGB(v, v, v); }));
+    Dib stripes(MakePicture(8, 2, [](int x, int) {
+        int v = (x / 2) * 60;
+        return RGB(v, v, v);
+    }));
     Dib half(GetModifyedDib(stripes, 4, 1, 1, 0));
     for (int x = 0; x < 4; x++)
         EXPECT_EQ(Pixel24(half, x, 0), RGB(x * 60, x * 60, x * 60));
     // A checker board averages to mid grey with smoothing; the nearest pixel is black or white.
-    Dib checker(MakePicture(4, 4, [](int x, int y) { return (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0); }));
+    Dib checker(
+        MakePicture(4, 4, [](int x, int y) { return (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0); }));
     Dib smooth(GetModifyedDib(checker, 1, 1, 1, 0)), rough(GetModifyedDib(checker, 1, 1, 0, 0));
     EXPECT_LE(ChannelDiff(Pixel24(smooth, 0, 0), RGB(128, 128, 128)), 1);
     EXPECT_TRUE(Pixel24(rough, 0, 0) == RGB(0, 0, 0) || Pixel24(rough, 0, 0) == RGB(255, 255, 255));
     // Two pixels 0 and 90 grown to four: bilinear 0, 22/23, 67/68, 90; nearest 0, 0, 90, 90.
     Dib pair(MakePicture(2, 1, [](int x, int) { return RGB(x * 90, 0, 0); }));
     Dib grown(GetModifyedDib(pair, 4, 1, 1, 0)), blocky(GetModifyedDib(pair, 4, 1, 0, 0));
-    int expected[4] = {0, 23, 68, 90};
+    int expected[4] = { 0, 23, 68, 90 };
     for (int x = 0; x < 4; x++) {
         EXPECT_LE(abs((int)GetRValue(Pixel24(grown, x, 0)) - expected[x]), 1) << x;
         EXPECT_EQ(GetRValue(Pixel24(blocky, x, 0)), x < 2 ? 0 : 90);
@@ -170,17 +198,20 @@ struct FitRow {
     int w, h, boxW, boxH, enlarge, fitW, fitH;
 };
 const FitRow kFits[] = {
-    {400, 300, 160, 120, 1, 160, 120}, {300, 400, 160, 120, 1, 90, 120}, {100, 50, 200, 200, 1, 200, 100},
-    {100, 50, 200, 200, 0, 100, 50},   {1000, 10, 90, 90, 0, 90, 1},     {10, 1000, 90, 90, 1, 1, 90},
-    {333, 100, 90, 90, 1, 90, 27},     {90, 90, 90, 90, 0, 90, 90},      {91, 45, 90, 90, 0, 90, 45},
-    {640, 480, 1280, 994, 1, 1280, 960}, {3, 2, 256, 256, 1, 256, 171},
+    { 400, 300, 160, 120, 1, 160, 120 }, { 300, 400, 160, 120, 1, 90, 120 },
+    { 100, 50, 200, 200, 1, 200, 100 },  { 100, 50, 200, 200, 0, 100, 50 },
+    { 1000, 10, 90, 90, 0, 90, 1 },      { 10, 1000, 90, 90, 1, 1, 90 },
+    { 333, 100, 90, 90, 1, 90, 27 },     { 90, 90, 90, 90, 0, 90, 90 },
+    { 91, 45, 90, 90, 0, 90, 45 },       { 640, 480, 1280, 994, 1, 1280, 960 },
+    { 3, 2, 256, 256, 1, 256, 171 },
 };
 
 TEST(DibFit, JustifiedDibAndRectangleAgreeOnTheFittedSize)
 {
     for (const FitRow& r : kFits) {
-        SCOPED_TRACE(testing::Message() << r.w << "x" << r.h << " in " << r.boxW << "x" << r.boxH << " e" << r.enlarge);
-        RECT rect = {5, 7, 5 + r.w, 7 + r.h};
+        SCOPED_TRACE(testing::Message()
+                     << r.w << "x" << r.h << " in " << r.boxW << "x" << r.boxH << " e" << r.enlarge);
+        RECT rect = { 5, 7, 5 + r.w, 7 + r.h };
         ASSERT_EQ(GetJustifyedRect(&rect, r.boxW, r.boxH, r.enlarge), 1);
         EXPECT_EQ(rect.left, 5);
         EXPECT_EQ(rect.top, 7);
@@ -190,7 +221,7 @@ TEST(DibFit, JustifiedDibAndRectangleAgreeOnTheFittedSize)
             continue;
         Dib in(MakePicture(r.w, r.h, Asymmetric));
         std::vector<uint8_t> before = BlockBytes(in);
-        for (int smooth : {0, 1}) {
+        for (int smooth : { 0, 1 }) {
             Dib out(GetJustifyedDib(in, r.boxW, r.boxH, r.enlarge, smooth, 0));
             ASSERT_NE(out.p, nullptr);
             EXPECT_EQ(DibW(out), r.fitW);
@@ -198,7 +229,7 @@ TEST(DibFit, JustifiedDibAndRectangleAgreeOnTheFittedSize)
         }
         EXPECT_EQ(BlockBytes(in), before);
     }
-    RECT empty = {4, 4, 4, 9};
+    RECT empty = { 4, 4, 4, 9 };
     EXPECT_EQ(GetJustifyedRect(&empty, 10, 10, 1), 0);
     EXPECT_EQ(GetJustifyedRect(nullptr, 10, 10, 1), 0);
     Dib any(MakePicture(4, 4, Asymmetric));
@@ -224,7 +255,8 @@ TEST(DibRotate, AnyAngleGrowsTheCanvasAndFillsTheCorners)
 TEST(DibRotate, PositiveAnglesTurnClockwise)
 {
     // A green block in the top-left quarter goes to the top middle after 45 degrees clockwise.
-    Dib in(MakePicture(40, 40, [](int x, int y) { return x < 12 && y < 12 ? RGB(0, 255, 0) : RGB(0, 0, 0); }));
+    Dib in(
+        MakePicture(40, 40, [](int x, int y) { return x < 12 && y < 12 ? RGB(0, 255, 0) : RGB(0, 0, 0); }));
     std::vector<uint8_t> before = BlockBytes(in);
     Dib out(RotateDib(in, 4500, RGB(0, 0, 255)));
     ASSERT_NE(out.p, nullptr);
@@ -239,7 +271,7 @@ TEST(DibSyn, BlendsWithOpacityAndLeavesOutTheKeyColour)
     Dib target(CreateDib(6, 4, 24, RGB(0, 0, 200)));
     Dib src(MakePicture(3, 2, [](int x, int) { return x == 1 ? RGB(255, 0, 255) : RGB(100, 200, 50); }));
     std::vector<uint8_t> srcBefore = BlockBytes(src);
-    RECT at = {2, 1, 5, 3};
+    RECT at = { 2, 1, 5, 3 };
     ASSERT_EQ(DibSyn(&target.p, &at, src, 100, RGB(255, 0, 255)), 1);
     EXPECT_EQ(Pixel24(target, 2, 1), RGB(100, 200, 50));
     EXPECT_EQ(Pixel24(target, 3, 1), RGB(0, 0, 200)); // key colour left out
@@ -249,7 +281,7 @@ TEST(DibSyn, BlendsWithOpacityAndLeavesOutTheKeyColour)
     EXPECT_EQ(BlockBytes(src), srcBefore);
     // Half opacity, no key: every pixel is the rounded mean.
     Dib base(CreateDib(3, 2, 24, RGB(0, 0, 200)));
-    RECT all = {0, 0, 3, 2};
+    RECT all = { 0, 0, 3, 2 };
     ASSERT_EQ(DibSyn(&base.p, &all, src, 50, (COLORREF)-1), 1);
     EXPECT_EQ(Pixel24(base, 0, 0), RGB(50, 100, 125));
     EXPECT_EQ(Pixel24(base, 1, 0), RGB(128, 0, 228));
@@ -263,15 +295,17 @@ TEST(DibSyn, BlendsWithOpacityAndLeavesOutTheKeyColour)
 TEST(DibSyn, StretchesIntoTheRectangleAndClipsAtTheEdges)
 {
     Dib target(CreateDib(8, 8, 24, RGB(255, 255, 255)));
-    Dib src(MakePicture(2, 2, [](int x, int y) { return x == 0 && y == 0 ? RGB(255, 0, 0) : RGB(0, 0, 255); }));
-    RECT big = {4, 4, 12, 12}; // 8 x 8 of which 4 x 4 lie in the target
+    Dib src(
+        MakePicture(2, 2, [](int x, int y) { return x == 0 && y == 0 ? RGB(255, 0, 0) : RGB(0, 0, 255); }));
+    RECT big = { 4, 4, 12, 12 }; // 8 x 8 of which 4 x 4 lie in the target
     ASSERT_EQ(DibSyn(&target.p, &big, src, 100, RGB(0, 0, 255)), 1);
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++)
-            EXPECT_EQ(Pixel24(target, x, y), x >= 4 && y >= 4 ? RGB(255, 0, 0) : RGB(255, 255, 255)) << x << "," << y;
-    RECT away = {20, 20, 22, 22};
+            EXPECT_EQ(Pixel24(target, x, y), x >= 4 && y >= 4 ? RGB(255, 0, 0) : RGB(255, 255, 255))
+                << x << "," << y;
+    RECT away = { 20, 20, 22, 22 };
     EXPECT_EQ(DibSyn(&target.p, &away, src, 100, (COLORREF)-1), 1); // nothing to draw is no failure
-    RECT empty = {1, 1, 1, 3};
+    RECT empty = { 1, 1, 1, 3 };
     EXPECT_EQ(DibSyn(&target.p, &empty, src, 100, (COLORREF)-1), 0);
     void* none = nullptr;
     EXPECT_EQ(DibSyn(&none, &big, src, 100, (COLORREF)-1), 0);
@@ -280,9 +314,10 @@ TEST(DibSyn, StretchesIntoTheRectangleAndClipsAtTheEdges)
 
 TEST(DibSyn, APaletteTargetBecomesFullColour)
 {
-    Dib target(MakePaletteDib(4, 4, 8, {RGB(10, 20, 30), RGB(200, 100, 0)}, [](int x, int) { return x % 2; }));
+    Dib target(
+        MakePaletteDib(4, 4, 8, { RGB(10, 20, 30), RGB(200, 100, 0) }, [](int x, int) { return x % 2; }));
     Dib dot(CreateDib(1, 1, 24, RGB(1, 2, 3)));
-    RECT at = {3, 3, 4, 4};
+    RECT at = { 3, 3, 4, 4 };
     ASSERT_EQ(DibSyn(&target.p, &at, dot, 100, (COLORREF)-1), 1);
     EXPECT_EQ(GetDibBitCount(target), 24);
     EXPECT_EQ(Pixel24(target, 0, 0), RGB(10, 20, 30));
@@ -292,7 +327,9 @@ TEST(DibSyn, APaletteTargetBecomesFullColour)
 
 TEST(DibMargins, TransparentBorderRowsAndColumnsAreCut)
 {
-    Dib in(MakePicture(10, 8, [](int x, int y) { return x >= 3 && x < 7 && y >= 2 && y < 5 ? Asymmetric(x, y) : RGB(255, 255, 255); }));
+    Dib in(MakePicture(10, 8, [](int x, int y) {
+        return x >= 3 && x < 7 && y >= 2 && y < 5 ? Asymmetric(x, y) : RGB(255, 255, 255);
+    }));
     Dib out(EraseTransparentMargin(in, RGB(255, 255, 255)));
     ASSERT_NE(out.p, nullptr);
     EXPECT_EQ(DibW(out), 4);
@@ -309,7 +346,7 @@ TEST(DibDepth, FullColourCopiesOfEveryDepth)
     // 16 bits 5-5-5 and 32 bits BI_RGB built by hand.
     Dib d16(AllocPtr(sizeof(BITMAPINFOHEADER) + 8 * 2));
     BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)d16.p;
-    *h = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 3, 2, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+    *h = BITMAPINFOHEADER{ sizeof(BITMAPINFOHEADER), 3, 2, 1, 16, BI_RGB, 0, 0, 0, 0, 0 };
     uint16_t* px = (uint16_t*)(h + 1);
     px[4] = 0x7C00; // top row, first pixel: red
     px[5] = 0x03E0;
@@ -328,7 +365,9 @@ TEST(DibDepth, FullColourCopiesOfEveryDepth)
 
 TEST(DibDepth, ReducingColoursKeepsFewColoursExactly)
 {
-    Dib three(MakePicture(9, 5, [](int x, int y) { return x < 3 ? RGB(255, 0, 255) : y < 2 ? RGB(1, 2, 3) : RGB(40, 80, 120); }));
+    Dib three(MakePicture(9, 5, [](int x, int y) {
+        return x < 3 ? RGB(255, 0, 255) : y < 2 ? RGB(1, 2, 3) : RGB(40, 80, 120);
+    }));
     std::vector<uint8_t> before = BlockBytes(three);
     Dib eight(ChangeDibFormat(three, 8));
     ASSERT_NE(eight.p, nullptr);

@@ -20,8 +20,14 @@ uint32_t Hash(uint32_t v)
     return v ^ (v >> 16);
 }
 
-COLORREF Noise(int x, int y) { return (COLORREF)(Hash(x * 7919 + y * 104729 + 1) & 0xFFFFFF); }
-COLORREF Smooth(int x, int y) { return RGB(x * 3 + y, 200 - y * 2, (x * y) / 8); }
+COLORREF Noise(int x, int y)
+{
+    return (COLORREF)(Hash(x * 7919 + y * 104729 + 1) & 0xFFFFFF);
+}
+COLORREF Smooth(int x, int y)
+{
+    return RGB(x * 3 + y, 200 - y * 2, (x * y) / 8);
+}
 COLORREF GreyNoise(int x, int y)
 {
     int v = Hash(x * 31 + y * 1009) & 255;
@@ -42,7 +48,10 @@ int FrameComponents(const std::vector<uint8_t>& s)
     return -1;
 }
 
-void* Decode(const std::vector<uint8_t>& s) { return DecodeLosslessJpeg(s.data(), s.size()); }
+void* Decode(const std::vector<uint8_t>& s)
+{
+    return DecodeLosslessJpeg(s.data(), s.size());
+}
 
 struct Picture {
     const char* name;
@@ -51,8 +60,8 @@ struct Picture {
     int components;
 };
 const Picture kPictures[] = {
-    {"noise", 37, 23, Noise, 3},     {"smooth", 64, 48, Smooth, 3}, {"grey", 31, 17, GreyNoise, 1},
-    {"dot", 1, 1, Noise, 3},         {"column", 1, 13, Noise, 3},    {"row", 13, 1, Noise, 3},
+    { "noise", 37, 23, Noise, 3 }, { "smooth", 64, 48, Smooth, 3 }, { "grey", 31, 17, GreyNoise, 1 },
+    { "dot", 1, 1, Noise, 3 },     { "column", 1, 13, Noise, 3 },   { "row", 13, 1, Noise, 3 },
 };
 
 TEST(LosslessJpeg, RoundTripsAreBitExactForEveryPredictor)
@@ -76,12 +85,12 @@ TEST(LosslessJpeg, RoundTripsAreBitExactForEveryPredictor)
 
 TEST(LosslessJpeg, PaletteAndTopDownPictures)
 {
-    std::vector<COLORREF> greys, colours = {RGB(255, 0, 0), RGB(0, 128, 255), RGB(7, 7, 7)};
+    std::vector<COLORREF> greys, colours = { RGB(255, 0, 0), RGB(0, 128, 255), RGB(7, 7, 7) };
     for (int i = 0; i < 256; i++)
         greys.push_back(RGB(255 - i, 255 - i, 255 - i));
     Dib grey(MakePaletteDib(9, 5, 8, greys, [](int x, int y) { return (x * 40 + y * 3) & 255; }));
     Dib colour(MakePaletteDib(9, 5, 4, colours, [](int x, int y) { return (x + y) % 3; }));
-    for (void* in : {grey.p, colour.p}) {
+    for (void* in : { grey.p, colour.p }) {
         Dib stream(EncodeLosslessJpeg(in, 4));
         ASSERT_NE(stream.p, nullptr);
         EXPECT_EQ(FrameComponents(Bytes(stream)), in == grey.p ? 1 : 3);
@@ -230,7 +239,8 @@ std::vector<uint8_t> BuildStream(const HandStream& hs, const std::vector<std::ve
             for (int x = 0; x < hs.w; x++)
                 for (int c = firstComp; c < firstComp + count; c++) {
                     const std::vector<int>& v = shifted[c];
-                    int diff = (v[y * hs.w + x] - Predicted(v, hs.w, x, y, hs.predictor, restartRow, base)) & 0xFFFF;
+                    int diff =
+                        (v[y * hs.w + x] - Predicted(v, hs.w, x, y, hs.predictor, restartRow, base)) & 0xFFFF;
                     if (diff >= 32768)
                         diff -= 65536;
                     int cat = 0;
@@ -269,7 +279,8 @@ void ExpectSamples(const void* dib, const HandStream& hs, const std::vector<std:
     for (int y = 0; y < hs.h; y++)
         for (int x = 0; x < hs.w; x++) {
             int i = y * hs.w + x;
-            COLORREF want = hs.components == 3 ? RGB(s[0][i], s[1][i], s[2][i]) : RGB(s[0][i], s[0][i], s[0][i]);
+            COLORREF want =
+                hs.components == 3 ? RGB(s[0][i], s[1][i], s[2][i]) : RGB(s[0][i], s[0][i], s[0][i]);
             ASSERT_EQ(Pixel24(dib, x, y), want) << x << "," << y;
         }
 }
@@ -277,10 +288,11 @@ void ExpectSamples(const void* dib, const HandStream& hs, const std::vector<std:
 TEST(LosslessJpeg, DecodesHandBuiltStreamsOfEveryPredictor)
 {
     for (int predictor = 1; predictor <= 7; predictor++)
-        for (int components : {1, 3})
-            for (int table : {0, 1}) {
-                HandStream hs = {11, 7, components, predictor, 0, 0, table, false};
-                SCOPED_TRACE(testing::Message() << "predictor " << predictor << " components " << components << " table " << table);
+        for (int components : { 1, 3 })
+            for (int table : { 0, 1 }) {
+                HandStream hs = { 11, 7, components, predictor, 0, 0, table, false };
+                SCOPED_TRACE(testing::Message() << "predictor " << predictor << " components " << components
+                                                << " table " << table);
                 auto s = Samples(hs.w, hs.h, components, 0);
                 Dib out(Decode(BuildStream(hs, s)));
                 ExpectSamples(out, hs, s);
@@ -290,17 +302,16 @@ TEST(LosslessJpeg, DecodesHandBuiltStreamsOfEveryPredictor)
 TEST(LosslessJpeg, DecodesRestartsPointTransformAndSeparateScans)
 {
     const HandStream rows[] = {
-        {10, 9, 3, 7, 0, 1, 0, false}, // a restart every row
-        {10, 9, 3, 4, 0, 4, 1, false}, // every fourth row
-        {10, 9, 1, 6, 0, 2, 0, false},
-        {9, 6, 3, 5, 2, 0, 0, false},  // point transform 2
-        {9, 6, 1, 1, 7, 0, 1, false},  // point transform 7: one bit per sample
-        {8, 5, 3, 2, 0, 0, 0, true},   // one scan per component
-        {8, 5, 3, 6, 1, 2, 1, true},
+        { 10, 9, 3, 7, 0, 1, 0, false },                                 // a restart every row
+        { 10, 9, 3, 4, 0, 4, 1, false },                                 // every fourth row
+        { 10, 9, 1, 6, 0, 2, 0, false }, { 9, 6, 3, 5, 2, 0, 0, false }, // point transform 2
+        { 9, 6, 1, 1, 7, 0, 1, false }, // point transform 7: one bit per sample
+        { 8, 5, 3, 2, 0, 0, 0, true },  // one scan per component
+        { 8, 5, 3, 6, 1, 2, 1, true },
     };
     for (const HandStream& hs : rows) {
-        SCOPED_TRACE(testing::Message() << hs.w << "x" << hs.h << " p" << hs.predictor << " pt" << hs.pt << " rst"
-                                        << hs.restartRows << (hs.separateScans ? " scans" : ""));
+        SCOPED_TRACE(testing::Message() << hs.w << "x" << hs.h << " p" << hs.predictor << " pt" << hs.pt
+                                        << " rst" << hs.restartRows << (hs.separateScans ? " scans" : ""));
         auto s = Samples(hs.w, hs.h, hs.components, hs.pt);
         Dib out(Decode(BuildStream(hs, s)));
         ExpectSamples(out, hs, s);
@@ -324,32 +335,33 @@ size_t FindMarker(const std::vector<uint8_t>& s, uint8_t m)
 
 TEST(LosslessJpeg, RefusesWhatItCannotDecode)
 {
-    HandStream hs = {6, 4, 3, 1, 0, 0, 0, false};
+    HandStream hs = { 6, 4, 3, 1, 0, 0, 0, false };
     std::vector<uint8_t> good = BuildStream(hs, Samples(6, 4, 3, 0));
     Dib ok(Decode(good));
     ASSERT_NE(ok.p, nullptr);
     size_t sof = FindMarker(good, 0xC3), sos = FindMarker(good, 0xDA), dht = FindMarker(good, 0xC4);
     ASSERT_NE(sof, std::string::npos);
     std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
-        {"empty", {}},
-        {"only SOI", {0xFF, 0xD8}},
-        {"no SOI", std::vector<uint8_t>(good.begin() + 2, good.end())},
-        {"baseline frame", Patched(good, sof + 1, 0xC0)},
-        {"arithmetic lossless frame", Patched(good, sof + 1, 0xCB)},
-        {"12-bit samples", Patched(good, sof + 4, 12)},
-        {"two components", Patched(good, sof + 9, 2)},
-        {"zero width", Patched(Patched(good, sof + 7, 0), sof + 8, 0)},
-        {"subsampled component", Patched(good, sof + 11, 0x22)},
-        {"predictor 0", Patched(good, sos + 4 + 1 + 6, 0)},
-        {"predictor 8", Patched(good, sos + 4 + 1 + 6, 8)},
-        {"undefined table", Patched(good, sos + 4 + 1 + 1, 0x30)},
-        {"unknown component", Patched(good, sos + 4 + 1, 99)},
-        {"oversubscribed table", Patched(good, dht + 5 + 1, 3)},
-        {"scan before frame", [&] {
-             std::vector<uint8_t> s(good.begin(), good.begin() + sof);
-             s.insert(s.end(), good.begin() + sos, good.end());
-             return s;
-         }()},
+        { "empty", {} },
+        { "only SOI", { 0xFF, 0xD8 } },
+        { "no SOI", std::vector<uint8_t>(good.begin() + 2, good.end()) },
+        { "baseline frame", Patched(good, sof + 1, 0xC0) },
+        { "arithmetic lossless frame", Patched(good, sof + 1, 0xCB) },
+        { "12-bit samples", Patched(good, sof + 4, 12) },
+        { "two components", Patched(good, sof + 9, 2) },
+        { "zero width", Patched(Patched(good, sof + 7, 0), sof + 8, 0) },
+        { "subsampled component", Patched(good, sof + 11, 0x22) },
+        { "predictor 0", Patched(good, sos + 4 + 1 + 6, 0) },
+        { "predictor 8", Patched(good, sos + 4 + 1 + 6, 8) },
+        { "undefined table", Patched(good, sos + 4 + 1 + 1, 0x30) },
+        { "unknown component", Patched(good, sos + 4 + 1, 99) },
+        { "oversubscribed table", Patched(good, dht + 5 + 1, 3) },
+        { "scan before frame",
+          [&] {
+              std::vector<uint8_t> s(good.begin(), good.begin() + sof);
+              s.insert(s.end(), good.begin() + sos, good.end());
+              return s;
+          }() },
     };
     for (auto& b : bad) {
         SCOPED_TRACE(b.first);
@@ -363,10 +375,11 @@ TEST(LosslessJpeg, RefusesWhatItCannotDecode)
 
 TEST(LosslessJpeg, HugeClaimsFailFastWithoutTheMemory)
 {
-    HandStream hs = {6, 4, 3, 1, 0, 0, 0, false};
+    HandStream hs = { 6, 4, 3, 1, 0, 0, 0, false };
     std::vector<uint8_t> s = BuildStream(hs, Samples(6, 4, 3, 0));
     size_t sof = FindMarker(s, 0xC3);
-    for (auto size : {std::make_pair(30000, 30000), std::make_pair(32767, 1), std::make_pair(40000, 40000)}) {
+    for (auto size :
+         { std::make_pair(30000, 30000), std::make_pair(32767, 1), std::make_pair(40000, 40000) }) {
         std::vector<uint8_t> claim = s;
         claim[sof + 5] = (uint8_t)(size.second >> 8), claim[sof + 6] = (uint8_t)size.second;
         claim[sof + 7] = (uint8_t)(size.first >> 8), claim[sof + 8] = (uint8_t)size.first;
@@ -380,9 +393,9 @@ TEST(LosslessJpeg, TruncatedAndMutatedStreamsNeverCrash)
 {
     Dib in(MakePicture(19, 11, Noise));
     std::vector<uint8_t> good = Bytes(Dib(EncodeLosslessJpeg(in, 6)).p);
-    HandStream hs = {10, 9, 3, 7, 0, 2, 1, false};
+    HandStream hs = { 10, 9, 3, 7, 0, 2, 1, false };
     std::vector<uint8_t> restarts = BuildStream(hs, Samples(10, 9, 3, 0));
-    for (const std::vector<uint8_t>* base : {&good, &restarts}) {
+    for (const std::vector<uint8_t>* base : { &good, &restarts }) {
         for (size_t n = 0; n < base->size(); n++) {
             std::vector<uint8_t> cut(base->begin(), base->begin() + n);
             Dib out(DecodeLosslessJpeg(cut.data(), cut.size()));
@@ -415,7 +428,10 @@ std::string Stage()
     return v;
 }
 
-std::string ReferenceFolder() { return std::string(ZELMIO_TEST_BUILD_DIR) + "\\dib-ljpeg"; }
+std::string ReferenceFolder()
+{
+    return std::string(ZELMIO_TEST_BUILD_DIR) + "\\dib-ljpeg";
+}
 
 TEST(LosslessJpegReference, WriteOurStreams)
 {

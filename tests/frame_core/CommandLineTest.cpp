@@ -10,7 +10,7 @@ using namespace testkit;
 namespace {
 
 class CommandLine : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
     void SetUp() override
     {
@@ -61,13 +61,16 @@ TEST_F(CommandLine, FunctionLineNeedsAnExistingFileAndAShortName)
 {
     std::string pic = dir + "\\p.jpg";
     WriteFileBytes(pic, "x");
-    const struct { std::string text; int accepted; } rows[] = {
-        {"function=WALLPAPER " + pic, 1},
-        {"FUNCTION=WALLPAPER \"" + pic + "\"", 1},
-        {"function=WALLPAPER " + dir + "\\none.jpg", 0},
-        {"function=WALLPAPER", 0},
-        {"function=" + std::string(64, 'N') + " " + pic, 0},
-        {pic, 0},
+    const struct {
+        std::string text;
+        int accepted;
+    } rows[] = {
+        { "function=WALLPAPER " + pic, 1 },
+        { "FUNCTION=WALLPAPER \"" + pic + "\"", 1 },
+        { "function=WALLPAPER " + dir + "\\none.jpg", 0 },
+        { "function=WALLPAPER", 0 },
+        { "function=" + std::string(64, 'N') + " " + pic, 0 },
+        { pic, 0 },
     };
     for (const auto& r : rows) {
         char text[1024];
@@ -84,8 +87,8 @@ TEST_F(CommandLine, CommandFileListsFilesAndMapsTheOperation)
     std::string a = dir + "\\a.jpg", b = dir + "\\b.jpg", file = dir + "\\CMDFILE";
     WriteFileBytes(a, "x");
     WriteFileBytes(b, "x");
-    WriteFileBytes(file, "[file]\r\nsrc0=" + a + "\r\nsrc1=" + b + "\r\nsrc2=" + dir + "\\gone.jpg\r\nsrc3=" + a +
-                             "\r\n[operation]\r\nfunction=slideshow\r\n");
+    WriteFileBytes(file, "[file]\r\nsrc0=" + a + "\r\nsrc1=" + b + "\r\nsrc2=" + dir +
+                             "\\gone.jpg\r\nsrc3=" + a + "\r\n[operation]\r\nfunction=slideshow\r\n");
     EXPECT_EQ(ReadCommandFile(file.c_str()), 0);
     EXPECT_EQ(CommandFileJob.count, 2) << "reading stops at the first file that does not exist";
     EXPECT_EQ(ProgramState.CommandFileMode, 2);
@@ -97,4 +100,4 @@ TEST_F(CommandLine, CommandFileListsFilesAndMapsTheOperation)
     EXPECT_EQ(ReadCommandFile(""), -1);
 }
 
-}  // namespace
+} // namespace

@@ -23,11 +23,19 @@ LRESULT OnTestMouse(HWND, UINT, WPARAM, LPARAM)
     g_mouseSeen++;
     return 7;
 }
-LRESULT OnTestFirst(HWND, UINT, WPARAM, LPARAM) { return 1; }
-LRESULT OnTestSecond(HWND, UINT, WPARAM, LPARAM) { return 2; }
+LRESULT OnTestFirst(HWND, UINT, WPARAM, LPARAM)
+{
+    return 1;
+}
+LRESULT OnTestSecond(HWND, UINT, WPARAM, LPARAM)
+{
+    return 2;
+}
 
-const WindowMessageEntry kEntries[] = {
-    {WM_COMMAND, OnTestCommand}, {WM_MOUSEMOVE, OnTestMouse}, {WM_USER + 1, OnTestFirst}, {WM_USER + 1, OnTestSecond}};
+const WindowMessageEntry kEntries[] = { { WM_COMMAND, OnTestCommand },
+                                        { WM_MOUSEMOVE, OnTestMouse },
+                                        { WM_USER + 1, OnTestFirst },
+                                        { WM_USER + 1, OnTestSecond } };
 WINDOW_MESSAGE_TABLE(TestTable, kEntries);
 
 LRESULT CALLBACK TestMainProc(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -41,7 +49,8 @@ HWND MakeMainWindow()
     wc.lpfnWndProc = TestMainProc;
     wc.lpszClassName = "TEST2_itiran";
     RegisterClassA(&wc);
-    return CreateWindowExA(0, "TEST2_itiran", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "TEST2_itiran", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 TEST(WindowTable, FirstMatchAnswersAndUnlistedGoesToDefWindowProc)
@@ -73,7 +82,8 @@ TEST(Accelerators, CtrlCIsTheBookshelfCommandOnlyForTheBookshelfItself)
     ASSERT_NE(LoadAcceleratorsA(self, "ALBUMACCEL"), nullptr);
     ASSERT_NE(LoadAcceleratorsA(self, "IMAGEACCEL"), nullptr);
     HWND h = MakeMainWindow();
-    HWND button = CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, h, nullptr, nullptr, nullptr);
+    HWND button =
+        CreateWindowExA(0, "BUTTON", "b", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, h, nullptr, nullptr, nullptr);
     ProgramState.BookshelfWindow = h;
     lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "TEST2_itiran");
     BYTE keys[256] = {};
@@ -81,9 +91,9 @@ TEST(Accelerators, CtrlCIsTheBookshelfCommandOnlyForTheBookshelfItself)
     keys[VK_CONTROL] = 0x80;
     SetKeyboardState(keys);
     g_commands.clear();
-    MSG msg = {h, WM_KEYDOWN, 'C', 0x002E0001, GetTickCount(), {0, 0}};
+    MSG msg = { h, WM_KEYDOWN, 'C', 0x002E0001, GetTickCount(), { 0, 0 } };
     EXPECT_EQ(TranslateAppAccelerator(&msg), 1);
-    MSG toChild = {button, WM_KEYDOWN, 'C', 0x002E0001, GetTickCount(), {0, 0}};
+    MSG toChild = { button, WM_KEYDOWN, 'C', 0x002E0001, GetTickCount(), { 0, 0 } };
     EXPECT_EQ(TranslateAppAccelerator(&toChild), 0);
     keys[VK_CONTROL] = 0;
     SetKeyboardState(keys);
@@ -94,4 +104,4 @@ TEST(Accelerators, CtrlCIsTheBookshelfCommandOnlyForTheBookshelfItself)
     DestroyWindow(h);
 }
 
-}  // namespace
+} // namespace

@@ -17,12 +17,13 @@ HWND MakeWindow(const char* cls)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = cls;
     RegisterClassA(&wc);
-    HWND h = CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND h = CreateWindowExA(0, cls, "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, wc.hInstance,
+                             nullptr);
     return h;
 }
 
 class Modal : public ::testing::Test {
-protected:
+  protected:
     HWND shelf, vestorin, stranger;
     void SetUp() override
     {
@@ -112,16 +113,16 @@ unsigned __stdcall ShowErrorThread(void* id)
 
 struct BoxCase {
     int id;
-    const char* text;   // as the user reads it (UTF-8 here, Shift-JIS on screen)
+    const char* text; // as the user reads it (UTF-8 here, Shift-JIS on screen)
 };
 
 TEST_F(Modal, MessageBoxesShowShiftJisTextsById)
 {
     ASSERT_EQ(GetACP(), 932u);
     const BoxCase cases[] = {
-        {1725, "このプログラムはルートディレクトリでは動作しません。"},
-        {1602, "メモリーが足りません。"},
-        {1646, "実行環境が不正です。\r\nインストールは正常に終了しましたか?"},
+        { 1725, "このプログラムはルートディレクトリでは動作しません。" },
+        { 1602, "メモリーが足りません。" },
+        { 1646, "実行環境が不正です。\r\nインストールは正常に終了しましたか?" },
     };
     for (const BoxCase& c : cases) {
         HANDLE t = (HANDLE)_beginthreadex(nullptr, 0, ShowErrorThread, (void*)(intptr_t)c.id, 0, nullptr);
@@ -136,4 +137,4 @@ TEST_F(Modal, MessageBoxesShowShiftJisTextsById)
     EXPECT_EQ(ModalState.depth, 0);
 }
 
-}  // namespace
+} // namespace

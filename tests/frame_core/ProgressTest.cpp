@@ -12,11 +12,12 @@ using namespace testkit;
 namespace {
 
 class StatusBarProgress : public ::testing::Test {
-protected:
+  protected:
     HWND bar;
     void SetUp() override
     {
-        bar = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 20, nullptr, nullptr, nullptr, nullptr);
+        bar = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 20, nullptr, nullptr,
+                              nullptr, nullptr);
         ExplorerState.statusBar = bar;
         ModalState = {};
     }
@@ -31,7 +32,9 @@ protected:
 TEST_F(StatusBarProgress, PercentInFiveStepsOneAhead)
 {
     ASSERT_TRUE(BeginProgress(nullptr, 200, 0));
-    const struct { int done, shown; } rows[] = {{0, 5}, {9, 5}, {10, 10}, {99, 50}, {200, 105}};
+    const struct {
+        int done, shown;
+    } rows[] = { { 0, 5 }, { 9, 5 }, { 10, 10 }, { 99, 50 }, { 200, 105 } };
     for (auto r : rows) {
         StepProgress(r.done);
         EXPECT_EQ(ExplorerState.shownPercent, r.shown) << r.done;
@@ -67,13 +70,14 @@ TEST(ProgWindowProgress, DisablesOwnWindowsWhileItRuns)
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "TEST1_itiran";
     RegisterClassA(&wc);
-    HWND shelf = CreateWindowExA(0, "TEST1_itiran", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND shelf = CreateWindowExA(0, "TEST1_itiran", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
     ASSERT_TRUE(BeginProgress(shelf, 3, 1));
     EXPECT_TRUE(IsProgBar());
     EXPECT_FALSE(IsWindowEnabled(shelf));
     StepProgress(2);
     EXPECT_FALSE(IsProgressAborted());
-    SendMessageA(GetProgBarWindow(), WM_COMMAND, 101, 0);   // the stop button
+    SendMessageA(GetProgBarWindow(), WM_COMMAND, 101, 0); // the stop button
     EXPECT_TRUE(IsProgressAborted());
     EndProgress();
     EXPECT_FALSE(IsProgBar());
@@ -102,4 +106,4 @@ TEST(CopyFolder, StopsAtAFileThatCannotBeWritten)
     EXPECT_EQ(CopyFolderWithProgress(from.c_str(), to2.c_str(), &kb), 0);
 }
 
-}  // namespace
+} // namespace

@@ -9,8 +9,8 @@
 
 struct TestFolders {
     std::string folder;
-    std::string profile;    // P
-    std::string shelf;      // B
+    std::string profile; // P
+    std::string shelf;   // B
 };
 
 inline std::string CurrentTestName()

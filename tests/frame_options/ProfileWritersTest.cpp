@@ -8,7 +8,7 @@
 #include <string.h>
 
 class ProfileWritersTest : public ::testing::Test {
-protected:
+  protected:
     TestFolders t;
     void SetUp() override { t = UseFreshFolders(); }
 };
@@ -21,13 +21,13 @@ struct MultiLineCase {
 TEST_F(ProfileWritersTest, MultiLineTextsAreEscapedAndComeBackWhole)
 {
     const MultiLineCase cases[] = {
-        {"a\r\nb", "a\\x0d\\x0ab"},
-        {"ab", "ab"},
-        {"\r\n", "\\x0d\\x0a"},
-        {"a\r\n\r\nb\r\n", "a\\x0d\\x0a\\x0d\\x0ab\\x0d\\x0a"},
+        { "a\r\nb", "a\\x0d\\x0ab" },
+        { "ab", "ab" },
+        { "\r\n", "\\x0d\\x0a" },
+        { "a\r\n\r\nb\r\n", "a\\x0d\\x0a\\x0d\\x0ab\\x0d\\x0a" },
         // 0x5C as a trail byte right before "x0d\x0a" must not be taken for the mark
-        {"\x95\x5cx0d\\x0a", "\x95\x5cx0d\\x0a"},
-        {"\x95\x5c\r\n\x8e\xa6", "\x95\x5c\\x0d\\x0a\x8e\xa6"},
+        { "\x95\x5cx0d\\x0a", "\x95\x5cx0d\\x0a" },
+        { "\x95\x5c\r\n\x8e\xa6", "\x95\x5c\\x0d\\x0a\x8e\xa6" },
     };
     for (const MultiLineCase& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -35,7 +35,8 @@ TEST_F(ProfileWritersTest, MultiLineTextsAreEscapedAndComeBackWhole)
         EXPECT_EQ(c.stored, RawValue(t.profile, "search2", "searchtxt"));
         char back[256];
         memset(back, 'x', sizeof(back));
-        ASSERT_EQ(1, ReadProfileMultiLine("search2", "searchtxt", nullptr, back, sizeof(back), t.profile.c_str()));
+        ASSERT_EQ(
+            1, ReadProfileMultiLine("search2", "searchtxt", nullptr, back, sizeof(back), t.profile.c_str()));
         EXPECT_STREQ(c.text, back);
     }
     std::string bytes = testkit::ReadFileBytes(t.profile);
@@ -51,16 +52,28 @@ TEST_F(ProfileWritersTest, MultiLineMissingOrEmptyReadsAsNothing)
 }
 
 struct IntCase {
-    const char* stored;   // null: key missing
-    int expected;         // with default -99
+    const char* stored; // null: key missing
+    int expected;       // with default -99
 };
 
 TEST_F(ProfileWritersTest, IntegersThatAreNotNumbersGiveTheDefault)
 {
     const IntCase cases[] = {
-        {nullptr, -99}, {"", -99}, {"12", 12}, {" -7 ", -7}, {"+5", 5}, {"0", 0},
-        {"abc", -99}, {"12abc", -99}, {"0x10", -99}, {"1.5", -99}, {"-", -99},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"2147483648", -99}, {"99999999999999999999", -99},
+        { nullptr, -99 },
+        { "", -99 },
+        { "12", 12 },
+        { " -7 ", -7 },
+        { "+5", 5 },
+        { "0", 0 },
+        { "abc", -99 },
+        { "12abc", -99 },
+        { "0x10", -99 },
+        { "1.5", -99 },
+        { "-", -99 },
+        { "2147483647", INT_MAX },
+        { "-2147483648", INT_MIN },
+        { "2147483648", -99 },
+        { "99999999999999999999", -99 },
     };
     std::string p = "[n]\r\n";
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
@@ -91,14 +104,14 @@ TEST_F(ProfileWritersTest, StructReaderLeavesTheBufferAloneOnFailure)
         data[i] = (uint8_t)(0xA0 + i);
     ASSERT_TRUE(WriteProfileStruct("s", "good", data, sizeof(data), t.profile.c_str()));
     std::string spoilt = RawValue(t.profile, "s", "good");
-    spoilt.back() = spoilt.back() == '0' ? '1' : '0';   // checksum off by one
+    spoilt.back() = spoilt.back() == '0' ? '1' : '0'; // checksum off by one
     WritePrivateProfileStringA("s", "badsum", spoilt.c_str(), t.profile.c_str());
     WritePrivateProfileStringA("s", "nothex", "ZZ", t.profile.c_str());
 
     uint8_t out[16];
     ASSERT_EQ(1, ReadProfileStruct("s", "good", out, sizeof(out), t.profile.c_str()));
     EXPECT_EQ(0, memcmp(out, data, sizeof(out)));
-    const char* failing[] = {"badsum", "nothex", "missing"};
+    const char* failing[] = { "badsum", "nothex", "missing" };
     for (const char* key : failing) {
         memset(out, 0x33, sizeof(out));
         EXPECT_EQ(0, ReadProfileStruct("s", key, out, sizeof(out), t.profile.c_str())) << key;
@@ -106,7 +119,7 @@ TEST_F(ProfileWritersTest, StructReaderLeavesTheBufferAloneOnFailure)
             ASSERT_EQ(0x33, b) << key;
     }
     memset(out, 0x33, sizeof(out));
-    EXPECT_EQ(0, ReadProfileStruct("s", "good", out, 15, t.profile.c_str()));   // wrong size
+    EXPECT_EQ(0, ReadProfileStruct("s", "good", out, 15, t.profile.c_str())); // wrong size
     EXPECT_EQ(0x33, out[0]);
 }
 
@@ -137,8 +150,8 @@ TEST_F(ProfileWritersTest, ReadOnlyDataFolderMeansNoWriteAtAll)
     testkit::WriteFileBytes(t.profile, before);
     const std::string absent = t.folder + "\\absent.dat";
     ProgramState.DataFolderWritable = 0;
-    uint8_t data[4] = {1, 2, 3, 4};
-    for (const std::string* file : {(const std::string*)&t.profile, &absent}) {
+    uint8_t data[4] = { 1, 2, 3, 4 };
+    for (const std::string* file : { (const std::string*)&t.profile, &absent }) {
         WriteProfileInt("s", "keep", 5, file->c_str());
         EXPECT_EQ(0, WriteProfileText("s", "text", "x", file->c_str()));
         EXPECT_EQ(0, WriteProfileText("s", "keep", nullptr, file->c_str()));
@@ -184,9 +197,14 @@ TEST(IgnoredExtensions, TableCaseAndEdges)
         const char* ext;
         int ignored;
     } cases[] = {
-        {"TXT", 1}, {"txt", 1}, {"Txt", 1}, {"exe", 1}, {"8BF", 1}, {"h", 1}, {"BKS", 1}, {"zbk", 1},
-        {"JPG", 0}, {"jpeg", 0}, {"bmp", 0}, {"TX", 0}, {"TXTX", 0}, {"", 0}, {nullptr, 0},
-        {"\x82\x73\x82\x77\x82\x73", 0},   // "ＴＸＴ" in full width
+        { "TXT", 1 },   { "txt", 1 },
+        { "Txt", 1 },   { "exe", 1 },
+        { "8BF", 1 },   { "h", 1 },
+        { "BKS", 1 },   { "zbk", 1 },
+        { "JPG", 0 },   { "jpeg", 0 },
+        { "bmp", 0 },   { "TX", 0 },
+        { "TXTX", 0 },  { "", 0 },
+        { nullptr, 0 }, { "\x82\x73\x82\x77\x82\x73", 0 }, // "ＴＸＴ" in full width
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.ignored, IsIgnoredExtension(c.ext)) << (c.ext ? c.ext : "(null)");
@@ -197,8 +215,9 @@ TEST(IgnoredExtensions, FilesOfAFolderAreSortedByTheirExtension)
     const struct {
         const char* name;
         bool skipped;
-    } files[] = {{"memo.TXT", true}, {"memo2.txt", true}, {"photo.JPG", false}, {"photo.jpg", false},
-                 {"noext", false}, {"archive.tar.zip", true}, {"my.txt.jpg", false}};
+    } files[] = { { "memo.TXT", true },   { "memo2.txt", true }, { "photo.JPG", false },
+                  { "photo.jpg", false }, { "noext", false },    { "archive.tar.zip", true },
+                  { "my.txt.jpg", false } };
     for (const auto& f : files) {
         char path[MAX_PATH] = "C:\\pictures\\";
         lstrcatA(path, f.name);
@@ -213,7 +232,7 @@ TEST_F(ProfileWritersTest, ViewerModeCreatesNoFolderButReportsSuccess)
     std::string viewer = t.folder + "\\viewer";
     EXPECT_EQ(1, CreateFolder(made.c_str()));
     EXPECT_EQ(2, CheckFileExistence(made.c_str()));
-    EXPECT_EQ(0, CreateFolder(made.c_str()));   // it exists already: the system's rule
+    EXPECT_EQ(0, CreateFolder(made.c_str())); // it exists already: the system's rule
     ProgramState.ViewerMode = 1;
     EXPECT_EQ(1, CreateFolder(viewer.c_str()));
     ProgramState.ViewerMode = 0;
@@ -251,5 +270,5 @@ TEST_F(ProfileWritersTest, CommandTempIsClearedAndTheJobEnded)
     EXPECT_EQ(nullptr, probe);
     if (probe)
         CloseHandle(probe);
-    DeleteCommandTemp();   // nothing left to do: must not fail
+    DeleteCommandTemp(); // nothing left to do: must not fail
 }

@@ -6,10 +6,13 @@
 #include <string.h>
 
 static int g_clockMhz;
-static int FakeClock(void) { return g_clockMhz; }
+static int FakeClock(void)
+{
+    return g_clockMhz;
+}
 
 class ProgramOptionsTest : public ::testing::Test {
-protected:
+  protected:
     TestFolders t;
     void SetUp() override
     {
@@ -30,19 +33,22 @@ struct RectCase {
 TEST_F(ProgramOptionsTest, BookshelfRectangleNeedsMoreThan64PixelsEachWay)
 {
     const RectCase cases[] = {
-        {100, 100, 160, 400, 0, false},  // 60 x 300
-        {100, 100, 400, 160, 0, false},  // 300 x 60
-        {100, 100, 164, 400, 0, false},  // exactly 64 wide
-        {100, 100, 165, 165, 0, true},   // 65 x 65
-        {0, 0, 1000, 600, 0, true},
-        {0, 0, 1000, 600, 1, false},     // a viewer always takes the default place
-        {500, 500, 100, 100, 0, false},  // turned round
+        { 100, 100, 160, 400, 0, false }, // 60 x 300
+        { 100, 100, 400, 160, 0, false }, // 300 x 60
+        { 100, 100, 164, 400, 0, false }, // exactly 64 wide
+        { 100, 100, 165, 165, 0, true },  // 65 x 65
+        { 0, 0, 1000, 600, 0, true },
+        { 0, 0, 1000, 600, 1, false },    // a viewer always takes the default place
+        { 500, 500, 100, 100, 0, false }, // turned round
     };
     for (const RectCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " viewer " << c.viewer);
+        SCOPED_TRACE(testing::Message()
+                     << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2 << " viewer " << c.viewer);
         char text[512];
-        wsprintfA(text, "[common]\r\nBookshelf_x1=%d\r\nBookshelf_y1=%d\r\nBookshelf_x2=%d\r\nBookshelf_y2=%d\r\n"
-                        "tv_x1=1\r\ntv_y1=2\r\ntv_x2=3\r\ntv_y2=4\r\n", c.x1, c.y1, c.x2, c.y2);
+        wsprintfA(text,
+                  "[common]\r\nBookshelf_x1=%d\r\nBookshelf_y1=%d\r\nBookshelf_x2=%d\r\nBookshelf_y2=%d\r\n"
+                  "tv_x1=1\r\ntv_y1=2\r\ntv_x2=3\r\ntv_y2=4\r\n",
+                  c.x1, c.y1, c.x2, c.y2);
         t = UseFreshFolders(std::to_string(&c - cases));
         WriteP(text);
         ProgramState.ViewerMode = c.viewer;
@@ -72,8 +78,8 @@ TEST_F(ProgramOptionsTest, ShelfValueWinsLeavesTheShelfAndReachesProfileAtSave)
     EXPECT_EQ(1, ProgramOptions.InhSnd);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "Animate"));
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "InhSnd"));
-    EXPECT_EQ("shelf", RawValue(t.shelf, "common", "bksname"));   // not an option: stays
-    EXPECT_EQ("1", RawValue(t.profile, "common", "Animate"));      // only the save writes it
+    EXPECT_EQ("shelf", RawValue(t.shelf, "common", "bksname")); // not an option: stays
+    EXPECT_EQ("1", RawValue(t.profile, "common", "Animate"));   // only the save writes it
     SaveProgramOptions();
     EXPECT_EQ("0", RawValue(t.profile, "common", "Animate"));
     EXPECT_EQ("1", RawValue(t.profile, "common", "InhSnd"));
@@ -93,25 +99,25 @@ TEST_F(ProgramOptionsTest, ShelfValueThatIsNotANumberFallsBackToProfile)
 
 struct AnimateCase {
     int mhz;
-    const char* profile;   // AnimateCnt line of P, or null
-    const char* shelf;     // AnimateCnt line of B, or null
+    const char* profile; // AnimateCnt line of P, or null
+    const char* shelf;   // AnimateCnt line of B, or null
     int expected;
 };
 
 TEST_F(ProgramOptionsTest, AnimateCountComesFromShelfProfileOrClock)
 {
     const AnimateCase cases[] = {
-        {2400, nullptr, nullptr, 12},
-        {1600, nullptr, nullptr, 8},
-        {800, nullptr, nullptr, 4},
-        {799, nullptr, nullptr, 4},
-        {0, nullptr, nullptr, 4},
-        {100000, nullptr, nullptr, 100},   // steps stop at 100
-        {2400, "AnimateCnt=7", nullptr, 7},
-        {2400, "AnimateCnt=many", nullptr, 4},   // present but no number: 4, not the clock
-        {2400, "AnimateCnt=7", "AnimateCnt=9", 9},
-        {2400, nullptr, "AnimateCnt=9", 9},
-        {2400, "AnimateCnt=0", nullptr, 1},
+        { 2400, nullptr, nullptr, 12 },
+        { 1600, nullptr, nullptr, 8 },
+        { 800, nullptr, nullptr, 4 },
+        { 799, nullptr, nullptr, 4 },
+        { 0, nullptr, nullptr, 4 },
+        { 100000, nullptr, nullptr, 100 }, // steps stop at 100
+        { 2400, "AnimateCnt=7", nullptr, 7 },
+        { 2400, "AnimateCnt=many", nullptr, 4 }, // present but no number: 4, not the clock
+        { 2400, "AnimateCnt=7", "AnimateCnt=9", 9 },
+        { 2400, nullptr, "AnimateCnt=9", 9 },
+        { 2400, "AnimateCnt=0", nullptr, 1 },
     };
     for (const AnimateCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mhz << " MHz, P " << (c.profile ? c.profile : "-") << ", B "
@@ -136,7 +142,7 @@ TEST_F(ProgramOptionsTest, RecentListStopsAtPluginCommandAndForgetsOlderTail)
     EXPECT_EQ(4, RecentCommandLists.album[3]);
     EXPECT_EQ(0, RecentCommandLists.album[4]);
     EXPECT_EQ(20001, RecentCommandLists.bookshelf[0]);
-    EXPECT_EQ("<missing>", RawValue(t.shelf, "Menu", "abm_menu0"));   // the shelf's [Menu] is dropped
+    EXPECT_EQ("<missing>", RawValue(t.shelf, "Menu", "abm_menu0")); // the shelf's [Menu] is dropped
     EXPECT_EQ("x", RawValue(t.shelf, "common", "bksname"));
 
     memset(&RecentCommandLists, 0, sizeof(RecentCommandLists));
@@ -147,7 +153,7 @@ TEST_F(ProgramOptionsTest, RecentListStopsAtPluginCommandAndForgetsOlderTail)
     RecentCommandLists.image[1] = 19999;
     SaveProgramOptions();
     EXPECT_EQ("20077", RawValue(t.profile, "Menu", "abm_menu0"));
-    for (const char* key : {"abm_menu1", "abm_menu2", "abm_menu3", "bks_menu0", "img_menu1"})
+    for (const char* key : { "abm_menu1", "abm_menu2", "abm_menu3", "bks_menu0", "img_menu1" })
         EXPECT_EQ("<missing>", RawValue(t.profile, "Menu", key)) << key;
     EXPECT_EQ("20034", RawValue(t.profile, "Menu", "img_menu0"));
 
@@ -177,9 +183,9 @@ TEST_F(ProgramOptionsTest, OlderThumbnailSettingsAreReadOnceAndNeverSaved)
     WriteP("[common]\r\nJpegThumb=0\r\nJpegTnQuality=50\r\n");
     WriteB("[common]\r\nJpegTnQuality=70\r\nJpegThumb=1\r\n");
     LoadProgramOptions();
-    EXPECT_EQ(0, ProgramOptions.JpegThumb);        // P first
-    EXPECT_EQ(70, ProgramOptions.JpegTnQuality);   // B first
-    for (const std::string* file : {&t.profile, &t.shelf}) {
+    EXPECT_EQ(0, ProgramOptions.JpegThumb);      // P first
+    EXPECT_EQ(70, ProgramOptions.JpegTnQuality); // B first
+    for (const std::string* file : { &t.profile, &t.shelf }) {
         EXPECT_EQ("<missing>", RawValue(*file, "common", "JpegThumb"));
         EXPECT_EQ("<missing>", RawValue(*file, "common", "JpegTnQuality"));
     }
@@ -197,7 +203,7 @@ TEST_F(ProgramOptionsTest, OlderThumbnailSwitchFromShelfWhenProfileHasNone)
 {
     WriteB("[common]\r\nJpegThumb=junk\r\n");
     LoadProgramOptions();
-    EXPECT_EQ(1, ProgramOptions.JpegThumb);        // present without a number: 1
+    EXPECT_EQ(1, ProgramOptions.JpegThumb); // present without a number: 1
     EXPECT_EQ(-1, ProgramOptions.JpegTnQuality);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "JpegThumb"));
 }
@@ -222,11 +228,11 @@ TEST_F(ProgramOptionsTest, MissingProfileGivesTheTableDefaults)
     EXPECT_EQ(800, OptionCompanions.bhlpwait);
     EXPECT_EQ(0, OptionCompanions.searchConditionsPresent);
     EXPECT_EQ(0, ProgramOptions.ViewerPrgCount);
-    EXPECT_NE(nullptr, ProgramOptions.ViewerPrg);   // an empty block, ready to grow
+    EXPECT_NE(nullptr, ProgramOptions.ViewerPrg); // an empty block, ready to grow
     EXPECT_EQ(16, ProgramOptions.MenuFont.lfHeight);
     // Winsock is there under every system we run on
     EXPECT_EQ(1, ProgramOptions.OldMail);
-    EXPECT_FALSE(testkit::FileExists(t.profile));    // loading writes nothing of its own
+    EXPECT_FALSE(testkit::FileExists(t.profile)); // loading writes nothing of its own
 }
 
 TEST_F(ProgramOptionsTest, DamagedProfileGivesDefaults)
@@ -276,12 +282,12 @@ TEST_F(ProgramOptionsTest, StructsRoundTripAndWrongSizesAreIgnored)
     font.lfWeight = FW_BOLD;
     lstrcpyA(font.lfFaceName, "Arial");
     WritePrivateProfileStructA("common", "MenuFont", &font, sizeof(font), t.profile.c_str());
-    uint8_t shortJ2k[100] = {1, 2, 3};
+    uint8_t shortJ2k[100] = { 1, 2, 3 };
     WritePrivateProfileStructA("common", "j2kopt", shortJ2k, sizeof(shortJ2k), t.profile.c_str());
     uint8_t search[SEARCH_CONDITIONS_SIZE];
     for (int i = 0; i < SEARCH_CONDITIONS_SIZE; i++)
         search[i] = (uint8_t)i;
-    WritePrivateProfileStructA("search2", "SRCHSTRCT_0", search, 559, t.profile.c_str());   // one short
+    WritePrivateProfileStructA("search2", "SRCHSTRCT_0", search, 559, t.profile.c_str()); // one short
     LoadProgramOptions();
     EXPECT_EQ(18, ProgramOptions.MenuFont.lfHeight);
     EXPECT_EQ(FW_BOLD, ProgramOptions.MenuFont.lfWeight);
@@ -403,10 +409,10 @@ TEST_F(ProgramOptionsTest, JapaneseTextsAreWrittenAsShiftJis)
     EXPECT_NE(std::string::npos, bytes.find(std::string("name0=") + name + "\r\n"));
     EXPECT_NE(std::string::npos, bytes.find(std::string("path0=") + path + "\r\n"));
     EXPECT_NE(std::string::npos, bytes.find(std::string("TextEditor=") + path + "\r\n"));
-    EXPECT_EQ(std::string::npos, bytes.find("\xe7\x94\xbb"));    // 画 in UTF-8
+    EXPECT_EQ(std::string::npos, bytes.find("\xe7\x94\xbb")); // 画 in UTF-8
     ASSERT_FALSE(bytes.empty());
-    EXPECT_NE(0xef, (unsigned char)bytes[0]);   // no UTF-8 mark
-    EXPECT_NE(0xff, (unsigned char)bytes[0]);   // no UTF-16 mark
+    EXPECT_NE(0xef, (unsigned char)bytes[0]); // no UTF-8 mark
+    EXPECT_NE(0xff, (unsigned char)bytes[0]); // no UTF-16 mark
 
     memset(&ProgramOptions.ViewerPrg[0], 0, sizeof(ViewerPrgEntry));
     LoadProgramOptions();
@@ -423,7 +429,7 @@ TEST_F(ProgramOptionsTest, ReadOnlyDataFolderChangesNoFile)
     WriteB(b);
     ProgramState.DataFolderWritable = 0;
     LoadProgramOptions();
-    EXPECT_EQ(0, ProgramOptions.Animate);   // still read from the shelf
+    EXPECT_EQ(0, ProgramOptions.Animate); // still read from the shelf
     EXPECT_EQ(6, ProgramOptions.MenuRec);
     ProgramOptions.Animate = 1;
     RecentCommandLists.album[0] = 20110;

@@ -9,7 +9,7 @@ enum { IDC_TEXTEDIT = 13620, IDC_HORIZONTAL = 13622, IDC_VERTICAL = 13618, IDC_F
 
 struct FindArgs {
     HWND except;
-    bool wantDialog;    // true: one of our text dialogs (it has the edit), false: a message box
+    bool wantDialog; // true: one of our text dialogs (it has the edit), false: a message box
     HWND found;
 };
 
@@ -32,7 +32,7 @@ static HWND WaitForOwnBox(bool wantDialog, HWND except, int timeoutMs)
 {
     DWORD end = GetTickCount() + (DWORD)timeoutMs;
     do {
-        FindArgs a = {except, wantDialog, nullptr};
+        FindArgs a = { except, wantDialog, nullptr };
         EnumWindows(FindOwnBox, (LPARAM)&a);
         if (a.found)
             return a.found;
@@ -76,7 +76,7 @@ static DWORD WINAPI DriveDialog(void* arg)
     s->shownText = shown;
     SendMessageA(edit, WM_SETTEXT, 0, (LPARAM)s->text.c_str());
     if (s->radio) {
-        for (int id : {IDC_HORIZONTAL, IDC_VERTICAL, IDC_FREETEXT})
+        for (int id : { IDC_HORIZONTAL, IDC_VERTICAL, IDC_FREETEXT })
             SendDlgItemMessageA(dialog, id, BM_SETCHECK, id == s->radio ? BST_CHECKED : BST_UNCHECKED, 0);
     }
     if (!s->expectMessage) {
@@ -97,7 +97,8 @@ static DWORD WINAPI DriveDialog(void* arg)
     return 0;
 }
 
-static INT_PTR RunDialog(const char* templateName, DLGPROC proc, TextEntryRecord* record, DialogScript* script)
+static INT_PTR RunDialog(const char* templateName, DLGPROC proc, TextEntryRecord* record,
+                         DialogScript* script)
 {
     HANDLE driver = CreateThread(nullptr, 0, DriveDialog, script, 0, nullptr);
     INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), templateName, nullptr, proc, (LPARAM)record);
@@ -120,10 +121,10 @@ static std::string Repeat(const char* piece, int n)
     return s;
 }
 
-static const char kA[] = "\x82\xa0";   // "あ"
+static const char kA[] = "\x82\xa0"; // "あ"
 
 class TextDialogTest : public ::testing::Test {
-protected:
+  protected:
     TextEntryRecord record = {};
     void SetUp() override
     {
@@ -136,29 +137,29 @@ protected:
 
 struct AddTextCase {
     const char* dialog;
-    int orientation;    // given to the dialog
-    int radio;          // chosen in it
+    int orientation; // given to the dialog
+    int radio;       // chosen in it
     std::string text;
-    int message;        // expected refusal, 0 = accepted
+    int message; // expected refusal, 0 = accepted
     int resultOrientation;
 };
 
 TEST_F(TextDialogTest, FreeTextIsLimitedTo128BytesAndOneLine)
 {
     const AddTextCase cases[] = {
-        {"ADDFXTEXTDIALOG", 2, 0, Repeat(kA, 65), 1253, 2},
-        {"ADDFXTEXTDIALOG", 2, 0, Repeat(kA, 64), 0, 2},
-        {"ADDFXTEXTDIALOG", 2, 0, std::string(129, 'a'), 1253, 2},
-        {"ADDFXTEXTDIALOG", 2, 0, std::string(128, 'a'), 0, 2},
-        {"ADDFXTEXTDIALOG", 2, 0, "a\r\nb", 1243, 2},
-        {"ADDTEXTDIALOG", -1, IDC_FREETEXT, Repeat(kA, 65), 1253, 2},
-        {"ADDTEXTDIALOG", -1, IDC_VERTICAL, Repeat(kA, 65), 0, 1},   // only free text has the limit
-        {"ADDTEXTDIALOG", -1, 0, "a\r\nb", 0, 0},
-        {"ADDTEXTDIALOG", 1, 0, Repeat(kA, 65), 0, 1},   // a given orientation stays
+        { "ADDFXTEXTDIALOG", 2, 0, Repeat(kA, 65), 1253, 2 },
+        { "ADDFXTEXTDIALOG", 2, 0, Repeat(kA, 64), 0, 2 },
+        { "ADDFXTEXTDIALOG", 2, 0, std::string(129, 'a'), 1253, 2 },
+        { "ADDFXTEXTDIALOG", 2, 0, std::string(128, 'a'), 0, 2 },
+        { "ADDFXTEXTDIALOG", 2, 0, "a\r\nb", 1243, 2 },
+        { "ADDTEXTDIALOG", -1, IDC_FREETEXT, Repeat(kA, 65), 1253, 2 },
+        { "ADDTEXTDIALOG", -1, IDC_VERTICAL, Repeat(kA, 65), 0, 1 }, // only free text has the limit
+        { "ADDTEXTDIALOG", -1, 0, "a\r\nb", 0, 0 },
+        { "ADDTEXTDIALOG", 1, 0, Repeat(kA, 65), 0, 1 }, // a given orientation stays
     };
     for (const AddTextCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dialog << " orientation " << c.orientation << " radio " << c.radio
-                                        << " " << c.text.size() << " bytes");
+        SCOPED_TRACE(testing::Message() << c.dialog << " orientation " << c.orientation << " radio "
+                                        << c.radio << " " << c.text.size() << " bytes");
         FreePtr(&record.text);
         record.orientation = c.orientation;
         DialogScript script;
@@ -171,7 +172,7 @@ TEST_F(TextDialogTest, FreeTextIsLimitedTo128BytesAndOneLine)
             EXPECT_EQ(ProgramString(c.message), script.messageText);
             EXPECT_TRUE(script.dialogStayed);
             EXPECT_EQ(0, result);
-            EXPECT_STREQ("", record.text ? record.text : "");   // cancel empties the text
+            EXPECT_STREQ("", record.text ? record.text : ""); // cancel empties the text
         } else {
             EXPECT_EQ(1, result);
             ASSERT_NE(nullptr, record.text);
@@ -205,7 +206,7 @@ TEST_F(TextDialogTest, OkWithAnEmptyAddTextDoesNothing)
     CloseHandle(driver);
     EXPECT_TRUE(stayed);
     EXPECT_EQ(0, result);
-    EXPECT_EQ(0, record.orientation);   // -1 became horizontal
+    EXPECT_EQ(0, record.orientation); // -1 became horizontal
 }
 
 TEST_F(TextDialogTest, EditTextShowsTheTextAndGrowsTheBlock)
@@ -233,7 +234,9 @@ TEST(FitFontHeight, KeepsTheLargestHeightStrictlyInsideTheBox)
     const struct {
         const char* text;
         int w, h;
-    } boxes[] = {{"Album", 200, 40}, {"Album", 40, 200}, {"\x83\x41\x83\x8b\x83\x6f\x83\x80", 300, 60}};
+    } boxes[] = { { "Album", 200, 40 },
+                  { "Album", 40, 200 },
+                  { "\x83\x41\x83\x8b\x83\x6f\x83\x80", 300, 60 } };
     for (const auto& b : boxes) {
         SCOPED_TRACE(testing::Message() << b.w << " x " << b.h);
         LOGFONTA font;
@@ -270,7 +273,7 @@ static LRESULT CALLBACK TwoColourProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         HDC dc = msg == WM_PAINT ? BeginPaint(hwnd, &ps) : (HDC)wp;
         RECT r;
         GetClientRect(hwnd, &r);
-        RECT left = {0, 0, r.right / 2, r.bottom}, right = {r.right / 2, 0, r.right, r.bottom};
+        RECT left = { 0, 0, r.right / 2, r.bottom }, right = { r.right / 2, 0, r.right, r.bottom };
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
         FillRect(dc, &left, red);
         FillRect(dc, &right, blue);
@@ -309,12 +312,14 @@ TEST(WindowSnapshot, ShrinksToJustAboveTheBox)
     ASSERT_EQ(600, client.bottom);
 
     const struct {
-        int boxW, boxH;    // 0 = no box
+        int boxW, boxH; // 0 = no box
         int w, h;
-    } cases[] = {{200, 200, 240, 144}, {0, 0, 1000, 600}, {900, 900, 1000, 600}, {100, 600, 120, 72}};
+    } cases[] = {
+        { 200, 200, 240, 144 }, { 0, 0, 1000, 600 }, { 900, 900, 1000, 600 }, { 100, 600, 120, 72 }
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "box " << c.boxW << " x " << c.boxH);
-        SIZE box = {c.boxW, c.boxH};
+        SIZE box = { c.boxW, c.boxH };
         void* dib = SnapshotWindowToDib(shelf, c.boxW ? &box : nullptr, 0);
         ASSERT_NE(nullptr, dib);
         SIZE size = {};
@@ -328,14 +333,14 @@ TEST(WindowSnapshot, ShrinksToJustAboveTheBox)
         FreePtr(&dib);
     }
 
-    for (const char* cls : {"OPTTEST_album", "OPTTEST_gazo"}) {
+    for (const char* cls : { "OPTTEST_album", "OPTTEST_gazo" }) {
         HWND other = MakeWindow(cls, 300, 200);
         void* dib = SnapshotWindowToDib(other, nullptr, 0);
         EXPECT_NE(nullptr, dib) << cls;
         FreePtr(&dib);
         DestroyWindow(other);
     }
-    for (const char* cls : {"OPTTEST_tv", "OPTTEST_stranger"}) {
+    for (const char* cls : { "OPTTEST_tv", "OPTTEST_stranger" }) {
         HWND other = MakeWindow(cls, 300, 200);
         EXPECT_EQ(nullptr, SnapshotWindowToDib(other, nullptr, 0)) << cls;
         DestroyWindow(other);

@@ -14,13 +14,14 @@ using namespace fs_test;
 namespace {
 
 // この本棚には名前が付けられていません
-const char kUnnamedShelf[] = "\x82\xb1\x82\xcc\x96{\x92I\x82\xc9\x82\xcd\x96\xbc\x91O\x82\xaa\x95t\x82\xaf\x82\xe7"
-                             "\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1";
+const char kUnnamedShelf[] =
+    "\x82\xb1\x82\xcc\x96{\x92I\x82\xc9\x82\xcd\x96\xbc\x91O\x82\xaa\x95t\x82\xaf\x82\xe7"
+    "\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1";
 // 旅の本棚 ("travel shelf")
 const char kTravelShelf[] = "\x97\xb7\x82\xcc\x96{\x92I";
 
 class BookshelfWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         root = testkit::ScratchFolder("bookshelf-window");
@@ -53,7 +54,8 @@ protected:
                     quitCode = (int)msg.wParam;
                     continue;
                 }
-                if (msg.hwnd == window && msg.message >= UM_AFTERFIRSTPAINT && msg.message <= UM_INSERTPICTURE) {
+                if (msg.hwnd == window && msg.message >= UM_AFTERFIRSTPAINT &&
+                    msg.message <= UM_INSERTPICTURE) {
                     seen[msg.message].push_back(msg.wParam);
                     if (msg.message == UM_SCANNERLAUNCH) {
                         char text[256];
@@ -129,7 +131,7 @@ TEST_F(BookshelfWindowTest, PendingJobsArePickedUpOnceEach)
     ASSERT_EQ(2u, atomTexts.size());
     EXPECT_EQ(ProgramState.StiDeviceName, atomTexts[0]);
     EXPECT_EQ(ProgramState.StiEventName, atomTexts[1]);
-    EXPECT_TRUE(seen[UM_RUNCOMMANDFILE].empty());   // not before 2.5 s
+    EXPECT_TRUE(seen[UM_RUNCOMMANDFILE].empty()); // not before 2.5 s
 
     Run(4500);
     ASSERT_EQ(1u, seen[UM_RUNCOMMANDFILE].size());
@@ -184,9 +186,10 @@ TEST_F(BookshelfWindowTest, NoWindowWhenTheShelfFoldersCannotBeMade)
     EXPECT_EQ(nullptr, window);
     EXPECT_EQ(nullptr, ProgramState.BookshelfWindow);
     // ファイルの書き込みに失敗しました。
-    EXPECT_NE(std::string::npos, boxText.find("\x83t\x83@\x83" "C\x83\x8b\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd"));
+    EXPECT_NE(std::string::npos, boxText.find("\x83t\x83@\x83"
+                                              "C\x83\x8b\x82\xcc\x8f\x91\x82\xab\x8d\x9e\x82\xdd"));
     Run(200);
-    EXPECT_EQ(0, quits);   // a window that never opened does not end the program
+    EXPECT_EQ(0, quits); // a window that never opened does not end the program
 }
 
-}  // namespace
+} // namespace

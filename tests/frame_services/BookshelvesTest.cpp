@@ -39,8 +39,8 @@ std::vector<std::string> EntriesMatching(const std::string& data, const char* ma
 
 struct RenumberCase {
     const char* label;
-    std::vector<std::string> folders;   // made in this order
-    std::vector<std::string> expected;  // marker of shelf 0, 1, 2 ... after InitBookshelves
+    std::vector<std::string> folders;  // made in this order
+    std::vector<std::string> expected; // marker of shelf 0, 1, 2 ... after InitBookshelves
 };
 
 class RenumberTest : public ::testing::TestWithParam<RenumberCase> {};
@@ -71,15 +71,16 @@ TEST_P(RenumberTest, ShelvesBecomeDenseInOrderAndNoneIsLost)
 INSTANTIATE_TEST_SUITE_P(
     Shelves, RenumberTest,
     ::testing::Values(
-        RenumberCase{"gaps", {"data", "data3", "data7"}, {"data", "data3", "data7"}},
-        RenumberCase{"stray-name", {"data", "data1", "dataOld"}, {"data", "data1", "dataOld"}},
-        RenumberCase{"stray-fills-first-gap", {"data", "data3", "dataOld"}, {"data", "dataOld", "data3"}},
-        RenumberCase{"no-shelf-0", {"data3", "data7"}, {"data3", "data7"}},
-        RenumberCase{"leading-zero", {"data", "data03"}, {"data", "data03"}},
-        RenumberCase{"zero-suffix", {"data", "data0"}, {"data", "data0"}},
-        RenumberCase{"stray-temp", {"data", "temp2"}, {"data", "temp2"}},
-        RenumberCase{"parked-temp", {"data", "data1", "temp"}, {"data", "data1", "temp"}},
-        RenumberCase{"empty", {}, {}}),
+        RenumberCase{ "gaps", { "data", "data3", "data7" }, { "data", "data3", "data7" } },
+        RenumberCase{ "stray-name", { "data", "data1", "dataOld" }, { "data", "data1", "dataOld" } },
+        RenumberCase{
+            "stray-fills-first-gap", { "data", "data3", "dataOld" }, { "data", "dataOld", "data3" } },
+        RenumberCase{ "no-shelf-0", { "data3", "data7" }, { "data3", "data7" } },
+        RenumberCase{ "leading-zero", { "data", "data03" }, { "data", "data03" } },
+        RenumberCase{ "zero-suffix", { "data", "data0" }, { "data", "data0" } },
+        RenumberCase{ "stray-temp", { "data", "temp2" }, { "data", "temp2" } },
+        RenumberCase{ "parked-temp", { "data", "data1", "temp" }, { "data", "data1", "temp" } },
+        RenumberCase{ "empty", {}, {} }),
     [](const ::testing::TestParamInfo<RenumberCase>& info) {
         std::string name = info.param.label;
         for (char& ch : name)
@@ -110,20 +111,22 @@ TEST(Bookshelves, StrayFilesGoAndTempDirStays)
 }
 
 struct ActiveCase {
-    const char* activebks;  // null: key absent
+    const char* activebks; // null: key absent
     int expected;
 };
 
 TEST(Bookshelves, ActiveShelfComesFromTheProfileOrFallsBackToZero)
 {
-    const ActiveCase cases[] = {{nullptr, 0}, {"1", 1}, {"2", 2}, {"3", 0}, {"9", 0}, {"-1", 0}, {"x", 0}};
+    const ActiveCase cases[] = { { nullptr, 0 }, { "1", 1 },  { "2", 2 }, { "3", 0 },
+                                 { "9", 0 },     { "-1", 0 }, { "x", 0 } };
     for (const ActiveCase& c : cases) {
         std::string data = testkit::ScratchFolder("shelves-active");
         UseDataFolder(data);
         MakeFolder(data + "\\TempDir");
         for (int n = 0; n < 3; n++) {
             MakeFolder(ShelfPath(data, n));
-            WriteText(ShelfPath(data, n) + "\\BKSPROF.DAT", "[common]\r\nbksname=shelf" + std::to_string(n) + "\r\n");
+            WriteText(ShelfPath(data, n) + "\\BKSPROF.DAT",
+                      "[common]\r\nbksname=shelf" + std::to_string(n) + "\r\n");
         }
         if (c.activebks)
             WriteText(data + "\\Profile.dat", std::string("[common]\r\nactivebks=") + c.activebks + "\r\n");
@@ -186,8 +189,9 @@ TEST(Bookshelves, FolderNamesOfShelvesAndTheirTempFolders)
         int n;
         const char* shelf;
         const char* temp;
-    } rows[] = {{0, "C:\\Data\\data", "C:\\Data\\temp"}, {1, "C:\\Data\\data1", "C:\\Data\\temp1"},
-                {12, "C:\\Data\\data12", "C:\\Data\\temp12"}};
+    } rows[] = { { 0, "C:\\Data\\data", "C:\\Data\\temp" },
+                 { 1, "C:\\Data\\data1", "C:\\Data\\temp1" },
+                 { 12, "C:\\Data\\data12", "C:\\Data\\temp12" } };
     for (const auto& r : rows) {
         GetBookshelfFolder(r.n, out);
         EXPECT_STREQ(r.shelf, out);
@@ -209,7 +213,7 @@ TEST(Bookshelves, ViewerSetUsesTheDataFolderBesideIt)
     EXPECT_EQ(1, ActiveBookshelf.count);
     EXPECT_STREQ((cd + "\\data").c_str(), ActiveBookshelf.shelfFolder);
     EXPECT_STREQ((cd + "\\data").c_str(), ActiveBookshelf.albumFolder);
-    EXPECT_FALSE(Exists(cd + "\\viewer\\data"));   // nothing is made on a viewer set
+    EXPECT_FALSE(Exists(cd + "\\viewer\\data")); // nothing is made on a viewer set
     ProgramState.ViewerMode = 0;
 }
 
@@ -233,7 +237,7 @@ TEST(Bookshelves, NamesAreShiftJisInTheProfileAndSkippedWhenReadOnly)
     EXPECT_STREQ(name, out);
     ProgramState.DataFolderWritable = 1;
 
-    GetBookshelfName(2, out);   // no profile at all
+    GetBookshelfName(2, out); // no profile at all
     EXPECT_STREQ("", out);
 }
 
@@ -250,4 +254,4 @@ TEST(Bookshelves, OpenBookshelfMakesTheFoldersItNeeds)
     EXPECT_TRUE(IsFolder(ActiveBookshelf.albumFolder));
 }
 
-}  // namespace
+} // namespace

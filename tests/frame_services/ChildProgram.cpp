@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     fclose(f);
     if (argc >= 3) {
         HWND target = (HWND)(INT_PTR)_strtoi64(argv[2], nullptr, 10);
-        Sleep(500);     // well after the launcher's first round of dispatching
+        Sleep(500); // well after the launcher's first round of dispatching
         PostMessageA(target, WM_KEYDOWN, 'A', 0);
         PostMessageA(target, WM_LBUTTONDOWN, 0, 0);
         PostMessageA(target, WM_APP + 5, 0, 0);

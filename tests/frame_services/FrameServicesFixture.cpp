@@ -49,4 +49,4 @@ std::string ShortPath(const std::string& path)
     return n && n < MAX_PATH ? std::string(out) : path;
 }
 
-}  // namespace fs_test
+} // namespace fs_test

@@ -14,4 +14,4 @@ bool IsFolder(const std::string& path);
 bool Exists(const std::string& path);
 std::string ShortPath(const std::string& path);
 
-}  // namespace fs_test
+} // namespace fs_test

@@ -13,21 +13,22 @@ struct CommandLineCase {
     const char* program;
     const char* argument;
     int quote;
-    const char* expected;   // null: refused
+    const char* expected; // null: refused
 };
 
 TEST(CommandLines, ProgramAndArgumentAreQuoted)
 {
     const CommandLineCase cases[] = {
-        {"C:\\Program Files\\Web Browser\\browse.exe", "http://example.org/a b?x=1&y=2", 1,
-         "\"C:\\Program Files\\Web Browser\\browse.exe\" \"http://example.org/a b?x=1&y=2\""},
-        {"\"C:\\Program Files\\browse.exe\"", "C:\\My Pages\\index.htm", 1,
-         "\"C:\\Program Files\\browse.exe\" \"C:\\My Pages\\index.htm\""},
-        {"C:\\Program Files\\Zelmio\\ZELMIO.EXE", "about", 0, "\"C:\\Program Files\\Zelmio\\ZELMIO.EXE\" about"},
-        {"C:\\tool.exe", nullptr, 1, "\"C:\\tool.exe\""},
-        {"C:\\tool.exe", "", 1, "\"C:\\tool.exe\""},
-        {"C:\\tool.exe", "http://x/\" -evil", 1, nullptr},   // a quote would end the argument early
-        {"", "x", 1, nullptr},
+        { "C:\\Program Files\\Web Browser\\browse.exe", "http://example.org/a b?x=1&y=2", 1,
+          "\"C:\\Program Files\\Web Browser\\browse.exe\" \"http://example.org/a b?x=1&y=2\"" },
+        { "\"C:\\Program Files\\browse.exe\"", "C:\\My Pages\\index.htm", 1,
+          "\"C:\\Program Files\\browse.exe\" \"C:\\My Pages\\index.htm\"" },
+        { "C:\\Program Files\\Zelmio\\ZELMIO.EXE", "about", 0,
+          "\"C:\\Program Files\\Zelmio\\ZELMIO.EXE\" about" },
+        { "C:\\tool.exe", nullptr, 1, "\"C:\\tool.exe\"" },
+        { "C:\\tool.exe", "", 1, "\"C:\\tool.exe\"" },
+        { "C:\\tool.exe", "http://x/\" -evil", 1, nullptr }, // a quote would end the argument early
+        { "", "x", 1, nullptr },
     };
     for (const CommandLineCase& c : cases) {
         char out[600] = "junk";
@@ -58,7 +59,8 @@ TEST(CommandLines, HelpPageOpensInTheBrowserByItsLongPath)
 
     char out[1024];
     ASSERT_EQ(1, BuildHelpPageCommandLine(out, sizeof(out), "index.htm"));
-    EXPECT_EQ("\"C:\\Program Files\\Web Browser\\browse.exe\" \"" + install + "\\Help\\index.htm\"", std::string(out));
+    EXPECT_EQ("\"C:\\Program Files\\Web Browser\\browse.exe\" \"" + install + "\\Help\\index.htm\"",
+              std::string(out));
 
     ProgramState.BrowserPath[0] = 0;
     EXPECT_EQ(0, BuildHelpPageCommandLine(out, sizeof(out), "index.htm"));
@@ -118,7 +120,8 @@ TEST(RunProgramAndWait, RunsAProgramInAFolderWithSpacesAndDropsInputMeanwhile)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "FS_TEST_RUNWAIT";
     RegisterClassA(&wc);
-    HWND window = CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND window =
+        CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(nullptr, window);
 
     char commandLine[1024];
@@ -132,7 +135,8 @@ TEST(RunProgramAndWait, RunsAProgramInAFolderWithSpacesAndDropsInputMeanwhile)
     MSG msg;
     EXPECT_FALSE(PeekMessageA(&msg, window, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
     EXPECT_FALSE(PeekMessageA(&msg, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
-    bool arrived = PeekMessageA(&msg, window, WM_APP + 5, WM_APP + 5, PM_NOREMOVE) || GetPropA(window, "seen");
+    bool arrived =
+        PeekMessageA(&msg, window, WM_APP + 5, WM_APP + 5, PM_NOREMOVE) || GetPropA(window, "seen");
     EXPECT_TRUE(arrived);
     RemovePropA(window, "seen");
     DestroyWindow(window);
@@ -141,4 +145,4 @@ TEST(RunProgramAndWait, RunsAProgramInAFolderWithSpacesAndDropsInputMeanwhile)
     EXPECT_EQ(0, RunProgramAndWait(nullptr, "", SW_HIDE));
 }
 
-}  // namespace
+} // namespace

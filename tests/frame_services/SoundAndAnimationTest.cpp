@@ -33,7 +33,7 @@ BOOL WINAPI RecordStop(LPCSTR sound, UINT flags)
 }
 
 class SoundEffectsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         root = testkit::ScratchFolder("sound");
@@ -62,7 +62,7 @@ TEST_F(SoundEffectsTest, NothingPlaysOrStopsWhenSwitchedOffOrWithoutDevice)
 {
     const struct {
         int available, inhibited;
-    } rows[] = {{1, 1}, {0, 0}, {0, 1}};
+    } rows[] = { { 1, 1 }, { 0, 0 }, { 0, 1 } };
     for (const auto& r : rows) {
         ProgramState.SoundAvailable = r.available;
         SetInhibited(r.inhibited);
@@ -85,7 +85,7 @@ TEST_F(SoundEffectsTest, EachEffectCutsTheOneBefore)
     PlaySoundEffect("drag.wav");
     PlaySoundEffect("drop.wav");
     std::string stop = "stop null " + std::to_string(SND_SYNC);
-    std::vector<std::string> expected = {stop, Played("drag.wav"), stop, Played("drop.wav")};
+    std::vector<std::string> expected = { stop, Played("drag.wav"), stop, Played("drop.wav") };
     EXPECT_EQ(expected, SoundCalls);
 }
 
@@ -95,13 +95,13 @@ TEST(HiddenAnimation, GateNeedsOneWholeSetOfFourKeys)
         std::vector<int> held;
         int expected;
     } rows[] = {
-        {{VK_CONTROL, VK_SHIFT, 'Q', 'J'}, 1},
-        {{VK_SHIFT, 'Y', 'U', 'K'}, 1},
-        {{VK_CONTROL, VK_SHIFT, 'Q'}, 0},
-        {{VK_SHIFT, 'Y', 'U'}, 0},
-        {{VK_CONTROL, VK_SHIFT, 'Y', 'U'}, 0},          // halves of both sets
-        {{VK_CONTROL, VK_SHIFT, 'Q', 'J', 'Y'}, 1},     // extra keys do not matter
-        {{}, 0},
+        { { VK_CONTROL, VK_SHIFT, 'Q', 'J' }, 1 },
+        { { VK_SHIFT, 'Y', 'U', 'K' }, 1 },
+        { { VK_CONTROL, VK_SHIFT, 'Q' }, 0 },
+        { { VK_SHIFT, 'Y', 'U' }, 0 },
+        { { VK_CONTROL, VK_SHIFT, 'Y', 'U' }, 0 },      // halves of both sets
+        { { VK_CONTROL, VK_SHIFT, 'Q', 'J', 'Y' }, 1 }, // extra keys do not matter
+        { {}, 0 },
     };
     for (const auto& r : rows) {
         BYTE keys[256] = {};
@@ -118,7 +118,9 @@ TEST(HiddenAnimation, PeriodSwingsBetweenZeroAndAHundred)
 {
     const struct {
         int tick, period;
-    } rows[] = {{0, 50}, {1, 54}, {10, 92}, {16, 99}, {31, 52}, {47, 0}, {63, 50}, {79, 99}};
+    } rows[] = {
+        { 0, 50 }, { 1, 54 }, { 10, 92 }, { 16, 99 }, { 31, 52 }, { 47, 0 }, { 63, 50 }, { 79, 99 }
+    };
     for (const auto& r : rows)
         EXPECT_EQ(r.period, HiddenAnimationPeriod(r.tick)) << "tick " << r.tick;
     // every stretch of 63 ticks holds one whole swing
@@ -138,25 +140,25 @@ TEST(HiddenAnimation, PeriodSwingsBetweenZeroAndAHundred)
 
 TEST(HiddenAnimation, PicturesGoUpAndDownAgain)
 {
-    const int expected[16] = {0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1};
+    const int expected[16] = { 0, 1, 2, 3, 4, 3, 2, 1, 0, 1, 2, 3, 4, 3, 2, 1 };
     for (int n = 0; n < 16; n++)
         EXPECT_EQ(expected[n], HiddenAnimationFrame(n)) << n;
 }
 
 TEST(HiddenAnimation, BouncesOffEachEdge)
 {
-    const int W = 400, H = 300;   // right limit 272, bottom limit 114
+    const int W = 400, H = 300; // right limit 272, bottom limit 114
     const struct {
         HiddenAnimationMotion before;
         int sx, sy;
         HiddenAnimationMotion after;
     } rows[] = {
-        {{1, 50, -1, 1}, 3, 1, {0, 51, 1, 1}},        // left
-        {{270, 50, 1, 1}, 3, 1, {272, 51, -1, 1}},    // right
-        {{100, 2, 1, -1}, 1, 3, {101, 0, 1, 1}},      // top
-        {{100, 112, 1, 1}, 1, 2, {101, 114, 1, -1}},  // bottom
-        {{271, 113, 1, 1}, 2, 2, {272, 114, -1, -1}}, // corner
-        {{100, 50, -1, -1}, 2, 3, {98, 47, -1, -1}},  // inside
+        { { 1, 50, -1, 1 }, 3, 1, { 0, 51, 1, 1 } },        // left
+        { { 270, 50, 1, 1 }, 3, 1, { 272, 51, -1, 1 } },    // right
+        { { 100, 2, 1, -1 }, 1, 3, { 101, 0, 1, 1 } },      // top
+        { { 100, 112, 1, 1 }, 1, 2, { 101, 114, 1, -1 } },  // bottom
+        { { 271, 113, 1, 1 }, 2, 2, { 272, 114, -1, -1 } }, // corner
+        { { 100, 50, -1, -1 }, 2, 3, { 98, 47, -1, -1 } },  // inside
     };
     for (const auto& r : rows) {
         HiddenAnimationMotion m = r.before;
@@ -168,7 +170,7 @@ TEST(HiddenAnimation, BouncesOffEachEdge)
     }
     // a long run keeps the whole picture on the screen and reaches all four edges
     std::mt19937 random(7);
-    HiddenAnimationMotion m = {(W - 128) / 2, (H - 186) / 2, 1, 1};
+    HiddenAnimationMotion m = { (W - 128) / 2, (H - 186) / 2, 1, 1 };
     bool left = false, right = false, top = false, bottom = false;
     for (int i = 0; i < 20000; i++) {
         StepHiddenAnimation(&m, 1 + (int)(random() % 3), 1 + (int)(random() % 3), W, H);
@@ -223,8 +225,9 @@ int LitPixelsOfPicture(const char* name)
     HBITMAP bitmap = CreateCompatibleBitmap(screen, HIDDEN_PICTURE_WIDTH, HIDDEN_PICTURE_HEIGHT);
     HGDIOBJ old = SelectObject(memory, bitmap);
     const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)dib;
-    SetDIBitsToDevice(memory, 0, 0, HIDDEN_PICTURE_WIDTH, HIDDEN_PICTURE_HEIGHT, 0, 0, 0, HIDDEN_PICTURE_HEIGHT,
-                      (const BYTE*)dib + h->biSize, (const BITMAPINFO*)dib, DIB_RGB_COLORS);
+    SetDIBitsToDevice(memory, 0, 0, HIDDEN_PICTURE_WIDTH, HIDDEN_PICTURE_HEIGHT, 0, 0, 0,
+                      HIDDEN_PICTURE_HEIGHT, (const BYTE*)dib + h->biSize, (const BITMAPINFO*)dib,
+                      DIB_RGB_COLORS);
     int lit = CountLitPixels(memory, HIDDEN_PICTURE_WIDTH, HIDDEN_PICTURE_HEIGHT);
     SelectObject(memory, old);
     DeleteObject(bitmap);
@@ -263,7 +266,7 @@ TEST(HiddenAnimation, OpensFromTheKeysDrawsWithoutErasingAndClosesWithEscape)
     keys[VK_SHIFT] = keys['Y'] = keys['U'] = keys['K'] = 0x80;
     SetKeyboardState(keys);
     ASSERT_EQ(1, ShowHiddenAnimation());
-    EXPECT_EQ(0, ShowHiddenAnimation());    // one at a time
+    EXPECT_EQ(0, ShowHiddenAnimation()); // one at a time
     memset(keys, 0, sizeof(keys));
     SetKeyboardState(keys);
 
@@ -278,7 +281,7 @@ TEST(HiddenAnimation, OpensFromTheKeysDrawsWithoutErasingAndClosesWithEscape)
     // something drawn on the screen away from the picture's path stays: nothing is erased
     testkit::PumpMessages(300);
     HDC dc = GetDC(window);
-    RECT mark = {0, 0, 24, 24};
+    RECT mark = { 0, 0, 24, 24 };
     FillRect(dc, &mark, (HBRUSH)GetStockObject(WHITE_BRUSH));
     ReleaseDC(window, dc);
     testkit::PumpMessages(1200);
@@ -296,4 +299,4 @@ TEST(HiddenAnimation, OpensFromTheKeysDrawsWithoutErasingAndClosesWithEscape)
     EXPECT_EQ(0, IsHiddenAnimationRunning());
 }
 
-}  // namespace
+} // namespace

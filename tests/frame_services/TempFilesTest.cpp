@@ -19,34 +19,34 @@ struct InsideCase {
 TEST(FolderTests, InsideMeansBelowABackslashOfThePath)
 {
     const InsideCase cases[] = {
-        {"C:\\Temp\\TempDir\\a.tmp", "C:\\Temp\\TempDir", 1},
-        {"C:\\Temp\\TempDir", "C:\\Temp\\TempDir", 1},
-        {"C:\\Temp\\TempDir\\", "C:\\Temp\\TempDir", 1},
-        {"C:\\Temp\\TempDir\\a.tmp", "C:\\Temp\\TempDir\\", 1},
-        {"c:\\temp\\tempdir\\sub\\a.tmp", "C:\\TEMP\\TEMPDIR", 1},
-        {"C:\\Temp\\TempDir2\\a.tmp", "C:\\Temp\\TempDir", 0},    // a sibling whose name begins alike
-        {"C:\\Temp\\TempDir2", "C:\\Temp\\TempDir", 0},
-        {"C:\\Temp\\TempDir.old\\a", "C:\\Temp\\TempDir", 0},
-        {"C:\\Temp", "C:\\Temp\\TempDir", 0},
-        {"D:\\Temp\\TempDir\\a.tmp", "C:\\Temp\\TempDir", 0},      // another drive
-        {"C:\\a.txt", "C:\\", 1},
-        {"D:\\a.txt", "C:\\", 0},
-        {"C:\\Temp/TempDir/a.tmp", "C:\\Temp\\TempDir", 1},
+        { "C:\\Temp\\TempDir\\a.tmp", "C:\\Temp\\TempDir", 1 },
+        { "C:\\Temp\\TempDir", "C:\\Temp\\TempDir", 1 },
+        { "C:\\Temp\\TempDir\\", "C:\\Temp\\TempDir", 1 },
+        { "C:\\Temp\\TempDir\\a.tmp", "C:\\Temp\\TempDir\\", 1 },
+        { "c:\\temp\\tempdir\\sub\\a.tmp", "C:\\TEMP\\TEMPDIR", 1 },
+        { "C:\\Temp\\TempDir2\\a.tmp", "C:\\Temp\\TempDir", 0 }, // a sibling whose name begins alike
+        { "C:\\Temp\\TempDir2", "C:\\Temp\\TempDir", 0 },
+        { "C:\\Temp\\TempDir.old\\a", "C:\\Temp\\TempDir", 0 },
+        { "C:\\Temp", "C:\\Temp\\TempDir", 0 },
+        { "D:\\Temp\\TempDir\\a.tmp", "C:\\Temp\\TempDir", 0 }, // another drive
+        { "C:\\a.txt", "C:\\", 1 },
+        { "D:\\a.txt", "C:\\", 0 },
+        { "C:\\Temp/TempDir/a.tmp", "C:\\Temp\\TempDir", 1 },
         // 表 ends in 0x5C: its second byte is no separator
-        {"C:\\\x95\\\\a.jpg", "C:\\\x95\\", 1},
-        {"C:\\\x95\\x\\a.jpg", "C:\\\x95\\", 0},
+        { "C:\\\x95\\\\a.jpg", "C:\\\x95\\", 1 },
+        { "C:\\\x95\\x\\a.jpg", "C:\\\x95\\", 0 },
         // ア (83 41) and ヂ (83 61): double-byte characters are not folded like ASCII
-        {"C:\\\x83\x41\\a.jpg", "C:\\\x83\x61", 0},
-        {"C:\\\x83\x41\\a.jpg", "C:\\\x83\x41", 1},
-        {"", "C:\\Temp", 0},
-        {"C:\\Temp\\a", "", 0},
+        { "C:\\\x83\x41\\a.jpg", "C:\\\x83\x61", 0 },
+        { "C:\\\x83\x41\\a.jpg", "C:\\\x83\x41", 1 },
+        { "", "C:\\Temp", 0 },
+        { "C:\\Temp\\a", "", 0 },
     };
     for (const InsideCase& c : cases)
         EXPECT_EQ(c.expected, IsPathInFolder(c.path, c.folder)) << c.path << " in " << c.folder;
 }
 
 class RealFolderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         root = testkit::ScratchFolder("folder-tests");
@@ -69,7 +69,7 @@ TEST_F(RealFolderTest, TempFolderAndItsSibling)
 {
     EXPECT_EQ(1, IsInTempFolder((root + "\\TempDir\\a.tmp").c_str()));
     EXPECT_EQ(0, IsInTempFolder((root + "\\TempDir2\\b.tmp").c_str()));
-    EXPECT_EQ(0, IsInTempFolder((root + "\\TempDir\\missing.tmp").c_str()));   // no short form
+    EXPECT_EQ(0, IsInTempFolder((root + "\\TempDir\\missing.tmp").c_str())); // no short form
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     std::string systemFile = std::string(temp) + "zelmio-fs-test.tmp";
@@ -126,4 +126,4 @@ TEST(TempCleaning, NoTempFolderIsNoProblem)
     SUCCEED();
 }
 
-}  // namespace
+} // namespace

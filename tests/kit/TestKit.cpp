@@ -6,8 +6,14 @@
 
 namespace testkit {
 
-std::string BuildDir() { return ZELMIO_TEST_BUILD_DIR; }
-std::string DistDir() { return ZELMIO_TEST_DIST_DIR; }
+std::string BuildDir()
+{
+    return ZELMIO_TEST_BUILD_DIR;
+}
+std::string DistDir()
+{
+    return ZELMIO_TEST_DIST_DIR;
+}
 
 void RemoveTree(const std::string& path)
 {
@@ -135,7 +141,8 @@ bool StartProgram(Program& program, const std::string& folder, const std::string
     buf.push_back(0);
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
-    return CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &program.pi) != 0;
+    return CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si,
+                          &program.pi) != 0;
 }
 
 struct FindArgs {
@@ -197,7 +204,7 @@ HWND WaitForWindow(const char* className, DWORD processId, int timeoutMs)
 {
     DWORD end = GetTickCount() + (DWORD)timeoutMs;
     do {
-        FindArgs a = {className, processId, nullptr};
+        FindArgs a = { className, processId, nullptr };
         EnumWindows(FindTopLevel, (LPARAM)&a);
         if (a.found)
             return a.found;
@@ -267,14 +274,15 @@ std::string SaveScreenshot(HWND window, const std::string& name)
         return "";
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
-    BITMAPINFOHEADER bi = {sizeof(bi), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    BITMAPINFOHEADER bi = { sizeof(bi), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0 };
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(screen, (BITMAPINFO*)&bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(mem, bmp);
     BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
     SelectObject(mem, old);
     int stride = ((w * 3 + 3) & ~3);
-    BITMAPFILEHEADER fh = {0x4D42, (DWORD)(sizeof(fh) + sizeof(bi) + stride * h), 0, 0, (DWORD)(sizeof(fh) + sizeof(bi))};
+    BITMAPFILEHEADER fh = { 0x4D42, (DWORD)(sizeof(fh) + sizeof(bi) + stride * h), 0, 0,
+                            (DWORD)(sizeof(fh) + sizeof(bi)) };
     std::string dir = BuildDir() + "\\screenshots";
     CreateDirectoryA(dir.c_str(), nullptr);
     std::string path = dir + "\\" + name + ".bmp";
@@ -313,4 +321,4 @@ std::string BookshelfClassOf(const std::string& installFolder)
     return InstanceNameOf(installFolder) + "_itiran";
 }
 
-}  // namespace testkit
+} // namespace testkit

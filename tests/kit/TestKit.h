@@ -7,9 +7,9 @@
 
 namespace testkit {
 
-std::string BuildDir();                              // the build folder (Z:\...)
-std::string DistDir();                               // dist\x86_64
-std::string ScratchFolder(const std::string& name);  // a fresh empty folder under the build folder
+std::string BuildDir();                                 // the build folder (Z:\...)
+std::string DistDir();                                  // dist\x86_64
+std::string ScratchFolder(const std::string& name);     // a fresh empty folder under the build folder
 std::string CopyInstallFolder(const std::string& name); // a copy of the install folder in a scratch folder
 bool CopyTree(const std::string& from, const std::string& to);
 void RemoveTree(const std::string& path);
@@ -32,8 +32,8 @@ bool StartProgram(Program& program, const std::string& folder, const std::string
 HWND WaitForWindow(const char* className, DWORD processId, int timeoutMs);
 HWND WaitForMessageBox(DWORD processId, int timeoutMs);
 std::string WindowText(HWND window);
-std::string MessageBoxText(HWND box);                // the texts of its static children
-void PressButton(HWND box, int id);                  // posts WM_COMMAND with the button's id
+std::string MessageBoxText(HWND box); // the texts of its static children
+void PressButton(HWND box, int id);   // posts WM_COMMAND with the button's id
 bool WaitFor(int timeoutMs, bool (*condition)(void*), void* arg);
 void PumpMessages(int milliseconds);
 // Waits for a handle while dispatching this thread's messages (other threads may send to its windows).
@@ -46,4 +46,4 @@ std::string SaveScreenshot(HWND window, const std::string& name);
 std::string InstanceNameOf(const std::string& installFolder);
 std::string BookshelfClassOf(const std::string& installFolder);
 
-}  // namespace testkit
+} // namespace testkit

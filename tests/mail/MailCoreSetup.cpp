@@ -6,19 +6,19 @@
 namespace {
 
 class MailLibraryEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override
-  {
-    ASSERT_EQ(0, WinsockStartup());
-    ASSERT_EQ(1, InitMailLibrary(GetModuleHandleA(NULL)));
-  }
-  void TearDown() override
-  {
-    ExitMailLibrary();
-    WinsockCleanup();
-  }
+  public:
+    void SetUp() override
+    {
+        ASSERT_EQ(0, WinsockStartup());
+        ASSERT_EQ(1, InitMailLibrary(GetModuleHandleA(NULL)));
+    }
+    void TearDown() override
+    {
+        ExitMailLibrary();
+        WinsockCleanup();
+    }
 };
 
 ::testing::Environment* const s_environment = ::testing::AddGlobalTestEnvironment(new MailLibraryEnvironment);
 
-}  // namespace
+} // namespace

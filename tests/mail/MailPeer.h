@@ -25,4 +25,4 @@ std::wstring NfkcOfSjis(const std::string& sjis);
 // NFKD, where composed and combined sound marks compare equal.
 std::wstring Nfkd(const std::wstring& text);
 
-}  // namespace mailpeer
+} // namespace mailpeer

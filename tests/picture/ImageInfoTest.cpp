@@ -16,7 +16,7 @@ struct Freer {
 
 std::string JpegBytes(int w, int h)
 {
-    Freer src = {MakePattern(w, h, 0)};
+    Freer src = { MakePattern(w, h, 0) };
     std::string path = PathOf("plain.jpg");
     SaveDibWithJFIF(path.c_str(), src.p, 20);
     return ReadBytes(path);
@@ -25,11 +25,12 @@ std::string JpegBytes(int w, int h)
 // Sets a file's last write time to a local time.
 void SetLocalWriteTime(const std::string& path, WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s)
 {
-    SYSTEMTIME t = {y, mo, 0, d, h, mi, s, 0};
+    SYSTEMTIME t = { y, mo, 0, d, h, mi, s, 0 };
     FILETIME local, utc;
     SystemTimeToFileTime(&t, &local);
     LocalFileTimeToFileTime(&local, &utc);
-    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE f =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     SetFileTime(f, nullptr, nullptr, &utc);
     CloseHandle(f);
 }
@@ -44,7 +45,7 @@ TEST(ImageTime, ExifShootingTimeBecomesTheFourteenDigits)
     const char* stamp = ImageTimeStr(path.c_str());
     EXPECT_EQ(std::string("20040715134509"), std::string(stamp, 14));
     EXPECT_TRUE(IsCorrectImgTime(stamp));
-    Freer dib = {LoadDib(path.c_str())};
+    Freer dib = { LoadDib(path.c_str()) };
     EXPECT_NE(nullptr, dib.p) << "the Exif segment does not disturb decoding";
 }
 
@@ -66,9 +67,9 @@ TEST(ImageTime, WithoutExifTheFileTimeIsTaken)
 
 TEST(ImageTime, TiffDateTimeTag)
 {
-    TiffPageSpec page = {2, 2, std::vector<uint8_t>(12, 100)};
+    TiffPageSpec page = { 2, 2, std::vector<uint8_t>(12, 100) };
     std::string path = PathOf("dated.tif");
-    ASSERT_TRUE(WriteBytes(path, BuildTiff({page}, "2008:02:29 07:08:09")));
+    ASSERT_TRUE(WriteBytes(path, BuildTiff({ page }, "2008:02:29 07:08:09")));
     EXPECT_EQ(std::string("20080229070809"), std::string(ImageTimeStr(path.c_str()), 14));
     EXPECT_FALSE(IsExifFile(path.c_str(), 0));
 }
@@ -79,20 +80,20 @@ TEST(ImageTime, StampCheck)
         const char* stamp;
         int valid;
     } rows[] = {
-        {"20040715134509", 1},
-        {"20080229000000", 1},              // leap day
-        {"20070229000000", 0},
-        {"21000229000000", 0},              // 2100 is no leap year
-        {"20000229120000", 1},
-        {"20041315134509", 0},              // month 13
-        {"20040700134509", 0},              // day 0
-        {"20040431000000", 0},
-        {"20040715240000", 0},              // hour 24
-        {"20040715136009", 0},
-        {"2004071513450x", 0},
-        {"2004-07-151345", 0},
-        {"20040715\0\0\0\0\0\0", 1},        // a date without time
-        {"\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 0}, // a new empty frame
+        { "20040715134509", 1 },
+        { "20080229000000", 1 }, // leap day
+        { "20070229000000", 0 },
+        { "21000229000000", 0 }, // 2100 is no leap year
+        { "20000229120000", 1 },
+        { "20041315134509", 0 }, // month 13
+        { "20040700134509", 0 }, // day 0
+        { "20040431000000", 0 },
+        { "20040715240000", 0 }, // hour 24
+        { "20040715136009", 0 },
+        { "2004071513450x", 0 },
+        { "2004-07-151345", 0 },
+        { "20040715\0\0\0\0\0\0", 1 },         // a date without time
+        { "\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 0 }, // a new empty frame
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.valid, IsCorrectImgTime(r.stamp)) << std::string(r.stamp, 14);
@@ -125,7 +126,7 @@ TEST(ImageInformation, GeneralAndExifEntries)
     EXPECT_EQ(std::string("20040715134509"), std::string(stamp, 14)) << "an invalid stamp is filled";
 
     // a plain BMP has the general entries only
-    Freer dib = {MakePattern(7, 5, 0)};
+    Freer dib = { MakePattern(7, 5, 0) };
     std::string bmp = PathOf("info.bmp");
     ASSERT_TRUE(SaveDib(bmp.c_str(), dib.p));
     char kept[15] = "19990101101010";
@@ -141,10 +142,10 @@ TEST(ImageInformation, GeneralAndExifEntries)
     EXPECT_EQ(nullptr, GetImageInfo(text.c_str(), nullptr, 0, table));
 
     // an animated GIF tells its play time and transparent colour
-    std::vector<uint8_t> palette = {255, 0, 0, 0, 0, 255};
-    GifFrameSpec a = {{0, 1}, 50, 1, 1}, b = {{0, 0}, 25, 1, 1};
+    std::vector<uint8_t> palette = { 255, 0, 0, 0, 0, 255 };
+    GifFrameSpec a = { { 0, 1 }, 50, 1, 1 }, b = { { 0, 0 }, 25, 1, 1 };
     std::string gif = PathOf("info.gif");
-    WriteBytes(gif, BuildGif(2, 1, palette, {a, b}, 0));
+    WriteBytes(gif, BuildGif(2, 1, palette, { a, b }, 0));
     ASSERT_NE(nullptr, GetImageInfo(gif.c_str(), nullptr, 0, table));
     EXPECT_STREQ("0.75 s (2 frames)", table[9].value);
     EXPECT_STREQ("RGB(0, 0, 255)", table[10].value);
@@ -153,7 +154,7 @@ TEST(ImageInformation, GeneralAndExifEntries)
 TEST(ImageFactsCache, KnownUntilTheFileChanges)
 {
     std::string path = PathOf("cached.bmp");
-    Freer dib = {MakePattern(6, 4, 0)};
+    Freer dib = { MakePattern(6, 4, 0) };
     ASSERT_TRUE(SaveDib(path.c_str(), dib.p));
     ImageParam param;
     EXPECT_FALSE(FindFromMFbuf(path.c_str(), &param));
@@ -170,7 +171,7 @@ TEST(ImageFactsCache, KnownUntilTheFileChanges)
         c = (char)toupper((unsigned char)c);
     EXPECT_TRUE(FindFromMFbuf(upper.c_str(), &found)) << "paths compare without case";
 
-    Freer bigger = {MakePattern(9, 4, 0)};
+    Freer bigger = { MakePattern(9, 4, 0) };
     ASSERT_TRUE(SaveDib(path.c_str(), bigger.p));
     EXPECT_FALSE(FindFromMFbuf(path.c_str(), &found)) << "the file changed";
     ASSERT_TRUE(PushToMFbuf(path.c_str(), &param));
@@ -179,4 +180,4 @@ TEST(ImageFactsCache, KnownUntilTheFileChanges)
     EXPECT_FALSE(PushToMFbuf(PathOf("missing.bmp").c_str(), &param));
 }
 
-}  // namespace
+} // namespace

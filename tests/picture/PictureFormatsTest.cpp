@@ -16,23 +16,18 @@ struct Freer {
 
 struct RoundTrip {
     const char* name;
-    int format;         // saved with SaveImage
-    int detected;       // what IsImage says afterwards
-    int pattern;        // 0 photo-like, 1 flat colours
-    int maxDiff;        // 0: exact
+    int format;   // saved with SaveImage
+    int detected; // what IsImage says afterwards
+    int pattern;  // 0 photo-like, 1 flat colours
+    int maxDiff;  // 0: exact
     double maxMean;
 };
 
 const RoundTrip kRoundTrips[] = {
-    {"bmp", 6, 6, 0, 0, 0},
-    {"os2", 74, 74, 0, 0, 0},
-    {"png", 75, 75, 0, 0, 0},
-    {"tif", 3, 3, 0, 0, 0},
-    {"gif", 2, 2, 1, 0, 0},            // few colours: exact
-    {"ljpg", 4104, 4104, 0, 0, 0},
-    {"jpg", 10, 10, 0, 90, 4.0},        // quality 20 of 255
-    {"exif.jpg", 98, 98, 0, 90, 4.0},
-    {"j2k", 164, 164, 0, 90, 6.0},      // quality 14
+    { "bmp", 6, 6, 0, 0, 0 },           { "os2", 74, 74, 0, 0, 0 },      { "png", 75, 75, 0, 0, 0 },
+    { "tif", 3, 3, 0, 0, 0 },           { "gif", 2, 2, 1, 0, 0 },        // few colours: exact
+    { "ljpg", 4104, 4104, 0, 0, 0 },    { "jpg", 10, 10, 0, 90, 4.0 },   // quality 20 of 255
+    { "exif.jpg", 98, 98, 0, 90, 4.0 }, { "j2k", 164, 164, 0, 90, 6.0 }, // quality 14
 };
 
 class PictureRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
@@ -40,15 +35,16 @@ class PictureRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 TEST_P(PictureRoundTrip, LoadsWhatWasSaved)
 {
     const RoundTrip& t = GetParam();
-    for (int width : {37, 64}) { // odd and even widths: rows padded to 4 bytes
-        Freer src = {MakePattern(width, 23, t.pattern)};
-        Freer copy = {GetPtrCopy(src.p)};
+    for (int width : { 37, 64 }) { // odd and even widths: rows padded to 4 bytes
+        Freer src = { MakePattern(width, 23, t.pattern) };
+        Freer copy = { GetPtrCopy(src.p) };
         std::string path = PathOf(std::string("rt_") + std::to_string(width) + "." + t.name);
         int quality = t.format == 164 ? 14 : 20;
         ASSERT_TRUE(SaveImage(path.c_str(), src.p, t.format, quality, CLR_INVALID, 1)) << t.name;
-        EXPECT_EQ(0, memcmp(copy.p, src.p, GetPtrLen(src.p))) << t.name << ": saving leaves the picture alone";
+        EXPECT_EQ(0, memcmp(copy.p, src.p, GetPtrLen(src.p)))
+            << t.name << ": saving leaves the picture alone";
         EXPECT_EQ(t.detected, IsImage(path.c_str())) << t.name;
-        Freer back = {LoadDib(path.c_str())};
+        Freer back = { LoadDib(path.c_str()) };
         ASSERT_NE(nullptr, back.p) << t.name;
         const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)back.p;
         EXPECT_EQ(24, h->biBitCount);
@@ -61,10 +57,10 @@ TEST_P(PictureRoundTrip, LoadsWhatWasSaved)
         EXPECT_LE(d.mean, t.maxMean) << t.name;
 
         std::string bytes = ReadBytes(path);
-        Freer fromMemory = {DibFromMemoryImage(bytes.data(), bytes.size())};
+        Freer fromMemory = { DibFromMemoryImage(bytes.data(), bytes.size()) };
         EXPECT_EQ(0, Compare(back.p, fromMemory.p).max) << t.name << ": memory and file agree";
 
-        SIZE size = {0, 0};
+        SIZE size = { 0, 0 };
         EXPECT_TRUE(GetImageSize(path.c_str(), &size));
         EXPECT_EQ(width, size.cx);
         EXPECT_EQ(23, size.cy);
@@ -91,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, PictureRoundTrip, ::testing::ValuesIn(kRoundTr
 TEST(PictureSave, NarrowPicturesKeepTheirPadding)
 {
     for (int width = 1; width <= 5; width++) {
-        Freer src = {MakePattern(width, 3, 0)};
+        Freer src = { MakePattern(width, 3, 0) };
         std::string path = PathOf("narrow" + std::to_string(width) + ".bmp");
         ASSERT_TRUE(SaveDib(path.c_str(), src.p));
         std::string bytes = ReadBytes(path);
         int stride = ((width * 3) + 3) & ~3;
         EXPECT_EQ((size_t)(14 + 40 + stride * 3), bytes.size()) << width;
-        Freer back = {LoadDib(path.c_str())};
+        Freer back = { LoadDib(path.c_str()) };
         EXPECT_EQ(0, Compare(src.p, back.p).max) << width;
         EXPECT_TRUE(Compare(src.p, back.p).sameSize);
     }
@@ -105,7 +101,7 @@ TEST(PictureSave, NarrowPicturesKeepTheirPadding)
 
 TEST(PictureSave, FailureLeavesTheOldFile)
 {
-    Freer src = {MakePattern(8, 8, 0)};
+    Freer src = { MakePattern(8, 8, 0) };
     std::string path = PathOf("keep.bmp");
     ASSERT_TRUE(SaveDib(path.c_str(), src.p));
     std::string before = ReadBytes(path);
@@ -118,7 +114,7 @@ TEST(PictureSave, FailureLeavesTheOldFile)
 
 TEST(PictureSave, DibInGlobalMemoryAndEightBitDibsAreWrittenAsTheyAre)
 {
-    Freer src = {MakePattern(9, 5, 1)};
+    Freer src = { MakePattern(9, 5, 1) };
     size_t size = GetPtrLen(src.p);
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, size);
     memcpy(GlobalLock(h), src.p, size);
@@ -126,16 +122,16 @@ TEST(PictureSave, DibInGlobalMemoryAndEightBitDibsAreWrittenAsTheyAre)
     std::string path = PathOf("twain.bmp");
     EXPECT_TRUE(SaveDibH(path.c_str(), h));
     GlobalFree(h);
-    Freer back = {LoadDib(path.c_str())};
+    Freer back = { LoadDib(path.c_str()) };
     EXPECT_EQ(0, Compare(src.p, back.p).max);
 
     // an 8-bit grey DIB: the file keeps 8 bits and its palette
-    Freer grey = {CreateDib(6, 4, 8, RGB(77, 0, 0))};
+    Freer grey = { CreateDib(6, 4, 8, RGB(77, 0, 0)) };
     std::string greyPath = PathOf("grey.bmp");
     ASSERT_TRUE(SaveDib(greyPath.c_str(), grey.p));
     std::string bytes = ReadBytes(greyPath);
     EXPECT_EQ(8, (uint8_t)bytes[28]);
-    Freer loaded = {LoadDib(greyPath.c_str())};
+    Freer loaded = { LoadDib(greyPath.c_str()) };
     ASSERT_NE(nullptr, loaded.p);
     EXPECT_EQ(RGB(77, 77, 77), Pixel(loaded.p, 5, 3));
 }
@@ -147,8 +143,14 @@ struct BmpCase {
     COLORREF topLeft, bottomRight;
 };
 
-std::string Le16(int v) { return std::string{(char)(v & 255), (char)((v >> 8) & 255)}; }
-std::string Le32(uint32_t v) { return Le16((int)(v & 0xFFFF)) + Le16((int)(v >> 16)); }
+std::string Le16(int v)
+{
+    return std::string{ (char)(v & 255), (char)((v >> 8) & 255) };
+}
+std::string Le32(uint32_t v)
+{
+    return Le16((int)(v & 0xFFFF)) + Le16((int)(v >> 16));
+}
 
 // A 2 x 2 picture with the given header fields, palette and pixel bytes.
 std::string Bmp(int headerSize, int height, int bits, int compression, const std::string& extra,
@@ -158,8 +160,8 @@ std::string Bmp(int headerSize, int height, int bits, int compression, const std
     if (headerSize == 12) {
         info = Le32(12) + Le16(2) + Le16(height) + Le16(1) + Le16(bits);
     } else {
-        info = Le32(headerSize) + Le32(2) + Le32((uint32_t)height) + Le16(1) + Le16(bits) + Le32(compression) +
-               Le32((uint32_t)pixels.size()) + Le32(0) + Le32(0) + Le32(0) + Le32(0);
+        info = Le32(headerSize) + Le32(2) + Le32((uint32_t)height) + Le16(1) + Le16(bits) +
+               Le32(compression) + Le32((uint32_t)pixels.size()) + Le32(0) + Le32(0) + Le32(0) + Le32(0);
         info.resize(headerSize, '\0');
     }
     uint32_t offset = 14 + (uint32_t)info.size() + (uint32_t)extra.size();
@@ -177,47 +179,57 @@ std::vector<BmpCase> BmpCases()
     pal256.replace(4 * 9, 4, std::string("\xFF\x00\x00\x00", 4)); // 9 blue
     std::vector<BmpCase> c;
     // bottom row first: bottom row = (1, 0) then top row = (0, 1)
-    c.push_back({"1 bit", Bmp(40, 2, 1, 0, pal2, std::string("\x40\0\0\0\x80\0\0\0", 8)), RGB(0, 0, 255),
-                 RGB(0, 0, 255)});
-    c.push_back({"4 bit", Bmp(40, 2, 4, 0, pal16, std::string("\x10\0\0\0\x01\0\0\0", 8)), RGB(0, 255, 0),
-                 RGB(0, 255, 0)});
-    c.push_back({"8 bit", Bmp(40, 2, 8, 0, pal256, std::string("\x09\x07\0\0\x07\x09\0\0", 8)), RGB(255, 0, 0),
-                 RGB(255, 0, 0)});
-    c.push_back({"RLE8", Bmp(40, 2, 8, 1, pal256, std::string("\x01\x09\x01\x07\x00\x00\x02\x07\x00\x01", 10)),
-                 RGB(255, 0, 0), RGB(255, 0, 0)});
-    c.push_back({"RLE4", Bmp(40, 2, 4, 2, pal16, std::string("\x02\x10\x00\x00\x02\x01\x00\x01", 8)),
-                 RGB(0, 255, 0), RGB(0, 255, 0)});
+    c.push_back({ "1 bit", Bmp(40, 2, 1, 0, pal2, std::string("\x40\0\0\0\x80\0\0\0", 8)), RGB(0, 0, 255),
+                  RGB(0, 0, 255) });
+    c.push_back({ "4 bit", Bmp(40, 2, 4, 0, pal16, std::string("\x10\0\0\0\x01\0\0\0", 8)), RGB(0, 255, 0),
+                  RGB(0, 255, 0) });
+    c.push_back({ "8 bit", Bmp(40, 2, 8, 0, pal256, std::string("\x09\x07\0\0\x07\x09\0\0", 8)),
+                  RGB(255, 0, 0), RGB(255, 0, 0) });
+    c.push_back({ "RLE8",
+                  Bmp(40, 2, 8, 1, pal256, std::string("\x01\x09\x01\x07\x00\x00\x02\x07\x00\x01", 10)),
+                  RGB(255, 0, 0), RGB(255, 0, 0) });
+    c.push_back({ "RLE4", Bmp(40, 2, 4, 2, pal16, std::string("\x02\x10\x00\x00\x02\x01\x00\x01", 8)),
+                  RGB(0, 255, 0), RGB(0, 255, 0) });
     std::string masks = Le32(0xF800) + Le32(0x07E0) + Le32(0x001F); // 565
-    c.push_back({"16 bit 565", Bmp(40, 2, 16, 3, masks, Le16(0x001F) + Le16(0xF800) + Le16(0xF800) + Le16(0x07E0)),
-                 RGB(255, 0, 0), RGB(255, 0, 0)});
-    c.push_back({"16 bit 555", Bmp(40, 2, 16, 0, "", Le16(0x7C00) + Le16(0x001F) + Le16(0x03E0) + Le16(0x7C00)),
-                 RGB(0, 255, 0), RGB(0, 0, 255)});
-    c.push_back({"32 bit", Bmp(40, 2, 32, 0, "", Le32(0x00FF0000) + Le32(0x000000FF) + Le32(0x0000FF00) +
-                                                   Le32(0x00FF0000)),
-                 RGB(0, 255, 0), RGB(0, 0, 255)});
-    c.push_back({"top-down 24", Bmp(40, -2, 24, 0, "", std::string("\x00\x00\xFF\x00\xFF\x00\0\0", 8) +
-                                                         std::string("\xFF\x00\x00\xFF\xFF\xFF\0\0", 8)),
-                 RGB(255, 0, 0), RGB(255, 255, 255)});
-    c.push_back({"OS/2 core", Bmp(12, 2, 8, 0, std::string(256 * 3, '\0').replace(3 * 7, 3, std::string("\x00\x00\xFF", 3)),
-                                  std::string("\x00\x07\0\0\x07\x00\0\0", 8)),
-                 RGB(255, 0, 0), RGB(255, 0, 0)});
-    c.push_back({"V5 header", Bmp(124, 2, 24, 0, "", std::string("\x00\x00\xFF\x00\xFF\x00\0\0", 8) +
-                                                       std::string("\xFF\x00\x00\xFF\xFF\xFF\0\0", 8)),
-                 RGB(0, 0, 255), RGB(0, 255, 0)});
+    c.push_back({ "16 bit 565",
+                  Bmp(40, 2, 16, 3, masks, Le16(0x001F) + Le16(0xF800) + Le16(0xF800) + Le16(0x07E0)),
+                  RGB(255, 0, 0), RGB(255, 0, 0) });
+    c.push_back({ "16 bit 555",
+                  Bmp(40, 2, 16, 0, "", Le16(0x7C00) + Le16(0x001F) + Le16(0x03E0) + Le16(0x7C00)),
+                  RGB(0, 255, 0), RGB(0, 0, 255) });
+    c.push_back(
+        { "32 bit",
+          Bmp(40, 2, 32, 0, "", Le32(0x00FF0000) + Le32(0x000000FF) + Le32(0x0000FF00) + Le32(0x00FF0000)),
+          RGB(0, 255, 0), RGB(0, 0, 255) });
+    c.push_back({ "top-down 24",
+                  Bmp(40, -2, 24, 0, "",
+                      std::string("\x00\x00\xFF\x00\xFF\x00\0\0", 8) +
+                          std::string("\xFF\x00\x00\xFF\xFF\xFF\0\0", 8)),
+                  RGB(255, 0, 0), RGB(255, 255, 255) });
+    c.push_back(
+        { "OS/2 core",
+          Bmp(12, 2, 8, 0, std::string(256 * 3, '\0').replace(3 * 7, 3, std::string("\x00\x00\xFF", 3)),
+              std::string("\x00\x07\0\0\x07\x00\0\0", 8)),
+          RGB(255, 0, 0), RGB(255, 0, 0) });
+    c.push_back({ "V5 header",
+                  Bmp(124, 2, 24, 0, "",
+                      std::string("\x00\x00\xFF\x00\xFF\x00\0\0", 8) +
+                          std::string("\xFF\x00\x00\xFF\xFF\xFF\0\0", 8)),
+                  RGB(0, 0, 255), RGB(0, 255, 0) });
     return c;
 }
 
 TEST(PictureBmp, ReadsEveryDepthAndEncoding)
 {
     for (const BmpCase& c : BmpCases()) {
-        Freer dib = {DibFromMemoryImage(c.file.data(), c.file.size())};
+        Freer dib = { DibFromMemoryImage(c.file.data(), c.file.size()) };
         ASSERT_NE(nullptr, dib.p) << c.name;
         EXPECT_EQ(2, Width(dib.p)) << c.name;
         EXPECT_EQ(2, Height(dib.p)) << c.name;
         EXPECT_EQ(c.topLeft, Pixel(dib.p, 0, 0)) << c.name;
         EXPECT_EQ(c.bottomRight, Pixel(dib.p, 1, 1)) << c.name;
         // the same bytes without the file header: a packed DIB
-        Freer packed = {DibFromMemoryImage(c.file.data() + 14, c.file.size() - 14)};
+        Freer packed = { DibFromMemoryImage(c.file.data() + 14, c.file.size() - 14) };
         if (c.file.compare(14, 4, Le32(12)) != 0) {
             EXPECT_EQ(0, Compare(dib.p, packed.p).max) << c.name;
         }
@@ -226,15 +238,15 @@ TEST(PictureBmp, ReadsEveryDepthAndEncoding)
 
 TEST(PictureTiff, PagesOfAMultiPageFile)
 {
-    TiffPageSpec red = {3, 2, std::vector<uint8_t>(18, 0)}, blue = red;
+    TiffPageSpec red = { 3, 2, std::vector<uint8_t>(18, 0) }, blue = red;
     for (int i = 0; i < 6; i++)
         red.rgb[3 * i] = 255, blue.rgb[3 * i + 2] = 255;
     std::string path = PathOf("pages.tif");
-    ASSERT_TRUE(WriteBytes(path, BuildTiff({red, blue}, "")));
+    ASSERT_TRUE(WriteBytes(path, BuildTiff({ red, blue }, "")));
     EXPECT_EQ(3, IsImage(path.c_str()));
     EXPECT_EQ(2, GetTotalPageNum(path.c_str()));
-    Freer first = {LoadDib(path.c_str())};
-    Freer second = {DibFromMultipageImageFile(path.c_str(), 1)};
+    Freer first = { LoadDib(path.c_str()) };
+    Freer second = { DibFromMultipageImageFile(path.c_str(), 1) };
     ASSERT_NE(nullptr, first.p);
     ASSERT_NE(nullptr, second.p);
     EXPECT_EQ(RGB(255, 0, 0), Pixel(first.p, 2, 1));
@@ -245,7 +257,7 @@ TEST(PictureTiff, PagesOfAMultiPageFile)
 
 TEST(PictureThumbnails, LargePicturesDecodeReducedForASizeHint)
 {
-    Freer big = {MakePattern(1600, 1200, 0)};
+    Freer big = { MakePattern(1600, 1200, 0) };
     std::string jpg = PathOf("big.jpg"), j2k = PathOf("big.j2k"), png = PathOf("big.png");
     ASSERT_TRUE(SaveDibWithJFIF(jpg.c_str(), big.p, 20));
     ASSERT_TRUE(SaveDibWithJ2kByQfactor(j2k.c_str(), big.p, 14));
@@ -255,16 +267,14 @@ TEST(PictureThumbnails, LargePicturesDecodeReducedForASizeHint)
         SIZE hint;
         int width, height; // what comes back
     } rows[] = {
-        {jpg, {160, 120}, 200, 150},  // 1/8
-        {jpg, {400, 400}, 400, 300},  // 1/4
-        {jpg, {1000, 1000}, 1600, 1200},
-        {j2k, {160, 120}, 200, 150},  // 3 levels down
-        {j2k, {1600, 1200}, 1600, 1200},
-        {png, {160, 120}, 1600, 1200}, // PNG cannot reduce
+        { jpg, { 160, 120 }, 200, 150 },                                        // 1/8
+        { jpg, { 400, 400 }, 400, 300 },                                        // 1/4
+        { jpg, { 1000, 1000 }, 1600, 1200 }, { j2k, { 160, 120 }, 200, 150 },   // 3 levels down
+        { j2k, { 1600, 1200 }, 1600, 1200 }, { png, { 160, 120 }, 1600, 1200 }, // PNG cannot reduce
     };
     for (const Row& r : rows) {
         int animated = 7;
-        Freer dib = {DibFromFile(r.path.c_str(), &animated, &r.hint)};
+        Freer dib = { DibFromFile(r.path.c_str(), &animated, &r.hint) };
         ASSERT_NE(nullptr, dib.p) << r.path;
         EXPECT_EQ(0, animated);
         EXPECT_EQ(r.width, Width(dib.p)) << r.path << " " << r.hint.cx;
@@ -274,27 +284,27 @@ TEST(PictureThumbnails, LargePicturesDecodeReducedForASizeHint)
     std::string jp2 = PathOf("big.jp2");
     ASSERT_TRUE(WriteBytes(jp2, Jp2Of(ReadBytes(j2k), 1600, 1200)));
     EXPECT_EQ(164, IsImage(jp2.c_str()));
-    Freer fromJ2k = {LoadDib(j2k.c_str())}, fromJp2 = {LoadDib(jp2.c_str())};
+    Freer fromJ2k = { LoadDib(j2k.c_str()) }, fromJp2 = { LoadDib(jp2.c_str()) };
     EXPECT_EQ(0, Compare(fromJ2k.p, fromJp2.p).max);
     EXPECT_TRUE(Compare(fromJ2k.p, fromJp2.p).sameSize);
     EXPECT_LT(Compare(big.p, fromJ2k.p).mean, 4.0);
 
     // the reduced picture still looks like the picture
-    SIZE hint = {160, 120};
-    Freer small = {DibFromFile(jpg.c_str(), nullptr, &hint)};
-    Freer expected = {GetModifyedDib(big.p, 200, 150, 1, 0)};
+    SIZE hint = { 160, 120 };
+    Freer small = { DibFromFile(jpg.c_str(), nullptr, &hint) };
+    Freer expected = { GetModifyedDib(big.p, 200, 150, 1, 0) };
     EXPECT_LT(Compare(expected.p, small.p).mean, 6.0);
 }
 
 TEST(PictureCompression, PreviewOfJpegAndJpeg2000)
 {
-    Freer src = {MakePattern(120, 90, 0)};
+    Freer src = { MakePattern(120, 90, 0) };
     int quality = 20;
     void* out = nullptr;
     double ratio = 0;
     int bytes = 0;
     ASSERT_TRUE(GetCompressedImage(src.p, &out, &quality, 1, &ratio, &bytes));
-    Freer jpeg = {out};
+    Freer jpeg = { out };
     EXPECT_TRUE(Compare(src.p, jpeg.p).sameSize);
     EXPECT_GT(bytes, 100);
     double bmp = 14 + 40 + 360.0 * 90;
@@ -309,13 +319,13 @@ TEST(PictureCompression, PreviewOfJpegAndJpeg2000)
     options->method = 0; // lossless
     out = nullptr;
     ASSERT_TRUE(GetCompressedImage(src.p, &out, block, 3, nullptr, &bytes));
-    Freer lossless = {out};
+    Freer lossless = { out };
     EXPECT_EQ(0, Compare(src.p, lossless.p).max);
     options->method = 1; // 1/40 of the full-colour size
     options->ratio = 40;
     out = nullptr;
     ASSERT_TRUE(GetCompressedImage(src.p, &out, block, 3, &ratio, &bytes));
-    Freer small = {out};
+    Freer small = { out };
     EXPECT_LT(ratio, 5.0);
     EXPECT_EQ(0, GetCompressedImage(src.p, &out, block, 9, nullptr, &bytes));
     EXPECT_EQ(nullptr, out);
@@ -328,26 +338,27 @@ TEST(PictureResources, RawDataOfALoadedModuleInAnyFormat)
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string module = PathOf("resources.bin");
     ASSERT_TRUE(CopyFileA(exe, module.c_str(), FALSE));
-    Freer src = {MakePattern(21, 13, 1)};
+    Freer src = { MakePattern(21, 13, 1) };
     std::string png = PathOf("res.png"), gif = PathOf("res.gif"), jpg = PathOf("res.jpg");
     ASSERT_TRUE(SaveImage(png.c_str(), src.p, 75, 0, CLR_INVALID, 1));
     ASSERT_TRUE(SaveImage(gif.c_str(), src.p, 2, 0, CLR_INVALID, 1));
     ASSERT_TRUE(SaveDibWithJFIF(jpg.c_str(), src.p, 10));
     HANDLE update = BeginUpdateResourceA(module.c_str(), FALSE);
     ASSERT_NE(nullptr, update);
-    const char* names[3] = {"PICPNG", "PICGIF", "PICJPG"};
-    std::string files[3] = {ReadBytes(png), ReadBytes(gif), ReadBytes(jpg)};
+    const char* names[3] = { "PICPNG", "PICGIF", "PICJPG" };
+    std::string files[3] = { ReadBytes(png), ReadBytes(gif), ReadBytes(jpg) };
     for (int i = 0; i < 3; i++)
-        ASSERT_TRUE(UpdateResourceA(update, (LPCSTR)RT_RCDATA, names[i], MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL),
-                                    (void*)files[i].data(), (DWORD)files[i].size()));
+        ASSERT_TRUE(UpdateResourceA(update, (LPCSTR)RT_RCDATA, names[i],
+                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), (void*)files[i].data(),
+                                    (DWORD)files[i].size()));
     ASSERT_TRUE(EndUpdateResourceA(update, FALSE));
     HMODULE pack = LoadLibraryExA(module.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(nullptr, pack);
     for (int i = 0; i < 3; i++) {
-        Freer dib = {GetDibFromRawDataRes(pack, names[i])};
+        Freer dib = { GetDibFromRawDataRes(pack, names[i]) };
         ASSERT_NE(nullptr, dib.p) << names[i];
         if (i == 2) { // the same as the file gives
-            Freer file = {LoadDib(jpg.c_str())};
+            Freer file = { LoadDib(jpg.c_str()) };
             EXPECT_EQ(0, Compare(file.p, dib.p).max) << names[i];
         } else {
             EXPECT_EQ(0, Compare(src.p, dib.p).max) << names[i];
@@ -373,8 +384,8 @@ TEST(PictureFormats, FamiliesOfFormatCodes)
     struct Row {
         int code, jpeg, jfif, exif, jpegFellow, j2kFellow;
     } rows[] = {
-        {10, 1, 1, 0, 1, 0}, {98, 1, 0, 1, 1, 0}, {4104, 0, 0, 0, 1, 0}, {4105, 0, 0, 0, 1, 0},
-        {164, 0, 0, 0, 0, 1}, {2, 0, 0, 0, 0, 0}, {75, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0},
+        { 10, 1, 1, 0, 1, 0 },  { 98, 1, 0, 1, 1, 0 }, { 4104, 0, 0, 0, 1, 0 }, { 4105, 0, 0, 0, 1, 0 },
+        { 164, 0, 0, 0, 0, 1 }, { 2, 0, 0, 0, 0, 0 },  { 75, 0, 0, 0, 0, 0 },   { 0, 0, 0, 0, 0, 0 },
     };
     for (const Row& r : rows) {
         EXPECT_EQ(r.jpeg, IsJpegFormat(r.code)) << r.code;
@@ -394,4 +405,4 @@ TEST(PictureFormats, FamiliesOfFormatCodes)
     EXPECT_EQ(0, IsImage(PathOf("missing.jpg").c_str()));
 }
 
-}  // namespace
+} // namespace

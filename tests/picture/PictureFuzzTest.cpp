@@ -38,7 +38,7 @@ std::string Mutate(const std::string& in, Random& r)
             s[at] ^= (char)(1 << r.Below(8));
             break;
         case 1: { // a telling byte
-            static const uint8_t bytes[] = {0x00, 0xFF, 0x7F, 0x80, 0x01, 0xFE};
+            static const uint8_t bytes[] = { 0x00, 0xFF, 0x7F, 0x80, 0x01, 0xFE };
             s[at] = (char)bytes[r.Below(sizeof(bytes))];
             break;
         }
@@ -76,7 +76,7 @@ bool SoundDib(const void* dib)
 
 std::string FileOf(int format, int kind, COLORREF key)
 {
-    Freer src = {MakePattern(24, 16, kind)};
+    Freer src = { MakePattern(24, 16, kind) };
     if (key != CLR_INVALID)
         for (int x = 0; x < 8; x++)
             SetPixel(src.p, x, 3, key);
@@ -92,35 +92,36 @@ struct Seed {
 
 std::vector<Seed> Seeds()
 {
-    std::vector<uint8_t> palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
+    std::vector<uint8_t> palette = { 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255 };
     std::vector<GifFrameSpec> frames;
     for (int k = 0; k < 3; k++) {
-        GifFrameSpec f = {std::vector<uint8_t>(24 * 16, (uint8_t)k), 5 + k, k == 1 ? 3 : -1, k + 1};
+        GifFrameSpec f = { std::vector<uint8_t>(24 * 16, (uint8_t)k), 5 + k, k == 1 ? 3 : -1, k + 1 };
         for (int i = 0; i < 24 * 16; i += 7)
             f.indices[i] = 3;
         frames.push_back(f);
     }
-    Freer block = {MakeAnimationBlock(16, 8, {100, 200, 50}, {RGB(9, 9, 9), RGB(200, 10, 10), RGB(10, 10, 200)})};
-    uint8_t zajSettings[316] = {2, 0, 0, 0, 5};
+    Freer block = { MakeAnimationBlock(16, 8, { 100, 200, 50 },
+                                       { RGB(9, 9, 9), RGB(200, 10, 10), RGB(10, 10, 200) }) };
+    uint8_t zajSettings[316] = { 2, 0, 0, 0, 5 };
     std::string zaj = PathOf("seed.zaj");
     EXPECT_TRUE(SaveAnimationFile(block.p, zaj.c_str(), zajSettings));
-    TiffPageSpec a = {4, 3, std::vector<uint8_t>(36, 50)}, b = {2, 2, std::vector<uint8_t>(12, 200)};
+    TiffPageSpec a = { 4, 3, std::vector<uint8_t>(36, 50) }, b = { 2, 2, std::vector<uint8_t>(12, 200) };
     std::string j2k = FileOf(164, 0, CLR_INVALID);
     return {
-        {"jpeg", FileOf(10, 0, CLR_INVALID)},
-        {"exif jpeg", WithExifDate(FileOf(10, 0, CLR_INVALID), "2004:07:15 13:45:09")},
-        {"png", FileOf(75, 0, CLR_INVALID)},
-        {"png with key", FileOf(75, 1, RGB(255, 0, 255))},
-        {"gif", FileOf(2, 1, RGB(255, 0, 255))},
-        {"animated gif", BuildGif(24, 16, palette, frames, 0)},
-        {"tiff", FileOf(3, 0, CLR_INVALID)},
-        {"two-page tiff", BuildTiff({a, b}, "2001:02:03 04:05:06")},
-        {"j2k", j2k},
-        {"jp2", Jp2Of(j2k, 24, 16)},
-        {"bmp", FileOf(6, 0, CLR_INVALID)},
-        {"os2 bmp", FileOf(74, 0, CLR_INVALID)},
-        {"lossless jpeg", FileOf(4104, 0, CLR_INVALID)},
-        {"zaj", ReadBytes(zaj)},
+        { "jpeg", FileOf(10, 0, CLR_INVALID) },
+        { "exif jpeg", WithExifDate(FileOf(10, 0, CLR_INVALID), "2004:07:15 13:45:09") },
+        { "png", FileOf(75, 0, CLR_INVALID) },
+        { "png with key", FileOf(75, 1, RGB(255, 0, 255)) },
+        { "gif", FileOf(2, 1, RGB(255, 0, 255)) },
+        { "animated gif", BuildGif(24, 16, palette, frames, 0) },
+        { "tiff", FileOf(3, 0, CLR_INVALID) },
+        { "two-page tiff", BuildTiff({ a, b }, "2001:02:03 04:05:06") },
+        { "j2k", j2k },
+        { "jp2", Jp2Of(j2k, 24, 16) },
+        { "bmp", FileOf(6, 0, CLR_INVALID) },
+        { "os2 bmp", FileOf(74, 0, CLR_INVALID) },
+        { "lossless jpeg", FileOf(4104, 0, CLR_INVALID) },
+        { "zaj", ReadBytes(zaj) },
     };
 }
 
@@ -129,9 +130,9 @@ TEST(PictureFuzz, MutatedFilesOfEveryFormat)
     const int rounds = 800;
     for (const Seed& seed : Seeds()) {
         ASSERT_FALSE(seed.bytes.empty()) << seed.name;
-        Freer good = {DibFromMemoryImage(seed.bytes.data(), seed.bytes.size())};
+        Freer good = { DibFromMemoryImage(seed.bytes.data(), seed.bytes.size()) };
         ASSERT_NE(nullptr, good.p) << seed.name << " is valid before mutation";
-        Random r = {0x9E3779B97F4A7C15ull ^ (uint64_t)seed.bytes.size()};
+        Random r = { 0x9E3779B97F4A7C15ull ^ (uint64_t)seed.bytes.size() };
         int decoded = 0;
         for (int i = 0; i < rounds; i++) {
             std::string m = Mutate(seed.bytes, r);
@@ -146,7 +147,7 @@ TEST(PictureFuzz, MutatedFilesOfEveryFormat)
             std::string path = PathOf("mutated.bin");
             ASSERT_TRUE(WriteBytes(path, m));
             int animated = 0;
-            SIZE hint = {8, 8};
+            SIZE hint = { 8, 8 };
             void* p = DibFromFile(path.c_str(), &animated, &hint);
             if (p && animated) {
                 EXPECT_TRUE(IsThisAnimation(p)) << seed.name << " round " << i;
@@ -185,11 +186,12 @@ TEST(PictureFuzz, MutatedFilesOfEveryFormat)
 
 TEST(PictureFuzz, MutatedAnimationBlocks)
 {
-    Random r = {12345};
-    Freer source = {MakeAnimationBlock(6, 4, {100, 50, 70}, {RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3)})};
+    Random r = { 12345 };
+    Freer source = { MakeAnimationBlock(6, 4, { 100, 50, 70 },
+                                        { RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3) }) };
     size_t size = GetPtrLen(source.p);
     for (int i = 0; i < 2000; i++) {
-        Freer block = {AllocPtr(size)};
+        Freer block = { AllocPtr(size) };
         memcpy(block.p, source.p, size);
         uint8_t* b = (uint8_t*)block.p;
         int edits = 1 + (int)r.Below(3);
@@ -208,7 +210,7 @@ TEST(PictureFuzz, MutatedAnimationBlocks)
         FreePtr(&frame);
         IsItTheTimeToRedrawAnimation(block.p);
         IsPlayingJpegAnimation(block.p);
-        Freer resized = {GetResizedAnimation(block.p, 5, 5)};
+        Freer resized = { GetResizedAnimation(block.p, 5, 5) };
         if (resized.p) {
             EXPECT_TRUE(IsThisAnimation(resized.p));
         }
@@ -216,4 +218,4 @@ TEST(PictureFuzz, MutatedAnimationBlocks)
     }
 }
 
-}  // namespace
+} // namespace

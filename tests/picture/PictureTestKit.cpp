@@ -15,7 +15,10 @@ static uint8_t* RowOf(const void* dib, int y)
     return bits + (size_t)stride * (h->biHeight < 0 ? y : height - 1 - y);
 }
 
-int Width(const void* dib) { return ((const BITMAPINFOHEADER*)dib)->biWidth; }
+int Width(const void* dib)
+{
+    return ((const BITMAPINFOHEADER*)dib)->biWidth;
+}
 int Height(const void* dib)
 {
     int h = ((const BITMAPINFOHEADER*)dib)->biHeight;
@@ -41,9 +44,9 @@ void* MakePattern(int w, int h, int kind)
         for (int x = 0; x < w; x++) {
             COLORREF c;
             if (kind == 1) {
-                static const COLORREF flat[8] = {RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255), RGB(255, 255, 0),
-                                                 RGB(20, 20, 20), RGB(250, 250, 250), RGB(128, 0, 128),
-                                                 RGB(0, 200, 200)};
+                static const COLORREF flat[8] = { RGB(255, 0, 0),   RGB(0, 128, 0),  RGB(0, 0, 255),
+                                                  RGB(255, 255, 0), RGB(20, 20, 20), RGB(250, 250, 250),
+                                                  RGB(128, 0, 128), RGB(0, 200, 200) };
                 c = flat[((x / 4) + (y / 3) * 3) % 8];
             } else {
                 int r = w > 1 ? x * 255 / (w - 1) : 0, g = h > 1 ? y * 255 / (h - 1) : 0;
@@ -59,7 +62,7 @@ void* MakePattern(int w, int h, int kind)
 
 Difference Compare(const void* a, const void* b)
 {
-    Difference d = {0, 0.0, false};
+    Difference d = { 0, 0.0, false };
     if (!a || !b || Width(a) != Width(b) || Height(a) != Height(b))
         return d;
     d.sameSize = true;
@@ -67,8 +70,8 @@ Difference Compare(const void* a, const void* b)
     for (int y = 0; y < Height(a); y++)
         for (int x = 0; x < Width(a); x++) {
             COLORREF p = Pixel(a, x, y), q = Pixel(b, x, y);
-            int diffs[3] = {abs(GetRValue(p) - GetRValue(q)), abs(GetGValue(p) - GetGValue(q)),
-                            abs(GetBValue(p) - GetBValue(q))};
+            int diffs[3] = { abs(GetRValue(p) - GetRValue(q)), abs(GetGValue(p) - GetGValue(q)),
+                             abs(GetBValue(p) - GetBValue(q)) };
             for (int v : diffs) {
                 sum += v;
                 if (v > d.max)
@@ -92,9 +95,18 @@ std::string Folder()
     return folder;
 }
 
-std::string PathOf(const std::string& name) { return Folder() + "\\" + name; }
-std::string ReadBytes(const std::string& path) { return testkit::ReadFileBytes(path); }
-bool WriteBytes(const std::string& path, const std::string& bytes) { return testkit::WriteFileBytes(path, bytes); }
+std::string PathOf(const std::string& name)
+{
+    return Folder() + "\\" + name;
+}
+std::string ReadBytes(const std::string& path)
+{
+    return testkit::ReadFileBytes(path);
+}
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    return testkit::WriteFileBytes(path, bytes);
+}
 
 static void Put16(std::string& s, int v)
 {
@@ -144,8 +156,8 @@ static std::string GifPixels(const std::vector<uint8_t>& indices, int minCodeSiz
     return out;
 }
 
-std::string BuildGif(int w, int h, const std::vector<uint8_t>& palette, const std::vector<GifFrameSpec>& frames,
-                     int loopCount)
+std::string BuildGif(int w, int h, const std::vector<uint8_t>& palette,
+                     const std::vector<GifFrameSpec>& frames, int loopCount)
 {
     int entries = (int)palette.size() / 3, bits = 1;
     while ((1 << bits) < entries)
@@ -205,13 +217,22 @@ std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string&
         size_t ifd = s.size();
         uint32_t v = (uint32_t)ifd;
         memcpy(&s[link], &v, 4);
-        struct Entry { int tag, type; uint32_t count, value; };
-        std::vector<Entry> e = {{256, 4, 1, (uint32_t)p.width}, {257, 4, 1, (uint32_t)p.height},
-                                {258, 3, 3, (uint32_t)bps}, {259, 3, 1, 1}, {262, 3, 1, 2},
-                                {273, 4, 1, (uint32_t)strip}, {277, 3, 1, 3}, {278, 4, 1, (uint32_t)p.height},
-                                {279, 4, 1, (uint32_t)p.rgb.size()}, {284, 3, 1, 1}};
+        struct Entry {
+            int tag, type;
+            uint32_t count, value;
+        };
+        std::vector<Entry> e = { { 256, 4, 1, (uint32_t)p.width },
+                                 { 257, 4, 1, (uint32_t)p.height },
+                                 { 258, 3, 3, (uint32_t)bps },
+                                 { 259, 3, 1, 1 },
+                                 { 262, 3, 1, 2 },
+                                 { 273, 4, 1, (uint32_t)strip },
+                                 { 277, 3, 1, 3 },
+                                 { 278, 4, 1, (uint32_t)p.height },
+                                 { 279, 4, 1, (uint32_t)p.rgb.size() },
+                                 { 284, 3, 1, 1 } };
         if (!dateTime.empty())
-            e.push_back({306, 2, (uint32_t)dateTime.size() + 1, (uint32_t)date});
+            e.push_back({ 306, 2, (uint32_t)dateTime.size() + 1, (uint32_t)date });
         Put16(s, (int)e.size());
         for (const Entry& x : e) {
             Put16(s, x.tag);
@@ -229,11 +250,14 @@ std::string Jp2Of(const std::string& codestream, int width, int height)
 {
     auto box = [](const char* type, const std::string& body) {
         uint32_t n = (uint32_t)body.size() + 8;
-        std::string b = {(char)(n >> 24), (char)(n >> 16), (char)(n >> 8), (char)n};
+        std::string b = { (char)(n >> 24), (char)(n >> 16), (char)(n >> 8), (char)n };
         return b + type + body;
     };
-    auto be32 = [](uint32_t v) { return std::string{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v}; };
-    std::string ihdr = be32((uint32_t)height) + be32((uint32_t)width) + std::string("\x00\x03\x07\x07\0\0", 6);
+    auto be32 = [](uint32_t v) {
+        return std::string{ (char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v };
+    };
+    std::string ihdr =
+        be32((uint32_t)height) + be32((uint32_t)width) + std::string("\x00\x03\x07\x07\0\0", 6);
     std::string colr = std::string("\x01\0\0\0\0\0\x10", 7); // sRGB
     return std::string("\0\0\0\x0CjP  \r\n\x87\n", 12) + box("ftyp", std::string("jp2 \0\0\0\0jp2 ", 12)) +
            box("jp2h", box("ihdr", ihdr) + box("colr", colr)) + box("jp2c", codestream);
@@ -244,10 +268,10 @@ std::string WithExifDate(const std::string& jpeg, const std::string& date)
     std::string tiff = "II*";
     tiff += '\0';
     Put32(tiff, 8);
-    Put16(tiff, 1);                    // IFD0: the Exif pointer
+    Put16(tiff, 1); // IFD0: the Exif pointer
     Put16(tiff, 0x8769), Put16(tiff, 4), Put32(tiff, 1), Put32(tiff, 26);
     Put32(tiff, 0);
-    Put16(tiff, 1);                    // Exif IFD at 26: DateTimeOriginal
+    Put16(tiff, 1); // Exif IFD at 26: DateTimeOriginal
     Put16(tiff, 0x9003), Put16(tiff, 2), Put32(tiff, (uint32_t)date.size() + 1), Put32(tiff, 44);
     Put32(tiff, 0);
     tiff += date;
@@ -284,6 +308,9 @@ void* MakeAnimationBlock(int w, int h, const std::vector<int>& delays, const std
     return block;
 }
 
-int32_t* BlockHeaderWord(void* block, int offset) { return (int32_t*)((uint8_t*)block + offset); }
+int32_t* BlockHeaderWord(void* block, int offset)
+{
+    return (int32_t*)((uint8_t*)block + offset);
+}
 
-}  // namespace pictest
+} // namespace pictest

@@ -11,32 +11,33 @@ namespace pictest {
 // A new 24-bit DIB. kind 0: smooth gradients with a few hard edges (photo-like),
 // kind 1: at most 16 flat colours.
 void* MakePattern(int width, int height, int kind);
-COLORREF Pixel(const void* dib, int x, int y);          // (0, 0) is the top-left pixel of a 24-bit DIB
+COLORREF Pixel(const void* dib, int x, int y); // (0, 0) is the top-left pixel of a 24-bit DIB
 void SetPixel(void* dib, int x, int y, COLORREF colour);
 int Width(const void* dib);
-int Height(const void* dib);                            // absolute
+int Height(const void* dib); // absolute
 
 struct Difference {
-    int max;                // largest channel difference
-    double mean;            // mean channel difference
+    int max;     // largest channel difference
+    double mean; // mean channel difference
     bool sameSize;
 };
 Difference Compare(const void* a, const void* b);
 
-std::string Folder();                                   // a fresh scratch folder for this test program
-std::string PathOf(const std::string& name);            // a file in it
+std::string Folder();                        // a fresh scratch folder for this test program
+std::string PathOf(const std::string& name); // a file in it
 std::string ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::string& bytes);
 
 // GIF89a with one colour table (R,G,B triples) and frames of palette indices covering the screen.
 struct GifFrameSpec {
-    std::vector<uint8_t> indices;   // width x height, top row first
-    int delayCs;                    // hundredths of a second
-    int transparentIndex;           // -1 none
+    std::vector<uint8_t> indices; // width x height, top row first
+    int delayCs;                  // hundredths of a second
+    int transparentIndex;         // -1 none
     int disposal;
 };
 std::string BuildGif(int width, int height, const std::vector<uint8_t>& palette,
-                     const std::vector<GifFrameSpec>& frames, int loopCount); // loopCount -1: no loop extension
+                     const std::vector<GifFrameSpec>& frames,
+                     int loopCount); // loopCount -1: no loop extension
 
 // Uncompressed RGB TIFF, one page per entry (R,G,B rows, top row first); dateTime (or empty) as tag 306.
 struct TiffPageSpec {
@@ -52,7 +53,8 @@ std::string Jp2Of(const std::string& codestream, int width, int height);
 std::string WithExifDate(const std::string& jpeg, const std::string& dateTimeOriginal);
 
 // An "MMmulti" block as the program builds it: frame k is a flat colours[k] with one white pixel at (k, 0).
-void* MakeAnimationBlock(int width, int height, const std::vector<int>& delays, const std::vector<COLORREF>& colours);
-int32_t* BlockHeaderWord(void* block, int offset);      // an int32 of the block header
+void* MakeAnimationBlock(int width, int height, const std::vector<int>& delays,
+                         const std::vector<COLORREF>& colours);
+int32_t* BlockHeaderWord(void* block, int offset); // an int32 of the block header
 
-}  // namespace pictest
+} // namespace pictest

@@ -45,10 +45,11 @@ void* MakePicture()
             int noise = (int)((seed >> 16) & 15) - 8;
             int dx = x - 2500, dy = y - 1200;
             bool disc = dx * dx + dy * dy < 700 * 700;
-            int r = x * 255 / kWidth, g = y * 255 / kHeight, b = disc ? 220 : (x + y) * 128 / (kWidth + kHeight);
+            int r = x * 255 / kWidth, g = y * 255 / kHeight,
+                b = disc ? 220 : (x + y) * 128 / (kWidth + kHeight);
             if (disc)
                 r = 255 - r;
-            int c[3] = {b + noise, g + noise, r + noise};
+            int c[3] = { b + noise, g + noise, r + noise };
             for (int i = 0; i < 3; i++)
                 row[3 * x + i] = (uint8_t)(c[i] < 0 ? 0 : c[i] > 255 ? 255 : c[i]);
         }
@@ -200,7 +201,7 @@ void PeakOf(const std::string& self, const std::string& file, const char* name)
            dib ? (ws - input) / dib : 0);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -222,7 +223,7 @@ int main(int argc, char** argv)
 
     const int runs = 5;
     double thumb = Best(runs, [&] {
-        SIZE hint = {160, 120};
+        SIZE hint = { 160, 120 };
         void* dib = Check(DibFromFile(jpg.c_str(), nullptr, &hint), "thumbnail decode");
         void* fitted = Check(GetJustifyedDib(dib, 160, 120, 1, 1, 0), "thumbnail fit");
         FreePtr(&dib);
@@ -252,7 +253,8 @@ int main(int argc, char** argv)
            thumb / scaled);
     printf("  libjpeg-turbo 1/8 scaled decode      %8.1f\n", scaled);
     printf("  libjpeg-turbo full decode            %8.1f   (%.1fx the thumbnail path)\n", full, full / thumb);
-    printf("  our full JPEG decode (LoadDib)       %8.1f   (%.2fx libjpeg-turbo's)\n", ourFull, ourFull / full);
+    printf("  our full JPEG decode (LoadDib)       %8.1f   (%.2fx libjpeg-turbo's)\n", ourFull,
+           ourFull / full);
     printf("  full PNG decode (LoadDib)            %8.1f   (%.1fx JPEG)\n", pngFull, pngFull / ourFull);
     printf("  full JPEG 2000 decode (LoadDib)      %8.1f   (%.1fx JPEG)\n", j2kFull, j2kFull / ourFull);
     printf("  libjpeg-turbo encode, quality 85     %8.1f   (%zu bytes)\n", encode, encoded);

@@ -29,7 +29,7 @@ std::string AtomText(WPARAM atom)
 LRESULT CALLBACK FakeBookshelfProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
     if (m >= UM_AFTERFIRSTPAINT && m <= UM_INSERTPICTURE) {
-        Received r{m, AtomText(w), m == UM_SCANNERLAUNCH ? AtomText((WPARAM)l) : ""};
+        Received r{ m, AtomText(w), m == UM_SCANNERLAUNCH ? AtomText((WPARAM)l) : "" };
         g_received.push_back(r);
         return 0;
     }
@@ -37,7 +37,7 @@ LRESULT CALLBACK FakeBookshelfProc(HWND h, UINT m, WPARAM w, LPARAM l)
 }
 
 class SecondStart : public ::testing::Test {
-protected:
+  protected:
     std::string folder;
     HANDLE mutex = nullptr;
     HWND window = nullptr;
@@ -47,7 +47,7 @@ protected:
     {
         folder = CopyInstallFolder("second-start");
         WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\n");
-        CreateDirectoryA((folder + "\\TempDir").c_str(), nullptr);  // made by the running instance
+        CreateDirectoryA((folder + "\\TempDir").c_str(), nullptr); // made by the running instance
         cls = BookshelfClassOf(folder);
         mutex = CreateMutexA(nullptr, FALSE, InstanceNameOf(folder).c_str());
         WNDCLASSA wc = {};
@@ -55,8 +55,8 @@ protected:
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = cls.c_str();
         RegisterClassA(&wc);
-        window = CreateWindowExA(0, cls.c_str(), "fake", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                 wc.hInstance, nullptr);
+        window = CreateWindowExA(0, cls.c_str(), "fake", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
         ShowWindow(window, SW_SHOWNOACTIVATE);
         g_received.clear();
     }
@@ -109,7 +109,9 @@ TEST_F(SecondStart, DisabledMainWindowGetsNothing)
 
 TEST_F(SecondStart, ScannerLaunchPostsOnlyTheScannerMessage)
 {
-    EXPECT_EQ(RunSecond("/StiDevice:{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0000 /StiEvent:{A6C5A715-8C6E-11D2-977A-0000F87A926F}"), 0u);
+    EXPECT_EQ(RunSecond("/StiDevice:{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0000 "
+                        "/StiEvent:{A6C5A715-8C6E-11D2-977A-0000F87A926F}"),
+              0u);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].message, (UINT)UM_SCANNERLAUNCH);
     EXPECT_EQ(g_received[0].first, "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}");
@@ -140,4 +142,4 @@ TEST_F(SecondStart, FunctionLineBecomesACommandFile)
     EXPECT_EQ(ReadFileBytes(src), "x");
 }
 
-}  // namespace
+} // namespace

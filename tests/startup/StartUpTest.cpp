@@ -26,14 +26,14 @@ TEST(StartUp, ShowsBookshelfAndClosesCleanly)
 {
     std::string folder = CopyInstallFolder("startup-basic");
     WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=" + Cp932("絵宮") +
-                   "Zelmio\r\n3dpaging=1\r\nNoSuchKey=kept\r\n");
+                                                 "Zelmio\r\n3dpaging=1\r\nNoSuchKey=kept\r\n");
     Program p;
     DWORD started = GetTickCount();
     ASSERT_TRUE(StartProgram(p, folder));
     HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);
     ASSERT_NE(main, nullptr);
     printf("time to the main window: %lu ms\n", (unsigned long)(GetTickCount() - started));
-    PumpMessages(500);  // let it paint first
+    PumpMessages(500); // let it paint first
     SaveScreenshot(main, "startup-bookshelf");
     EXPECT_TRUE(FileExists(folder + "\\data")) << "the first bookshelf folder";
     PostMessageA(main, WM_CLOSE, 0, 0);
@@ -44,7 +44,8 @@ TEST(StartUp, ShowsBookshelfAndClosesCleanly)
     char text[64];
     GetPrivateProfileStringA("common", "ProgramName", "", text, sizeof(text), profile.c_str());
     EXPECT_STREQ(text, "Zelmio") << "the old prefix is dropped for good";
-    EXPECT_EQ(GetPrivateProfileIntA("common", "3dpaging", 1, profile.c_str()), 0u) << "no page-flip library here";
+    EXPECT_EQ(GetPrivateProfileIntA("common", "3dpaging", 1, profile.c_str()), 0u)
+        << "no page-flip library here";
     GetPrivateProfileStringA("common", "NoSuchKey", "", text, sizeof(text), profile.c_str());
     EXPECT_STREQ(text, "kept");
 }
@@ -82,7 +83,7 @@ TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)
     std::string mine = std::string(appData) + "\\" + name;
     RemoveTree(mine);
     CreateDirectoryA(mine.c_str(), nullptr);
-    WriteFileBytes(mine + "\\url.dat", "[kept]\r\n");          // never overwritten
+    WriteFileBytes(mine + "\\url.dat", "[kept]\r\n"); // never overwritten
     WriteFileBytes(folder + "\\tovrdir.dat", "[name]\r\n");
     Program p;
     ASSERT_TRUE(StartProgram(p, folder));
@@ -108,7 +109,8 @@ TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)
     EXPECT_EQ(GetPrivateProfileIntA("common", "Checked", 0, (folder + "\\Profile.dat").c_str()), 0u)
         << "the install folder is not the data folder";
     char title[64];
-    GetPrivateProfileStringA("common", "ProgramName", "", title, sizeof(title), (mine + "\\Profile.dat").c_str());
+    GetPrivateProfileStringA("common", "ProgramName", "", title, sizeof(title),
+                             (mine + "\\Profile.dat").c_str());
     EXPECT_EQ(std::string(title), Cp932("綴里庵")) << "seeded from the install folder";
     RemoveTree(mine);
 }
@@ -144,8 +146,9 @@ TEST(StartUp, DamagedProfileStillStarts)
     std::string junk;
     for (int i = 0; i < 4096; i++)
         junk += (char)((i * 2654435761u) >> 24);
-    WriteFileBytes(folder + "\\Profile.dat", junk + "\r\n[common]\r\nChecked=1\r\nAnimateCnt=lots\r\nMenuFont=zz\r\n" +
-                   "Bookshelf_x1=-99999999999\r\n" + junk);
+    WriteFileBytes(folder + "\\Profile.dat",
+                   junk + "\r\n[common]\r\nChecked=1\r\nAnimateCnt=lots\r\nMenuFont=zz\r\n" +
+                       "Bookshelf_x1=-99999999999\r\n" + junk);
     Program p;
     ASSERT_TRUE(StartProgram(p, folder));
     HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);

@@ -21,12 +21,12 @@ static_assert(sizeof(StoredLogFont) == 60, "layout");
 
 // What a page layout supplies for a frame.
 struct FrameSpec {
-    uint16_t page;              // both pages of a spread share it; +2 per spread
+    uint16_t page; // both pages of a spread share it; +2 per spread
     Srect frame;
-    Srect textBox;              // empty: none; hidden: every coordinate complemented
+    Srect textBox; // empty: none; hidden: every coordinate complemented
     uint16_t padding;
     StoredLogFont font;
-    uint32_t textColor;         // COLORREF
+    uint32_t textColor; // COLORREF
 };
 static_assert(sizeof(FrameSpec) == 84, "layout");
 static_assert(offsetof(FrameSpec, frame) == 2, "layout");
@@ -35,24 +35,24 @@ static_assert(offsetof(FrameSpec, font) == 20, "layout");
 static_assert(offsetof(FrameSpec, textColor) == 80, "layout");
 
 enum {
-    ITEM_KIND_LINKED = 4100,    // name holds a full path
+    ITEM_KIND_LINKED = 4100, // name holds a full path
     ITEM_NAME_SIZE = 260,
     ITEM_TIME_SIZE = 14,
 };
 
 // One frame of an album, empty or filled.
 struct AlbumItemRecord {
-    uint32_t thumbnail;         // 0 empty, 1 known but not loaded, else a token of the block beside the array
-    char name[ITEM_NAME_SIZE];  // relative to the album folder; a full path for kind 4100
+    uint32_t thumbnail;        // 0 empty, 1 known but not loaded, else a token of the block beside the array
+    char name[ITEM_NAME_SIZE]; // relative to the album folder; a full path for kind 4100
     int32_t kind;
-    uint32_t words[3];          // words[0] carries the frame flags
+    uint32_t words[3]; // words[0] carries the frame flags
     int32_t mediumId;
-    uint8_t reserved1[30];      // carried unchanged
+    uint8_t reserved1[30];          // carried unchanged
     char timeStamp[ITEM_TIME_SIZE]; // YYYYMMDDhhmmss, no terminator
-    uint32_t explorerCell;      // HWND of the explorer cell, 32 bits on both targets; never kept from a file
+    uint32_t explorerCell; // HWND of the explorer cell, 32 bits on both targets; never kept from a file
     FrameSpec frameSpec;
-    uint16_t rotation;          // degrees 0..359
-    uint8_t reserved2[14];      // carried unchanged
+    uint16_t rotation;     // degrees 0..359
+    uint8_t reserved2[14]; // carried unchanged
 };
 static_assert(sizeof(AlbumItemRecord) == 432, "layout");
 static_assert(offsetof(AlbumItemRecord, name) == 4, "layout");
@@ -99,7 +99,7 @@ static_assert(offsetof(AlbumBookmark, frame) == 30, "layout");
 
 enum {
     ALBUM_INDEX_HEADER_SIZE = 4096,
-    ALBUM_INDEX_ENTRY_HEAD = 436,       // length word + record
+    ALBUM_INDEX_ENTRY_HEAD = 436, // length word + record
     ALBUM_BOOKMARK_COUNT = 10,
     ALBUM_TITLE_SIZE = 128,
 };
@@ -111,11 +111,11 @@ struct AlbumIndexHeader {
     char title[ALBUM_TITLE_SIZE];
     int32_t coverStyle;
     int32_t layoutType;
-    int32_t mountDesign;                // AbmSfc
+    int32_t mountDesign; // AbmSfc
     AlbumBookmark bookmarks[ALBUM_BOOKMARK_COUNT];
     int32_t thumbWidth, thumbHeight;
     char linkFolder[260];
-    int32_t windowRect[4];              // RECT
+    int32_t windowRect[4]; // RECT
     int32_t zoom;
     int32_t HideSldr, HidePgNum, PgngOrdr, HideCurl;
     int32_t reservedA;
@@ -170,10 +170,10 @@ enum {
 #define LAYOUT_MAGIC "zelmio_pagecfg01"
 
 struct LayoutPatternEntry {
-    uint32_t offset;            // from the start of the file
+    uint32_t offset; // from the start of the file
     uint32_t size;
-    int32_t transparentColor;   // -1 none
-    Srect rect;                 // thousandths of the spread
+    int32_t transparentColor; // -1 none
+    Srect rect;               // thousandths of the spread
     uint8_t zero[236];
 };
 static_assert(sizeof(LayoutPatternEntry) == 256, "layout");
@@ -181,11 +181,11 @@ static_assert(offsetof(LayoutPatternEntry, rect) == 12, "layout");
 
 // Header of PageCfg and .zll layout files; frame records follow at 8224.
 struct PageLayoutHeader {
-    char magic[LAYOUT_MAGIC_SIZE];  // no terminator
+    char magic[LAYOUT_MAGIC_SIZE]; // no terminator
     int32_t frameCount;
     uint32_t previewOffset;
     uint32_t previewSize;
-    int32_t patternCount;           // 0..32
+    int32_t patternCount; // 0..32
     LayoutPatternEntry patterns[LAYOUT_MAX_PATTERNS];
 };
 static_assert(sizeof(PageLayoutHeader) == LAYOUT_HEADER_SIZE, "layout");

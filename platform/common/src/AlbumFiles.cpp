@@ -39,7 +39,7 @@ static int AppendPath(PathList* list, const char* path)
 }
 
 struct CollectContext {
-    const char* prefix;         // the part of the names below the listed folder ("" at its top)
+    const char* prefix; // the part of the names below the listed folder ("" at its top)
     PathList* list;
     int subfolders, relative;
 };
@@ -62,13 +62,14 @@ static int CollectEntry(const char* path, const WIN32_FIND_DATAA* fd, void* cont
 
 static int CollectUnder(const char* folder, const char* prefix, PathList* list, int subfolders, int relative)
 {
-    CollectContext c = {prefix, list, subfolders, relative};
+    CollectContext c = { prefix, list, subfolders, relative };
     return EnumDirEntries(folder, "*", CollectEntry, &c);
 }
 
-COMMON_API int CollectFilePathUnderDir(const char* folder, char** list, int* count, int subfolders, int relative)
+COMMON_API int CollectFilePathUnderDir(const char* folder, char** list, int* count, int subfolders,
+                                       int relative)
 {
-    PathList paths = {nullptr, 0, 0};
+    PathList paths = { nullptr, 0, 0 };
     int ok = CollectUnder(folder, "", &paths, subfolders, relative);
     if (!ok || paths.count == 0)
         FreePtr(&paths.block);
@@ -86,7 +87,7 @@ COMMON_API int GetUniqueFileName(char* path)
     ext[0] = 0;
     char* dot = GetFileExtension(base);
     if (dot) {
-        lstrcpynA(ext, dot - 1, MAX_PATH);   // with its '.'
+        lstrcpynA(ext, dot - 1, MAX_PATH); // with its '.'
         dot[-1] = 0;
     }
     for (int n = 1; n < 100000; n++) {

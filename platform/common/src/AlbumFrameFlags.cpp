@@ -1,7 +1,7 @@
 // Frame flags of the frame record: bits of its first per-item word.
 #include "Common.h"
 
-static uint32_t g_takenDefaults;   // DefFrameFlag mode 1 -> mode 2 (UI thread only)
+static uint32_t g_takenDefaults; // DefFrameFlag mode 1 -> mode 2 (UI thread only)
 
 COMMON_API int GetFrameFlag(const AlbumItemRecord* record, int bit)
 {

@@ -8,8 +8,8 @@ static int WriteAll(HANDLE file, const void* data, DWORD size)
     return WriteFile(file, data, size, &put, nullptr) && put == size;
 }
 
-COMMON_API int CreateNewAlbumProfile(const char* folder, int frameCount, const char* title,
-                                     int coverStyle, int layoutType, int mountDesign)
+COMMON_API int CreateNewAlbumProfile(const char* folder, int frameCount, const char* title, int coverStyle,
+                                     int layoutType, int mountDesign)
 {
     if (!folder || !folder[0] || frameCount < 0)
         return 0;
@@ -32,7 +32,8 @@ COMMON_API int CreateNewAlbumProfile(const char* folder, int frameCount, const c
     header->layoutType = layoutType;
     header->mountDesign = mountDesign;
 
-    HANDLE file = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    HANDLE file =
+        CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         FreePtr(&header);
         return 0;

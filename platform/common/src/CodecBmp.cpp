@@ -18,7 +18,7 @@ struct BmpLayout {
     uint32_t masks[3];
     const uint8_t* palette;
     int paletteCount;
-    int paletteEntry;  // 3 (core headers) or 4
+    int paletteEntry; // 3 (core headers) or 4
     const uint8_t* pixels;
     size_t pixelBytes;
     bool os2;
@@ -26,7 +26,10 @@ struct BmpLayout {
 
 const uint32_t kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
 
-bool IsWindowsHeaderSize(uint32_t n) { return n == 40 || n == 52 || n == 56 || n == 108 || n == 124; }
+bool IsWindowsHeaderSize(uint32_t n)
+{
+    return n == 40 || n == 52 || n == 56 || n == 108 || n == 124;
+}
 
 // Parses the headers; pixel bytes are checked by the decoder.
 bool ParseBmp(const uint8_t* data, size_t size, BmpLayout* b)
@@ -59,7 +62,7 @@ bool ParseBmp(const uint8_t* data, size_t size, BmpLayout* b)
         if (Get16LE(r) != 1)
             return false;
         b->bits = (int)Get16LE(r);
-        uint32_t fields[5] = {0, 0, 0, 0, 0}; // compression, image size, x, y resolution, colours used
+        uint32_t fields[5] = { 0, 0, 0, 0, 0 }; // compression, image size, x, y resolution, colours used
         for (uint32_t i = 0; i < 5 && 16 + 4 * i + 4 <= headerSize; i++)
             fields[i] = Get32LE(r);
         b->compression = fields[0];
@@ -84,8 +87,7 @@ bool ParseBmp(const uint8_t* data, size_t size, BmpLayout* b)
     if (b->bits != 1 && b->bits != 4 && b->bits != 8 && b->bits != 16 && b->bits != 24 && b->bits != 32)
         return false;
     switch (b->compression) {
-    case 0:
-        break;
+    case 0: break;
     case 1: // RLE8
         if (b->bits != 8 || b->topDown)
             return false;
@@ -99,8 +101,7 @@ bool ParseBmp(const uint8_t* data, size_t size, BmpLayout* b)
         if (b->bits != 16 && b->bits != 32)
             return false;
         break;
-    default:
-        return false; // embedded JPEG / PNG and others
+    default: return false; // embedded JPEG / PNG and others
     }
     if (b->bits <= 8) {
         if (b->paletteCount <= 0 || b->paletteCount > (1 << b->bits))
@@ -133,7 +134,7 @@ struct MaskField {
 
 MaskField MakeField(uint32_t mask)
 {
-    MaskField f = {mask, 0, 0};
+    MaskField f = { mask, 0, 0 };
     if (!mask)
         return f;
     while (!(mask & 1))
@@ -183,14 +184,15 @@ bool DecodeRle(const BmpLayout& b, uint8_t* indices)
             const uint8_t* p = r.data + r.pos;
             for (uint32_t i = 0; i < n; i++, x++)
                 if (x < w && y < h)
-                    indices[(size_t)y * w + x] = four ? (uint8_t)(i & 1 ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i];
+                    indices[(size_t)y * w + x] =
+                        four ? (uint8_t)(i & 1 ? p[i / 2] & 15 : p[i / 2] >> 4) : p[i];
             Skip(r, (bytes + 1) & ~(size_t)1); // runs are padded to 16 bits
         }
     }
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool LooksLikeBmp(const uint8_t* data, size_t size)
 {
@@ -220,8 +222,10 @@ int BmpReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     facts->width = b.width;
     facts->height = b.height;
     facts->bitCount = b.bits;
-    facts->compression = b.compression == kBiRle8 ? "RLE8" : b.compression == kBiRle4 ? "RLE4"
-                         : b.compression ? "Bit fields" : "None";
+    facts->compression = b.compression == kBiRle8   ? "RLE8"
+                         : b.compression == kBiRle4 ? "RLE4"
+                         : b.compression            ? "Bit fields"
+                                                    : "None";
     return 1;
 }
 
@@ -279,7 +283,8 @@ void* BmpDecode(const uint8_t* data, size_t size)
                     d[3 * x] = s[3 * x], d[3 * x + 1] = s[3 * x + 1], d[3 * x + 2] = s[3 * x + 2];
                     continue;
                 } else {
-                    px = s[4 * x] | (s[4 * x + 1] << 8) | (s[4 * x + 2] << 16) | ((uint32_t)s[4 * x + 3] << 24);
+                    px = s[4 * x] | (s[4 * x + 1] << 8) | (s[4 * x + 2] << 16) |
+                         ((uint32_t)s[4 * x + 3] << 24);
                 }
                 d[3 * x + 2] = FieldValue(f[0], px);
                 d[3 * x + 1] = FieldValue(f[1], px);
@@ -334,7 +339,7 @@ int BmpEncode(const void* dib, bool os2, ByteBuffer* out)
     for (int y = height - 1; y >= 0; y--) { // bottom row first
         const uint8_t* row = PixelRow(v, y);
         AppendBytes(out, row, (size_t)w * 3);
-        static const uint8_t pad[4] = {0, 0, 0, 0};
+        static const uint8_t pad[4] = { 0, 0, 0, 0 };
         AppendBytes(out, pad, stride - (size_t)w * 3);
     }
     FreePtr(&temp);

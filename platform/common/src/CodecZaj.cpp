@@ -11,22 +11,22 @@
 namespace {
 
 struct ZajHeader {
-    char magic[8];          // "ZAJANIM1"
+    char magic[8]; // "ZAJANIM1"
     int32_t width, height;
     int32_t frameCount;
-    int32_t overlaySteps;   // 0 none
-    int32_t playCount;      // 0 repeats forever
+    int32_t overlaySteps; // 0 none
+    int32_t playCount;    // 0 repeats forever
     int32_t reserved;
 };
 static_assert(sizeof(ZajHeader) == 32, "layout");
 
 struct ZajFrameEntry {
-    int32_t delay;          // milliseconds
-    uint32_t size;          // bytes of the frame's JPEG image
+    int32_t delay; // milliseconds
+    uint32_t size; // bytes of the frame's JPEG image
 };
 static_assert(sizeof(ZajFrameEntry) == 8, "layout");
 
-const char kZajMagic[8] = {'Z', 'A', 'J', 'A', 'N', 'I', 'M', '1'};
+const char kZajMagic[8] = { 'Z', 'A', 'J', 'A', 'N', 'I', 'M', '1' };
 
 struct ZajLayout {
     ZajHeader header;
@@ -65,7 +65,7 @@ ZajFrameEntry EntryAt(const ZajLayout& z, int k)
     return e;
 }
 
-}  // namespace
+} // namespace
 
 bool LooksLikeZaj(const uint8_t* data, size_t size)
 {
@@ -143,7 +143,7 @@ int ZajEncode(const void* animation, int quality, int overlaySteps, bool repeat,
     AppendBytes(out, &h, sizeof(h));
     size_t tableAt = out->size;
     for (int k = 0; k < a.count; k++) {
-        ZajFrameEntry e = {a.delays[k], 0};
+        ZajFrameEntry e = { a.delays[k], 0 };
         AppendBytes(out, &e, sizeof(e));
     }
     void* frame = NewPictureDib(a.width, a.height);
@@ -156,8 +156,9 @@ int ZajEncode(const void* animation, int quality, int overlaySteps, bool repeat,
         ByteBuffer jpeg = {};
         ok = JpegEncode(frame, q, nullptr, 0, &jpeg) != 0;
         if (ok) {
-            ZajFrameEntry e = {a.delays[k], (uint32_t)jpeg.size};
-            ok = WriteBytesAt(out, tableAt + k * sizeof(e), &e, sizeof(e)) && AppendBytes(out, jpeg.data, jpeg.size);
+            ZajFrameEntry e = { a.delays[k], (uint32_t)jpeg.size };
+            ok = WriteBytesAt(out, tableAt + k * sizeof(e), &e, sizeof(e)) &&
+                 AppendBytes(out, jpeg.data, jpeg.size);
         }
         FreeBuffer(&jpeg);
     }

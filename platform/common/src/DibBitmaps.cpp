@@ -73,7 +73,8 @@ COMMON_API int GetBitmapSize(HBITMAP bitmap, SIZE* size)
 COMMON_API void* DibFromBitmap(HBITMAP bitmap, HPALETTE palette, int bitCount)
 {
     SIZE size;
-    if (!GetBitmapSize(bitmap, &size) || size.cx <= 0 || size.cy <= 0 || size.cx > kDibMaxSide || size.cy > kDibMaxSide)
+    if (!GetBitmapSize(bitmap, &size) || size.cx <= 0 || size.cy <= 0 || size.cx > kDibMaxSide ||
+        size.cy > kDibMaxSide)
         return nullptr;
     int bits = bitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 32)
@@ -122,8 +123,8 @@ COMMON_API HBITMAP BitmapFromDib(const void* dib)
     WindowDc screen(nullptr, false);
     if (!screen.dc)
         return nullptr;
-    return CreateDIBitmap(screen.dc, h, CBM_INIT, (const uint8_t*)dib + DibPixelOffset(h), (const BITMAPINFO*)dib,
-                          DIB_RGB_COLORS);
+    return CreateDIBitmap(screen.dc, h, CBM_INIT, (const uint8_t*)dib + DibPixelOffset(h),
+                          (const BITMAPINFO*)dib, DIB_RGB_COLORS);
 }
 
 COMMON_API HBITMAP CopyBitmap(HBITMAP bitmap)
@@ -139,7 +140,7 @@ COMMON_API HBITMAP CropBitmap(HBITMAP bitmap, const RECT* part)
     SIZE size;
     if (!part || !GetBitmapSize(bitmap, &size))
         return nullptr;
-    RECT r = *part, all = {0, 0, size.cx, size.cy};
+    RECT r = *part, all = { 0, 0, size.cx, size.cy };
     if (!IntersectRect(&r, &r, &all))
         return nullptr;
     return CopyBitmapPart(bitmap, r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -207,13 +208,13 @@ COMMON_API HICON CreateIconFromDib(const void* dib)
             for (int x = 0; x < pic.width; x++, s += 3) {
                 uint8_t* d = px + ((size_t)(oy + y) * cx + ox + x) * 4;
                 d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
-                maskBits[(oy + y) * maskStride + (ox + x) / 8] &= (uint8_t)~(0x80 >> ((ox + x) & 7));
+                maskBits[(oy + y) * maskStride + (ox + x) / 8] &= (uint8_t) ~(0x80 >> ((ox + x) & 7));
             }
         }
         GdiFlush();
         HBITMAP mask = CreateBitmap(cx, cy, 1, 1, maskBits);
         if (mask) {
-            ICONINFO info = {TRUE, 0, 0, mask, colour};
+            ICONINFO info = { TRUE, 0, 0, mask, colour };
             icon = CreateIconIndirect(&info);
             DeleteObject(mask);
         }

@@ -67,7 +67,10 @@ void* NewDib(int w, int h, int bits, int colours)
     return dib;
 }
 
-void* NewDib24(int w, int h) { return NewDib(w, h, 24, 0); }
+void* NewDib24(int w, int h)
+{
+    return NewDib(w, h, 24, 0);
+}
 
 void* NewPaletteDib(int w, int h, int bits, int colours)
 {
@@ -131,9 +134,10 @@ struct RowReader {
         colours = h->biBitCount <= 8 ? PaletteEntries(h) : 0;
         bits = (const uint8_t*)dib + DibPixelOffset(h);
         stride = DibStride(h->biWidth, h->biBitCount);
-        DWORD masks[3] = {0, 0, 0};
+        DWORD masks[3] = { 0, 0, 0 };
         if (h->biCompression == BI_BITFIELDS) {
-            const DWORD* m = (const DWORD*)((const uint8_t*)dib + (h->biSize == sizeof(BITMAPINFOHEADER) ? h->biSize : 40));
+            const DWORD* m = (const DWORD*)((const uint8_t*)dib +
+                                            (h->biSize == sizeof(BITMAPINFOHEADER) ? h->biSize : 40));
             masks[0] = m[0], masks[1] = m[1], masks[2] = m[2];
         } else if (h->biBitCount == 16) {
             masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
@@ -168,7 +172,8 @@ struct RowReader {
             out[0] = s[3 * x], out[1] = s[3 * x + 1], out[2] = s[3 * x + 2];
         } else {
             DWORD v = bpp == 16 ? (DWORD)(s[2 * x] | (s[2 * x + 1] << 8))
-                                : (DWORD)(s[4 * x] | (s[4 * x + 1] << 8) | (s[4 * x + 2] << 16) | ((DWORD)s[4 * x + 3] << 24));
+                                : (DWORD)(s[4 * x] | (s[4 * x + 1] << 8) | (s[4 * x + 2] << 16) |
+                                          ((DWORD)s[4 * x + 3] << 24));
             out[2] = MaskChannel(v, shift[0], width[0]);
             out[1] = MaskChannel(v, shift[1], width[1]);
             out[0] = MaskChannel(v, shift[2], width[2]);

@@ -38,7 +38,7 @@ struct Section {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ old = nullptr;
-    PixelView view = {0, 0, 0, 0, nullptr};
+    PixelView view = { 0, 0, 0, 0, nullptr };
     Section(int w, int h, int channels)
     {
         BITMAPINFO bi;
@@ -57,7 +57,7 @@ struct Section {
         if (!bitmap || !bits || !dc)
             return;
         old = SelectObject(dc, bitmap);
-        view = {w, h, channels, DibStride(w, channels * 8), (uint8_t*)bits};
+        view = { w, h, channels, DibStride(w, channels * 8), (uint8_t*)bits };
     }
     ~Section()
     {
@@ -89,7 +89,7 @@ bool ClipSource(const void* dib, int* sx, int* sy, int* sw, int* sh)
     SIZE s;
     if (!GetDibSize(dib, &s))
         return false;
-    RECT r = {*sx, *sy, *sx + *sw, *sy + *sh}, all = {0, 0, s.cx, s.cy};
+    RECT r = { *sx, *sy, *sx + *sw, *sy + *sh }, all = { 0, 0, s.cx, s.cy };
     if (*sw <= 0 || *sh <= 0 || !IntersectRect(&r, &r, &all))
         return false;
     *sx = r.left, *sy = r.top, *sw = r.right - r.left, *sh = r.bottom - r.top;
@@ -97,7 +97,8 @@ bool ClipSource(const void* dib, int* sx, int* sy, int* sw, int* sh)
 }
 
 // The source part resampled to w x h as B,G,R,A with key pixels transparent.
-bool PreparePart(const void* dib, int sx, int sy, int sw, int sh, COLORREF key, bool smooth, const PixelView& out)
+bool PreparePart(const void* dib, int sx, int sy, int sw, int sh, COLORREF key, bool smooth,
+                 const PixelView& out)
 {
     void* temp;
     void* src = Borrow24(dib, &temp);
@@ -112,7 +113,7 @@ bool PreparePart(const void* dib, int sx, int sy, int sw, int sh, COLORREF key, 
         ok = false;
     }
     if (ok) {
-        PixelView pv = {sw, sh, 4, (ptrdiff_t)sw * 4, part.data()};
+        PixelView pv = { sw, sh, 4, (ptrdiff_t)sw * 4, part.data() };
         uint32_t k = key == (COLORREF)-1 ? kNoColour : (uint32_t)(key & 0xFFFFFF);
         for (int y = 0; y < sh; y++) {
             const uint8_t* s = PixelAt(all, sx, sy + y);
@@ -138,17 +139,20 @@ COMMON_API int DibBlt(HDC dc, int x, int y, int w, int h, const void* dib, int s
     if (!g.Ok())
         return 0;
     // Source rows count from the bottom of a bottom-up DIB.
-    return SetDIBitsToDevice(dc, x, y, w, h, sx, g.height - sy - h, 0, g.height, g.bits, g.info, DIB_RGB_COLORS) != 0;
+    return SetDIBitsToDevice(dc, x, y, w, h, sx, g.height - sy - h, 0, g.height, g.bits, g.info,
+                             DIB_RGB_COLORS) != 0;
 }
 
-COMMON_API int StretchDibBlt(HDC dc, int x, int y, int w, int h, const void* dib, int sx, int sy, int sw, int sh)
+COMMON_API int StretchDibBlt(HDC dc, int x, int y, int w, int h, const void* dib, int sx, int sy, int sw,
+                             int sh)
 {
     if (!dc || w <= 0 || h <= 0 || !ClipSource(dib, &sx, &sy, &sw, &sh))
         return 0;
     GdiDib g(dib);
     if (!g.Ok())
         return 0;
-    int rows = StretchDIBits(dc, x, y, w, h, sx, g.height - sy - sh, sw, sh, g.bits, g.info, DIB_RGB_COLORS, SRCCOPY);
+    int rows = StretchDIBits(dc, x, y, w, h, sx, g.height - sy - sh, sw, sh, g.bits, g.info, DIB_RGB_COLORS,
+                             SRCCOPY);
     return rows != 0 && rows != (int)GDI_ERROR;
 }
 
@@ -188,7 +192,8 @@ COMMON_API int MyDibBlt(HDC dc, int x, int y, int w, int h, const void* dib, int
             }
         }
         GdiFlush();
-        return BitBlt(dc, x, y, w, h, mask.dc, 0, 0, SRCAND) && BitBlt(dc, x, y, w, h, part.dc, 0, 0, SRCPAINT);
+        return BitBlt(dc, x, y, w, h, mask.dc, 0, 0, SRCAND) &&
+               BitBlt(dc, x, y, w, h, part.dc, 0, 0, SRCPAINT);
     }
     // Partly transparent: premultiplied alpha and a constant opacity.
     for (int yy = 0; yy < h; yy++) {
@@ -198,7 +203,7 @@ COMMON_API int MyDibBlt(HDC dc, int x, int y, int w, int h, const void* dib, int
                 p[c] = (uint8_t)((p[c] * p[3] + 127) / 255);
     }
     GdiFlush();
-    BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)((opacity * 255 + 50) / 100), AC_SRC_ALPHA};
+    BLENDFUNCTION blend = { AC_SRC_OVER, 0, (BYTE)((opacity * 255 + 50) / 100), AC_SRC_ALPHA };
     return GdiAlphaBlend(dc, x, y, w, h, part.dc, 0, 0, w, h, blend) != 0;
 }
 
@@ -231,7 +236,7 @@ COMMON_API int MyBitBlt(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, int 
     if (opacity >= 100) {
         ok = StretchBlt(dc, x, y, w, h, mem, sx, sy, sw, sh, SRCCOPY);
     } else {
-        BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)((opacity * 255 + 50) / 100), 0};
+        BLENDFUNCTION blend = { AC_SRC_OVER, 0, (BYTE)((opacity * 255 + 50) / 100), 0 };
         ok = GdiAlphaBlend(dc, x, y, w, h, mem, sx, sy, sw, sh, blend);
     }
     SelectObject(mem, old);
@@ -251,7 +256,7 @@ COMMON_API int DrawRect(HDC dc, int left, int top, int right, int bottom, COLORR
     HBRUSH brush = CreateSolidBrush(colour & 0xFFFFFF);
     if (!brush)
         return 0;
-    RECT r = {left, top, right, bottom};
+    RECT r = { left, top, right, bottom };
     int ok = FillRect(dc, &r, brush);
     DeleteObject(brush);
     return ok ? 1 : 0;
@@ -263,7 +268,8 @@ COMMON_API int DrawWaku(HDC dc, int left, int top, int right, int bottom, int wi
         return 0;
     if (2 * width >= right - left || 2 * width >= bottom - top)
         return DrawRect(dc, left, top, right, bottom, colour);
-    return DrawRect(dc, left, top, right, top + width, colour) && DrawRect(dc, left, bottom - width, right, bottom, colour) &&
+    return DrawRect(dc, left, top, right, top + width, colour) &&
+           DrawRect(dc, left, bottom - width, right, bottom, colour) &&
            DrawRect(dc, left, top + width, left + width, bottom - width, colour) &&
            DrawRect(dc, right - width, top + width, right, bottom - width, colour);
 }
@@ -307,7 +313,8 @@ COMMON_API int DrawRectShadow(HDC dc, int dx, int dy, const RECT* rect)
     int soft = (dx < dy ? dx : dy) / 2;
     if (soft < 1)
         soft = 1;
-    RECT core = {r.left + dx + soft / 2, r.top + dy + soft / 2, r.right + dx - soft / 2, r.bottom + dy - soft / 2};
+    RECT core = { r.left + dx + soft / 2, r.top + dy + soft / 2, r.right + dx - soft / 2,
+                  r.bottom + dy - soft / 2 };
     auto darkness = [&](int x, int y) {
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             return 0; // under the picture
@@ -331,7 +338,10 @@ COMMON_API int GetGradientBitmap(HDC dc, int x, int y, int w, int h, int directi
         return 0;
     const int span = direction == 0 || direction == 2 ? w : h;
     auto darkness = [&](int px, int py) {
-        int along = direction == 0 ? px - x : direction == 1 ? py - y : direction == 2 ? x + w - 1 - px : y + h - 1 - py;
+        int along = direction == 0   ? px - x
+                    : direction == 1 ? py - y
+                    : direction == 2 ? x + w - 1 - px
+                                     : y + h - 1 - py;
         int rest = span - along; // span at the dark edge, 0 past the light one
         return 160 * rest * rest / (span * span);
     };

@@ -21,11 +21,12 @@ static void* SameSizeEffect(const void* dib, Fn fn)
 
 COMMON_API void* ManupilateDibRGB(const void* dib, int red, int green, int blue)
 {
-    return SameSizeEffect(dib, [=](const PixelView& s, const PixelView& d) { return OffsetPixelsRGB(s, d, red, green, blue); });
+    return SameSizeEffect(
+        dib, [=](const PixelView& s, const PixelView& d) { return OffsetPixelsRGB(s, d, red, green, blue); });
 }
 
-COMMON_API void* GetFilteredBitmap(const void* dib, int kind, int value1, int value2, int colorBits, int colorFlags,
-                                   short reserved)
+COMMON_API void* GetFilteredBitmap(const void* dib, int kind, int value1, int value2, int colorBits,
+                                   int colorFlags, short reserved)
 {
     (void)reserved;
     if (kind == 20) {
@@ -38,7 +39,9 @@ COMMON_API void* GetFilteredBitmap(const void* dib, int kind, int value1, int va
     }
     if (kind < 3 || kind > 19 || kind == 8)
         return nullptr;
-    return SameSizeEffect(dib, [=](const PixelView& s, const PixelView& d) { return FilterPixels(s, d, kind, value1, value2); });
+    return SameSizeEffect(dib, [=](const PixelView& s, const PixelView& d) {
+        return FilterPixels(s, d, kind, value1, value2);
+    });
 }
 
 COMMON_API void* Get3dTransformedDib(const void* dib, const DistortionParams* params)
@@ -49,7 +52,7 @@ COMMON_API void* Get3dTransformedDib(const void* dib, const DistortionParams* pa
         return RotateDib(dib, params->value1, params->edgeColor);
     if (params->transform < 0 || params->transform > 8)
         return nullptr;
-    const int values[5] = {params->value1, params->value2, params->value3, params->value4, params->value5};
+    const int values[5] = { params->value1, params->value2, params->value3, params->value4, params->value5 };
     uint32_t edge = params->edgeColor == 0xFFFFFFFFu ? 0xFFFFFF : params->edgeColor & 0xFFFFFF;
     int transform = params->transform, type = params->transformType;
     return SameSizeEffect(dib, [&](const PixelView& s, const PixelView& d) {

@@ -8,15 +8,27 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-inline uint8_t Clamp8(int v) { return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v); }
-inline uint8_t Clamp8(double v) { return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : (int)(v + 0.5)); }
-inline int Luma(const uint8_t* p) { return (p[2] * 299 + p[1] * 587 + p[0] * 114 + 500) / 1000; }
-inline int ClampIndex(int v, int n) { return v < 0 ? 0 : v >= n ? n - 1 : v; }
+inline uint8_t Clamp8(int v)
+{
+    return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+inline uint8_t Clamp8(double v)
+{
+    return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : (int)(v + 0.5));
+}
+inline int Luma(const uint8_t* p)
+{
+    return (p[2] * 299 + p[1] * 587 + p[0] * 114 + 500) / 1000;
+}
+inline int ClampIndex(int v, int n)
+{
+    return v < 0 ? 0 : v >= n ? n - 1 : v;
+}
 
 bool Matching(const PixelView& a, const PixelView& b)
 {
-    return a.top && b.top && a.channels == 3 && b.channels == 3 && a.width == b.width && a.height == b.height &&
-           a.width > 0 && a.height > 0;
+    return a.top && b.top && a.channels == 3 && b.channels == 3 && a.width == b.width &&
+           a.height == b.height && a.width > 0 && a.height > 0;
 }
 
 // Deterministic noise so that a preview and the final result agree.
@@ -94,7 +106,7 @@ bool MeanBlur(const PixelView& src, const PixelView& dst, int r)
     for (int y = 0; y < h; y++) {
         const uint8_t* s = PixelRow(src, y);
         int* out = &rows[(size_t)y * w * 3];
-        int sum[3] = {0, 0, 0};
+        int sum[3] = { 0, 0, 0 };
         for (int k = -r; k <= r; k++)
             for (int c = 0; c < 3; c++)
                 sum[c] += s[ClampIndex(k, w) * 3 + c];
@@ -132,7 +144,7 @@ void MedianBlur(const PixelView& src, const PixelView& dst, int r)
     const int w = src.width, h = src.height, n = (2 * r + 1) * (2 * r + 1), half = n / 2;
     for (int y = 0; y < h; y++) {
         int hist[3][256];
-        int med[3] = {0, 0, 0}, below[3] = {0, 0, 0};
+        int med[3] = { 0, 0, 0 }, below[3] = { 0, 0, 0 };
         memset(hist, 0, sizeof(hist));
         auto column = [&](int x, int delta) {
             int cx = ClampIndex(x, w);
@@ -170,10 +182,11 @@ void Convolve3(const PixelView& src, const PixelView& dst, const int* k, int div
 {
     const int w = src.width, h = src.height;
     for (int y = 0; y < h; y++) {
-        const uint8_t* rows[3] = {PixelRow(src, ClampIndex(y - 1, h)), PixelRow(src, y), PixelRow(src, ClampIndex(y + 1, h))};
+        const uint8_t* rows[3] = { PixelRow(src, ClampIndex(y - 1, h)), PixelRow(src, y),
+                                   PixelRow(src, ClampIndex(y + 1, h)) };
         uint8_t* d = PixelRow(dst, y);
         for (int x = 0; x < w; x++) {
-            int cols[3] = {ClampIndex(x - 1, w) * 3, x * 3, ClampIndex(x + 1, w) * 3};
+            int cols[3] = { ClampIndex(x - 1, w) * 3, x * 3, ClampIndex(x + 1, w) * 3 };
             for (int c = 0; c < 3; c++) {
                 int sum = 0;
                 for (int j = 0; j < 3; j++)
@@ -186,15 +199,15 @@ void Convolve3(const PixelView& src, const PixelView& dst, const int* k, int div
     }
 }
 
-const int kDirX[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
-const int kDirY[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+const int kDirX[8] = { -1, 0, 1, 1, 1, 0, -1, -1 };
+const int kDirY[8] = { -1, -1, -1, 0, 1, 1, 1, 0 };
 
 // Oil paint: the mean colour of the most frequent of 20 brightness levels around each pixel.
 void OilPaint(const PixelView& src, const PixelView& dst, int brush)
 {
     const int r = brush / 2 < 1 ? 1 : brush / 2, w = src.width, h = src.height, kLevels = 20;
     for (int y = 0; y < h; y++) {
-        int count[kLevels] = {0};
+        int count[kLevels] = { 0 };
         int sum[kLevels][3];
         memset(sum, 0, sizeof(sum));
         auto column = [&](int x, int delta) {
@@ -231,7 +244,7 @@ int OffsetPixelsRGB(const PixelView& src, const PixelView& dst, int red, int gre
     if (!Matching(src, dst))
         return 0;
     uint8_t table[3][256];
-    int offsets[3] = {blue, green, red};
+    int offsets[3] = { blue, green, red };
     for (int c = 0; c < 3; c++)
         for (int v = 0; v < 256; v++)
             table[c][v] = Clamp8(v + offsets[c]);
@@ -307,11 +320,8 @@ int FilterPixels(const PixelView& src, const PixelView& dst, int kind, int value
             }
         }
         return 1;
-    case kFilterMeanBlur:
-        return MeanBlur(src, dst, value1 < 1 ? 1 : value1 > 64 ? 64 : value1) ? 1 : 0;
-    case kFilterMedianBlur:
-        MedianBlur(src, dst, value1 < 1 ? 1 : value1 > 64 ? 64 : value1);
-        return 1;
+    case kFilterMeanBlur: return MeanBlur(src, dst, value1 < 1 ? 1 : value1 > 64 ? 64 : value1) ? 1 : 0;
+    case kFilterMedianBlur: MedianBlur(src, dst, value1 < 1 ? 1 : value1 > 64 ? 64 : value1); return 1;
     case kFilterSharpen: {
         // c + k (c - mean3x3) with k = value1 / 10, as one kernel in ninetieths.
         int k10 = value1 < -10 ? -10 : value1 > 10 ? 10 : value1;
@@ -323,7 +333,7 @@ int FilterPixels(const PixelView& src, const PixelView& dst, int kind, int value
         return 1;
     }
     case kFilterEdges: {
-        static const int kernel[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+        static const int kernel[9] = { 0, -1, 0, -1, 5, -1, 0, -1, 0 };
         Convolve3(src, dst, kernel, 1, 0);
         return 1;
     }
@@ -332,8 +342,10 @@ int FilterPixels(const PixelView& src, const PixelView& dst, int kind, int value
         for (int y = 0; y < h; y++) {
             uint8_t* d = PixelRow(dst, y);
             for (int x = 0; x < w; x++) {
-                const uint8_t* lit = PixelAt(src, ClampIndex(x + kDirX[dir], w), ClampIndex(y + kDirY[dir], h));
-                const uint8_t* shade = PixelAt(src, ClampIndex(x - kDirX[dir], w), ClampIndex(y - kDirY[dir], h));
+                const uint8_t* lit =
+                    PixelAt(src, ClampIndex(x + kDirX[dir], w), ClampIndex(y + kDirY[dir], h));
+                const uint8_t* shade =
+                    PixelAt(src, ClampIndex(x - kDirX[dir], w), ClampIndex(y - kDirY[dir], h));
                 int v = Clamp8(128 + (Luma(lit) - Luma(shade)) * depth / 25);
                 d[x * 3] = d[x * 3 + 1] = d[x * 3 + 2] = (uint8_t)v;
             }
@@ -359,7 +371,7 @@ int FilterPixels(const PixelView& src, const PixelView& dst, int kind, int value
     case kFilterEqualise: {
         uint8_t tables[3][256];
         for (int c = 0; c < 3; c++) {
-            unsigned hist[256] = {0};
+            unsigned hist[256] = { 0 };
             for (int y = 0; y < h; y++) {
                 const uint8_t* s = PixelRow(src, y);
                 for (int x = 0; x < w; x++)
@@ -370,7 +382,10 @@ int FilterPixels(const PixelView& src, const PixelView& dst, int kind, int value
                 first = hist[v];
             for (int v = 0; v < 256; v++) {
                 run += hist[v];
-                tables[c][v] = total == first ? (uint8_t)v : Clamp8((int)(((run - first) * 255 + (total - first) / 2) / (total - first)));
+                tables[c][v] =
+                    total == first
+                        ? (uint8_t)v
+                        : Clamp8((int)(((run - first) * 255 + (total - first) / 2) / (total - first)));
             }
         }
         for (int y = 0; y < h; y++) {
@@ -381,9 +396,7 @@ int FilterPixels(const PixelView& src, const PixelView& dst, int kind, int value
         }
         return 1;
     }
-    case kFilterOilPaint:
-        OilPaint(src, dst, value1 < 3 ? 3 : value1 > 10 ? 10 : value1);
-        return 1;
+    case kFilterOilPaint: OilPaint(src, dst, value1 < 3 ? 3 : value1 > 10 ? 10 : value1); return 1;
     }
     return 0;
 }
@@ -434,8 +447,8 @@ void MixEdge(const uint8_t* pic, const uint8_t* edge, double alpha, uint8_t* out
 
 } // namespace
 
-int DistortPixels(const PixelView& src, const PixelView& dst, int transform, const int* v, uint32_t edgeColour,
-                  int type)
+int DistortPixels(const PixelView& src, const PixelView& dst, int transform, const int* v,
+                  uint32_t edgeColour, int type)
 {
     if (!Matching(src, dst))
         return 0;
@@ -444,7 +457,7 @@ int DistortPixels(const PixelView& src, const PixelView& dst, int transform, con
     const int strength = (type & 4) ? 2 : 1;
     Sampler sampler(src, edgeColour);
     switch (transform) {
-    case 0: // sphere: radius value1, centre value2, value3
+    case 0:   // sphere: radius value1, centre value2, value3
     case 2: { // cylinder: half-width value1, centre value2, value3, axis tilt value5 degrees
         double radius = v[0] < 1 ? 1 : v[0], cx = v[1], cy = v[2];
         double tilt = v[4] * kPi / 180, ax = cos(tilt), ay = sin(tilt);
@@ -465,7 +478,8 @@ int DistortPixels(const PixelView& src, const PixelView& dst, int transform, con
                         memcpy(d, sampler.edge, 3);
                     continue;
                 }
-                double t = dist / radius, scale = t > 0 ? Lens(t, reverse, strength) / t : (reverse ? 1.0 : 2 / kPi);
+                double t = dist / radius,
+                       scale = t > 0 ? Lens(t, reverse, strength) / t : (reverse ? 1.0 : 2 / kPi);
                 if (transform == 0) {
                     sampler.Sample(cx + dx * scale, cy + dy * scale, d);
                 } else {
@@ -477,7 +491,7 @@ int DistortPixels(const PixelView& src, const PixelView& dst, int transform, con
         }
         return 1;
     }
-    case 1: // ripples round (value1, value2), wavelength value3 + 2, height value4
+    case 1:   // ripples round (value1, value2), wavelength value3 + 2, height value4
     case 3: { // waves through (value1, value2) with the same, tilted by value5 degrees
         double cx = v[0], cy = v[1], length = (v[2] < 0 ? 0 : v[2]) + 2.0, height = v[3] * strength;
         double tilt = v[4] * kPi / 180, ax = cos(tilt), ay = sin(tilt), sign = reverse ? -1 : 1;
@@ -499,7 +513,7 @@ int DistortPixels(const PixelView& src, const PixelView& dst, int transform, con
         }
         return 1;
     }
-    case 4: // soft oval: centre value1, value2, radii value3, value4
+    case 4:   // soft oval: centre value1, value2, radii value3, value4
     case 5: { // oval cut out with a one-pixel soft edge
         double cx = v[0], cy = v[1], rx = v[2] < 1 ? 1 : v[2], ry = v[3] < 1 ? 1 : v[3];
         double feather = transform == 4 ? 0.3 * strength : 0;
@@ -540,7 +554,7 @@ int DistortPixels(const PixelView& src, const PixelView& dst, int transform, con
         for (int by = 0; by < h; by += block)
             for (int bx = 0; bx < w; bx += block) {
                 int ex = bx + block > w ? w : bx + block, ey = by + block > h ? h : by + block;
-                long sum[3] = {0, 0, 0}, n = (long)(ex - bx) * (ey - by);
+                long sum[3] = { 0, 0, 0 }, n = (long)(ex - bx) * (ey - by);
                 for (int y = by; y < ey; y++)
                     for (int x = bx; x < ex; x++)
                         for (int c = 0; c < 3; c++)

@@ -3,22 +3,22 @@
 #include "DibPixels.h"
 
 enum FilterKind {
-    kFilterBrightness = 3, // value1 -100..100
-    kFilterContrast = 4,   // value1 -100..100
-    kFilterHue = 5,        // value1 degrees 0..359
-    kFilterSaturation = 6, // value1 -100..100 (-100 = grey)
-    kFilterGamma = 7,      // value1 gamma x 100 (1..499), above 100 brightens
-    kFilterMeanBlur = 9,   // value1 radius 1..32
+    kFilterBrightness = 3,  // value1 -100..100
+    kFilterContrast = 4,    // value1 -100..100
+    kFilterHue = 5,         // value1 degrees 0..359
+    kFilterSaturation = 6,  // value1 -100..100 (-100 = grey)
+    kFilterGamma = 7,       // value1 gamma x 100 (1..499), above 100 brightens
+    kFilterMeanBlur = 9,    // value1 radius 1..32
     kFilterMedianBlur = 10, // value1 radius 1..32
-    kFilterSharpen = 11,   // value1 -10..10 (negative softens)
-    kFilterNoise = 12,     // value1 0..100, value2 channel: 0 all, 1 red, 2 green, 3 blue
+    kFilterSharpen = 11,    // value1 -10..10 (negative softens)
+    kFilterNoise = 12,      // value1 0..100, value2 channel: 0 all, 1 red, 2 green, 3 blue
     kFilterEdges = 13,
-    kFilterEmboss = 14,    // value1 depth 0..100, value2 light direction 0..7
+    kFilterEmboss = 14, // value1 depth 0..100, value2 light direction 0..7
     kFilterNegative = 15,
     kFilterEqualise = 16,
     kFilterPosterise = 17, // value1 levels 2..64
     kFilterGrey = 18,
-    kFilterOilPaint = 19,  // value1 brush 3..10
+    kFilterOilPaint = 19, // value1 brush 3..10
 };
 
 // Applies one filter; 0 for an unknown kind or views that do not match.

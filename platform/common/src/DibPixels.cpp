@@ -245,9 +245,15 @@ static int TurnQuarter(const PixelView& src, const PixelView& dst, bool clockwis
     return 1;
 }
 
-int RotatePixels90CW(const PixelView& src, const PixelView& dst) { return TurnQuarter(src, dst, true); }
+int RotatePixels90CW(const PixelView& src, const PixelView& dst)
+{
+    return TurnQuarter(src, dst, true);
+}
 
-int RotatePixels90CCW(const PixelView& src, const PixelView& dst) { return TurnQuarter(src, dst, false); }
+int RotatePixels90CCW(const PixelView& src, const PixelView& dst)
+{
+    return TurnQuarter(src, dst, false);
+}
 
 // Each output row is a source row read backwards (from the row `flipRows` away when turning).
 static int ReverseRows(const PixelView& src, const PixelView& dst, bool flipRows)
@@ -264,9 +270,15 @@ static int ReverseRows(const PixelView& src, const PixelView& dst, bool flipRows
     return 1;
 }
 
-int RotatePixels180(const PixelView& src, const PixelView& dst) { return ReverseRows(src, dst, true); }
+int RotatePixels180(const PixelView& src, const PixelView& dst)
+{
+    return ReverseRows(src, dst, true);
+}
 
-int MirrorPixelsHorz(const PixelView& src, const PixelView& dst) { return ReverseRows(src, dst, false); }
+int MirrorPixelsHorz(const PixelView& src, const PixelView& dst)
+{
+    return ReverseRows(src, dst, false);
+}
 
 int MirrorPixelsVert(const PixelView& src, const PixelView& dst)
 {
@@ -321,7 +333,7 @@ int RotatePixelsAngle(const PixelView& src, const PixelView& dst, int angle, uin
                 continue;
             }
             int wx = (int)(fx & 0xFFFF) >> 8, wy = (int)(fy & 0xFFFF) >> 8; // 0..255
-            const uint8_t edgePixel[3] = {eb, eg, er};
+            const uint8_t edgePixel[3] = { eb, eg, er };
             const uint8_t* p[4];
             for (int k = 0; k < 4; k++) {
                 long long px = ix + (k & 1), py = iy + (k >> 1);

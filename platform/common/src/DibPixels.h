@@ -16,8 +16,14 @@ struct PixelView {
     uint8_t* top;     // first byte of the top row
 };
 
-inline uint8_t* PixelRow(const PixelView& v, int y) { return v.top + v.stride * y; }
-inline uint8_t* PixelAt(const PixelView& v, int x, int y) { return v.top + v.stride * y + (ptrdiff_t)x * v.channels; }
+inline uint8_t* PixelRow(const PixelView& v, int y)
+{
+    return v.top + v.stride * y;
+}
+inline uint8_t* PixelAt(const PixelView& v, int x, int y)
+{
+    return v.top + v.stride * y + (ptrdiff_t)x * v.channels;
+}
 
 // Colour as 0x00BBGGRR (a COLORREF); -1 (0xFFFFFFFF) means none wherever a key is taken.
 const uint32_t kNoColour = 0xFFFFFFFFu;

@@ -29,7 +29,10 @@ struct ColourSet {
     }
 };
 
-uint32_t Key(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16); }
+uint32_t Key(const uint8_t* p)
+{
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16);
+}
 
 struct Box {
     int lo[3], hi[3]; // inclusive bin ranges, channels B, G, R
@@ -77,7 +80,7 @@ int BuildOptimisedPalette(const PixelView& src, int maxColours, uint8_t* palette
     }
     auto bin = [&](int b, int g, int r) { return (b * kBins + g) * kBins + r; };
     auto shrink = [&](Box& box) {
-        int lo[3] = {kBins, kBins, kBins}, hi[3] = {-1, -1, -1};
+        int lo[3] = { kBins, kBins, kBins }, hi[3] = { -1, -1, -1 };
         box.count = 0;
         for (int b = box.lo[0]; b <= box.hi[0]; b++)
             for (int g = box.lo[1]; g <= box.hi[1]; g++)
@@ -86,7 +89,7 @@ int BuildOptimisedPalette(const PixelView& src, int maxColours, uint8_t* palette
                     if (!n)
                         continue;
                     box.count += n;
-                    int c[3] = {b, g, r};
+                    int c[3] = { b, g, r };
                     for (int k = 0; k < 3; k++) {
                         if (c[k] < lo[k])
                             lo[k] = c[k];
@@ -99,7 +102,7 @@ int BuildOptimisedPalette(const PixelView& src, int maxColours, uint8_t* palette
                 box.lo[k] = lo[k], box.hi[k] = hi[k];
     };
     std::vector<Box> boxes;
-    Box all = {{0, 0, 0}, {kBins - 1, kBins - 1, kBins - 1}, 0};
+    Box all = { { 0, 0, 0 }, { kBins - 1, kBins - 1, kBins - 1 }, 0 };
     shrink(all);
     boxes.push_back(all);
     while ((int)boxes.size() < maxColours) {
@@ -122,7 +125,7 @@ int BuildOptimisedPalette(const PixelView& src, int maxColours, uint8_t* palette
         for (int b = box.lo[0]; b <= box.hi[0]; b++)
             for (int g = box.lo[1]; g <= box.hi[1]; g++)
                 for (int r = box.lo[2]; r <= box.hi[2]; r++) {
-                    int c[3] = {b, g, r};
+                    int c[3] = { b, g, r };
                     plane[c[axis]] += hist[bin(b, g, r)];
                 }
         uint64_t half = box.count / 2, run = 0;
@@ -144,7 +147,7 @@ int BuildOptimisedPalette(const PixelView& src, int maxColours, uint8_t* palette
     }
     int count = 0;
     for (const Box& box : boxes) {
-        uint64_t s[3] = {0, 0, 0}, n = 0;
+        uint64_t s[3] = { 0, 0, 0 }, n = 0;
         for (int b = box.lo[0]; b <= box.hi[0]; b++)
             for (int g = box.lo[1]; g <= box.hi[1]; g++)
                 for (int r = box.lo[2]; r <= box.hi[2]; r++) {
@@ -168,9 +171,9 @@ static void PutColour(uint8_t* palette, int i, int r, int g, int b)
 
 // The sixteen colours of a 16-colour display.
 static const uint8_t kVga[16][3] = {
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-    {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    { 0, 0, 0 },     { 128, 0, 0 },     { 0, 128, 0 },     { 128, 128, 0 },   { 0, 0, 128 }, { 128, 0, 128 },
+    { 0, 128, 128 }, { 192, 192, 192 }, { 128, 128, 128 }, { 255, 0, 0 },     { 0, 255, 0 }, { 255, 255, 0 },
+    { 0, 0, 255 },   { 255, 0, 255 },   { 0, 255, 255 },   { 255, 255, 255 },
 };
 
 int BuildFixedPalette(int bits, int kind, uint8_t* palette)
@@ -223,21 +226,26 @@ struct Kernel {
     int divisor;
 };
 
-const Diffusion kFloyd[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
-const Diffusion kStucki[] = {{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2},
-                             {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4}, {1, 2, 2}, {2, 2, 1}};
-const Diffusion kBurkes[] = {{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2}};
-const Diffusion kSierra[] = {{1, 0, 5}, {2, 0, 3}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 5},
-                             {1, 1, 4}, {2, 1, 2}, {-1, 2, 2}, {0, 2, 3}, {1, 2, 2}};
-const Diffusion kStevensonArce[] = {{2, 0, 32},  {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30}, {3, 1, 16},
-                                    {-2, 2, 12}, {0, 2, 26},  {2, 2, 12},  {-3, 3, 5}, {-1, 3, 12},
-                                    {1, 3, 12},  {3, 3, 5}};
-const Diffusion kJarvis[] = {{1, 0, 7}, {2, 0, 5}, {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7}, {1, 1, 5}, {2, 1, 3},
-                             {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5}, {1, 2, 3}, {2, 2, 1}};
+const Diffusion kFloyd[] = { { 1, 0, 7 }, { -1, 1, 3 }, { 0, 1, 5 }, { 1, 1, 1 } };
+const Diffusion kStucki[] = {
+    { 1, 0, 8 }, { 2, 0, 4 },  { -2, 1, 2 }, { -1, 1, 4 }, { 0, 1, 8 }, { 1, 1, 4 },
+    { 2, 1, 2 }, { -2, 2, 1 }, { -1, 2, 2 }, { 0, 2, 4 },  { 1, 2, 2 }, { 2, 2, 1 }
+};
+const Diffusion kBurkes[] = { { 1, 0, 8 }, { 2, 0, 4 }, { -2, 1, 2 }, { -1, 1, 4 },
+                              { 0, 1, 8 }, { 1, 1, 4 }, { 2, 1, 2 } };
+const Diffusion kSierra[] = { { 1, 0, 5 }, { 2, 0, 3 }, { -2, 1, 2 }, { -1, 1, 4 }, { 0, 1, 5 },
+                              { 1, 1, 4 }, { 2, 1, 2 }, { -1, 2, 2 }, { 0, 2, 3 },  { 1, 2, 2 } };
+const Diffusion kStevensonArce[] = { { 2, 0, 32 }, { -3, 1, 12 }, { -1, 1, 26 }, { 1, 1, 30 },
+                                     { 3, 1, 16 }, { -2, 2, 12 }, { 0, 2, 26 },  { 2, 2, 12 },
+                                     { -3, 3, 5 }, { -1, 3, 12 }, { 1, 3, 12 },  { 3, 3, 5 } };
+const Diffusion kJarvis[] = {
+    { 1, 0, 7 }, { 2, 0, 5 },  { -2, 1, 3 }, { -1, 1, 5 }, { 0, 1, 7 }, { 1, 1, 5 },
+    { 2, 1, 3 }, { -2, 2, 1 }, { -1, 2, 3 }, { 0, 2, 5 },  { 1, 2, 3 }, { 2, 2, 1 }
+};
 
 bool KernelFor(int dither, Kernel* k)
 {
-#define ZK(t, d) (*k = Kernel{t, (int)(sizeof(t) / sizeof(t[0])), d}, true)
+#define ZK(t, d) (*k = Kernel{ t, (int)(sizeof(t) / sizeof(t[0])), d }, true)
     switch (dither) {
     case kDitherFloydSteinberg: return ZK(kFloyd, 16);
     case kDitherStucki: return ZK(kStucki, 42);
@@ -251,9 +259,10 @@ bool KernelFor(int dither, Kernel* k)
 }
 
 const uint8_t kBayer[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-    {15, 47, 7, 39, 13, 45, 5, 37},  {63, 31, 55, 23, 61, 29, 53, 21},
+    { 0, 32, 8, 40, 2, 34, 10, 42 },  { 48, 16, 56, 24, 50, 18, 58, 26 },
+    { 12, 44, 4, 36, 14, 46, 6, 38 }, { 60, 28, 52, 20, 62, 30, 54, 22 },
+    { 3, 35, 11, 43, 1, 33, 9, 41 },  { 51, 19, 59, 27, 49, 17, 57, 25 },
+    { 15, 47, 7, 39, 13, 45, 5, 37 }, { 63, 31, 55, 23, 61, 29, 53, 21 },
 };
 
 // Nearest palette entry, with exact palette colours found at once and others cached at 6 bits.
@@ -280,7 +289,7 @@ struct Nearest {
     }
     int Find(int b, int g, int r)
     {
-        uint8_t p[3] = {(uint8_t)b, (uint8_t)g, (uint8_t)r};
+        uint8_t p[3] = { (uint8_t)b, (uint8_t)g, (uint8_t)r };
         if (int* hit = exact.Find(Key(p), false))
             return *hit;
         int slot = ((b >> 2) << 12) | ((g >> 2) << 6) | (r >> 2);
@@ -290,7 +299,10 @@ struct Nearest {
     }
 };
 
-inline int Clamp255(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
+inline int Clamp255(int v)
+{
+    return v < 0 ? 0 : v > 255 ? 255 : v;
+}
 
 } // namespace
 
@@ -313,7 +325,9 @@ int MapToPalette(const PixelView& src, const uint8_t* palette, int count, int di
                 int* e = cur + (x + pad) * 3;
                 int want[3];
                 for (int c = 0; c < 3; c++)
-                    want[c] = Clamp255(p[c] + (e[c] >= 0 ? e[c] + kernel.divisor / 2 : e[c] - kernel.divisor / 2) / kernel.divisor);
+                    want[c] =
+                        Clamp255(p[c] + (e[c] >= 0 ? e[c] + kernel.divisor / 2 : e[c] - kernel.divisor / 2) /
+                                            kernel.divisor);
                 int i = nearest.Find(want[0], want[1], want[2]);
                 out[x] = (uint8_t)i;
                 for (int c = 0; c < 3; c++) {
@@ -348,7 +362,8 @@ int MapToPalette(const PixelView& src, const uint8_t* palette, int count, int di
                 continue;
             }
             int offset = ((kBayer[y & 7][x & 7] * 2 + 1) - 64) * spread / 128;
-            out[x] = (uint8_t)nearest.Find(Clamp255(p[0] + offset), Clamp255(p[1] + offset), Clamp255(p[2] + offset));
+            out[x] = (uint8_t)nearest.Find(Clamp255(p[0] + offset), Clamp255(p[1] + offset),
+                                           Clamp255(p[2] + offset));
         }
     }
     return 1;

@@ -31,9 +31,9 @@ struct Font {
 bool TurnsInColumns(unsigned code)
 {
     static const unsigned kTurned[] = {
-        0x815B, 0x815C, 0x815D, 0x8160, 0x8161, 0x8163, 0x8164, 0x8169, 0x816A, 0x816B, 0x816C,
-        0x816D, 0x816E, 0x816F, 0x8170, 0x8171, 0x8172, 0x8173, 0x8174, 0x8175, 0x8176, 0x8177,
-        0x8178, 0x8179, 0x817A, 0x817C, 0x8181,
+        0x815B, 0x815C, 0x815D, 0x8160, 0x8161, 0x8163, 0x8164, 0x8169, 0x816A,
+        0x816B, 0x816C, 0x816D, 0x816E, 0x816F, 0x8170, 0x8171, 0x8172, 0x8173,
+        0x8174, 0x8175, 0x8176, 0x8177, 0x8178, 0x8179, 0x817A, 0x817C, 0x8181,
     };
     for (unsigned c : kTurned)
         if (c == code)
@@ -81,7 +81,7 @@ COMMON_API int DrawMultiLineTextVertical(HDC dc, const RECT* box, const char* te
         // One line: up to CR LF (or LF) or the end.
         std::vector<Glyph> line;
         while (*p && *p != '\r' && *p != '\n') {
-            Glyph g = {p, 1, false, false};
+            Glyph g = { p, 1, false, false };
             if (IsDBCSLeadByte((BYTE)*p) && p[1]) {
                 unsigned code = ((unsigned)(uint8_t)p[0] << 8) | (uint8_t)p[1];
                 g.bytes = 2;
@@ -98,14 +98,17 @@ COMMON_API int DrawMultiLineTextVertical(HDC dc, const RECT* box, const char* te
             if (rightToLeft ? colLeft + pitch <= box->left : colLeft >= box->right)
                 return 1; // no room for more columns
             int length = (int)count * cell;
-            int y = align == 1 ? box->top + (boxH - length) / 2 : align == 2 ? box->bottom - length : box->top;
+            int y = align == 1   ? box->top + (boxH - length) / 2
+                    : align == 2 ? box->bottom - length
+                                 : box->top;
             for (size_t i = at; i < at + count; i++, y += cell) {
                 const Glyph& g = line[i];
-                SIZE ext = {0, 0};
+                SIZE ext = { 0, 0 };
                 GetTextExtentPoint32A(dc, g.text, g.bytes, &ext);
                 if (g.turned && sideFont.handle) {
                     SelectObject(dc, sideFont.handle);
-                    TextOutA(dc, colLeft + (pitch + tm.tmHeight) / 2, y + (cell - ext.cx) / 2, g.text, g.bytes);
+                    TextOutA(dc, colLeft + (pitch + tm.tmHeight) / 2, y + (cell - ext.cx) / 2, g.text,
+                             g.bytes);
                     SelectObject(dc, uprightFont.handle);
                 } else if (g.smallMark) {
                     TextOutA(dc, colLeft + (pitch - ext.cx) / 2 + cell / 2, y - cell / 2, g.text, g.bytes);
@@ -135,7 +138,7 @@ COMMON_API int DrawTextInRect(HDC dc, const RECT* box, const char* text, const L
     lf.lfWidth = 0;
     lf.lfHeight = -(h * 80 / 100 > 0 ? h * 80 / 100 : 1); // character height, not cell height
     int len = (int)strlen(text);
-    SIZE ext = {0, 0};
+    SIZE ext = { 0, 0 };
     {
         Font probe(lf);
         if (!probe.handle)

@@ -69,7 +69,7 @@ COMMON_API int CropDib(const void* dib, const RECT* part, void** out)
     int w, h;
     if (!part || !DibDims(dib, &w, &h))
         return 0;
-    RECT r = *part, all = {0, 0, w, h};
+    RECT r = *part, all = { 0, 0, w, h };
     if (!IntersectRect(&r, &r, &all))
         return 0;
     *out = Transform(dib, r.right - r.left, r.bottom - r.top, [&](const PixelView& s, const PixelView& d) {
@@ -83,7 +83,8 @@ COMMON_API int CropDib(const void* dib, const RECT* part, void** out)
 
 static void* Resized(const void* dib, int w, int h, ResizeFilter filter)
 {
-    return Transform(dib, w, h, [filter](const PixelView& s, const PixelView& d) { return ResizePixels(s, d, filter); });
+    return Transform(dib, w, h,
+                     [filter](const PixelView& s, const PixelView& d) { return ResizePixels(s, d, filter); });
 }
 
 COMMON_API void* GetModifyedDib(const void* dib, int width, int height, int smooth, int reserved)
@@ -94,7 +95,8 @@ COMMON_API void* GetModifyedDib(const void* dib, int width, int height, int smoo
     return Resized(dib, width, height, smooth ? kResizeSmooth : kResizeNearest);
 }
 
-COMMON_API void* GetJustifyedDib(const void* dib, int width, int height, int enlarge, int smooth, int reserved)
+COMMON_API void* GetJustifyedDib(const void* dib, int width, int height, int enlarge, int smooth,
+                                 int reserved)
 {
     (void)reserved;
     int w, h;
@@ -168,7 +170,7 @@ COMMON_API int DibSyn(void** target, const RECT* rect, const void* src, int opac
     }
     int sw = 0, sh = 0;
     DibDims(src, &sw, &sh);
-    RECT r = rect ? *rect : RECT{0, 0, sw, sh};
+    RECT r = rect ? *rect : RECT{ 0, 0, sw, sh };
     int rw = r.right - r.left, rh = r.bottom - r.top;
     if (rw <= 0 || rh <= 0)
         return 0;
@@ -220,7 +222,7 @@ COMMON_API void* EraseTransparentMargin(const void* dib, COLORREF colour)
     }
     void* out = nullptr;
     if (right >= 0) {
-        RECT part = {left, top, right + 1, bottom + 1};
+        RECT part = { left, top, right + 1, bottom + 1 };
         CropDib(src, &part, &out);
     }
     FreePtr(&temp);

@@ -27,7 +27,10 @@ void* FullColourCopy(const void* dib);
 COLORREF ReadDibPixel(const void* dib, int x, int y);
 
 // Pixel colour helpers on B,G,R bytes.
-inline uint32_t PixelColour(const uint8_t* p) { return p[2] | (p[1] << 8) | ((uint32_t)p[0] << 16); }
+inline uint32_t PixelColour(const uint8_t* p)
+{
+    return p[2] | (p[1] << 8) | ((uint32_t)p[0] << 16);
+}
 inline void SetPixelColour(uint8_t* p, uint32_t c)
 {
     p[0] = (uint8_t)(c >> 16), p[1] = (uint8_t)(c >> 8), p[2] = (uint8_t)c;

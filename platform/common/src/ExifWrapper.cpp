@@ -70,7 +70,7 @@ void EntryValue(ExifData* ed, ExifIfd ifd, ExifTag tag, ImageInfoItem* table, in
     SetInfoValue(table, entry, text);
 }
 
-}  // namespace
+} // namespace
 
 bool StampFromExifText(const char* t, char stamp[15])
 {
@@ -104,10 +104,12 @@ int ExifShotTime(const uint8_t* data, size_t size, char stamp[15])
     if (!ed)
         return 0;
     int found = 0;
-    static const struct { ExifIfd ifd; ExifTag tag; } order[] = {
-        {EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL},
-        {EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED},
-        {EXIF_IFD_0, EXIF_TAG_DATE_TIME}};
+    static const struct {
+        ExifIfd ifd;
+        ExifTag tag;
+    } order[] = { { EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL },
+                  { EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED },
+                  { EXIF_IFD_0, EXIF_TAG_DATE_TIME } };
     for (const auto& o : order) {
         ExifEntry* e = exif_content_get_entry(ed->ifd[o.ifd], o.tag);
         if (e && e->format == EXIF_FORMAT_ASCII && e->size >= 19 && e->data) {
@@ -129,27 +131,59 @@ int ExifFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table)
     ExifData* ed = LoadExif(data, size);
     if (!ed)
         return 0;
-    static const ExifTag tiff[16] = {
-        EXIF_TAG_ORIENTATION, EXIF_TAG_X_RESOLUTION, EXIF_TAG_Y_RESOLUTION, EXIF_TAG_RESOLUTION_UNIT,
-        EXIF_TAG_TRANSFER_FUNCTION, EXIF_TAG_WHITE_POINT, EXIF_TAG_PRIMARY_CHROMATICITIES,
-        EXIF_TAG_YCBCR_COEFFICIENTS, EXIF_TAG_REFERENCE_BLACK_WHITE, EXIF_TAG_DATE_TIME,
-        EXIF_TAG_IMAGE_DESCRIPTION, EXIF_TAG_MAKE, EXIF_TAG_MODEL, EXIF_TAG_SOFTWARE, EXIF_TAG_ARTIST,
-        EXIF_TAG_COPYRIGHT};
-    static const ExifTag exif1[10] = {
-        EXIF_TAG_EXIF_VERSION, EXIF_TAG_COLOR_SPACE, EXIF_TAG_COMPONENTS_CONFIGURATION,
-        EXIF_TAG_COMPRESSED_BITS_PER_PIXEL, EXIF_TAG_PIXEL_X_DIMENSION, EXIF_TAG_PIXEL_Y_DIMENSION,
-        EXIF_TAG_MAKER_NOTE, EXIF_TAG_USER_COMMENT, EXIF_TAG_DATE_TIME_ORIGINAL, EXIF_TAG_DATE_TIME_DIGITIZED};
-    static const ExifTag exif2[15] = {
-        EXIF_TAG_EXPOSURE_TIME, EXIF_TAG_FNUMBER, EXIF_TAG_EXPOSURE_PROGRAM, EXIF_TAG_ISO_SPEED_RATINGS,
-        EXIF_TAG_SHUTTER_SPEED_VALUE, EXIF_TAG_APERTURE_VALUE, EXIF_TAG_BRIGHTNESS_VALUE,
-        EXIF_TAG_EXPOSURE_BIAS_VALUE, EXIF_TAG_MAX_APERTURE_VALUE, EXIF_TAG_SUBJECT_DISTANCE,
-        EXIF_TAG_METERING_MODE, EXIF_TAG_LIGHT_SOURCE, EXIF_TAG_FLASH, EXIF_TAG_FOCAL_LENGTH,
-        EXIF_TAG_FLASH_ENERGY};
-    static const ExifTag exif3[12] = {
-        EXIF_TAG_SPECTRAL_SENSITIVITY, EXIF_TAG_OECF, EXIF_TAG_SPATIAL_FREQUENCY_RESPONSE,
-        EXIF_TAG_FOCAL_PLANE_X_RESOLUTION, EXIF_TAG_FOCAL_PLANE_Y_RESOLUTION,
-        EXIF_TAG_FOCAL_PLANE_RESOLUTION_UNIT, EXIF_TAG_SUBJECT_LOCATION, EXIF_TAG_EXPOSURE_INDEX,
-        EXIF_TAG_SENSING_METHOD, EXIF_TAG_FILE_SOURCE, EXIF_TAG_SCENE_TYPE, EXIF_TAG_CFA_PATTERN};
+    static const ExifTag tiff[16] = { EXIF_TAG_ORIENTATION,
+                                      EXIF_TAG_X_RESOLUTION,
+                                      EXIF_TAG_Y_RESOLUTION,
+                                      EXIF_TAG_RESOLUTION_UNIT,
+                                      EXIF_TAG_TRANSFER_FUNCTION,
+                                      EXIF_TAG_WHITE_POINT,
+                                      EXIF_TAG_PRIMARY_CHROMATICITIES,
+                                      EXIF_TAG_YCBCR_COEFFICIENTS,
+                                      EXIF_TAG_REFERENCE_BLACK_WHITE,
+                                      EXIF_TAG_DATE_TIME,
+                                      EXIF_TAG_IMAGE_DESCRIPTION,
+                                      EXIF_TAG_MAKE,
+                                      EXIF_TAG_MODEL,
+                                      EXIF_TAG_SOFTWARE,
+                                      EXIF_TAG_ARTIST,
+                                      EXIF_TAG_COPYRIGHT };
+    static const ExifTag exif1[10] = { EXIF_TAG_EXIF_VERSION,
+                                       EXIF_TAG_COLOR_SPACE,
+                                       EXIF_TAG_COMPONENTS_CONFIGURATION,
+                                       EXIF_TAG_COMPRESSED_BITS_PER_PIXEL,
+                                       EXIF_TAG_PIXEL_X_DIMENSION,
+                                       EXIF_TAG_PIXEL_Y_DIMENSION,
+                                       EXIF_TAG_MAKER_NOTE,
+                                       EXIF_TAG_USER_COMMENT,
+                                       EXIF_TAG_DATE_TIME_ORIGINAL,
+                                       EXIF_TAG_DATE_TIME_DIGITIZED };
+    static const ExifTag exif2[15] = { EXIF_TAG_EXPOSURE_TIME,
+                                       EXIF_TAG_FNUMBER,
+                                       EXIF_TAG_EXPOSURE_PROGRAM,
+                                       EXIF_TAG_ISO_SPEED_RATINGS,
+                                       EXIF_TAG_SHUTTER_SPEED_VALUE,
+                                       EXIF_TAG_APERTURE_VALUE,
+                                       EXIF_TAG_BRIGHTNESS_VALUE,
+                                       EXIF_TAG_EXPOSURE_BIAS_VALUE,
+                                       EXIF_TAG_MAX_APERTURE_VALUE,
+                                       EXIF_TAG_SUBJECT_DISTANCE,
+                                       EXIF_TAG_METERING_MODE,
+                                       EXIF_TAG_LIGHT_SOURCE,
+                                       EXIF_TAG_FLASH,
+                                       EXIF_TAG_FOCAL_LENGTH,
+                                       EXIF_TAG_FLASH_ENERGY };
+    static const ExifTag exif3[12] = { EXIF_TAG_SPECTRAL_SENSITIVITY,
+                                       EXIF_TAG_OECF,
+                                       EXIF_TAG_SPATIAL_FREQUENCY_RESPONSE,
+                                       EXIF_TAG_FOCAL_PLANE_X_RESOLUTION,
+                                       EXIF_TAG_FOCAL_PLANE_Y_RESOLUTION,
+                                       EXIF_TAG_FOCAL_PLANE_RESOLUTION_UNIT,
+                                       EXIF_TAG_SUBJECT_LOCATION,
+                                       EXIF_TAG_EXPOSURE_INDEX,
+                                       EXIF_TAG_SENSING_METHOD,
+                                       EXIF_TAG_FILE_SOURCE,
+                                       EXIF_TAG_SCENE_TYPE,
+                                       EXIF_TAG_CFA_PATTERN };
     for (int i = 0; i < 16; i++)
         EntryValue(ed, EXIF_IFD_0, tiff[i], table, kInfoTiff + i);
     for (int i = 0; i < 10; i++)

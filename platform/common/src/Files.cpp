@@ -125,7 +125,7 @@ COMMON_API int RecursiveCopy(const char* source, const char* target, int overwri
 {
     if (CheckFileExistence(target) != 2 && !CreateDirectoryA(target, nullptr))
         return 0;
-    TreeCopy c = {target, overwrite};
+    TreeCopy c = { target, overwrite };
     return EnumDirEntries(source, "*.*", CopyEntry, &c);
 }
 
@@ -207,7 +207,7 @@ static int SumEntry(const char* path, const WIN32_FIND_DATAA* fd, void* context)
 
 COMMON_API double GetFileSizeUnderDir(const char* folder, void*, int* fileCount)
 {
-    SizeContext c = {0, 0};
+    SizeContext c = { 0, 0 };
     EnumDirEntries(folder, "*.*", SumEntry, &c);
     if (fileCount)
         *fileCount = c.files;
@@ -300,7 +300,8 @@ static void CreateFoldersOnTheWay(const char* path)
     CreateDirectoryA(folder, nullptr);
 }
 
-COMMON_API int SaveFile(const char* path, const void* data, size_t size, const FILETIME* created, const FILETIME* written)
+COMMON_API int SaveFile(const char* path, const void* data, size_t size, const FILETIME* created,
+                        const FILETIME* written)
 {
     CreateFoldersOnTheWay(path);
     HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -45,10 +45,10 @@ struct GifScan {
     int width, height;
     int bitsPerPixel;
     std::vector<GifFrame> frames;
-    int playCount;         // 0 repeats forever
+    int playCount; // 0 repeats forever
     bool hasTransparency;
-    uint32_t key;          // COLORREF of transparent pixels
-    uint32_t background;   // COLORREF of uncovered pixels when nothing is transparent
+    uint32_t key;        // COLORREF of transparent pixels
+    uint32_t background; // COLORREF of uncovered pixels when nothing is transparent
 };
 
 const uint32_t kClear = 0xFF000000u; // a canvas pixel nothing has painted
@@ -85,7 +85,7 @@ bool FrameFits(const GifImageDesc& d)
 
 bool ScanGif(const uint8_t* data, size_t size, GifScan* scan)
 {
-    GifSource src = {data, size, 0};
+    GifSource src = { data, size, 0 };
     GifFileType* gif = OpenGif(&src);
     if (!gif)
         return false;
@@ -100,7 +100,7 @@ bool ScanGif(const uint8_t* data, size_t size, GifScan* scan)
     int loops = 0;
     uint32_t transparentColour = 0;
     std::vector<uint32_t> visible;
-    GraphicsControlBlock gcb = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+    GraphicsControlBlock gcb = { DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR };
     long long pixels = 0; // all frames together: bounds the decoding time
     bool ok = true, done = false;
     while (ok && !done && (int)scan->frames.size() < kMaxAnimationFrames) {
@@ -135,7 +135,7 @@ bool ScanGif(const uint8_t* data, size_t size, GifScan* scan)
                 transparentColour = MapColour(map, f.transparentIndex);
             }
             scan->frames.push_back(f);
-            gcb = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+            gcb = { DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR };
             int codeSize;
             GifByteType* block = nullptr;
             if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) {
@@ -202,7 +202,7 @@ void EmitCanvas(const std::vector<uint32_t>& canvas, int w, int h, uint32_t key,
 template <typename Emit>
 bool ComposeGif(const uint8_t* data, size_t size, const GifScan& scan, int limit, Emit emit)
 {
-    GifSource src = {data, size, 0};
+    GifSource src = { data, size, 0 };
     GifFileType* gif = OpenGif(&src);
     if (!gif)
         return false;
@@ -239,7 +239,7 @@ bool ComposeGif(const uint8_t* data, size_t size, const GifScan& scan, int limit
         if (f.disposal == DISPOSE_PREVIOUS)
             previous = canvas;
         line.resize(f.width);
-        static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+        static const int start[4] = { 0, 4, 2, 1 }, step[4] = { 8, 8, 4, 2 };
         int passes = f.interlace ? 4 : 1;
         for (int p = 0; p < passes && ok; p++) {
             for (int row = f.interlace ? start[p] : 0; row < f.height; row += f.interlace ? step[p] : 1) {
@@ -283,7 +283,8 @@ int GifWrite(GifFileType* gif, const GifByteType* bytes, int n)
 
 // Palette indices of a 3-channel picture; the key (when given) gets the last index and no
 // visible colour equals it. palette: R,G,B triples for GIF, 256 entries; returns the used count.
-int QuantizeForGif(const PixelView& v, COLORREF key, GifColorType* palette, uint8_t* indices, int* transparentIndex)
+int QuantizeForGif(const PixelView& v, COLORREF key, GifColorType* palette, uint8_t* indices,
+                   int* transparentIndex)
 {
     const uint32_t k = key & 0xFFFFFF;
     const bool keyed = key != CLR_INVALID;
@@ -318,7 +319,8 @@ int QuantizeForGif(const PixelView& v, COLORREF key, GifColorType* palette, uint
     *transparentIndex = -1;
     if (keyed) {
         *transparentIndex = count;
-        palette[count].Red = GetRValue(key), palette[count].Green = GetGValue(key), palette[count].Blue = GetBValue(key);
+        palette[count].Red = GetRValue(key), palette[count].Green = GetGValue(key),
+        palette[count].Blue = GetBValue(key);
         count++;
         for (int y = 0; y < v.height; y++) {
             const uint8_t* p = PixelRow(v, y);
@@ -348,7 +350,7 @@ bool PutGifImage(GifFileType* gif, const PixelView& v, COLORREF key, bool contro
         return false;
     bool ok = true;
     if (control || trans >= 0) {
-        GraphicsControlBlock gcb = {disposal, false, (delayMs + 5) / 10, trans};
+        GraphicsControlBlock gcb = { disposal, false, (delayMs + 5) / 10, trans };
         GifByteType ext[4];
         EGifGCBToExtension(&gcb, ext);
         ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
@@ -360,7 +362,7 @@ bool PutGifImage(GifFileType* gif, const PixelView& v, COLORREF key, bool contro
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 int GifReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
 {
@@ -392,7 +394,8 @@ int GifDecode(const uint8_t* data, size_t size, bool wantAnimation, DecodedPictu
         if (!dib)
             return 0;
         PixelView v = DibView(dib);
-        if (!ComposeGif(data, size, scan, 1, [&](int, const std::vector<uint32_t>& c) { EmitCanvas(c, w, h, scan.key, v); })) {
+        if (!ComposeGif(data, size, scan, 1,
+                        [&](int, const std::vector<uint32_t>& c) { EmitCanvas(c, w, h, scan.key, v); })) {
             FreePtr(&dib);
             return 0;
         }
@@ -451,7 +454,7 @@ int GifEncodeAnimation(const void* animation, bool repeat, ByteBuffer* out)
     EGifSetGifVersion(gif, true);
     bool ok = EGifPutScreenDesc(gif, a.width, a.height, 8, 0, nullptr) == GIF_OK;
     if (ok && repeat) {
-        static const GifByteType loop[3] = {1, 0, 0};
+        static const GifByteType loop[3] = { 1, 0, 0 };
         ok = EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
              EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK &&
              EGifPutExtensionBlock(gif, 3, loop) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;

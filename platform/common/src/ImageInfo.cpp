@@ -49,12 +49,9 @@ bool ShotTime(const uint8_t* data, size_t size, char stamp[15])
     switch (DetectPictureFormat(data, size)) {
     case kFormatJpeg:
     case kFormatExifJpeg:
-    case kFormatLosslessJpeg:
-        return ExifShotTime(data, size, stamp) != 0;
-    case kFormatTiff:
-        return TiffShotTime(data, size, stamp) != 0;
-    default:
-        return false;
+    case kFormatLosslessJpeg: return ExifShotTime(data, size, stamp) != 0;
+    case kFormatTiff: return TiffShotTime(data, size, stamp) != 0;
+    default: return false;
     }
 }
 
@@ -96,14 +93,14 @@ const char* FormatName(int format, int frames)
     }
 }
 
-}  // namespace
+} // namespace
 
 COMMON_API int IsCorrectImgTime(const char* s)
 {
     if (!s || !IsDigits(s, 8))
         return 0;
     int year = Number(s, 4), month = Number(s + 4, 2), day = Number(s + 6, 2);
-    static const int days[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int days[12] = { 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (year < 1800 || year > 2999 || month < 1 || month > 12 || day < 1 || day > days[month - 1])
         return 0;
     if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
@@ -138,12 +135,9 @@ COMMON_API int IsExifFile(const char* path, int reserved)
     switch (DetectPictureFormat(file.data, file.size)) {
     case kFormatJpeg:
     case kFormatExifJpeg:
-    case kFormatLosslessJpeg:
-        return JpegHasExif(file.data, file.size) ? 1 : 0;
-    case kFormatTiff:
-        return TiffHasExif(file.data, file.size) ? 1 : 0;
-    default:
-        return 0;
+    case kFormatLosslessJpeg: return JpegHasExif(file.data, file.size) ? 1 : 0;
+    case kFormatTiff: return TiffHasExif(file.data, file.size) ? 1 : 0;
+    default: return 0;
     }
 }
 
@@ -162,10 +156,10 @@ COMMON_API void* GetImageInfo(const char* path, char* stamp, int reserved, Image
     SetInfoValue(table, kInfoGeneral + 0, GetFileName(path));
     FormatBytes(file.size, text, sizeof(text));
     SetInfoValue(table, kInfoGeneral + 1, text);
-    FormatBytes(sizeof(BITMAPINFOHEADER) + (unsigned long long)DibStride(facts.width, 24) * facts.height, text,
-                sizeof(text));
+    FormatBytes(sizeof(BITMAPINFOHEADER) + (unsigned long long)DibStride(facts.width, 24) * facts.height,
+                text, sizeof(text));
     SetInfoValue(table, kInfoGeneral + 2, text);
-    char shot[15] = {0};
+    char shot[15] = { 0 };
     bool haveShot = ShotTime(file.data, file.size, shot);
     if (!haveShot && stamp && IsCorrectImgTime(stamp)) {
         memcpy(shot, stamp, 14);
@@ -190,8 +184,8 @@ COMMON_API void* GetImageInfo(const char* path, char* stamp, int reserved, Image
         SetInfoValue(table, kInfoGeneral + 8, text);
     }
     if (facts.frameCount > 1) {
-        snprintf(text, sizeof(text), "%d.%02d s (%d frames)", facts.playTimeMs / 1000, facts.playTimeMs % 1000 / 10,
-                 facts.frameCount);
+        snprintf(text, sizeof(text), "%d.%02d s (%d frames)", facts.playTimeMs / 1000,
+                 facts.playTimeMs % 1000 / 10, facts.frameCount);
         SetInfoValue(table, kInfoGeneral + 9, text);
     }
     COLORREF key = GetTransparentColor(path);

@@ -89,9 +89,11 @@ bool ScanMarkers(const uint8_t* data, size_t size, JpegMarkers* m)
             m->height = (int)Get16BE(r);
             m->width = (int)Get16BE(r);
             m->components = (int)Get8(r);
-        } else if (marker == 0xE1 && length >= 8 && CanRead(r, 6) && memcmp(r.data + r.pos, "Exif\0\0", 6) == 0) {
+        } else if (marker == 0xE1 && length >= 8 && CanRead(r, 6) &&
+                   memcmp(r.data + r.pos, "Exif\0\0", 6) == 0) {
             m->exif = true;
-        } else if (marker == 0xE0 && length >= 7 && CanRead(r, 5) && memcmp(r.data + r.pos, "JFIF\0", 5) == 0) {
+        } else if (marker == 0xE0 && length >= 7 && CanRead(r, 5) &&
+                   memcmp(r.data + r.pos, "JFIF\0", 5) == 0) {
             m->jfif = true;
         }
         r = MakeReader(data, size, start);
@@ -126,7 +128,7 @@ void CmykRowToBgr(const uint8_t* src, uint8_t* dst, int w, bool inverted)
     }
 }
 
-}  // namespace
+} // namespace
 
 int JpegMarkerFormat(const uint8_t* data, size_t size)
 {
@@ -259,7 +261,7 @@ void TermDestination(j_compress_ptr cinfo)
         ERREXIT(cinfo, JERR_OUT_OF_MEMORY);
 }
 
-}  // namespace
+} // namespace
 
 int JpegEncode(const void* dib, int quality, const uint8_t* exif, size_t exifSize, ByteBuffer* out)
 {

@@ -11,7 +11,14 @@ namespace {
 const int kMaxSide = kMaxPictureSide;
 
 enum Marker : uint8_t {
-    kSOF3 = 0xC3, kDHT = 0xC4, kSOI = 0xD8, kEOI = 0xD9, kSOS = 0xDA, kDRI = 0xDD, kRST0 = 0xD0, kTEM = 0x01,
+    kSOF3 = 0xC3,
+    kDHT = 0xC4,
+    kSOI = 0xD8,
+    kEOI = 0xD9,
+    kSOS = 0xDA,
+    kDRI = 0xDD,
+    kRST0 = 0xD0,
+    kTEM = 0x01,
 };
 
 // Prediction of the standard's table: a = left, b = above, c = above left.
@@ -30,7 +37,8 @@ inline int Predict(int predictor, int a, int b, int c)
 
 // Prediction for sample (x, y) of a plane with rows `w` apart; `first` = (x, y) starts a restart interval,
 // `firstRow` = y is the row in which the current interval started.
-inline int PredictAt(const uint8_t* plane, int w, int x, int y, bool first, bool firstRow, int predictor, int base)
+inline int PredictAt(const uint8_t* plane, int w, int x, int y, bool first, bool firstRow, int predictor,
+                     int base)
 {
     const uint8_t* p = plane + (size_t)y * w + x;
     if (first)
@@ -89,7 +97,7 @@ void MakeHuffmanTable(const long long* freqIn, HuffmanTable* table)
         while (others[v2] >= 0)
             v2 = others[v2], codesize[v2]++;
     }
-    int bits[40] = {0};
+    int bits[40] = { 0 };
     for (int i = 0; i < 18; i++)
         if (codesize[i])
             bits[codesize[i]]++;
@@ -145,7 +153,7 @@ bool MakeCodes(const HuffmanTable& table, HuffmanCodes* out)
 // Decoding form of a table.
 struct HuffmanDecoder {
     bool defined = false;
-    int maxcode[18];    // largest code of each length, -1 if none
+    int maxcode[18]; // largest code of each length, -1 if none
     int valptr[17];
     int mincode[17];
     uint8_t values[256];
@@ -367,8 +375,8 @@ bool PlainDib(const void* dib)
 {
     const BITMAPINFOHEADER* h = DibHeader(dib);
     int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
-    return h->biSize >= sizeof(BITMAPINFOHEADER) && h->biSize <= 256 && h->biWidth > 0 && h->biWidth <= kMaxSide &&
-           height > 0 && height <= kMaxSide && h->biCompression == BI_RGB;
+    return h->biSize >= sizeof(BITMAPINFOHEADER) && h->biSize <= 256 && h->biWidth > 0 &&
+           h->biWidth <= kMaxSide && height > 0 && height <= kMaxSide && h->biCompression == BI_RGB;
 }
 
 // Top-down sample planes of a DIB: 1 (grey) or 3 (R, G, B).
@@ -497,7 +505,8 @@ void* EncodeLosslessJpeg(const void* dib, int predictor)
             for (int x = 0; x < w; x++)
                 for (int c = 0; c < nc; c++) {
                     const uint8_t* p = planes[c].data();
-                    int diff = p[(size_t)y * w + x] - PredictAt(p, w, x, y, x == 0 && y == 0, y == 0, predictor, base);
+                    int diff = p[(size_t)y * w + x] -
+                               PredictAt(p, w, x, y, x == 0 && y == 0, y == 0, predictor, base);
                     int s = Category(diff);
                     bw.Put(codes[c].code[s], codes[c].length[s]);
                     if (s)
@@ -516,7 +525,7 @@ void* EncodeLosslessJpeg(const void* dib, int predictor)
 
 bool IsLosslessJpeg(const uint8_t* data, size_t size)
 {
-    Reader r = {data, size, 0};
+    Reader r = { data, size, 0 };
     if (!data || r.Byte() != 0xFF || r.Byte() != kSOI)
         return false;
     for (;;) {
@@ -543,17 +552,17 @@ bool IsLosslessJpeg(const uint8_t* data, size_t size)
 
 void* DecodeLosslessJpeg(const uint8_t* data, size_t size)
 {
-    Reader r = {data, size, 0};
+    Reader r = { data, size, 0 };
     if (!data || r.Byte() != 0xFF || r.Byte() != kSOI)
         return nullptr;
     HuffmanDecoder tables[4];
     int restartInterval = 0;
     bool haveFrame = false;
     int precision = 0, width = 0, height = 0, nf = 0;
-    int ids[4] = {0, 0, 0, 0};
-    int sampH = 1, sampV = 1;  // the same for every component
-    int padW = 0, padH = 0;    // planes padded to whole MCUs of an interleaved scan
-    bool decoded[4] = {false, false, false, false};
+    int ids[4] = { 0, 0, 0, 0 };
+    int sampH = 1, sampV = 1; // the same for every component
+    int padW = 0, padH = 0;   // planes padded to whole MCUs of an interleaved scan
+    bool decoded[4] = { false, false, false, false };
     std::vector<uint8_t> planes[3];
     for (;;) {
         if (!r.Has(1) && haveFrame)
@@ -573,7 +582,7 @@ void* DecodeLosslessJpeg(const uint8_t* data, size_t size)
         int len = r.Word();
         if (len < 2 || !r.Has((size_t)len - 2))
             return nullptr;
-        Reader seg = {data + r.pos, (size_t)len - 2, 0};
+        Reader seg = { data + r.pos, (size_t)len - 2, 0 };
         r.pos += len - 2;
         if (m == kSOF3) {
             if (haveFrame)
@@ -593,7 +602,8 @@ void* DecodeLosslessJpeg(const uint8_t* data, size_t size)
                 // Equal factors mean no subsampling; only the MCU shape changes. Others we refuse.
                 if (c == 0)
                     sampH = hv >> 4, sampV = hv & 15;
-                if ((hv >> 4) != sampH || (hv & 15) != sampV || sampH < 1 || sampH > 4 || sampV < 1 || sampV > 4)
+                if ((hv >> 4) != sampH || (hv & 15) != sampV || sampH < 1 || sampH > 4 || sampV < 1 ||
+                    sampV > 4)
                     return nullptr;
                 for (int k = 0; k < c; k++)
                     if (ids[k] == ids[c])
@@ -609,7 +619,7 @@ void* DecodeLosslessJpeg(const uint8_t* data, size_t size)
                 int tc = seg.Byte();
                 if (tc < 0 || (tc >> 4) > 1 || (tc & 15) > 3 || !seg.Has(16))
                     return nullptr;
-                uint8_t bits[17] = {0};
+                uint8_t bits[17] = { 0 };
                 int n = 0;
                 for (int i = 1; i <= 16; i++)
                     n += bits[i] = (uint8_t)seg.Byte();
@@ -661,7 +671,7 @@ void* DecodeLosslessJpeg(const uint8_t* data, size_t size)
             // An interleaved MCU holds sampH x sampV samples of each component, a single-component one one sample.
             const int blockW = ns > 1 ? sampH : 1, blockH = ns > 1 ? sampV : 1;
             const int mcuCols = (width + blockW - 1) / blockW, mcuRows = (height + blockH - 1) / blockH;
-            BitReader br = {data, size, r.pos};
+            BitReader br = { data, size, r.pos };
             int left = restartInterval; // MCUs until the next restart marker
             int startX = 0, startY = 0; // where the current restart interval began
             int expectRst = 0;
@@ -690,8 +700,8 @@ void* DecodeLosslessJpeg(const uint8_t* data, size_t size)
                                 int diff;
                                 if (!DecodeDifference(br, tables[comps[i].table], &diff))
                                     return nullptr;
-                                int pred = PredictAt(plane, padW, x, y, x == startX && y == startY, y == startY,
-                                                     predictor, base);
+                                int pred = PredictAt(plane, padW, x, y, x == startX && y == startY,
+                                                     y == startY, predictor, base);
                                 plane[(size_t)y * padW + x] = (uint8_t)(((pred + diff) & 0xFFFF) & mask);
                             }
                     }
@@ -705,7 +715,8 @@ void* DecodeLosslessJpeg(const uint8_t* data, size_t size)
                 decoded[comps[i].id] = true;
             // Step over the rest of the scan's data to the next marker.
             size_t p = br.pos;
-            while (p + 1 < size && !(data[p] == 0xFF && data[p + 1] != 0 && !(data[p + 1] >= kRST0 && data[p + 1] <= kRST0 + 7)))
+            while (p + 1 < size && !(data[p] == 0xFF && data[p + 1] != 0 &&
+                                     !(data[p + 1] >= kRST0 && data[p + 1] <= kRST0 + 7)))
                 p++;
             r.pos = p + 1 < size ? p : size;
             if (pt) {

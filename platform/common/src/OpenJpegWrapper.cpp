@@ -17,8 +17,8 @@ struct J2kStream {
     size_t size;
     size_t pos;
     ByteBuffer* out;
-    HANDLE file;          // set: read from here instead of data
-    size_t filePos;       // where the handle's pointer is
+    HANDLE file;    // set: read from here instead of data
+    size_t filePos; // where the handle's pointer is
 };
 
 // Up to n bytes at pos; how many were read.
@@ -112,7 +112,8 @@ void QuietCodec(opj_codec_t* codec)
 opj_stream_t* InputStream(J2kStream* s)
 {
     // a file is read in small pieces, a file image in memory in OpenJPEG's usual ones
-    opj_stream_t* stream = opj_stream_create(s->file ? kPictureReadChunk : OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+    opj_stream_t* stream =
+        opj_stream_create(s->file ? kPictureReadChunk : OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
     if (!stream)
         return nullptr;
     opj_stream_set_read_function(stream, ReadStream);
@@ -232,9 +233,15 @@ inline int Sample(const opj_image_comp_t& c, int x, int y, int w0, int h0)
     return v < 0 ? 0 : v > 255 ? 255 : v;
 }
 
-inline uint8_t Clamp(int v) { return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v); }
+inline uint8_t Clamp(int v)
+{
+    return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
+}
 
-inline int CeilDivPow2(long long a, int b) { return (int)((a + (1LL << b) - 1) >> b); }
+inline int CeilDivPow2(long long a, int b)
+{
+    return (int)((a + (1LL << b) - 1) >> b);
+}
 
 const int kTileSide = 512; // our files are tiled, so a full decode works one tile at a time
 
@@ -314,11 +321,11 @@ void* DecodeByTiles(opj_codec_t* codec, opj_stream_t* stream, const opj_image_t*
     return dib;
 }
 
-}  // namespace
+} // namespace
 
 int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
 {
-    J2kStream s = {data, size, 0, nullptr, nullptr, 0};
+    J2kStream s = { data, size, 0, nullptr, nullptr, 0 };
     opj_codec_t* codec;
     opj_stream_t* stream;
     opj_image_t* image;
@@ -405,11 +412,11 @@ void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
     return dib;
 }
 
-}  // namespace
+} // namespace
 
 void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
 {
-    J2kStream s = {data, size, 0, nullptr, nullptr, 0};
+    J2kStream s = { data, size, 0, nullptr, nullptr, 0 };
     return DecodeJ2k(&s, hintWidth, hintHeight);
 }
 
@@ -420,7 +427,7 @@ void* J2kDecodeFile(HANDLE file, size_t size, int hintWidth, int hintHeight)
     LARGE_INTEGER here = {}, zero = {};
     if (!SetFilePointerEx(file, zero, &here, FILE_CURRENT))
         return nullptr;
-    J2kStream s = {nullptr, size, 0, nullptr, file, (size_t)here.QuadPart};
+    J2kStream s = { nullptr, size, 0, nullptr, file, (size_t)here.QuadPart };
     return DecodeJ2k(&s, hintWidth, hintHeight);
 }
 
@@ -471,8 +478,9 @@ int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* ou
         maxLevels++;
     int levels = settings.levels < 0 ? 0 : settings.levels;
     p.numresolution = (levels < maxLevels ? levels : maxLevels) + 1;
-    static const OPJ_PROG_ORDER orders[5] = {OPJ_LRCP, OPJ_RLCP, OPJ_RPCL, OPJ_PCRL, OPJ_CPRL};
-    p.prog_order = settings.progression >= 0 && settings.progression < 5 ? orders[settings.progression] : OPJ_LRCP;
+    static const OPJ_PROG_ORDER orders[5] = { OPJ_LRCP, OPJ_RLCP, OPJ_RPCL, OPJ_PCRL, OPJ_CPRL };
+    p.prog_order =
+        settings.progression >= 0 && settings.progression < 5 ? orders[settings.progression] : OPJ_LRCP;
     // code blocks: powers of two from 4 to 64
     int cw = 4, ch = 4;
     while (cw * 2 <= settings.codeBlockWidth && cw < 64)
@@ -491,7 +499,7 @@ int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* ou
     p.csty = (settings.sop ? 0x02 : 0) | (settings.eph ? 0x04 : 0);
 
     ByteBuffer result = {};
-    J2kStream s = {nullptr, 0, 0, &result, nullptr, 0};
+    J2kStream s = { nullptr, 0, 0, &result, nullptr, 0 };
     opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
     opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
     bool ok = codec && stream;

@@ -9,9 +9,9 @@
 #include "PictureLimits.h"
 #include <string.h>
 
-static const char kAnimationMagic[8] = {'M', 'M', 'm', 'u', 'l', 't', 'i', 0};
-static const char kTrailerMagic[4] = {'M', 'M', 'x', '1'};
-static const int kMaxStackedPictures = 32;   // pictures handed out at once when drawing fell behind
+static const char kAnimationMagic[8] = { 'M', 'M', 'm', 'u', 'l', 't', 'i', 0 };
+static const char kTrailerMagic[4] = { 'M', 'M', 'x', '1' };
+static const int kMaxStackedPictures = 32; // pictures handed out at once when drawing fell behind
 
 bool ReadAnimationLayout(const void* block, AnimationLayout* a)
 {
@@ -181,7 +181,7 @@ struct Position {
     int current, step;
 };
 
-}  // namespace
+} // namespace
 
 COMMON_API int IsThisAnimation(const void* block)
 {
@@ -205,8 +205,8 @@ COMMON_API int GetAnimationSize(const void* animation, SIZE* size)
     return 1;
 }
 
-COMMON_API int GetDibFromAnimation(void* animation, void** frame, void* reserved1, void* reserved2, int fromPaint,
-                                   int index, COLORREF background, int* frameCount)
+COMMON_API int GetDibFromAnimation(void* animation, void** frame, void* reserved1, void* reserved2,
+                                   int fromPaint, int index, COLORREF background, int* frameCount)
 {
     (void)reserved1, (void)reserved2;
     AnimationLayout a;
@@ -223,21 +223,21 @@ COMMON_API int GetDibFromAnimation(void* animation, void** frame, void* reserved
     if (index >= 0) {
         if (index >= a.count)
             return 0;
-        positions[count++] = {index, 0};
+        positions[count++] = { index, 0 };
     } else {
         uint32_t now = GetTickCount();
         if (now == 0)
             now = 1;
         if (h->lastTick == 0) {
             h->lastTick = now;
-            positions[count++] = {h->current, h->step};
+            positions[count++] = { h->current, h->step };
         } else if (!fromPaint) {
             while (count < most && Due(a, now)) {
                 int d = Duration(a);
                 if (!Advance(a))
                     break;
                 h->lastTick += d;
-                positions[count++] = {h->current, h->step};
+                positions[count++] = { h->current, h->step };
             }
             if (now - h->lastTick > 1000) // fell far behind: start the clock again
                 h->lastTick = now;
@@ -245,7 +245,7 @@ COMMON_API int GetDibFromAnimation(void* animation, void** frame, void* reserved
         if (count == 0) {
             if (!fromPaint && frameCount)
                 return 0; // nothing due
-            positions[count++] = {h->current, h->step};
+            positions[count++] = { h->current, h->step };
         }
         if (!frameCount) { // only the newest picture
             positions[0] = positions[count - 1];

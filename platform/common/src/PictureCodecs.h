@@ -35,22 +35,47 @@ struct ByteReader {
 };
 inline ByteReader MakeReader(const uint8_t* data, size_t size, size_t pos = 0)
 {
-    ByteReader r = {data, size, pos, pos > size};
+    ByteReader r = { data, size, pos, pos > size };
     return r;
 }
-inline bool CanRead(const ByteReader& r, size_t n) { return !r.failed && r.pos <= r.size && r.size - r.pos >= n; }
+inline bool CanRead(const ByteReader& r, size_t n)
+{
+    return !r.failed && r.pos <= r.size && r.size - r.pos >= n;
+}
 inline uint32_t Get8(ByteReader& r)
 {
-    if (!CanRead(r, 1)) { r.failed = true; return 0; }
+    if (!CanRead(r, 1)) {
+        r.failed = true;
+        return 0;
+    }
     return r.data[r.pos++];
 }
-inline uint32_t Get16BE(ByteReader& r) { uint32_t a = Get8(r); return (a << 8) | Get8(r); }
-inline uint32_t Get16LE(ByteReader& r) { uint32_t a = Get8(r); return a | (Get8(r) << 8); }
-inline uint32_t Get32BE(ByteReader& r) { uint32_t a = Get16BE(r); return (a << 16) | Get16BE(r); }
-inline uint32_t Get32LE(ByteReader& r) { uint32_t a = Get16LE(r); return a | (Get16LE(r) << 16); }
+inline uint32_t Get16BE(ByteReader& r)
+{
+    uint32_t a = Get8(r);
+    return (a << 8) | Get8(r);
+}
+inline uint32_t Get16LE(ByteReader& r)
+{
+    uint32_t a = Get8(r);
+    return a | (Get8(r) << 8);
+}
+inline uint32_t Get32BE(ByteReader& r)
+{
+    uint32_t a = Get16BE(r);
+    return (a << 16) | Get16BE(r);
+}
+inline uint32_t Get32LE(ByteReader& r)
+{
+    uint32_t a = Get16LE(r);
+    return a | (Get16LE(r) << 16);
+}
 inline void Skip(ByteReader& r, size_t n)
 {
-    if (!CanRead(r, n)) { r.failed = true; return; }
+    if (!CanRead(r, n)) {
+        r.failed = true;
+        return;
+    }
     r.pos += n;
 }
 
@@ -75,7 +100,7 @@ struct DecodeRequest {
 };
 
 struct DecodedPicture {
-    void* block;          // 24-bit packed DIB or animation block, owned by the caller
+    void* block; // 24-bit packed DIB or animation block, owned by the caller
     bool isAnimation;
     COLORREF transparent; // colour of the transparent pixels, -1 none
 };
@@ -84,7 +109,7 @@ struct DecodedPicture {
 struct PictureFacts {
     int format;
     int width, height;
-    int bitCount;         // bits per pixel of the file
+    int bitCount; // bits per pixel of the file
     int pageCount;
     int frameCount;
     int playTimeMs;       // animations: one pass
@@ -98,7 +123,7 @@ void FitIntoBox(int w, int h, int boxW, int boxH, int* outW, int* outH);
 void* NewPictureDib(int w, int h);
 
 // Dispatch by signature (PictureDispatch.cpp)
-int DetectPictureFormat(const uint8_t* data, size_t size);   // a format code; kFormatNoPicture when none
+int DetectPictureFormat(const uint8_t* data, size_t size); // a format code; kFormatNoPicture when none
 int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request, DecodedPicture* out);
 
@@ -107,13 +132,13 @@ bool LooksLikeBmp(const uint8_t* data, size_t size);
 bool LooksLikePackedDib(const uint8_t* data, size_t size);
 int BmpReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 void* BmpDecode(const uint8_t* data, size_t size);
-int BmpEncode(const void* dib, bool os2, ByteBuffer* out);   // os2: 24-bit with a core header
+int BmpEncode(const void* dib, bool os2, ByteBuffer* out); // os2: 24-bit with a core header
 
 // libjpeg-turbo (JpegWrapper.cpp); quality is libjpeg's 1..100
 int JpegReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 void* JpegDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight);
 int JpegEncode(const void* dib, int quality, const uint8_t* exif, size_t exifSize, ByteBuffer* out);
-int JpegMarkerFormat(const uint8_t* data, size_t size);      // 10, 98 or 4104
+int JpegMarkerFormat(const uint8_t* data, size_t size); // 10, 98 or 4104
 
 // libpng (PngWrapper.cpp)
 int PngReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
@@ -131,7 +156,7 @@ int GifEncodeAnimation(const void* animation, bool repeat, ByteBuffer* out);
 // OpenJPEG (OpenJpegWrapper.cpp)
 struct J2kEncodeSettings {
     bool lossless;
-    float ratio;          // > 1: compress to 1/ratio of the raw size
+    float ratio; // > 1: compress to 1/ratio of the raw size
     bool colourTransform;
     int levels;
     int progression;
@@ -161,15 +186,15 @@ int JpegQualityFromScale(int quality);
 
 // Picture information: value texts of the 64-entry table (groups start at these entries).
 enum {
-    kInfoGeneral = 0,   // 11 entries
-    kInfoTiff = 11,     // 16
-    kInfoExif1 = 27,    // 10
-    kInfoExif2 = 37,    // 15
-    kInfoExif3 = 52,    // 12
+    kInfoGeneral = 0, // 11 entries
+    kInfoTiff = 11,   // 16
+    kInfoExif1 = 27,  // 10
+    kInfoExif2 = 37,  // 15
+    kInfoExif3 = 52,  // 12
 };
 struct ImageInfoItem;
-void SetInfoValue(ImageInfoItem* table, int entry, const char* text);   // cut to fit, DBCS-safe
-bool StampFromExifText(const char* text, char stamp[15]);              // "YYYY:MM:DD HH:MM:SS"
+void SetInfoValue(ImageInfoItem* table, int entry, const char* text); // cut to fit, DBCS-safe
+bool StampFromExifText(const char* text, char stamp[15]);             // "YYYY:MM:DD HH:MM:SS"
 // JPEG files through libexif (ExifWrapper.cpp)
 bool JpegHasExif(const uint8_t* data, size_t size);
 int ExifFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table);
@@ -178,8 +203,8 @@ int ExifShotTime(const uint8_t* data, size_t size, char stamp[15]);
 bool TiffHasExif(const uint8_t* data, size_t size);
 int TiffFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table);
 int TiffShotTime(const uint8_t* data, size_t size, char stamp[15]);
-int MakeExifBlock(int width, int height, ByteBuffer* out);            // APP1 data of a new Exif JPEG
-COLORREF PngKeyColour(const uint8_t* data, size_t size);             // the key PngDecode will use, -1 none
+int MakeExifBlock(int width, int height, ByteBuffer* out); // APP1 data of a new Exif JPEG
+COLORREF PngKeyColour(const uint8_t* data, size_t size);   // the key PngDecode will use, -1 none
 
 // Options kept by the library (PictureOptions.cpp)
 struct J2kOptions;

@@ -43,13 +43,13 @@ bool WriteBytesAt(ByteBuffer* b, size_t pos, const void* bytes, size_t n)
 
 void Put16LE(ByteBuffer* b, uint32_t v)
 {
-    uint8_t x[2] = {(uint8_t)v, (uint8_t)(v >> 8)};
+    uint8_t x[2] = { (uint8_t)v, (uint8_t)(v >> 8) };
     AppendBytes(b, x, 2);
 }
 
 void Put32LE(ByteBuffer* b, uint32_t v)
 {
-    uint8_t x[4] = {(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24)};
+    uint8_t x[4] = { (uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16), (uint8_t)(v >> 24) };
     AppendBytes(b, x, 4);
 }
 
@@ -104,12 +104,12 @@ static bool IsMovie(const uint8_t* data, size_t size, int* format)
 {
     if (size >= 12 && Starts(data, size, "RIFF", 4) && memcmp(data + 8, "AVI ", 4) == 0)
         return *format = kFormatAvi, true;
-    static const uint8_t asf[8] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11};
+    static const uint8_t asf[8] = { 0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11 };
     if (Starts(data, size, (const char*)asf, 8) ||
         (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 && (data[3] == 0xBA || data[3] == 0xB3)))
         return *format = kFormatMpeg, true;
     if (size >= 8) {
-        static const char* boxes[] = {"ftyp", "moov", "mdat", "wide", "free", "skip", "pnot"};
+        static const char* boxes[] = { "ftyp", "moov", "mdat", "wide", "free", "skip", "pnot" };
         for (const char* box : boxes)
             if (memcmp(data + 4, box, 4) == 0)
                 return *format = kFormatQuickTime, true;
@@ -130,8 +130,7 @@ int DetectPictureFormat(const uint8_t* data, size_t size)
     if (Starts(data, size, "II*\0", 4) || Starts(data, size, "MM\0*", 4) || Starts(data, size, "II+\0", 4) ||
         Starts(data, size, "MM\0+", 4))
         return kFormatTiff;
-    if (Starts(data, size, "\xFF\x4F\xFF\x51", 4) ||
-        Starts(data, size, "\x00\x00\x00\x0CjP  \r\n\x87\n", 12))
+    if (Starts(data, size, "\xFF\x4F\xFF\x51", 4) || Starts(data, size, "\x00\x00\x00\x0CjP  \r\n\x87\n", 12))
         return kFormatJ2k;
     if (LooksLikeZaj(data, size))
         return kFormatAnimatedJpeg;
@@ -157,30 +156,15 @@ int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     switch (format) {
     case kFormatJpeg:
     case kFormatExifJpeg:
-    case kFormatLosslessJpeg:
-        ok = JpegReadFacts(data, size, facts);
-        break;
-    case kFormatPng:
-        ok = PngReadFacts(data, size, facts);
-        break;
-    case kFormatGif:
-        ok = GifReadFacts(data, size, facts);
-        break;
-    case kFormatTiff:
-        ok = TiffReadFacts(data, size, facts);
-        break;
-    case kFormatJ2k:
-        ok = J2kReadFacts(data, size, facts);
-        break;
-    case kFormatAnimatedJpeg:
-        ok = ZajReadFacts(data, size, facts);
-        break;
+    case kFormatLosslessJpeg: ok = JpegReadFacts(data, size, facts); break;
+    case kFormatPng: ok = PngReadFacts(data, size, facts); break;
+    case kFormatGif: ok = GifReadFacts(data, size, facts); break;
+    case kFormatTiff: ok = TiffReadFacts(data, size, facts); break;
+    case kFormatJ2k: ok = J2kReadFacts(data, size, facts); break;
+    case kFormatAnimatedJpeg: ok = ZajReadFacts(data, size, facts); break;
     case kFormatBmp:
-    case kFormatOs2Bmp:
-        ok = BmpReadFacts(data, size, facts);
-        break;
-    default:
-        break;
+    case kFormatOs2Bmp: ok = BmpReadFacts(data, size, facts); break;
+    default: break;
     }
     facts->format = format;
     return ok && PictureSizeAllowed(facts->width, facts->height) ? 1 : 0;
@@ -196,30 +180,16 @@ int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request
         return 0;
     switch (format) {
     case kFormatJpeg:
-    case kFormatExifJpeg:
-        out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight);
-        break;
-    case kFormatLosslessJpeg:
-        out->block = DecodeLosslessJpeg(data, size);
-        break;
-    case kFormatPng:
-        return PngDecode(data, size, out);
-    case kFormatGif:
-        return GifDecode(data, size, request.wantAnimation, out);
-    case kFormatTiff:
-        out->block = TiffDecode(data, size, request.page);
-        break;
-    case kFormatJ2k:
-        out->block = J2kDecode(data, size, request.hintWidth, request.hintHeight);
-        break;
-    case kFormatAnimatedJpeg:
-        return ZajDecode(data, size, request.wantAnimation, out);
+    case kFormatExifJpeg: out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight); break;
+    case kFormatLosslessJpeg: out->block = DecodeLosslessJpeg(data, size); break;
+    case kFormatPng: return PngDecode(data, size, out);
+    case kFormatGif: return GifDecode(data, size, request.wantAnimation, out);
+    case kFormatTiff: out->block = TiffDecode(data, size, request.page); break;
+    case kFormatJ2k: out->block = J2kDecode(data, size, request.hintWidth, request.hintHeight); break;
+    case kFormatAnimatedJpeg: return ZajDecode(data, size, request.wantAnimation, out);
     case kFormatBmp:
-    case kFormatOs2Bmp:
-        out->block = BmpDecode(data, size);
-        break;
-    default:
-        break;
+    case kFormatOs2Bmp: out->block = BmpDecode(data, size); break;
+    default: break;
     }
     return out->block ? 1 : 0;
 }
@@ -228,7 +198,7 @@ COMMON_API void* DibFromMemoryImage(const void* data, size_t size)
 {
     if (!data || !size)
         return nullptr;
-    DecodeRequest request = {0, 0, 0, false};
+    DecodeRequest request = { 0, 0, 0, false };
     DecodedPicture picture;
     return DecodePicture((const uint8_t*)data, size, request, &picture) ? picture.block : nullptr;
 }

@@ -36,7 +36,7 @@ std::vector<FactsEntry>& Facts()
     return *g_facts;
 }
 
-}  // namespace
+} // namespace
 
 COMMON_API int FindFromMFbuf(const char* path, ImageParam* param)
 {

@@ -96,8 +96,9 @@ static void* LoadPicture(const char* path, int page, int* isAnimation, const SIZ
 {
     if (isAnimation)
         *isAnimation = 0;
-    DecodeRequest request = {hint ? (int)hint->cx : 0, hint ? (int)hint->cy : 0, page, isAnimation != nullptr};
-    DecodedPicture picture = {nullptr, false, CLR_INVALID};
+    DecodeRequest request = { hint ? (int)hint->cx : 0, hint ? (int)hint->cy : 0, page,
+                              isAnimation != nullptr };
+    DecodedPicture picture = { nullptr, false, CLR_INVALID };
     int streamed = StreamPicture(path, request, &picture);
     if (streamed == 0)
         return nullptr;

@@ -15,10 +15,10 @@ struct MappedPicture {
     MappedPicture& operator=(const MappedPicture&) = delete;
     const uint8_t* data = nullptr;
     size_t size = 0;
-    bool exists = false;    // the file could be opened (it may still be empty)
-    FILETIME written = {0, 0};
+    bool exists = false; // the file could be opened (it may still be empty)
+    FILETIME written = { 0, 0 };
 
-private:
+  private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
     HANDLE mapping_ = nullptr;
 };

@@ -2,14 +2,14 @@
 #pragma once
 #include <stddef.h>
 
-const int kMaxPictureSide = 32767;                        // a DIB side (also the DIB helpers' limit)
-const long long kMaxPicturePixels = 64LL * 1024 * 1024;   // 192 MB as a 24-bit DIB
-const size_t kMaxAnimationBytes = 128u * 1024 * 1024;      // all frames of one animation block
+const int kMaxPictureSide = 32767;                      // a DIB side (also the DIB helpers' limit)
+const long long kMaxPicturePixels = 64LL * 1024 * 1024; // 192 MB as a 24-bit DIB
+const size_t kMaxAnimationBytes = 128u * 1024 * 1024;   // all frames of one animation block
 const int kMaxAnimationFrames = 4096;
-const int kMaxJpegScans = 1000;                           // progressive files can carry endless scans
-const long kMaxJpegMemory = 512L * 1024 * 1024;            // libjpeg's own work memory
+const int kMaxJpegScans = 1000;                 // progressive files can carry endless scans
+const long kMaxJpegMemory = 512L * 1024 * 1024; // libjpeg's own work memory
 const int kMaxTiffPages = 4096;
-const int kMaxPictureComponents = 4;                      // JPEG 2000 components we convert
+const int kMaxPictureComponents = 4; // JPEG 2000 components we convert
 
 inline bool PictureSizeAllowed(long long width, long long height)
 {

@@ -26,7 +26,7 @@ J2kOptions DefaultJ2kOptions()
     return o;
 }
 
-}  // namespace
+} // namespace
 
 COMMON_API void SetPcdSize(int size)
 {
@@ -63,12 +63,8 @@ J2kEncodeSettings J2kSettingsFromOptions(const J2kOptions& o, int quality, size_
     memset(&s, 0, sizeof(s));
     quality = quality < 0 ? 0 : quality > 255 ? 255 : quality;
     switch (o.method) {
-    case 0:
-        s.lossless = true;
-        break;
-    case 1:
-        s.ratio = o.ratio > 1 ? o.ratio : 1;
-        break;
+    case 0: s.lossless = true; break;
+    case 1: s.ratio = o.ratio > 1 ? o.ratio : 1; break;
     case 2:
         s.ratio = o.fileSize > 0 ? (float)((double)rawBytes / o.fileSize) : 10.0f;
         if (s.ratio < 1)

@@ -45,16 +45,11 @@ int EncodeJ2k(const void* dib, const J2kOptions& options, int quality, ByteBuffe
 int EncodeByFormat(const void* dib, int format, int quality, COLORREF transparent, ByteBuffer* out)
 {
     switch (format) {
-    case kFormatGif:
-        return GifEncode(dib, transparent, out);
-    case kFormatTiff:
-        return TiffEncode(dib, out);
-    case kFormatBmp:
-        return BmpEncode(dib, false, out);
-    case kFormatOs2Bmp:
-        return BmpEncode(dib, true, out);
-    case kFormatJpeg:
-        return JpegEncode(dib, JpegQualityFromScale(quality), nullptr, 0, out);
+    case kFormatGif: return GifEncode(dib, transparent, out);
+    case kFormatTiff: return TiffEncode(dib, out);
+    case kFormatBmp: return BmpEncode(dib, false, out);
+    case kFormatOs2Bmp: return BmpEncode(dib, true, out);
+    case kFormatJpeg: return JpegEncode(dib, JpegQualityFromScale(quality), nullptr, 0, out);
     case kFormatExifJpeg: {
         ByteBuffer exif = {};
         int ok = MakeExifBlock(DibWidth(dib), DibHeight(dib), &exif) &&
@@ -62,18 +57,14 @@ int EncodeByFormat(const void* dib, int format, int quality, COLORREF transparen
         FreeBuffer(&exif);
         return ok;
     }
-    case kFormatPng:
-        return PngEncode(dib, transparent, out);
-    case kFormatJ2k:
-        return EncodeJ2k(dib, CurrentJ2kOptions(), quality, out);
-    case kFormatLosslessJpeg:
-        return EncodeLossless(dib, out);
-    default:
-        return 0;
+    case kFormatPng: return PngEncode(dib, transparent, out);
+    case kFormatJ2k: return EncodeJ2k(dib, CurrentJ2kOptions(), quality, out);
+    case kFormatLosslessJpeg: return EncodeLossless(dib, out);
+    default: return 0;
     }
 }
 
-}  // namespace
+} // namespace
 
 COMMON_API int SaveDib(const char* path, const void* dib)
 {
@@ -121,7 +112,8 @@ COMMON_API int SaveDibWithLosslessJpeg(const char* path, const void* dib)
     return SaveBuffer(path, EncodeLossless(dib, &b), &b);
 }
 
-COMMON_API int SaveImage(const char* path, const void* dib, int format, int quality, COLORREF transparent, int flag)
+COMMON_API int SaveImage(const char* path, const void* dib, int format, int quality, COLORREF transparent,
+                         int flag)
 {
     (void)flag;
     if (!IsUsableDib(dib))
@@ -155,7 +147,7 @@ COMMON_API int GetCompressedImage(const void* dib, void** out, const void* setti
         ok = EncodeJ2k(dib, options, quality, &b);
     }
     if (ok && !b.failed) {
-        DecodeRequest request = {0, 0, 0, false};
+        DecodeRequest request = { 0, 0, 0, false };
         DecodedPicture picture;
         ok = DecodePicture(b.data, b.size, request, &picture);
         *out = ok ? picture.block : nullptr;

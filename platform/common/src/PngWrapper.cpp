@@ -26,9 +26,12 @@ uint32_t UnusedColour(const uint8_t* used, uint32_t wanted)
     return wanted;
 }
 
-inline uint32_t BgrKey(const uint8_t* p) { return p[2] | (p[1] << 8) | ((uint32_t)p[0] << 16); }
+inline uint32_t BgrKey(const uint8_t* p)
+{
+    return p[2] | (p[1] << 8) | ((uint32_t)p[0] << 16);
+}
 
-}  // namespace
+} // namespace
 
 int PngReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
 {
@@ -163,7 +166,8 @@ int PngDecodeFile(HANDLE file, DecodedPicture* out)
     out->isAnimation = false;
     out->transparent = CLR_INVALID;
     HANDLE copy;
-    if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
         return 0;
     int fd = _open_osfhandle((intptr_t)copy, _O_RDONLY | _O_BINARY);
     if (fd == -1) {
@@ -246,7 +250,7 @@ COLORREF PngKeyColour(const uint8_t* data, size_t size)
 {
     if (!PngHasTransparency(data, size))
         return CLR_INVALID;
-    DecodedPicture p = {nullptr, false, CLR_INVALID};
+    DecodedPicture p = { nullptr, false, CLR_INVALID };
     if (!PngDecode(data, size, &p))
         return CLR_INVALID;
     FreePtr(&p.block);

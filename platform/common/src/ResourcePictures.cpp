@@ -32,7 +32,8 @@ COMMON_API HBITMAP GetBitmapFromRawDataRes(HMODULE module, const char* name)
     if (!dib)
         return nullptr;
     HDC dc = GetDC(nullptr);
-    HBITMAP bmp = CreateDIBitmap(dc, DibHeader(dib), CBM_INIT, DibBits(dib), (BITMAPINFO*)dib, DIB_RGB_COLORS);
+    HBITMAP bmp =
+        CreateDIBitmap(dc, DibHeader(dib), CBM_INIT, DibBits(dib), (BITMAPINFO*)dib, DIB_RGB_COLORS);
     ReleaseDC(nullptr, dc);
     FreePtr(&dib);
     return bmp;

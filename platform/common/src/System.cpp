@@ -63,7 +63,8 @@ COMMON_API int IsRestrictedUser(void)
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     PSID admins = nullptr;
     BOOL member = FALSE;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &admins))
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0,
+                                  0, &admins))
         return 0;
     if (!CheckTokenMembership(nullptr, admins, &member))
         member = TRUE;
@@ -174,9 +175,11 @@ COMMON_API int GetCPUclockMHZ(void)
     char text[32];
     DWORD mhz = 0, size = sizeof(mhz);
     HKEY h;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ, &h) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ,
+                      &h) == ERROR_SUCCESS) {
         DWORD type = 0;
-        if (RegQueryValueExA(h, "~MHz", nullptr, &type, (BYTE*)&mhz, &size) != ERROR_SUCCESS || type != REG_DWORD)
+        if (RegQueryValueExA(h, "~MHz", nullptr, &type, (BYTE*)&mhz, &size) != ERROR_SUCCESS ||
+            type != REG_DWORD)
             mhz = 0;
         RegCloseKey(h);
     }
@@ -217,10 +220,14 @@ COMMON_API void CenterWindow(HWND window)
     int y = area.top + (area.bottom - area.top - h) / 2;
     RECT work;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    if (x + w > work.right) x = work.right - w;
-    if (y + h > work.bottom) y = work.bottom - h;
-    if (x < work.left) x = work.left;
-    if (y < work.top) y = work.top;
+    if (x + w > work.right)
+        x = work.right - w;
+    if (y + h > work.bottom)
+        y = work.bottom - h;
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -246,9 +253,7 @@ COMMON_API const char* LoadMyString(HINSTANCE instance, int id)
     return buffer;
 }
 
-COMMON_API void UninitializeMpegAudioLibrary(void)
-{
-}
+COMMON_API void UninitializeMpegAudioLibrary(void) {}
 
 COMMON_API int MakeCertainOfDBCS(char* text)
 {

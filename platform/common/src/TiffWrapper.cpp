@@ -52,16 +52,25 @@ toff_t SeekTiff(thandle_t h, toff_t off, int whence)
     return (toff_t)pos;
 }
 
-int CloseTiff(thandle_t) { return 0; }
+int CloseTiff(thandle_t)
+{
+    return 0;
+}
 toff_t SizeTiff(thandle_t h)
 {
     TiffMemory* m = (TiffMemory*)h;
     return m->out ? m->out->size : m->size;
 }
-int MapTiff(thandle_t, void**, toff_t*) { return 0; }
+int MapTiff(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
 void UnmapTiff(thandle_t, void*, toff_t) {}
 
-int QuietTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int QuietTiff(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
 
 TIFF* OpenTiff(TiffMemory* m, const char* mode)
 {
@@ -71,8 +80,8 @@ TIFF* OpenTiff(TiffMemory* m, const char* mode)
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, (tmsize_t)kMaxAnimationBytes);
     TIFFOpenOptionsSetErrorHandlerExtR(options, QuietTiff, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, QuietTiff, nullptr);
-    TIFF* tif = TIFFClientOpenExt("picture", mode, (thandle_t)m, ReadTiff, WriteTiff, SeekTiff, CloseTiff, SizeTiff,
-                                  MapTiff, UnmapTiff, options);
+    TIFF* tif = TIFFClientOpenExt("picture", mode, (thandle_t)m, ReadTiff, WriteTiff, SeekTiff, CloseTiff,
+                                  SizeTiff, MapTiff, UnmapTiff, options);
     TIFFOpenOptionsFree(options);
     return tif;
 }
@@ -108,11 +117,17 @@ const char* CompressionName(uint16_t c)
     }
 }
 
-inline uint8_t OverWhite(uint32_t v, uint32_t a) { return (uint8_t)((v * a + 255 * (255 - a) + 127) / 255); }
+inline uint8_t OverWhite(uint32_t v, uint32_t a)
+{
+    return (uint8_t)((v * a + 255 * (255 - a) + 127) / 255);
+}
 
-void Format(char* out, size_t n, const char* fmt, double a) { snprintf(out, n, fmt, a); }
+void Format(char* out, size_t n, const char* fmt, double a)
+{
+    snprintf(out, n, fmt, a);
+}
 
-}  // namespace
+} // namespace
 
 int TiffReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
 {
@@ -206,7 +221,7 @@ int TiffEncode(const void* dib, ByteBuffer* out)
     if (!full)
         return 0;
     PixelView v = DibView(full);
-    TiffMemory m = {nullptr, 0, 0, out};
+    TiffMemory m = { nullptr, 0, 0, out };
     TIFF* tif = OpenTiff(&m, "w");
     uint8_t* row = (uint8_t*)malloc((size_t)v.width * 3);
     bool ok = tif && row;
@@ -283,8 +298,10 @@ int TiffFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table)
     uint16_t u16 = 0;
     float f = 0, *fv = nullptr;
     char* s = nullptr;
-    static const char* orientations[9] = {"", "top left", "top right", "bottom right", "bottom left",
-                                          "left top", "right top", "right bottom", "left bottom"};
+    static const char* orientations[9] = {
+        "",         "top left",  "top right",    "bottom right", "bottom left",
+        "left top", "right top", "right bottom", "left bottom"
+    };
     if (TIFFGetField(tif, TIFFTAG_ORIENTATION, &u16) && u16 >= 1 && u16 <= 8)
         SetInfoValue(table, kInfoTiff + 0, orientations[u16]);
     if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &f))
@@ -292,7 +309,10 @@ int TiffFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table)
     if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &f))
         Format(text, sizeof(text), "%g", f), SetInfoValue(table, kInfoTiff + 2, text);
     if (TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &u16))
-        SetInfoValue(table, kInfoTiff + 3, u16 == RESUNIT_INCH ? "inch" : u16 == RESUNIT_CENTIMETER ? "cm" : "none");
+        SetInfoValue(table, kInfoTiff + 3,
+                     u16 == RESUNIT_INCH         ? "inch"
+                     : u16 == RESUNIT_CENTIMETER ? "cm"
+                                                 : "none");
     uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
     if (TIFFGetField(tif, TIFFTAG_TRANSFERFUNCTION, &r, &g, &b) && r)
         SetInfoValue(table, kInfoTiff + 4, "present");
@@ -302,13 +322,17 @@ int TiffFillInfo(const uint8_t* data, size_t size, ImageInfoItem* table)
         snprintf(text, sizeof(text), "%g, %g, %g, %g, %g, %g", fv[0], fv[1], fv[2], fv[3], fv[4], fv[5]),
             SetInfoValue(table, kInfoTiff + 6, text);
     if (TIFFGetField(tif, TIFFTAG_YCBCRCOEFFICIENTS, &fv) && fv)
-        snprintf(text, sizeof(text), "%g, %g, %g", fv[0], fv[1], fv[2]), SetInfoValue(table, kInfoTiff + 7, text);
+        snprintf(text, sizeof(text), "%g, %g, %g", fv[0], fv[1], fv[2]),
+            SetInfoValue(table, kInfoTiff + 7, text);
     if (TIFFGetField(tif, TIFFTAG_REFERENCEBLACKWHITE, &fv) && fv)
         snprintf(text, sizeof(text), "%g, %g, %g, %g, %g, %g", fv[0], fv[1], fv[2], fv[3], fv[4], fv[5]),
             SetInfoValue(table, kInfoTiff + 8, text);
-    static const struct { uint32_t tag; int entry; } texts[] = {
-        {TIFFTAG_DATETIME, 9}, {TIFFTAG_IMAGEDESCRIPTION, 10}, {TIFFTAG_MAKE, 11}, {TIFFTAG_MODEL, 12},
-        {TIFFTAG_SOFTWARE, 13}, {TIFFTAG_ARTIST, 14}, {TIFFTAG_COPYRIGHT, 15}};
+    static const struct {
+        uint32_t tag;
+        int entry;
+    } texts[] = { { TIFFTAG_DATETIME, 9 },  { TIFFTAG_IMAGEDESCRIPTION, 10 }, { TIFFTAG_MAKE, 11 },
+                  { TIFFTAG_MODEL, 12 },    { TIFFTAG_SOFTWARE, 13 },         { TIFFTAG_ARTIST, 14 },
+                  { TIFFTAG_COPYRIGHT, 15 } };
     for (const auto& t : texts)
         if (TIFFGetField(tif, t.tag, &s) && s)
             SetInfoValue(table, kInfoTiff + t.entry, s);

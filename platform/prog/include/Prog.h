@@ -13,5 +13,5 @@ PROG_API int ProgProgBar(int done);                            // moves the bar 
 PROG_API int ResetProgBar(void);                               // closes the window
 PROG_API int IsProgBar(void);                                  // nonzero while the window is up
 PROG_API int ChckProgBarAbort(void);                           // nonzero once the user asked to abort
-PROG_API int ShowProgBar(int show);                            // hides (0) or shows (1) the window for a while
+PROG_API int ShowProgBar(int show); // hides (0) or shows (1) the window for a while
 PROG_API HWND GetProgBarWindow(void);

@@ -18,9 +18,7 @@ static LRESULT CALLBACK ProgressWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         if (LOWORD(wp) == IDC_STOP)
             g_aborted = 1;
         return 0;
-    case WM_CLOSE:
-        g_aborted = 1;
-        return 0;
+    case WM_CLOSE: g_aborted = 1; return 0;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
@@ -49,7 +47,7 @@ static bool RegisterOnce()
     if (done)
         return true;
     g_instance = GetModuleHandleA("PROG.DLL");
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_PROGRESS_CLASS };
     InitCommonControlsEx(&icc);
     WNDCLASSA wc = {};
     wc.lpfnWndProc = ProgressWndProc;
@@ -72,12 +70,12 @@ PROG_API int SetProgBar(HWND owner, int total, int abortable)
     RECT area;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
     int x = area.left + (area.right - area.left - w) / 2, y = area.top + (area.bottom - area.top - h) / 2;
-    g_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kClassName, "", WS_POPUP | WS_CAPTION,
-                               x, y, w, h, owner, nullptr, g_instance, nullptr);
+    g_window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_DLGMODALFRAME, kClassName, "", WS_POPUP | WS_CAPTION, x,
+                               y, w, h, owner, nullptr, g_instance, nullptr);
     if (!g_window)
         return 0;
-    g_bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 16, 14, w - 38, 20,
-                            g_window, (HMENU)IDC_BAR, g_instance, nullptr);
+    g_bar = CreateWindowExA(0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE, 16, 14, w - 38, 20, g_window,
+                            (HMENU)IDC_BAR, g_instance, nullptr);
     SendMessageA(g_bar, PBM_SETRANGE32, 0, g_total);
     if (abortable)
         // "中止"
