@@ -3,6 +3,7 @@
 #include "TestKit.h"
 #include <stdlib.h>
 #include <string.h>
+#include <zlib.h>
 
 namespace pictest {
 
@@ -205,8 +206,10 @@ std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string&
         s.append((const char*)p.rgb.data(), p.rgb.size());
         if (s.size() & 1)
             s += '\0';
+        const int samples = p.extraSample ? 4 : 3;
         size_t bps = s.size();
-        Put16(s, 8), Put16(s, 8), Put16(s, 8);
+        for (int i = 0; i < samples; i++)
+            Put16(s, 8);
         size_t date = s.size();
         if (!dateTime.empty()) {
             s += dateTime;
@@ -223,16 +226,18 @@ std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string&
         };
         std::vector<Entry> e = { { 256, 4, 1, (uint32_t)p.width },
                                  { 257, 4, 1, (uint32_t)p.height },
-                                 { 258, 3, 3, (uint32_t)bps },
+                                 { 258, 3, (uint32_t)samples, (uint32_t)bps },
                                  { 259, 3, 1, 1 },
                                  { 262, 3, 1, 2 },
                                  { 273, 4, 1, (uint32_t)strip },
-                                 { 277, 3, 1, 3 },
+                                 { 277, 3, 1, (uint32_t)samples },
                                  { 278, 4, 1, (uint32_t)p.height },
                                  { 279, 4, 1, (uint32_t)p.rgb.size() },
                                  { 284, 3, 1, 1 } };
         if (!dateTime.empty())
             e.push_back({ 306, 2, (uint32_t)dateTime.size() + 1, (uint32_t)date });
+        if (p.extraSample)
+            e.push_back({ 338, 3, 1, (uint32_t)p.extraSample });
         Put16(s, (int)e.size());
         for (const Entry& x : e) {
             Put16(s, x.tag);
@@ -244,6 +249,83 @@ std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string&
         Put32(s, 0);
     }
     return s;
+}
+
+static void PutBE32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        s += (char)(v >> (24 - 8 * i));
+}
+
+int PngChannels(int colourType)
+{
+    return colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+}
+
+std::string PngChunk(const std::string& type, const std::string& body)
+{
+    std::string c;
+    PutBE32(c, (uint32_t)body.size());
+    c += type + body;
+    uLong crc = crc32(0, (const Bytef*)c.data() + 4, (uInt)(c.size() - 4));
+    PutBE32(c, (uint32_t)crc);
+    return c;
+}
+
+// Rows of one (sub)image with filter byte 0, samples packed most significant bits first.
+static void PutPngRows(const PngSpec& p, int x0, int y0, int dx, int dy, std::string& raw)
+{
+    const int channels = PngChannels(p.colourType);
+    for (int y = y0; y < p.height; y += dy) {
+        if (x0 >= p.width)
+            return;
+        raw += '\0';
+        uint32_t acc = 0;
+        int bits = 0;
+        for (int x = x0; x < p.width; x += dx)
+            for (int c = 0; c < channels; c++) {
+                uint16_t v = p.samples[((size_t)y * p.width + x) * channels + c];
+                if (p.depth == 16) {
+                    raw += (char)(v >> 8), raw += (char)v;
+                    continue;
+                }
+                acc = (acc << p.depth) | v;
+                bits += p.depth;
+                if (bits == 8)
+                    raw += (char)acc, acc = 0, bits = 0;
+            }
+        if (bits)
+            raw += (char)(acc << (8 - bits));
+    }
+}
+
+std::string BuildPng(const PngSpec& p)
+{
+    std::string ihdr;
+    PutBE32(ihdr, (uint32_t)p.width), PutBE32(ihdr, (uint32_t)p.height);
+    ihdr += (char)p.depth, ihdr += (char)p.colourType;
+    ihdr += '\0', ihdr += '\0', ihdr += (char)(p.interlaced ? 1 : 0);
+    std::string raw;
+    if (!p.interlaced) {
+        PutPngRows(p, 0, 0, 1, 1, raw);
+    } else {
+        static const int adam7[7][4] = { { 0, 0, 8, 8 }, { 4, 0, 8, 8 }, { 0, 4, 4, 8 }, { 2, 0, 4, 4 },
+                                         { 0, 2, 2, 4 }, { 1, 0, 2, 2 }, { 0, 1, 1, 2 } };
+        for (const auto& a : adam7)
+            PutPngRows(p, a[0], a[1], a[2], a[3], raw);
+    }
+    uLongf packed = compressBound((uLong)raw.size());
+    std::string idat(packed, '\0');
+    compress2((Bytef*)&idat[0], &packed, (const Bytef*)raw.data(), (uLong)raw.size(), 6);
+    idat.resize(packed);
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    png += PngChunk("IHDR", ihdr);
+    if (!p.plte.empty())
+        png += PngChunk("PLTE", p.plte);
+    if (!p.trns.empty())
+        png += PngChunk("tRNS", p.trns);
+    png += PngChunk("IDAT", idat) + PngChunk("IEND", "");
+    return png;
 }
 
 std::string Jp2Of(const std::string& codestream, int width, int height)

@@ -40,11 +40,27 @@ std::string BuildGif(int width, int height, const std::vector<uint8_t>& palette,
                      int loopCount); // loopCount -1: no loop extension
 
 // Uncompressed RGB TIFF, one page per entry (R,G,B rows, top row first); dateTime (or empty) as tag 306.
+// With an extra sample (1 associated, 2 unassociated alpha) the rows are R,G,B,A.
 struct TiffPageSpec {
     int width, height;
     std::vector<uint8_t> rgb;
+    int extraSample = 0;
 };
 std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string& dateTime);
+
+// A PNG file written without libpng: samples at the file's depth, top row first, one per channel
+// of the colour type (a palette index for type 3); plte and trns are chunk bodies or empty;
+// Adam7 when interlaced.
+struct PngSpec {
+    int width, height;
+    int colourType, depth;
+    bool interlaced;
+    std::vector<uint16_t> samples;
+    std::string plte, trns;
+};
+std::string BuildPng(const PngSpec& spec);
+std::string PngChunk(const std::string& type, const std::string& body); // length, type, body, CRC
+int PngChannels(int colourType);
 
 // A JP2 file (signature, file type, header and codestream boxes) around a 3-component codestream.
 std::string Jp2Of(const std::string& codestream, int width, int height);

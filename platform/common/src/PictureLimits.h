@@ -9,7 +9,8 @@ const int kMaxAnimationFrames = 4096;
 const int kMaxJpegScans = 1000;                 // progressive files can carry endless scans
 const long kMaxJpegMemory = 512L * 1024 * 1024; // libjpeg's own work memory
 const int kMaxTiffPages = 4096;
-const int kMaxPictureComponents = 4; // JPEG 2000 components we convert
+const int kMaxPictureComponents = 4;               // JPEG 2000 components we convert
+const size_t kMaxPngChunkBytes = 8u * 1024 * 1024; // one ancillary chunk libpng keeps (ICC profile, text)
 
 inline bool PictureSizeAllowed(long long width, long long height)
 {

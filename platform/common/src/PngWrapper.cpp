@@ -1,13 +1,16 @@
-// libpng (its simplified API, which keeps its error jumps to itself) behind the codec interface.
-// Pictures without transparency decode straight into the DIB; fully transparent pixels become
-// one key colour that no visible pixel has, partly transparent ones are blended onto white.
+// libpng behind the codec interface: its regular reading interface for decoding (its error
+// jumps stay inside this file), the simplified one for writing. Pictures without transparency
+// decode straight into the DIB; fully transparent pixels become one key colour that no
+// visible pixel has, partly transparent ones are blended onto white.
 #include "Common.h"
 #include "DibUtil.h"
 #include "DibWork.h"
 #include "PictureCodecs.h"
 #include "PictureLimits.h"
-#include <stdlib.h>
 #include <fcntl.h>
+#include <setjmp.h>
+#include <stdint.h>
+#include <stdlib.h>
 #include <io.h>
 #include <stdio.h>
 #include <string.h>
@@ -73,42 +76,81 @@ static bool PngHasTransparency(const uint8_t* data, size_t size)
     return false;
 }
 
-// Decodes a png_image whose header has been read; frees it either way.
-static int FinishDecode(png_image& image, bool transparency, DecodedPicture* out)
+// Where libpng's bytes come from: the mapped file or a buffered FILE. The reader also follows
+// the chunk framing, so a chunk whose length runs past the end of the file is refused as soon
+// as its header is read, before libpng allocates for it.
+struct PngSource {
+    const uint8_t* data; // the whole file, or null to read file
+    FILE* file;
+    size_t size; // from the signature to the end of the file
+    size_t pos;
+    size_t nextChunk; // where the next chunk's length word starts
+    uint8_t length[4];
+};
+
+static void CheckChunkLengths(png_structp png, PngSource* s, const uint8_t* bytes, size_t from)
 {
-    if (!PictureSizeAllowed(image.width, image.height)) {
-        png_image_free(&image);
-        return 0;
+    for (;;) {
+        size_t lo = from > s->nextChunk ? from : s->nextChunk;
+        size_t hi = s->pos < s->nextChunk + 4 ? s->pos : s->nextChunk + 4;
+        if (lo >= hi)
+            return;
+        memcpy(s->length + (lo - s->nextChunk), bytes + (lo - from), hi - lo);
+        if (hi < s->nextChunk + 4)
+            return; // the rest of the word comes with the next read
+        uint32_t n =
+            ((uint32_t)s->length[0] << 24) | (s->length[1] << 16) | (s->length[2] << 8) | s->length[3];
+        if (n > PNG_UINT_31_MAX || (size_t)n + 12 > s->size - s->nextChunk)
+            png_error(png, "chunk runs past the end of the file");
+        s->nextChunk += (size_t)n + 12;
     }
-    image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB; // 16-bit files are sRGB like 8-bit ones, not linear
-    const int w = (int)image.width, h = (int)image.height;
-    void* dib = NewPictureDib(w, h);
-    if (!dib) {
-        png_image_free(&image);
-        return 0;
-    }
-    uint8_t* bits = DibBits(dib);
+}
+
+static void ReadPngBytes(png_structp png, png_bytep out, size_t n)
+{
+    PngSource* s = (PngSource*)png_get_io_ptr(png);
+    if (n > s->size - s->pos)
+        png_error(png, "read past the end of the file");
+    if (s->data)
+        memcpy(out, s->data + s->pos, n);
+    else if (fread(out, 1, n, s->file) != n)
+        png_error(png, "file read failed");
+    size_t from = s->pos;
+    s->pos += n;
+    CheckChunkLengths(png, s, out, from);
+}
+
+[[noreturn]] static void PngFailed(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+static void PngWarned(png_structp, png_const_charp) {}
+
+// What one decode holds; the decoder's error jump returns to DecodePng, so everything that
+// must be freed lives here, outside that frame.
+struct PngDecodeState {
+    png_structp png;
+    png_infop info;
+    void* dib;
+    uint8_t* rgba; // the picture with its alpha, when it has one
+    png_bytep* rows;
+};
+
+// Ancillary chunks the decoder never looks at are skipped unread (no buffer for their length);
+// gAMA and sRGB stay, for the gamma of the file.
+static void SkipUnusedChunks(png_structp png)
+{
+    static const png_byte kept[] = "gAMA\0sRGB";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kept, 2);
+}
+
+// Clear pixels take a colour no visible pixel has; the others are blended onto white.
+static void ComposeOverWhite(const uint8_t* rgba, int w, int h, uint8_t* bits, uint8_t* used,
+                             DecodedPicture* out)
+{
     const int stride = DibStride(w, 24);
-    bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0 && transparency;
-    if (!alpha) {
-        image.format = PNG_FORMAT_BGR;
-        if (!png_image_finish_read(&image, nullptr, bits, -stride, nullptr)) {
-            FreePtr(&dib);
-            return 0;
-        }
-        out->block = dib;
-        return 1;
-    }
-    image.format = PNG_FORMAT_BGRA;
-    uint8_t* rgba = (uint8_t*)malloc((size_t)w * h * 4);
-    uint8_t* used = (uint8_t*)calloc(0x1000000 / 8, 1);
-    if (!rgba || !used || !png_image_finish_read(&image, nullptr, rgba, 0, nullptr)) {
-        png_image_free(&image);
-        free(rgba);
-        free(used);
-        FreePtr(&dib);
-        return 0;
-    }
     bool anyClear = false;
     uint32_t wanted = 0;
     for (int y = 0; y < h; y++) {
@@ -128,43 +170,120 @@ static int FinishDecode(png_image& image, bool transparency, DecodedPicture* out
             used[k >> 3] |= (uint8_t)(1 << (k & 7));
         }
     }
-    if (anyClear) {
-        uint32_t key = UnusedColour(used, wanted);
-        for (int y = 0; y < h; y++) {
-            const uint8_t* s = rgba + (size_t)y * w * 4;
-            uint8_t* d = bits + (size_t)stride * (h - 1 - y);
-            for (int x = 0; x < w; x++, s += 4, d += 3)
-                if (s[3] == 0)
-                    d[0] = (uint8_t)(key >> 16), d[1] = (uint8_t)(key >> 8), d[2] = (uint8_t)key;
-        }
-        out->transparent = key;
+    if (!anyClear)
+        return;
+    uint32_t key = UnusedColour(used, wanted);
+    for (int y = 0; y < h; y++) {
+        const uint8_t* s = rgba + (size_t)y * w * 4;
+        uint8_t* d = bits + (size_t)stride * (h - 1 - y);
+        for (int x = 0; x < w; x++, s += 4, d += 3)
+            if (s[3] == 0)
+                d[0] = (uint8_t)(key >> 16), d[1] = (uint8_t)(key >> 8), d[2] = (uint8_t)key;
     }
-    free(rgba);
-    free(used);
-    out->block = dib;
+    out->transparent = key;
+}
+
+// Reads the file into st->dib as 24-bit B,G,R rows; 1 ok. libpng's own interlace handling
+// and 16-to-8 scaling give every pass and depth the same pixels.
+static int DecodePng(PngDecodeState* st, PngSource* src, DecodedPicture* out)
+{
+    png_structp png = st->png;
+    png_infop info = st->info;
+    if (setjmp(png_jmpbuf(png)))
+        return 0;
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    SkipUnusedChunks(png);
+    png_set_read_fn(png, src, ReadPngBytes);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    if (!PictureSizeAllowed(width, height))
+        return 0;
+    const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || trns;
+    if (depth == 16)
+        png_set_scale_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (trns)
+        png_set_tRNS_to_alpha(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_fixed_point fileGamma = 0;
+    if (png_get_gAMA_fixed(png, info, &fileGamma) && fileGamma > 0)
+        png_set_gamma_fixed(png, PNG_GAMMA_sRGB, fileGamma); // shown on an sRGB screen
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int w = (int)width, h = (int)height;
+    const size_t rowBytes = (size_t)w * (alpha ? 4 : 3);
+    if (png_get_rowbytes(png, info) != rowBytes)
+        return 0;
+    st->dib = NewPictureDib(w, h);
+    st->rows = (png_bytep*)malloc((size_t)h * sizeof(png_bytep));
+    if (!st->dib || !st->rows)
+        return 0;
+    uint8_t* bits = DibBits(st->dib);
+    const int stride = DibStride(w, 24);
+    if (alpha) {
+        st->rgba = (uint8_t*)malloc(rowBytes * h);
+        if (!st->rgba)
+            return 0;
+    }
+    for (int y = 0; y < h; y++)
+        st->rows[y] = alpha ? st->rgba + rowBytes * y : bits + (size_t)stride * (h - 1 - y);
+    png_read_image(png, st->rows); // what follows the image data is not needed
+    if (alpha) {
+        uint8_t* used = (uint8_t*)calloc(0x1000000 / 8, 1);
+        if (!used)
+            return 0;
+        ComposeOverWhite(st->rgba, w, h, bits, used, out);
+        free(used);
+    }
     return 1;
 }
 
-int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out)
+static int DecodePngFrom(PngSource* src, DecodedPicture* out)
 {
     out->block = nullptr;
     out->isAnimation = false;
     out->transparent = CLR_INVALID;
-    png_image image;
-    memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size))
-        return 0;
-    return FinishDecode(image, PngHasTransparency(data, size), out);
+    PngDecodeState st = { nullptr, nullptr, nullptr, nullptr, nullptr };
+    st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
+    st.info = st.png ? png_create_info_struct(st.png) : nullptr;
+    int ok = st.info && DecodePng(&st, src, out);
+    png_destroy_read_struct(&st.png, st.info ? &st.info : nullptr, nullptr);
+    free(st.rows);
+    free(st.rgba);
+    if (ok)
+        out->block = st.dib;
+    else
+        FreePtr(&st.dib), out->transparent = CLR_INVALID;
+    return ok;
 }
 
-// Streams the file through a buffered FILE (libpng reads it with fread) instead of mapping it
-// whole. The handle stays the caller's; its position is where the PNG starts.
+int PngDecode(const uint8_t* data, size_t size, DecodedPicture* out)
+{
+    PngSource src = { data, nullptr, size, 0, 8, { 0 } };
+    return DecodePngFrom(&src, out);
+}
+
+// Streams the file through a buffered FILE instead of mapping it whole. The handle stays the
+// caller's; its position is where the PNG starts.
 int PngDecodeFile(HANDLE file, DecodedPicture* out)
 {
     out->block = nullptr;
     out->isAnimation = false;
     out->transparent = CLR_INVALID;
+    LARGE_INTEGER length, at, zero;
+    zero.QuadPart = 0;
+    if (!GetFileSizeEx(file, &length) || !SetFilePointerEx(file, zero, &at, FILE_CURRENT) ||
+        at.QuadPart > length.QuadPart || (unsigned long long)(length.QuadPart - at.QuadPart) > SIZE_MAX)
+        return 0;
     HANDLE copy;
     if (!DuplicateHandle(GetCurrentProcess(), file, GetCurrentProcess(), &copy, 0, FALSE,
                          DUPLICATE_SAME_ACCESS))
@@ -180,13 +299,8 @@ int PngDecodeFile(HANDLE file, DecodedPicture* out)
         return 0;
     }
     setvbuf(f, nullptr, _IOFBF, kPictureReadChunk);
-    png_image image;
-    memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    int ok = 0;
-    // libpng only flags alpha for an alpha channel or a tRNS it took, as the chunk walk does
-    if (png_image_begin_read_from_stdio(&image, f))
-        ok = FinishDecode(image, true, out);
+    PngSource src = { nullptr, f, (size_t)(length.QuadPart - at.QuadPart), 0, 8, { 0 } };
+    int ok = DecodePngFrom(&src, out);
     fclose(f);
     return ok;
 }

@@ -117,9 +117,12 @@ const char* CompressionName(uint16_t c)
     }
 }
 
-inline uint8_t OverWhite(uint32_t v, uint32_t a)
+// libtiff's RGBA pixels are premultiplied, for associated and unassociated alpha alike (it
+// multiplies the latter itself), so over white a sample is value + (255 - alpha).
+inline uint8_t OverWhite(uint32_t premultiplied, uint32_t a)
 {
-    return (uint8_t)((v * a + 255 * (255 - a) + 127) / 255);
+    uint32_t v = premultiplied + 255 - a;
+    return (uint8_t)(v > 255 ? 255 : v); // an associated sample above its alpha is out of range
 }
 
 void Format(char* out, size_t n, const char* fmt, double a)
