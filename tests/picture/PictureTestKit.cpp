@@ -206,7 +206,7 @@ std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string&
         s.append((const char*)p.rgb.data(), p.rgb.size());
         if (s.size() & 1)
             s += '\0';
-        const int samples = p.extraSample ? 4 : 3;
+        const int samples = p.channels + (p.extraSample ? 1 : 0);
         size_t bps = s.size();
         for (int i = 0; i < samples; i++)
             Put16(s, 8);
@@ -226,9 +226,10 @@ std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string&
         };
         std::vector<Entry> e = { { 256, 4, 1, (uint32_t)p.width },
                                  { 257, 4, 1, (uint32_t)p.height },
-                                 { 258, 3, (uint32_t)samples, (uint32_t)bps },
+                                 { 258, 3, (uint32_t)samples,
+                                   samples <= 2 ? 0x00080008u : (uint32_t)bps }, // 4 bytes sit in the entry
                                  { 259, 3, 1, 1 },
-                                 { 262, 3, 1, 2 },
+                                 { 262, 3, 1, p.channels == 1 ? 1u : 2u },
                                  { 273, 4, 1, (uint32_t)strip },
                                  { 277, 3, 1, (uint32_t)samples },
                                  { 278, 4, 1, (uint32_t)p.height },

@@ -40,11 +40,13 @@ std::string BuildGif(int width, int height, const std::vector<uint8_t>& palette,
                      int loopCount); // loopCount -1: no loop extension
 
 // Uncompressed RGB TIFF, one page per entry (R,G,B rows, top row first); dateTime (or empty) as tag 306.
-// With an extra sample (1 associated, 2 unassociated alpha) the rows are R,G,B,A.
+// With an extra sample (1 associated, 2 unassociated alpha) the rows are R,G,B,A; with one
+// channel, grey (black is zero).
 struct TiffPageSpec {
     int width, height;
     std::vector<uint8_t> rgb;
     int extraSample = 0;
+    int channels = 3;
 };
 std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string& dateTime);
 

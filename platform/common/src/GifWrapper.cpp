@@ -26,8 +26,10 @@ struct GifSource {
 int ReadGifBytes(GifFileType* gif, GifByteType* buf, int n)
 {
     GifSource* s = (GifSource*)gif->UserData;
+    if (n <= 0)
+        return 0; // nothing asked: never the rest of the file
     size_t left = s->size - s->pos;
-    size_t k = n > 0 && (size_t)n < left ? (size_t)n : left;
+    size_t k = (size_t)n < left ? (size_t)n : left;
     memcpy(buf, s->data + s->pos, k);
     s->pos += k;
     return (int)k;

@@ -118,10 +118,20 @@ const char* CompressionName(uint16_t c)
 }
 
 // libtiff's RGBA pixels are premultiplied, for associated and unassociated alpha alike (it
-// multiplies the latter itself), so over white a sample is value + (255 - alpha).
-inline uint8_t OverWhite(uint32_t premultiplied, uint32_t a)
+// multiplies the latter itself), so over white a sample is value + (255 - alpha). One
+// exception: 8-bit grey with unassociated alpha in one plane comes back as stored.
+bool RgbaPremultiplied(const TIFFRGBAImage& img)
 {
-    uint32_t v = premultiplied + 255 - a;
+    bool grey = img.photometric == PHOTOMETRIC_MINISBLACK || img.photometric == PHOTOMETRIC_MINISWHITE;
+    return !(img.alpha == EXTRASAMPLE_UNASSALPHA && grey && img.bitspersample == 8 &&
+             img.samplesperpixel == 2 && img.isContig);
+}
+
+inline uint8_t OverWhite(uint32_t v, uint32_t a, bool premultiplied)
+{
+    if (!premultiplied)
+        return (uint8_t)((v * a + 255 * (255 - a) + 127) / 255);
+    v += 255 - a;
     return (uint8_t)(v > 255 ? 255 : v); // an associated sample above its alpha is out of range
 }
 
@@ -191,6 +201,7 @@ void* TiffDecode(const uint8_t* data, size_t size, int page)
     }
     if (ok) {
         PixelView v = DibView(dib);
+        const bool premultiplied = RgbaPremultiplied(img);
         for (uint32_t row = 0; row < h && ok; row += rowsPerBand) {
             uint32_t n = h - row < rowsPerBand ? h - row : rowsPerBand;
             img.row_offset = (int)row;
@@ -201,9 +212,9 @@ void* TiffDecode(const uint8_t* data, size_t size, int page)
                 uint8_t* d = PixelRow(v, (int)(row + i));
                 for (uint32_t x = 0; x < w; x++, d += 3) {
                     uint32_t px = s[x], a = TIFFGetA(px);
-                    d[0] = OverWhite(TIFFGetB(px), a);
-                    d[1] = OverWhite(TIFFGetG(px), a);
-                    d[2] = OverWhite(TIFFGetR(px), a);
+                    d[0] = OverWhite(TIFFGetB(px), a, premultiplied);
+                    d[1] = OverWhite(TIFFGetG(px), a, premultiplied);
+                    d[2] = OverWhite(TIFFGetR(px), a, premultiplied);
                 }
             }
         }
