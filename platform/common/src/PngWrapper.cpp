@@ -80,7 +80,7 @@ static bool PngHasTransparency(const uint8_t* data, size_t size)
 // the chunk framing, so a chunk whose length runs past the end of the file is refused as soon
 // as its header is read, before libpng allocates for it.
 struct PngSource {
-    const uint8_t* data; // the whole file, or null to read file
+    const uint8_t* data; // the whole file, or null: read through file
     FILE* file;
     size_t size; // from the signature to the end of the file
     size_t pos;
