@@ -319,7 +319,7 @@ static int ListShelves(void)
     return count;
 }
 
-static void LoadActiveShelf(int active)
+void LoadActiveBookshelf(int active)
 {
     ActiveBookshelf.active = active;
     GetBookshelfFolder(active, ActiveBookshelf.shelfFolder);
@@ -333,7 +333,7 @@ int InitBookshelves(void)
 {
     if (ProgramState.ViewerMode) {
         ActiveBookshelf.count = 1;
-        LoadActiveShelf(0);
+        LoadActiveBookshelf(0);
         return 1;
     }
     AdoptStrayTempFolders();
@@ -347,24 +347,6 @@ int InitBookshelves(void)
     int active = ReadProfileInt("common", "activebks", 0, ProgramState.ProfilePath);
     if (active < 0 || active >= count || !ShelfExists(active))
         active = 0;
-    LoadActiveShelf(active);
-    return 1;
-}
-
-static int EnsureFolder(const char* path)
-{
-    return !path[0] || CheckFileExistence(path) == 2 || CreateFolder(path);
-}
-
-// The folders the shelf needs; the album table itself is loaded by the album store.
-int OpenBookshelf(HWND owner, int)
-{
-    if (ProgramState.ViewerMode)
-        return 1;
-    if (!EnsureFolder(ProgramState.TempFolder) || !EnsureFolder(ActiveBookshelf.shelfFolder) ||
-        !EnsureFolder(ActiveBookshelf.albumFolder)) {
-        ShowError(owner, 1609);
-        return 0;
-    }
+    LoadActiveBookshelf(active);
     return 1;
 }
