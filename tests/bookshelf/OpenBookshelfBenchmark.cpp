@@ -2,6 +2,7 @@
 // paint), time until all are loaded, memory held. Run by hand: bookshelf_benchmark.exe [albums] [frames]
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
+#include "albumstore/AlbumIndexFile.h"
 #include "albumstore/AlbumRecord.h"
 #include "app/ProgramState.h"
 #include "bookshelf/Bookshelf.h"
@@ -28,12 +29,12 @@ static int NoteBook(int n)
     return 1;
 }
 
-static SIZE_T PrivateBytes(void)
+static SIZE_T CommittedBytes(void)
 {
     PROCESS_MEMORY_COUNTERS_EX counters = {};
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters));
-    return counters.PrivateUsage;
+    return counters.PagefileUsage;
 }
 
 int main(int argc, char** argv)
@@ -54,18 +55,27 @@ int main(int argc, char** argv)
     }
     BookshelfHost.PaintLoadedBook = NoteBook;
     for (int run = 0; run < 3; run++) {
-        SIZE_T before = PrivateBytes();
+        SIZE_T before = CommittedBytes();
         QueryPerformanceCounter(&Start);
         int ok = OpenBookshelf(nullptr, 1);
         LARGE_INTEGER end;
         QueryPerformanceCounter(&end);
-        SIZE_T after = PrivateBytes();
+        SIZE_T after = CommittedBytes();
         printf("run %d: %s, %d albums of %d frames: first album %.1f ms, all %.1f ms, table %.1f MiB "
-               "(%d bytes a record), private bytes %+.1f MiB\n",
+               "(%d bytes a record), committed memory %+.1f MiB\n",
                run, ok ? "opened" : "FAILED", AlbumTable.count, frames, 1000.0 * Seconds(Start, FirstBook),
                1000.0 * Seconds(Start, end), GetPtrLen(AlbumTable.records) / 1048576.0,
                (int)sizeof(AlbumRecord), ((double)after - (double)before) / 1048576.0);
     }
+    // the share of the time that goes to reading the index headers themselves
+    AlbumIndexHeader* header = (AlbumIndexHeader*)AllocPtr(sizeof(AlbumIndexHeader));
+    LARGE_INTEGER a, b;
+    QueryPerformanceCounter(&a);
+    for (int i = 0; i < AlbumTable.count; i++)
+        ConvertLegacyAlbum(header, i);
+    QueryPerformanceCounter(&b);
+    printf("index headers alone: %.1f ms\n", 1000.0 * Seconds(a, b));
+    FreePtr(&header);
     testkit::RemoveTree(ProgramState.DataFolder);
     return 0;
 }

@@ -344,6 +344,33 @@ TEST_F(OpenBookshelfTest, NewAlbumNeverWritesOverAnIndexThatIsThere)
     EXPECT_EQ(2, AlbumTable.count);
 }
 
+TEST_F(OpenBookshelfTest, ShelfDataMovesOutWithoutItsProfileAndNeverOverwrites)
+{
+    MakeAlbumFolder("0", "a");
+    MakeAlbumFolder("1", "b");
+    ASSERT_TRUE(testkit::WriteFileBytes(albums + "\\1\\pic.jpg", "jpeg"));
+    ASSERT_TRUE(testkit::WriteFileBytes(albums + "\\BKSPROF.DAT", "[common]\r\nbksname=x\r\n"));
+    std::string outside = testkit::ScratchFolder("shelf-data-outside");
+    ASSERT_TRUE(MakeFolder(outside + "\\0"));
+    {
+        BoxAnswerer boxes;
+        EXPECT_EQ(0, MoveBookshelfData(albums.c_str(), outside.c_str())) << "a folder 0 is there already";
+        EXPECT_EQ(1, boxes.seen);
+    }
+    EXPECT_TRUE(Exists(albums + "\\1\\pic.jpg"));
+    EXPECT_FALSE(Exists(outside + "\\0\\MMalbum"));
+    RemoveDirectoryA((outside + "\\0").c_str());
+    EXPECT_EQ(0, MoveBookshelfData(albums.c_str(), (albums + "\\1").c_str())) << "into itself";
+    ASSERT_EQ(1, MoveBookshelfData(albums.c_str(), outside.c_str()));
+    EXPECT_EQ("jpeg", testkit::ReadFileBytes(outside + "\\1\\pic.jpg"));
+    EXPECT_TRUE(Exists(outside + "\\0\\MMalbum"));
+    EXPECT_FALSE(Exists(outside + "\\BKSPROF.DAT"));
+    EXPECT_TRUE(Exists(albums + "\\BKSPROF.DAT"));
+    EXPECT_FALSE(Exists(albums + "\\0"));
+    EXPECT_FALSE(Exists(albums + "\\1"));
+    testkit::RemoveTree(outside);
+}
+
 TEST(AlbumFolderNames, SortKeysAndLeftoverNames)
 {
     uint64_t next = 10000;
