@@ -108,7 +108,18 @@ void GetBookshelfName(int n, char* out)
 {
     char profile[MAX_PATH];
     ShelfProfilePath(n, profile);
-    ReadProfileText("common", "bksname", "", out, 128, profile);
+    // read whole, then cut at 127 bytes on a character boundary: the reader's own cut is not
+    char text[512];
+    ReadProfileText("common", "bksname", "", text, sizeof(text), profile);
+    const char* p = text;
+    while (*p) {
+        const char* next = StepDBCS(p);
+        if (next - text > 127)
+            break;
+        p = next;
+    }
+    memcpy(out, text, (size_t)(p - text));
+    out[p - text] = 0;
 }
 
 int SetBookshelfName(int n, const char* name)

@@ -371,6 +371,22 @@ TEST_F(OpenBookshelfTest, ShelfDataMovesOutWithoutItsProfileAndNeverOverwrites)
     testkit::RemoveTree(outside);
 }
 
+TEST_F(OpenBookshelfTest, LongShelfNameIsCutAtACharacterBoundary)
+{
+    std::string name;
+    name += 'x'; // so that the double-byte characters straddle the 127-byte cut
+    for (int i = 0; i < 80; i++)
+        name += "\x96\x7b"; // 本
+    ASSERT_TRUE(testkit::WriteFileBytes(ActiveBookshelf.profilePath, "[common]\r\nbksname=" + name + "\r\n"));
+    char out[128];
+    GetBookshelfName(0, out);
+    EXPECT_EQ(name.substr(0, 127), std::string(out));
+    name = "\x96\x7b" + name.substr(1);
+    ASSERT_TRUE(testkit::WriteFileBytes(ActiveBookshelf.profilePath, "[common]\r\nbksname=" + name + "\r\n"));
+    GetBookshelfName(0, out);
+    EXPECT_EQ(name.substr(0, 126), std::string(out)) << "half a character is not kept";
+}
+
 TEST(AlbumFolderNames, SortKeysAndLeftoverNames)
 {
     uint64_t next = 10000;
