@@ -185,6 +185,9 @@ int OpenBookshelf(HWND owner, int withProgress)
     if (!LoadAlbumTable(owner, count, withProgress, &progress))
         return 0;
     ApplyShelfWideSettings(owner, sideways);
+    // scrap files are imported into the scrapbook album here once the store reads them
+    if (BookshelfViewState.focusAlbum >= AlbumTable.count)
+        BookshelfViewState.focusAlbum = AlbumTable.count ? AlbumTable.count - 1 : 0;
     BookshelfViewState.scrollRange = GetShelfScrollRange();
     return 1;
 }
