@@ -12,6 +12,7 @@
 #include "albumstore/PageLayoutFormat.h"
 #include "albumview/AlbumView.h"
 #include "bookshelf/Bookshelf.h"
+#include "bookshelf/ShelfHost.h"
 #include "commands/Commands.h"
 #include "pictures/Pictures.h"
 #include "Common.h"
@@ -317,6 +318,7 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     static_assert(sizeof(standard) == sizeof(StoredLogFont), "layout");
     for (FrameSpec& f : ProgramState.DefaultFrames)
         memcpy(&f.font, &standard, sizeof(f.font));
+    BookshelfHost.CreateMainWindow = CreateMainWindow;
     if (!InitBookshelves())
         return QuitStartUp();
     char yubin[MAX_PATH];

@@ -28,7 +28,14 @@ void GetBookshelfTempFolder(int n, char* out);
 void GetBookshelfAlbumFolder(int n, char* out);
 void GetBookshelfName(int n, char* out);
 int SetBookshelfName(int n, const char* name);
+void GetBookshelfProfilePath(int n, char* out);
+// Makes shelf n the active one and reads its folders, profile path and name again.
+void LoadActiveBookshelf(int n);
 int OpenBookshelf(HWND owner, int withProgress);
+int SelectBookshelfDialog(HWND owner, int mode); // chosen shelf or -1; mode 0 also switches to it
+int SwitchBookshelf(int n);                      // 1 when the new main window exists
+int IsBookshelfSwitchRunning(void);              // the closing main window then does not end the program
+int MoveBookshelfData(const char* from, const char* to);
 
 HWND CreateBookshelfWindow(void);
 int CreateExplorerWindow(void);

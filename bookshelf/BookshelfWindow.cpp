@@ -205,7 +205,7 @@ static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
     KillTimer(window, TIMER_PENDINGFILES);
     if (ProgramState.BookshelfWindow == window)
         ProgramState.BookshelfWindow = nullptr;
-    if (!BookshelfCreating && !ProgramState.ExplorerWindow)
+    if (!BookshelfCreating && !ProgramState.ExplorerWindow && !IsBookshelfSwitchRunning())
         PostQuitMessage(0);
     return 0;
 }

@@ -108,7 +108,18 @@ void GetBookshelfName(int n, char* out)
 {
     char profile[MAX_PATH];
     ShelfProfilePath(n, profile);
-    ReadProfileText("common", "bksname", "", out, 128, profile);
+    // read whole, then cut at 127 bytes on a character boundary: the reader's own cut is not
+    char text[512];
+    ReadProfileText("common", "bksname", "", text, sizeof(text), profile);
+    const char* p = text;
+    while (*p) {
+        const char* next = StepDBCS(p);
+        if (next - text > 127)
+            break;
+        p = next;
+    }
+    memcpy(out, text, (size_t)(p - text));
+    out[p - text] = 0;
 }
 
 int SetBookshelfName(int n, const char* name)
@@ -319,7 +330,7 @@ static int ListShelves(void)
     return count;
 }
 
-static void LoadActiveShelf(int active)
+void LoadActiveBookshelf(int active)
 {
     ActiveBookshelf.active = active;
     GetBookshelfFolder(active, ActiveBookshelf.shelfFolder);
@@ -333,7 +344,7 @@ int InitBookshelves(void)
 {
     if (ProgramState.ViewerMode) {
         ActiveBookshelf.count = 1;
-        LoadActiveShelf(0);
+        LoadActiveBookshelf(0);
         return 1;
     }
     AdoptStrayTempFolders();
@@ -347,24 +358,6 @@ int InitBookshelves(void)
     int active = ReadProfileInt("common", "activebks", 0, ProgramState.ProfilePath);
     if (active < 0 || active >= count || !ShelfExists(active))
         active = 0;
-    LoadActiveShelf(active);
-    return 1;
-}
-
-static int EnsureFolder(const char* path)
-{
-    return !path[0] || CheckFileExistence(path) == 2 || CreateFolder(path);
-}
-
-// The folders the shelf needs; the album table itself is loaded by the album store.
-int OpenBookshelf(HWND owner, int)
-{
-    if (ProgramState.ViewerMode)
-        return 1;
-    if (!EnsureFolder(ProgramState.TempFolder) || !EnsureFolder(ActiveBookshelf.shelfFolder) ||
-        !EnsureFolder(ActiveBookshelf.albumFolder)) {
-        ShowError(owner, 1609);
-        return 0;
-    }
+    LoadActiveBookshelf(active);
     return 1;
 }

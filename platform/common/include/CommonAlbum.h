@@ -12,6 +12,7 @@ COMMON_API int GetDefFrameFlags(const AlbumItemRecord* record, uint32_t* flags);
 COMMON_API void PutDefFrameFlags(AlbumItemRecord* record, uint32_t flags);
 
 // Creates the folder (when missing) and a fresh MMalbum of frameCount empty frames; 1 ok.
+// 0 when the folder already holds an MMalbum, which stays as it is.
 COMMON_API int CreateNewAlbumProfile(const char* folder, int frameCount, const char* title, int coverStyle,
                                      int layoutType, int mountDesign);
 COMMON_API char* GetDefAbmName(HINSTANCE instance, char* title); // fills a 128-byte title; returns it

@@ -15,6 +15,8 @@ COMMON_API int MyGetTempPath(char* out);                // the system temporary 
 COMMON_API double GetFreeDiskSpace(const char* path);   // megabytes free on the path's drive
 COMMON_API double GetFileSizeUnderDir(const char* folder, void* reserved, int* fileCount); // megabytes
 COMMON_API int DeleteAllFilesUnderDir(const char* folder); // the folder itself stays; 1 ok
+// Gives every file and folder under folder (not folder itself) the attributes; 0 when it is no folder.
+COMMON_API int SetAllFileAttributesUnderDir(const char* folder, DWORD attributes);
 COMMON_API int GetLongPath(const char* path, char* out);   // 1 ok; out empty on failure
 COMMON_API int CreateZelmioTempFileName(const char* folder,
                                         char* out); // a new unused "*.tmp" name in folder; nothing created

@@ -18,6 +18,9 @@ COMMON_API int CreateNewAlbumProfile(const char* folder, int frameCount, const c
     char index[MAX_PATH], temp[MAX_PATH];
     lstrcpynA(index, folder, MAX_PATH);
     CatPath(index, "MMalbum");
+    // an index that is there belongs to an album: never written over
+    if (CheckFileExistence(index))
+        return 0;
     lstrcpynA(temp, index, MAX_PATH);
     ChangeFileExtension(temp, "tmp");
 
@@ -49,7 +52,7 @@ COMMON_API int CreateNewAlbumProfile(const char* folder, int frameCount, const c
     CloseHandle(file);
     FreePtr(&header);
     if (ok)
-        ok = MoveFileExA(temp, index, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        ok = MoveFileExA(temp, index, MOVEFILE_WRITE_THROUGH) != 0;
     if (ok)
         SetFileAttributesA(index, FILE_ATTRIBUTE_NORMAL);
     else

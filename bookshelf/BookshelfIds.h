@@ -1,0 +1,30 @@
+// Ids of the shelf dialogs and their texts; included by BookshelfDialogs.rc and the code.
+#pragma once
+
+// Strings
+#define IDS_SHELF_LOCKED       1061 // prompt of the password question without a shelf name
+#define IDS_NAMED_SHELF_LOCKED 1062 // the same with the shelf's name (%s)
+#define IDS_PROTECTED_FOLDER   1100 // name of the folder in the album folder that is never touched
+#define IDS_CHOOSE_SAVE_SHELF  1127
+#define IDS_CHOOSE_MOVE_SHELF  1128
+#define IDS_NO_MEMORY          1602
+#define IDS_WRITE_FAILED       1609
+#define IDS_WRONG_PASSWORD     1648
+#define IDS_COPY_FAILED        1649
+#define IDS_UNNAMED_SHELF      2480
+
+// Dialog templates
+#define IDD_SELECT_SHELF   "SELECTBKSDIALOG"
+#define IDD_QUERY_PASSWORD "QUERYPASSWORDDIALOG"
+
+// Controls of SELECTBKSDIALOG
+#define IDC_SHELF_PROMPT 13360
+#define IDC_SHELF_LIST   13361
+#define IDC_SHELF_MANAGE 13369
+
+// Controls of QUERYPASSWORDDIALOG
+#define IDC_PASSWORD_EDIT   11240
+#define IDC_PASSWORD_PROMPT 11243
+
+// The bookshelf's settings button: program settings, where the shelves are managed
+#define IDM_PROGRAM_SETTINGS 10823

@@ -1,0 +1,46 @@
+// Shared by the shelf tests: a scratch data folder with the program state over it, album folders
+// with hand-made indexes, and a driver that answers dialogs and message boxes from a worker thread.
+#pragma once
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "AlbumFormats.h"
+
+namespace shelf_test {
+
+// A fresh data folder for the test; shelves from InitBookshelves, an empty album table.
+std::string UseScratchDataFolder(const std::string& name);
+std::string ShelfFolder(int n); // data, data1, ...
+std::string AlbumFolder(int n); // of the active shelf
+bool MakeFolder(const std::string& path);
+bool Exists(const std::string& path);
+std::string ProgramText(int id);
+
+// A current-version header with frameCount empty frames after it.
+std::string IndexBytes(const AlbumIndexHeader& header, int frames);
+AlbumIndexHeader PlainHeader(int frameCount, const char* title);
+// The old scrambled form of a password, as older versions stored it.
+std::string OldScrambledForm(const std::string& password, unsigned seed);
+
+// Top-level dialog of this process that has the control; null after the deadline.
+HWND WaitForDialogWith(int controlId, int timeoutMs);
+// A message box of this process (a dialog without the given control); null after the deadline.
+HWND WaitForMessageBoxWithout(int controlId, int timeoutMs);
+std::string DialogText(HWND dialog, int controlId);
+void Press(HWND dialog, int id); // posts the button's command
+// Saves a screenshot of the window as <build>\screenshots\<name>.bmp.
+void Screenshot(HWND window, const std::string& name);
+
+// Runs script on a worker thread while the test thread shows a modal dialog.
+class DialogDriver {
+  public:
+    explicit DialogDriver(std::function<void()> script);
+    ~DialogDriver(); // waits for the script
+  private:
+    static DWORD WINAPI Run(void* self);
+    std::function<void()> script_;
+    HANDLE thread_;
+};
+
+} // namespace shelf_test
