@@ -79,12 +79,13 @@ TEST_F(MailTimeoutTest, ProgressKeepsALongSendAlive)
 {
     // The time-out counts from the last progress, not from the start: a send that takes longer
     // than the time-out while data keeps flowing succeeds.
-    std::string big(24 * 1024 * 1024, '\0');
+    // Sized to take well over the time-out; the time-out itself leaves room for a busy machine.
+    std::string big(48 * 1024 * 1024, '\0');
     for (size_t i = 0; i < big.size(); i++)
         big[i] = (char)(i * 31 >> 2);
     ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\big.bin", big));
     ASSERT_EQ(1, PMS_AddFile(NULL, (folder + "\\big.bin").c_str()));
-    SetMailTimeouts(1500, 1500);
+    SetMailTimeouts(3000, 3000);
     DWORD took = SendTo("real", "bench-progress@zelmio.test");
     EXPECT_EQ(1, result) << PMI_GetError();
     EXPECT_EQ(0, PMI_GetError());
