@@ -531,6 +531,25 @@ TEST_F(IrReceiveTest, UnwritablePictureShows1003AndKeepsTheNote)
     ExpectSettings(user);
 }
 
+TEST_F(IrReceiveTest, UnreadableNoteShows1003AndKeepsTheNote)
+{
+    HWND dialog = StartAndWaitForTick();
+    ASSERT_NE(nullptr, dialog);
+    std::string note = Send("locked_pic.vnt", irphone::PictureNote(irphone::PictureBytes(7)));
+    HANDLE lock = CreateFileA(note.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL); // no sharing
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    HWND box = WaitForCaption(ErrorCaption(), 6000);
+    CloseHandle(lock);
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(Cp932("画像ファイルの作成に失敗しました。\nディスクの空き容量を確認下さい。"),
+              testkit::MessageBoxText(box));
+    testkit::PressButton(box, IDOK);
+    EXPECT_EQ(IRIMG_WRITE_FAILED, FinishReceive(&run));
+    EXPECT_EQ((std::vector<std::string>{ "locked_pic.vnt" }), FilesOf(inbox));
+    EXPECT_EQ(0u, FilesOf(temp).size());
+    ExpectSettings(user);
+}
+
 TEST_F(IrReceiveTest, ServiceAlreadyRunningStillServes)
 {
     ASSERT_TRUE(IsIrStandInRunning()); // started by the tests before, so this start answers 1056
