@@ -1,14 +1,14 @@
 // ConnectingDialog.cpp - template 1014, drawn black on light grey.
 #include "ConnectingDialog.h"
 #include "OnlineDialogIds.h"
+#include "OnlineMessageTable.h"
 #include "OnlineModule.h"
 
 static HBRUSH s_connectingBrush = nullptr;
 
 static void CentreOnDesktop(HWND dialog)
 {
-    RECT window, desktop;
-    GetWindowRect(dialog, &window);
+    RECT desktop;
     GetWindowRect(GetDesktopWindow(), &desktop);
     DWORD style = (DWORD)GetWindowLongA(dialog, GWL_STYLE);
     DWORD exStyle = (DWORD)GetWindowLongA(dialog, GWL_EXSTYLE);
@@ -19,22 +19,33 @@ static void CentreOnDesktop(HWND dialog)
     int dw = desktop.right - desktop.left, dh = desktop.bottom - desktop.top;
     SetWindowPos(dialog, nullptr, desktop.left + (dw - w) / 2, desktop.top + (dh - h) / 2, w, h,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    (void)window;
 }
 
-static INT_PTR CALLBACK ConnectingDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM)
+static LRESULT OnConnectingInitDialog(HWND dialog, UINT, WPARAM, LPARAM)
 {
-    switch (msg) {
-    case WM_INITDIALOG: CentreOnDesktop(dialog); return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-        if (!s_connectingBrush)
-            s_connectingBrush = CreateSolidBrush(RGB(240, 240, 240));
-        SetTextColor((HDC)wp, RGB(0, 0, 0));
-        SetBkColor((HDC)wp, RGB(240, 240, 240));
-        return (INT_PTR)s_connectingBrush;
-    }
-    return FALSE;
+    CentreOnDesktop(dialog);
+    return TRUE;
+}
+
+static LRESULT OnConnectingColour(HWND, UINT, WPARAM wp, LPARAM)
+{
+    if (!s_connectingBrush)
+        s_connectingBrush = CreateSolidBrush(RGB(240, 240, 240));
+    SetTextColor((HDC)wp, RGB(0, 0, 0));
+    SetBkColor((HDC)wp, RGB(240, 240, 240));
+    return (LRESULT)s_connectingBrush;
+}
+
+static const WindowMessageEntry s_connectingEntries[] = {
+    { WM_INITDIALOG, OnConnectingInitDialog },
+    { WM_CTLCOLORDLG, OnConnectingColour },
+    { WM_CTLCOLORSTATIC, OnConnectingColour },
+};
+static WINDOW_MESSAGE_TABLE(s_connectingTable, s_connectingEntries);
+
+static INT_PTR CALLBACK ConnectingDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return DispatchDialogMessage(&s_connectingTable, dialog, msg, wp, lp);
 }
 
 bool CConnectingDialog::Create()

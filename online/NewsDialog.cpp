@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include "NewsRequest.h"
 #include "OnlineDialogIds.h"
+#include "OnlineMessageTable.h"
 #include "OnlineModule.h"
 #include "OnlineStringIds.h"
 
@@ -56,7 +57,7 @@ static void ShowNewsItem(HWND dialog, NewsDialogState* st, int index)
         st->request->MarkNewsRead(index);
 }
 
-static INT_PTR OnNewsInitDialog(HWND dialog, LPARAM lp)
+static LRESULT OnNewsInitDialog(HWND dialog, UINT, WPARAM, LPARAM lp)
 {
     NewsDialogState* st = (NewsDialogState*)lp;
     SetWindowLongPtrA(dialog, DWLP_USER, (LONG_PTR)st);
@@ -68,50 +69,92 @@ static INT_PTR OnNewsInitDialog(HWND dialog, LPARAM lp)
     return TRUE;
 }
 
-static INT_PTR OnNewsCommand(HWND dialog, NewsDialogState* st, int id)
+static void OnNewsNext(HWND dialog, NewsDialogState* st)
 {
-    switch (id) {
-    case IDC_NEWS_NEXT: ShowNewsItem(dialog, st, ++st->current); return TRUE;
-    case IDC_NEWS_PREVIOUS:
-        if (st->current > 0)
-            ShowNewsItem(dialog, st, --st->current);
-        return TRUE;
-    case IDC_NEWS_DETAILS: st->request->OpenNewsDetails(st->current, nullptr); return TRUE;
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
-    }
-    return FALSE;
+    ShowNewsItem(dialog, st, ++st->current);
 }
 
-static INT_PTR OnNewsColour(NewsDialogState* st, HDC dc, HWND control)
+static void OnNewsPrevious(HWND dialog, NewsDialogState* st)
 {
-    SetTextColor(dc, RGB(0, 0, 0));
-    if (GetDlgCtrlID(control) == IDC_NEWS_COMMENT) {
-        SetBkColor(dc, RGB(255, 255, 255));
-        return (INT_PTR)st->commentBrush;
-    }
-    SetBkColor(dc, NEWS_BACKGROUND);
-    return (INT_PTR)st->background;
+    if (st->current > 0)
+        ShowNewsItem(dialog, st, --st->current);
 }
 
-static INT_PTR CALLBACK NewsDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+static void OnNewsDetails(HWND, NewsDialogState* st)
 {
-    if (msg == WM_INITDIALOG)
-        return OnNewsInitDialog(dialog, lp);
+    st->request->OpenNewsDetails(st->current, nullptr);
+}
+
+static void OnNewsClose(HWND dialog, NewsDialogState*)
+{
+    EndDialog(dialog, IDCANCEL);
+}
+
+static const struct {
+    int id;
+    void (*run)(HWND, NewsDialogState*);
+} s_newsCommands[] = {
+    { IDC_NEWS_NEXT, OnNewsNext },
+    { IDC_NEWS_PREVIOUS, OnNewsPrevious },
+    { IDC_NEWS_DETAILS, OnNewsDetails },
+    { IDCANCEL, OnNewsClose },
+};
+
+static LRESULT OnNewsCommand(HWND dialog, UINT, WPARAM wp, LPARAM)
+{
     NewsDialogState* st = StateOf(dialog);
     if (!st)
         return FALSE;
-    switch (msg) {
-    case WM_COMMAND: return OnNewsCommand(dialog, st, LOWORD(wp));
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT: return OnNewsColour(st, (HDC)wp, (HWND)lp);
-    case UM_NEWS_OPEN_URL:
-        st->request->OpenNewsDetails(st->current, (const char*)wp);
-        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
-        return TRUE;
-    case UM_NEWS_FETCH_URL: SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0); return TRUE;
-    }
+    for (const auto& command : s_newsCommands)
+        if (command.id == LOWORD(wp)) {
+            command.run(dialog, st);
+            return TRUE;
+        }
     return FALSE;
+}
+
+// Black on light grey for the dialog and its labels, black on white for the comment.
+static LRESULT OnNewsColour(HWND dialog, UINT, WPARAM wp, LPARAM lp)
+{
+    NewsDialogState* st = StateOf(dialog);
+    if (!st)
+        return FALSE;
+    HDC dc = (HDC)wp;
+    SetTextColor(dc, RGB(0, 0, 0));
+    if (GetDlgCtrlID((HWND)lp) == IDC_NEWS_COMMENT) {
+        SetBkColor(dc, RGB(255, 255, 255));
+        return (LRESULT)st->commentBrush;
+    }
+    SetBkColor(dc, NEWS_BACKGROUND);
+    return (LRESULT)st->background;
+}
+
+static LRESULT OnNewsOpenUrl(HWND dialog, UINT, WPARAM wp, LPARAM)
+{
+    NewsDialogState* st = StateOf(dialog);
+    if (st)
+        st->request->OpenNewsDetails(st->current, (const char*)wp);
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+    return TRUE;
+}
+
+static LRESULT OnNewsFetchUrl(HWND dialog, UINT, WPARAM, LPARAM)
+{
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+    return TRUE;
+}
+
+static const WindowMessageEntry s_newsEntries[] = {
+    { WM_INITDIALOG, OnNewsInitDialog },   { WM_COMMAND, OnNewsCommand },
+    { WM_CTLCOLORDLG, OnNewsColour },      { WM_CTLCOLORSTATIC, OnNewsColour },
+    { WM_CTLCOLOREDIT, OnNewsColour },     { UM_NEWS_OPEN_URL, OnNewsOpenUrl },
+    { UM_NEWS_FETCH_URL, OnNewsFetchUrl },
+};
+static WINDOW_MESSAGE_TABLE(s_newsTable, s_newsEntries);
+
+static INT_PTR CALLBACK NewsDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return DispatchDialogMessage(&s_newsTable, dialog, msg, wp, lp);
 }
 
 void RunNewsDialog(HWND owner, CNewsRequest* request, bool)

@@ -27,3 +27,13 @@ inline LRESULT DispatchWindowMessage(const WindowMessageTable* table, HWND hwnd,
             return table->entries[i].handler(hwnd, msg, wp, lp);
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
+
+// Dialog procedures: the handler's answer is the procedure's, FALSE for messages not in the table.
+inline INT_PTR DispatchDialogMessage(const WindowMessageTable* table, HWND hwnd, UINT msg, WPARAM wp,
+                                     LPARAM lp)
+{
+    for (int i = 0; i < table->count; i++)
+        if (table->entries[i].message == msg)
+            return (INT_PTR)table->entries[i].handler(hwnd, msg, wp, lp);
+    return FALSE;
+}

@@ -154,8 +154,14 @@ void CQbInternet::ReadReply(bool report)
     std::vector<char> buffer((size_t)bufferSize);
     long long received = 0;
     for (;;) {
+        // never more than announced: what follows is no part of this reply
+        DWORD ask = (DWORD)bufferSize;
+        if (announced > 0 && (long long)ask > announced - received)
+            ask = (DWORD)(announced - received);
+        if (ask == 0)
+            break;
         DWORD got = 0;
-        if (!InternetReadFile(request, buffer.data(), (DWORD)bufferSize, &got))
+        if (!InternetReadFile(request, buffer.data(), ask, &got))
             Fail(HTTP_REQUEST_FAILED);
         if (got == 0)
             break;

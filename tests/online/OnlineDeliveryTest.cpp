@@ -83,8 +83,9 @@ TEST_F(DeliveryFixture, GetInfoLimitsAndMessages)
             EXPECT_EQ(2, GetServiceWord(&call.block, SPB_CCOUNT));
             EXPECT_EQ(30, GetServiceWord(&call.block, SPB_PERSONS));
         }
-        if (row.result == 621)
+        if (row.result == 621) {
             EXPECT_EQ((int32_t)0xEEEEEEEE, GetServiceWord(&call.block, SPB_SIZE_LIMIT));
+        }
     }
     auto r = Requests(scenario);
     ASSERT_FALSE(r.empty());

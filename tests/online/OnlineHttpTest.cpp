@@ -150,6 +150,8 @@ TEST(HttpLayer, ServersThatMisbehave)
     SetReply("http-bad", "mute", "x");
     SetMode("http-bad", "mute", "never");
     SetReply("http-bad", "big", Pattern(2 << 20));
+    SetReply("http-bad", "long", Pattern(4000));
+    SetMode("http-bad", "long", "overlong");
     std::string reply;
     // a body cut short is a failed transfer, not a short file
     EXPECT_EQ(20003,
@@ -158,6 +160,11 @@ TEST(HttpLayer, ServersThatMisbehave)
     EXPECT_EQ(20003,
               CodeOf([&] { HttpGetToString((ScenarioUrl("http-bad") + "/mute").c_str(), &reply, nullptr); }));
     EXPECT_LT(GetTickCount() - start, 20000u);
+    // a body longer than announced: the announced bytes only
+    reply.clear();
+    HttpGetToString((ScenarioUrl("http-bad") + "/long").c_str(), &reply, nullptr);
+    EXPECT_EQ(2000u, reply.size());
+    EXPECT_TRUE(reply == Pattern(2000));
     // a reply no service sends is not kept in memory
     reply.clear();
     EXPECT_EQ(1040,

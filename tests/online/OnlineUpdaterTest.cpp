@@ -133,3 +133,25 @@ TEST_F(UpdaterFixture, CancelledDownloadLeavesNoFile)
     EXPECT_EQ("", OutputPath());
     EXPECT_EQ(before, QbTempFiles());
 }
+
+TEST_F(UpdaterFixture, CancelWhileTheQuestionIsFetched)
+{
+    Prepare("cancel-search");
+    SetMode(scenario, "GetUpdate", "slow 400000");
+    auto before = QbTempFiles();
+    int result = -1;
+    Worker w([&] { result = GetUpdater(&call.block); });
+    HWND progress = nullptr;
+    DWORD start = GetTickCount();
+    while ((!(progress = FindWindowA(PROGRESS_WINDOW_CLASS, nullptr)) || !IsWindowVisible(progress)) &&
+           GetTickCount() - start < 10000)
+        Sleep(10);
+    ASSERT_NE(nullptr, progress);
+    PostMessageA(progress, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    EXPECT_FALSE(AnswerBox(Sjis("警告"), IDYES).empty());
+    ASSERT_TRUE(w.Join(30000));
+    EXPECT_EQ(2, result);
+    EXPECT_EQ(nullptr, WaitForBox(Sjis("質問"), 200));
+    EXPECT_EQ("", OutputPath());
+    EXPECT_EQ(before, QbTempFiles());
+}

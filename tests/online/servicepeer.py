@@ -12,6 +12,7 @@ the value of the query key "file" (GetInfo, ADLeave, ...) or else the last path 
                "status N"      answer status N with the body
                "nolength"      no Content-Length; the body ends when the connection closes
                "stop-mid-body" announce twice the body's length, send the body, close
+               "overlong"      announce half the body's length, send all of it
                "never"         read the request and never answer
                "redirect URL"  302 to URL
                "slow N"        N bytes of body in pieces of 4,096 every 40 ms
@@ -140,6 +141,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send(int(mode.split()[1]), reply)
         if mode == "nolength":
             self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(reply)
+            self.close_connection = True
+            return
+        if mode == "overlong":
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(reply) // 2))
             self.send_header("Connection", "close")
             self.end_headers()
             self.wfile.write(reply)
