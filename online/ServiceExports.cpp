@@ -193,9 +193,3 @@ extern "C" HRESULT WINAPI DllRegisterServer()
 {
     return S_OK;
 }
-
-// Whether the asynchronous request's worker still runs.
-bool IsInformationRequestRunning()
-{
-    return s_asyncRunning;
-}
