@@ -53,8 +53,10 @@ bool CConnectingDialog::Create()
     Destroy();
     window = CreateDialogParamA(g_OnlineModule, MAKEINTRESOURCEA(IDD_CONNECTING), nullptr,
                                 ConnectingDialogProc, 0);
-    if (window)
+    if (window) {
         ShowWindow(window, SW_SHOWNA);
+        UpdateWindow(window); // painted now: the request that follows blocks this thread
+    }
     return window != nullptr;
 }
 

@@ -242,3 +242,46 @@ TEST_F(DeliveryFixture, CancelledUploadLeavesNoTemporaryFiles)
     EXPECT_EQ(nullptr, FindWindowA(PROGRESS_WINDOW_CLASS, nullptr));
     EXPECT_EQ(before, QbTempFiles());
 }
+
+namespace {
+struct PopupSearch {
+    std::wstring text;
+    HWND found;
+};
+BOOL CALLBACK FindPopup(HWND window, LPARAM lp)
+{
+    PopupSearch* s = (PopupSearch*)lp;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    // the popup's thread is busy with the request: read the text without a message to it
+    WCHAR text[64] = L"";
+    HWND label = GetDlgItem(window, 1013);
+    if (pid == GetCurrentProcessId() && IsWindowVisible(window) && label &&
+        InternalGetWindowText(label, text, 64) && s->text == text) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+TEST_F(DeliveryFixture, ConnectingPopupWhileTheLimitsAreAsked)
+{
+    Prepare("info-slow");
+    SetMode(scenario, "ADGetInfo", "slow 60000");
+    int result = -1;
+    Worker w([&] { result = ADGetInfo(&call.block); });
+    PopupSearch s = { L"サーバ接続中...", nullptr };
+    DWORD start = GetTickCount();
+    while (!s.found && GetTickCount() - start < 10000) {
+        EnumWindows(FindPopup, (LPARAM)&s);
+        Sleep(10);
+    }
+    EXPECT_NE(nullptr, s.found);
+    // a reply without tags: no limits, so nothing can be delivered
+    std::string text = AnswerBox(Sjis("エラー"), IDOK);
+    EXPECT_NE(std::string::npos, text.find(Sjis("同時にお預りできる制限数"))) << Utf8(text);
+    ASSERT_TRUE(w.Join(10000));
+    EXPECT_EQ(620, result);
+    EXPECT_FALSE(IsWindow(s.found));
+}
