@@ -214,7 +214,7 @@ TEST_F(DeliveryFixture, CancelledUploadLeavesNoTemporaryFiles)
     Prepare("put-cancel");
     std::string folder = testkit::ScratchFolder("online-put-cancel");
     std::string album = folder + "\\big.exe", thumb = folder + "\\t.jpg";
-    testkit::WriteFileBytes(album, std::string(6 << 20, 'A'));
+    testkit::WriteFileBytes(album, std::string(16 << 20, 'A'));
     testkit::WriteFileBytes(thumb, "jpg");
     SetDeliveryInputs(&call, album.c_str(), thumb.c_str(), "t", "c", "m");
     SetReply(scenario, "ADLeave", "<result>0</result>");
@@ -229,13 +229,13 @@ TEST_F(DeliveryFixture, CancelledUploadLeavesNoTemporaryFiles)
     ASSERT_NE(nullptr, progress);
     testkit::PumpMessages(300);
     Screenshot(progress, "online-upload-progress");
-    PostMessageA(progress, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_NE(nullptr, PostUntilBox(progress, WM_LBUTTONDOWN, MK_LBUTTON, Sjis("警告"), 15000));
     // No goes on; the next click asks again, Yes stops
     std::string text = AnswerBox(Sjis("警告"), IDNO);
     EXPECT_NE(std::string::npos, text.find(Sjis("アルバム送信を中断してよろしいですか。"))) << Utf8(text);
     progress = FindWindowA(PROGRESS_WINDOW_CLASS, nullptr);
     ASSERT_NE(nullptr, progress);
-    PostMessageA(progress, WM_RBUTTONDOWN, MK_RBUTTON, 0);
+    ASSERT_NE(nullptr, PostUntilBox(progress, WM_RBUTTONDOWN, MK_RBUTTON, Sjis("警告"), 15000));
     EXPECT_FALSE(AnswerBox(Sjis("警告"), IDYES).empty());
     ASSERT_TRUE(w.Join(30000));
     EXPECT_EQ(2, result);

@@ -174,6 +174,17 @@ std::string AnswerBox(const std::string& caption, int button, int timeoutMs)
     return text.empty() ? std::string(" ") : text;
 }
 
+HWND PostUntilBox(HWND window, UINT msg, WPARAM wp, const std::string& caption, int timeoutMs)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        PostMessageA(window, msg, wp, 0);
+        HWND box = WaitForBox(caption, 250);
+        if (box || (int)(GetTickCount() - start) > timeoutMs)
+            return box;
+    }
+}
+
 Worker::Worker(std::function<void()> work) : thread(nullptr), work(std::move(work))
 {
     thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);

@@ -36,6 +36,9 @@ std::string BoxText(HWND box); // texts of its static children, joined
 // Waits for the box, takes its text and answers it with the button; "" when none came.
 std::string AnswerBox(const std::string& caption, int button, int timeoutMs = 10000);
 
+// Posts the message to the window every 250 ms until a box of the caption shows; the box or null.
+HWND PostUntilBox(HWND window, UINT msg, WPARAM wp, const std::string& caption, int timeoutMs);
+
 // Runs work on a thread of its own (the library's boxes and windows then belong to it) while the
 // calling thread stays free to answer them; Join waits with messages pumped.
 class Worker {

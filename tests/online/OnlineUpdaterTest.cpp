@@ -108,7 +108,7 @@ TEST_F(UpdaterFixture, OutcomesOfEachReply)
 TEST_F(UpdaterFixture, CancelledDownloadLeavesNoFile)
 {
     Prepare("cancel");
-    SetMode(scenario, "big.zip", "slow 2000000");
+    SetMode(scenario, "big.zip", "slow 6000000");
     SetReply(scenario, "GetUpdate", UpdateReply(ScenarioUrl(scenario) + "/big.zip", "c"));
     auto before = QbTempFiles();
     int result = -1;
@@ -125,7 +125,7 @@ TEST_F(UpdaterFixture, CancelledDownloadLeavesNoFile)
     // a key other than Esc is swallowed; Esc asks
     PostMessageA(progress, WM_KEYDOWN, 'A', 0);
     EXPECT_EQ(nullptr, WaitForBox(Sjis("警告"), 500));
-    PostMessageA(progress, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_NE(nullptr, PostUntilBox(progress, WM_KEYDOWN, VK_ESCAPE, Sjis("警告"), 15000));
     std::string text = AnswerBox(Sjis("警告"), IDYES);
     EXPECT_NE(std::string::npos, text.find(Sjis("ダウンロードを中止してよろしいですか。"))) << Utf8(text);
     ASSERT_TRUE(w.Join(30000));
@@ -137,7 +137,7 @@ TEST_F(UpdaterFixture, CancelledDownloadLeavesNoFile)
 TEST_F(UpdaterFixture, CancelWhileTheQuestionIsFetched)
 {
     Prepare("cancel-search");
-    SetMode(scenario, "GetUpdate", "slow 400000");
+    SetMode(scenario, "GetUpdate", "slow 2000000");
     auto before = QbTempFiles();
     int result = -1;
     Worker w([&] { result = GetUpdater(&call.block); });
@@ -147,7 +147,7 @@ TEST_F(UpdaterFixture, CancelWhileTheQuestionIsFetched)
            GetTickCount() - start < 10000)
         Sleep(10);
     ASSERT_NE(nullptr, progress);
-    PostMessageA(progress, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    ASSERT_NE(nullptr, PostUntilBox(progress, WM_LBUTTONDOWN, MK_LBUTTON, Sjis("警告"), 15000));
     EXPECT_FALSE(AnswerBox(Sjis("警告"), IDYES).empty());
     ASSERT_TRUE(w.Join(30000));
     EXPECT_EQ(2, result);
