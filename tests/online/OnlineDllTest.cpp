@@ -1,0 +1,55 @@
+// OnlineDllTest.cpp - VxClient.dll loaded by name: its exports, and a background news fetch through it,
+// whose User-Agent names the library and its version resource.
+#include <gtest/gtest.h>
+#include <ole2.h>
+#include "OnlinePeer.h"
+#include "ServiceParamBlock.h"
+
+using namespace onlinepeer;
+
+TEST(VxClientDll, ExportsByName)
+{
+    HMODULE dll = LoadLibraryA("VxClient.dll");
+    ASSERT_NE(nullptr, dll);
+    const char* names[] = { "GetInformationAsync", "GetInformationSync", "OpenInformation",
+                            "GetUpdater",          "ADGetInfo",          "ADPutAlbum",
+                            "DllGetClassObject",   "DllCanUnloadNow",    "DllRegisterServer" };
+    for (const char* name : names)
+        EXPECT_NE(nullptr, (void*)GetProcAddress(dll, name)) << name;
+    typedef HRESULT(WINAPI * GetClassObjectProc)(REFCLSID, REFIID, LPVOID*);
+    typedef HRESULT(WINAPI * PlainProc)();
+    void* object = (void*)1;
+    EXPECT_EQ(CLASS_E_CLASSNOTAVAILABLE, ((GetClassObjectProc)(void*)GetProcAddress(
+                                             dll, "DllGetClassObject"))(IID_NULL, IID_NULL, &object));
+    EXPECT_EQ(nullptr, object);
+    EXPECT_EQ(S_OK, ((PlainProc)(void*)GetProcAddress(dll, "DllRegisterServer"))());
+    FreeLibrary(dll);
+}
+
+TEST(VxClientDll, BackgroundNewsFetch)
+{
+    PointServiceAt("dll-news");
+    SetReply("dll-news", "GetInfo", "<result>0</result>");
+    HMODULE dll = LoadLibraryA("VxClient.dll");
+    ASSERT_NE(nullptr, dll);
+    typedef int(WINAPI * ExportProc)(ServiceParamBlock*);
+    ExportProc async = (ExportProc)(void*)GetProcAddress(dll, "GetInformationAsync");
+    ServiceCall call = {};
+    strcpy(call.block.appName, "DllNews");
+    strcpy(call.block.version, "1.2.3.4");
+    static volatile LONG s_result = -1;
+    SetServiceCallback(&call, [](int result) { InterlockedExchange(&s_result, result); });
+    ASSERT_EQ(0, async(&call.block));
+    DWORD start = GetTickCount();
+    while (s_result == -1 && GetTickCount() - start < 10000)
+        Sleep(20);
+    // a reply without items: nothing received
+    EXPECT_EQ(200, s_result);
+    auto r = Requests("dll-news");
+    // the machine's own address decides whether the library goes on line at all
+    if (!r.empty()) {
+        EXPECT_EQ("DllNews/1.2.3.4(VxClient/1.0.0.18)", r[0].Header("User-Agent"));
+    }
+    Sleep(100); // the worker ends just after its callback
+    FreeLibrary(dll);
+}
