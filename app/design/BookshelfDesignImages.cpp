@@ -408,7 +408,7 @@ int ReloadBookshelfPackOnResize(HWND bookshelf)
         SkipFirstResize = 0;
         return 1;
     }
-    if (ReloadRunning)
+    if (ReloadRunning || !BookshelfDesignImages.loaded) // nothing built to follow the new height
         return 1;
     ReloadRunning = 1;
     RECT r;
