@@ -26,17 +26,12 @@ int PaintDesignedShelf(HDC dc, int width, int height, const char* caption)
     // inner shelf first, then the frame over its edges
     int index = d.backdropIndex >= 0 && d.backdropIndex < d.backdropCount ? d.backdropIndex : 0;
     SelectObject(src, d.backdropFrames[index]);
-    int n = d.backdropSize.cx, x = cw;
-    BitBlt(dc, x, t, n < width - 2 * cw ? n : width - 2 * cw, height - 2 * t, src, 0, 0, SRCCOPY);
-    x += n;
-    if (d.bookStrip) {
-        SIZE strip;
-        GetBitmapSize(d.bookStrip, &strip);
-        SelectObject(src, d.bookStrip);
-        for (; x < width - cw && strip.cx > 0; x += strip.cx)
-            BitBlt(dc, x, t, strip.cx < width - cw - x ? strip.cx : width - cw - x, height - 2 * t, src, 0, 0,
-                   SRCCOPY);
-    }
+    int n = d.backdropSize.cx, x = cw, right = width - cw, inner = height - 2 * t;
+    BitBlt(dc, x, t, n < right - x ? n : right - x, inner, src, 0, 0, SRCCOPY);
+    // the wall goes on from the backdrop's first panel joint, right of where the bookend stands
+    int from = n / 3, rest = n - from;
+    for (x += n; x < right && rest > 0; x += rest)
+        BitBlt(dc, x, t, rest < right - x ? rest : right - x, inner, src, from, 0, SRCCOPY);
     SelectObject(src, d.frameBitmap);
     TileBand(dc, src, FRAME_TILE_TOP, cw, width - cw, 0);
     TileBand(dc, src, FRAME_TILE_BOTTOM, cw, width - cw, height - t);
@@ -44,16 +39,23 @@ int PaintDesignedShelf(HDC dc, int width, int height, const char* caption)
     BitBlt(dc, width - cw, 0, cw, height, src, cw, 0, SRCCOPY);
     SelectObject(src, old);
     DeleteDC(src);
+    // the frame casts a soft shadow into the shelf
+    int shade = t * 3 / 4;
+    GetGradientBitmap(dc, cw, t, shade, inner, 0);
+    GetGradientBitmap(dc, right - shade, t, shade, inner, 2);
+    GetGradientBitmap(dc, cw, t, right - cw, shade, 1);
     if (caption && caption[0] && d.captionFont) {
         RECT band = { 3 * cw, height - t, width - 3 * cw, height };
         HGDIOBJ oldFont = SelectObject(dc, d.captionFont);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(40, 22, 8));
         OffsetRect(&band, 1, 1);
-        DrawTextA(dc, caption, -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawTextA(dc, caption, -1, &band,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         OffsetRect(&band, -1, -1);
         SetTextColor(dc, RGB(255, 236, 196));
-        DrawTextA(dc, caption, -1, &band, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawTextA(dc, caption, -1, &band,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         SelectObject(dc, oldFont);
     }
     return 1;

@@ -66,9 +66,10 @@ def wood(w, h, spec, vertical=False, seed=0):
     random.seed(seed)
     if vertical:
         w, h = h, w
-    streak = Image.effect_noise((max(2, w // 24), h), 64).resize((w, h), Image.BICUBIC)
-    fine = Image.effect_noise((max(2, w // 3), h), 30).resize((w, h), Image.BICUBIC)
-    g = ImageChops.add(streak.point(lambda v: int(v * 0.75)), fine.point(lambda v: int(v * 0.25)))
+    streak = Image.effect_noise((max(2, w // 40), h), 64).resize((w, h), Image.BICUBIC)
+    fine = Image.effect_noise((max(2, w // 6), h), 30).resize((w, h), Image.BICUBIC)
+    g = ImageChops.add(streak.point(lambda v: int(v * 0.82)), fine.point(lambda v: int(v * 0.18)))
+    g = g.filter(ImageFilter.GaussianBlur(0.5))
     # growth rings: waving dark lines along the board
     rings = Image.new("L", (w, h), 0)
     d = ImageDraw.Draw(rings)
@@ -197,13 +198,18 @@ def make_frame():
     for k in range(8):
         y = 480 + 20 * k
         tile = wood(W, 20, spec, seed=30 + k)
+        if k in (0, 1):
+            # the bands repeat along the window: grain that runs straight along them tiles without seams
+            tile = tile.crop((W // 2, 0, W // 2 + 1, 20)).resize((W, 20))
         if k == 0:
-            darken(tile, (0, 0, W, 20), 0.0, "down")
-            bevel(tile, (0, -2, W, 20), 2)
+            d = ImageDraw.Draw(tile)
+            d.line([(0, 0), (W, 0)], fill=shade(spec["light"], 1.1))
+            d.line([(0, 1), (W, 1)], fill=shade(spec["light"], 0.95))
             darken(tile, (0, 12, W, 20), 0.6, "up")
         elif k == 1:
-            bevel(tile, (0, 0, W, 22), 2)
-            darken(tile, (0, 0, W, 8), 0.55, "down")
+            d = ImageDraw.Draw(tile)
+            d.line([(0, 0), (W, 0)], fill=shade(spec["light"], 1.15))
+            d.line([(0, 19), (W, 19)], fill=shade(spec["dark"], 0.7))
         elif k in (2, 3, 4, 5):
             bevel(tile, (0, 0, W, 20), 2)
         elif k == 6:
@@ -223,11 +229,10 @@ def make_backdrop():
     # the back wall lies deeper: darker, with a shadow from the shelf above and the side posts
     img = img.point(lambda v: int(v * 0.72))
     darken(img, (0, 0, S, b["back_shadow"] * 2), 0.75, "down")
-    darken(img, (0, 0, 26, S), 0.45, "right")
-    darken(img, (S - 26, 0, S, S), 0.45, "left")
-    # vertical panel joints of the back wall
+    # vertical panel joints of the back wall, a third apart: the painter repeats the wall from the
+    # first joint on, so the panels stay regular however wide the shelf is
     d = ImageDraw.Draw(img)
-    for x in (S // 3, 2 * S // 3):
+    for x in (0, S // 3, 2 * S // 3):
         d.line([(x, 0), (x, S - board)], fill=shade(spec["dark"], 0.55))
         d.line([(x + 1, 0), (x + 1, S - board)], fill=shade(spec["base"], 0.8))
     # the shelf board the books stand on: top face, then the front edge
