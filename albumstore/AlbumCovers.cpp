@@ -96,9 +96,18 @@ static void* LoadCoverFile(const AlbumRecord* album, int which)
     return CoverFilePath(album, which, 0, path) && CheckFileExistence(path) == 1 ? LoadDib(path) : nullptr;
 }
 
-void* LoadAlbumFrontCoverDib(const AlbumRecord* album) { return LoadCoverFile(album, COVER_FRONT); }
-void* LoadAlbumBackCoverDib(const AlbumRecord* album) { return LoadCoverFile(album, COVER_BACK); }
-void* LoadAlbumSpineDib(const AlbumRecord* album) { return LoadCoverFile(album, COVER_SPINE); }
+void* LoadAlbumFrontCoverDib(const AlbumRecord* album)
+{
+    return LoadCoverFile(album, COVER_FRONT);
+}
+void* LoadAlbumBackCoverDib(const AlbumRecord* album)
+{
+    return LoadCoverFile(album, COVER_BACK);
+}
+void* LoadAlbumSpineDib(const AlbumRecord* album)
+{
+    return LoadCoverFile(album, COVER_SPINE);
+}
 
 static void* LoadStyleDib(int which, int style)
 {
@@ -111,9 +120,18 @@ static void* LoadStyleDib(int which, int style)
     return dib ? dib : GetDibFromRawDataRes(nullptr, name);
 }
 
-void* LoadDesignCoverDib(int style) { return LoadStyleDib(COVER_FRONT, style); }
-void* LoadDesignBackCoverDib(int style) { return LoadStyleDib(COVER_BACK, style); }
-void* LoadDesignSpineDib(int style) { return LoadStyleDib(COVER_SPINE, style); }
+void* LoadDesignCoverDib(int style)
+{
+    return LoadStyleDib(COVER_FRONT, style);
+}
+void* LoadDesignBackCoverDib(int style)
+{
+    return LoadStyleDib(COVER_BACK, style);
+}
+void* LoadDesignSpineDib(int style)
+{
+    return LoadStyleDib(COVER_SPINE, style);
+}
 
 static int Round(double v)
 {
@@ -192,7 +210,8 @@ void* MakeDesignCoverSetDib(int style)
     void* front = LoadDesignCoverDib(style);
     void* set = nullptr;
     if (back && spine && front && (set = CreateDib(256, 160, 24, RGB(255, 255, 255))) != nullptr) {
-        RECT backSlot = { 0, 0, 119, 160 }, spineSlot = { 119, 0, 137, 160 }, frontSlot = { 137, 0, 256, 160 };
+        RECT backSlot = { 0, 0, 119, 160 }, spineSlot = { 119, 0, 137, 160 },
+             frontSlot = { 137, 0, 256, 160 };
         DibSyn(&set, &backSlot, back, 100, (COLORREF)-1);
         DibSyn(&set, &spineSlot, spine, 100, (COLORREF)-1);
         DibSyn(&set, &frontSlot, front, 100, (COLORREF)-1);
