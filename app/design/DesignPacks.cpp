@@ -90,7 +90,8 @@ int LocateDesignPart(int kind, char* out)
     const DesignKindInfo& k = kKinds[kind];
     out[0] = 0;
     char value[MAX_PATH] = "";
-    ReadProfileText(kCommon, k.key, "", value, sizeof(value), ShelfProfile());
+    if (ShelfProfile()[0])
+        ReadProfileText(kCommon, k.key, "", value, sizeof(value), ShelfProfile());
     char candidate[MAX_PATH] = "";
     if (value[0])
         InstallFolderPath(value, candidate);
@@ -111,14 +112,15 @@ int LocateDesignPart(int kind, char* out)
         return 0;
     }
     lstrcpyA(out, found);
-    WriteProfileText(kCommon, k.key, GetFileName(found), ShelfProfile());
+    if (ShelfProfile()[0])
+        WriteProfileText(kCommon, k.key, GetFileName(found), ShelfProfile());
     return 1;
 }
 
 void SaveDesignPartChoice(int kind, const char* path)
 {
     const char* relative = InstallRelativePart(path);
-    if (relative)
+    if (relative && ShelfProfile()[0])
         WriteProfileText(kCommon, kKinds[kind].key, relative, ShelfProfile());
 }
 
