@@ -7,18 +7,17 @@
 #include "Common.h"
 #include <string.h>
 
-MenuSheetCell MenuSheetPage1[MENUSHEET_PAGE1_CELLS] = {
-    { 35 }, { 0 }, { 3 }, { 4 }, { 28 }, { 9 }, { 5 }, { 6 }, { 7 }, { 30 }, { 32 }, { 37 }, { 1 }, { 42 },
-};
-MenuSheetCell MenuSheetPage2[MENUSHEET_PAGE2_CELLS] = {
-    { 9 },  { 10 }, { 34 }, { 11 }, { 12 }, { 13 }, { 14 }, { 41 }, { 39 }, { 33 },
-    { 15 }, { 16 }, { 17 }, { 5 },  { 20 }, { 2 },  { 23 }, { 36 }, { 18 },
-};
-MenuSheetCell MenuSheetPage3[MENUSHEET_PAGE3_CELLS] = {
-    { 25 }, { 21 }, { 8 }, { 24 }, { 40 }, { 19 }, { 29 }, { 22 }, { 27 },
-};
+// The icon of each cell, page by page.
+static const int kPage1Icons[MENUSHEET_PAGE1_CELLS] = { 35, 0, 3, 4, 28, 9, 5, 6, 7, 30, 32, 37, 1, 42 };
+static const int kPage2Icons[MENUSHEET_PAGE2_CELLS] = { 9,  10, 34, 11, 12, 13, 14, 41, 39, 33,
+                                                        15, 16, 17, 5,  20, 2,  23, 36, 18 };
+static const int kPage3Icons[MENUSHEET_PAGE3_CELLS] = { 25, 21, 8, 24, 40, 19, 29, 22, 27 };
+
+MenuSheetCell MenuSheetPage1[MENUSHEET_PAGE1_CELLS];
+MenuSheetCell MenuSheetPage2[MENUSHEET_PAGE2_CELLS];
+MenuSheetCell MenuSheetPage3[MENUSHEET_PAGE3_CELLS];
 MenuSheetCell MenuSheetExtraCells[MENUSHEET_EXTRA_CELLS];
-MenuSheetCell MenuSheetSettingsCell = { 26 };
+MenuSheetCell MenuSheetSettingsCell;
 
 static const int kSettingsIcon = 26;
 
@@ -58,14 +57,17 @@ int FillMenuSheetCells(const void* strip, int d)
     FreePtr(&resized);
     struct Page {
         MenuSheetCell* cells;
+        const int* icons;
         int count;
         int firstString;
-    } pages[] = { { MenuSheetPage1, MENUSHEET_PAGE1_CELLS, IDS_MENUSHEET_PAGE1 },
-                  { MenuSheetPage2, MENUSHEET_PAGE2_CELLS, IDS_MENUSHEET_PAGE2 },
-                  { MenuSheetPage3, MENUSHEET_PAGE3_CELLS, IDS_MENUSHEET_PAGE3 } };
+    } pages[] = { { MenuSheetPage1, kPage1Icons, MENUSHEET_PAGE1_CELLS, IDS_MENUSHEET_PAGE1 },
+                  { MenuSheetPage2, kPage2Icons, MENUSHEET_PAGE2_CELLS, IDS_MENUSHEET_PAGE2 },
+                  { MenuSheetPage3, kPage3Icons, MENUSHEET_PAGE3_CELLS, IDS_MENUSHEET_PAGE3 } };
     for (const Page& page : pages)
-        for (int i = 0; i < page.count; i++)
+        for (int i = 0; i < page.count; i++) {
+            page.cells[i].iconIndex = page.icons[i];
             FillCell(&page.cells[i], strip, small, d, page.firstString + i, 1);
+        }
     MenuSheetSettingsCell.iconIndex = kSettingsIcon;
     FillCell(&MenuSheetSettingsCell, strip, nullptr, d, IDS_MENUSHEET_SETTINGS, 0);
     FreePtr(&small);
