@@ -195,7 +195,10 @@ TEST_F(AlbumCoversTest, CatalogueMarksLibraryCoversForDeletion)
         if (!dialog)
             return;
         seen.found = true;
-        Sleep(300);
+        // the dialog shows once its cells are made
+        for (int i = 0; i < 400 && !IsWindowVisible(dialog); i++)
+            Sleep(50);
+        Sleep(200);
         HWND catalogue = FindWindowExA(dialog, nullptr, "PLOV_BKCVRCLG_WND", nullptr);
         for (HWND c = GetWindow(catalogue, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
             seen.cells++;
