@@ -96,8 +96,9 @@ TEST_F(DesignPicturesTest, OneBackdropFramePerBookendFrame)
         SetProfileValue("BkEnd", r.bookend);
         ASSERT_EQ(1, LoadBookshelfPackImages()) << r.bookend;
         EXPECT_EQ(r.frames, BookshelfDesignImages.backdropCount) << r.bookend;
-        if (r.frames == 8)
+        if (r.frames == 8) {
             EXPECT_EQ(180, BookshelfDesignImages.backdropDelay);
+        }
         FreeBookshelfPackImages();
     }
     // the frames differ where the bookend stands, and the bookend shows against the plain wall
