@@ -127,6 +127,8 @@ TEST_F(AlbumPicturesSheet, OpenAndClosedBookOnTheDesk)
 // Not a check: what the start-up load of the two packs costs here.
 TEST_F(AlbumPicturesSheet, MeasureStartUpLoad)
 {
+    // scheme 0 as installed, with its animated bookend
+    ASSERT_TRUE(CopyFromDist("DEFDESIGN\\0\\bookend.abk", "DEFDESIGN\\0\\bookend.abk"));
     LARGE_INTEGER f, a, b, c;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&a);

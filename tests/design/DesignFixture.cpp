@@ -84,7 +84,10 @@ std::string AnswerBoxes(void (*action)(void* arg), void* arg)
         while (!done) {
             HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 100);
             if (box) {
-                texts += testkit::MessageBoxText(box) + "|";
+                std::string text;
+                for (int i = 0; i < 100 && (text = testkit::MessageBoxText(box)).empty(); i++)
+                    Sleep(10); // the box may be up before its text is
+                texts += text + "|";
                 testkit::PressButton(box, IDOK);
                 Sleep(100);
             }

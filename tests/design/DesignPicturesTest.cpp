@@ -222,3 +222,35 @@ TEST_F(DesignPicturesTest, MenuSheetIconsFromTheStrip)
 }
 
 } // namespace
+
+namespace {
+
+class ShelfReloadTest : public DesignFixture {};
+
+static void ReloadArg(void* window)
+{
+    ReloadBookshelfPackOnResize((HWND)window);
+}
+
+TEST_F(ShelfReloadTest, ResizeRebuildsAtTheNewHeightOrSaysTheResourcesFailed)
+{
+    ASSERT_TRUE(CopyFromDist("DEFDESIGN\\0\\SKINSHELF.ZPT", "DEFDESIGN\\0\\SKINSHELF.ZPT"));
+    HWND window =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    ASSERT_EQ(1, LoadBookshelfPackImages());
+    EXPECT_EQ(1, ReloadBookshelfPackOnResize(window)); // the size message of the creation itself
+    SetTestShelfSize(640, 960);
+    EXPECT_EQ("", AnswerBoxes(ReloadArg, window));
+    EXPECT_EQ(80, BookshelfDesignImages.frameWidth);
+    // the pack is gone: リソースのロードに失敗しました。
+    testkit::WriteFileBytes(Path("DEFDESIGN\\0\\SKINSHELF.ZPT"), "damaged");
+    std::string boxes = AnswerBoxes(ReloadArg, window);
+    EXPECT_NE(std::string::npos,
+              boxes.find("\x83\x8a\x83\x5c\x81\x5b\x83\x58\x82\xcc\x83\x8d\x81\x5b\x83\x68"))
+        << boxes;
+    EXPECT_EQ(nullptr, BookshelfDesignImages.frameBitmap);
+    DestroyWindow(window);
+}
+
+} // namespace
