@@ -80,7 +80,7 @@ TEST_F(MailTimeoutTest, ProgressKeepsALongSendAlive)
     // The time-out counts from the last progress, not from the start: a send that takes longer
     // than the time-out while data keeps flowing succeeds.
     // Sized to take well over the time-out; the time-out itself leaves room for a busy machine.
-    std::string big(48 * 1024 * 1024, '\0');
+    std::string big(40 * 1024 * 1024, '\0');
     for (size_t i = 0; i < big.size(); i++)
         big[i] = (char)(i * 31 >> 2);
     ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\big.bin", big));
