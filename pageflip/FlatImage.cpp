@@ -48,8 +48,8 @@ int MakeFlatImage(FlatImage* image, HBITMAP bitmap, int x, int y, int width, int
     return PAGER_OK;
 }
 
-void CopyFlatImageToSurface(const FlatImage& image, uint8_t* bits, int pitch, int surfaceWidth, int surfaceHeight,
-                            D3DFORMAT format)
+void CopyFlatImageToSurface(const FlatImage& image, uint8_t* bits, int pitch, int surfaceWidth,
+                            int surfaceHeight, D3DFORMAT format)
 {
     if (!image.Present())
         return;
@@ -72,7 +72,8 @@ void CopyFlatImageToSurface(const FlatImage& image, uint8_t* bits, int pitch, in
             x1 = surfaceWidth - image.x;
         if (x1 <= x0)
             continue;
-        PackRow(format, rows + y * stride + x0 * 3, x1 - x0, bits + (size_t)ty * pitch + (image.x + x0) * step);
+        PackRow(format, rows + y * stride + x0 * 3, x1 - x0,
+                bits + (size_t)ty * pitch + (image.x + x0) * step);
     }
 }
 
@@ -85,7 +86,8 @@ int CopyFlatImage(IDirect3DDevice8* device, const FlatImage& image, int bufferWi
     D3DLOCKED_RECT locked;
     int ok = 0;
     if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_NOSYSLOCK))) {
-        CopyFlatImageToSurface(image, (uint8_t*)locked.pBits, locked.Pitch, bufferWidth, bufferHeight, format);
+        CopyFlatImageToSurface(image, (uint8_t*)locked.pBits, locked.Pitch, bufferWidth, bufferHeight,
+                               format);
         surface->UnlockRect();
         ok = 1;
     }

@@ -12,7 +12,8 @@ struct KeySpan {
 };
 
 // Keys run modulo the last key's time.
-template <typename K> KeySpan FindKeys(const std::vector<K>& keys, float t)
+template <typename K>
+KeySpan FindKeys(const std::vector<K>& keys, float t)
 {
     KeySpan span = { 0, 0, 0.0f };
     float last = (float)keys.back().time;
@@ -120,8 +121,7 @@ int PagerFrameMove(float percent)
     g_pager.lastPercent = percent;
     if (!g_pager.window || !g_pager.device)
         return PAGER_NOT_CREATED;
-    WINDOWPLACEMENT place = { sizeof(place) };
-    if (GetWindowPlacement(g_pager.window, &place) && (place.showCmd & 5) == 0)
+    if (PagerWindowMinimised())
         return PAGER_MINIMISED;
     PageModel* model = PagerTurnModel();
     if (!model || !model->loaded || !model->scene || !model->scene->root)

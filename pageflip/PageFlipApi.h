@@ -7,18 +7,18 @@
 
 // One page turn, copied whole by D3DPagerStartFrame.
 struct PagerStartBlock {
-    int32_t direction;    // +1 forward, -1 backward
-    int32_t modelId;      // page-model pair; the low 16 bits count
-    int32_t flipLeft;     // flip popup on the screen: the old picture is captured here
+    int32_t direction; // +1 forward, -1 backward
+    int32_t modelId;   // page-model pair; the low 16 bits count
+    int32_t flipLeft;  // flip popup on the screen: the old picture is captured here
     int32_t flipTop;
     int32_t flipRight;
     int32_t flipBottom;
-    int32_t pageLeft;     // the spread inside the popup
+    int32_t pageLeft; // the spread inside the popup
     int32_t pageTop;
     int32_t pageRight;
     int32_t pageBottom;
-    uint32_t newBitmap;   // HBITMAP of the new picture, the caller's
-    int32_t sourceLeft;   // the spread inside that bitmap; only left and top are read
+    uint32_t newBitmap; // HBITMAP of the new picture, the caller's
+    int32_t sourceLeft; // the spread inside that bitmap; only left and top are read
     int32_t sourceTop;
     int32_t sourceRight;
     int32_t sourceBottom;
@@ -77,12 +77,12 @@ typedef int(WINAPI* D3DPagerStartFrameProc)(const PagerStartBlock* block);
 typedef int(WINAPI* D3DResizeWindowProc)(int width, int height);
 typedef int(WINAPI* D3DPagerIsAnimateProc)();
 
-#define FLIP3D_FILE_NAME "FLIP3D.DLL"
-#define FLIP3D_CREATE_NAME "_D3DPagerCreate@8"
-#define FLIP3D_DESTROY_NAME "_D3DPagerDestroy@0"
-#define FLIP3D_DRAW_FRAME_NAME "_D3DPagerDrawFrame@0"
-#define FLIP3D_FRAME_MOVE_NAME "_D3DPagerFrameMove@4"
-#define FLIP3D_SET_MODEL_NAME "_D3DPagerSetModelID@4"
+#define FLIP3D_FILE_NAME        "FLIP3D.DLL"
+#define FLIP3D_CREATE_NAME      "_D3DPagerCreate@8"
+#define FLIP3D_DESTROY_NAME     "_D3DPagerDestroy@0"
+#define FLIP3D_DRAW_FRAME_NAME  "_D3DPagerDrawFrame@0"
+#define FLIP3D_FRAME_MOVE_NAME  "_D3DPagerFrameMove@4"
+#define FLIP3D_SET_MODEL_NAME   "_D3DPagerSetModelID@4"
 #define FLIP3D_START_FRAME_NAME "_D3DPagerStartFrame@4"
-#define FLIP3D_RESIZE_NAME "_D3DResizeWindow@8"
-#define FLIP3D_IS_ANIMATE_NAME "_D3DPagerIsAnimate@0"
+#define FLIP3D_RESIZE_NAME      "_D3DResizeWindow@8"
+#define FLIP3D_IS_ANIMATE_NAME  "_D3DPagerIsAnimate@0"

@@ -178,9 +178,9 @@ bool LoadKeys(PageFrame* record, IDirectXFileData* data)
             (kind == 1 ? record->scales : record->positions).push_back({ time, v[0], v[1], v[2] });
     }
     // Key times run modulo the last one: a last time of 0 cannot animate
-    uint32_t last = kind == 0 ? record->rotations.back().time
-                              : kind == 4 ? record->matrices.back().time
-                                          : (kind == 1 ? record->scales : record->positions).back().time;
+    uint32_t last = kind == 0   ? record->rotations.back().time
+                    : kind == 4 ? record->matrices.back().time
+                                : (kind == 1 ? record->scales : record->positions).back().time;
     return last != 0;
 }
 
@@ -311,7 +311,8 @@ bool ResourceLooksWhole(HMODULE module, int resourceId)
     return bytes && CheckXFileContainer(bytes, SizeofResource(module, found));
 }
 
-template <typename T> void ForEachMesh(PageFrame* frame, T fn)
+template <typename T>
+void ForEachMesh(PageFrame* frame, T fn)
 {
     for (; frame; frame = frame->sibling) {
         for (PageMesh* m = frame->meshes; m; m = m->next)

@@ -49,13 +49,14 @@ int MakePageTextureObject(PageTexture* page, IDirect3DDevice8* device, D3DFORMAT
     if (!device || page->dib.size() != page->dibSize || !page->dibSize)
         return PAGER_RESTORE_FAILED;
     ReleasePageTextureObject(page);
-    HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(device, page->dib.data(), page->dibSize, page->width,
-                                                     page->height, 1, 0, format, page->pool, D3DX_DEFAULT,
-                                                     D3DX_DEFAULT, 0xFF000000, nullptr, nullptr, &page->texture);
+    HRESULT hr = D3DXCreateTextureFromFileInMemoryEx(
+        device, page->dib.data(), page->dibSize, page->width, page->height, 1, 0, format, page->pool,
+        D3DX_DEFAULT, D3DX_DEFAULT, 0xFF000000, nullptr, nullptr, &page->texture);
     return SUCCEEDED(hr) ? PAGER_OK : PAGER_RESTORE_FAILED;
 }
 
-int MakePageTexture(PageTexture* page, HBITMAP bitmap, HDC desktop, IDirect3DDevice8* device, D3DFORMAT format)
+int MakePageTexture(PageTexture* page, HBITMAP bitmap, HDC desktop, IDirect3DDevice8* device,
+                    D3DFORMAT format)
 {
     BITMAP info;
     if (!GetObjectA(bitmap, sizeof(info), &info) || info.bmWidth <= 0 || info.bmHeight == 0)

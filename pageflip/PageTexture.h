@@ -22,7 +22,8 @@ struct TurnCuts {
 TurnCuts ComputeTurnCuts(const PagerStartBlock& block);
 
 // The page picture of a bitmap as a bottom-up DIB, and its texture: PAGER_OK or a failure code.
-int MakePageTexture(PageTexture* page, HBITMAP bitmap, HDC desktop, IDirect3DDevice8* device, D3DFORMAT format);
+int MakePageTexture(PageTexture* page, HBITMAP bitmap, HDC desktop, IDirect3DDevice8* device,
+                    D3DFORMAT format);
 // The texture again from the kept DIB (after a device reset): PAGER_OK or PAGER_RESTORE_FAILED.
 int MakePageTextureObject(PageTexture* page, IDirect3DDevice8* device, D3DFORMAT format);
 void ReleasePageTextureObject(PageTexture* page);

@@ -25,8 +25,8 @@ static HRESULT SetPageTexture(IDirect3DDevice8* device, const PageTexture& page)
     static const D3DTEXTURESTAGESTATETYPE kStates[] = { D3DTSS_MAGFILTER, D3DTSS_MINFILTER, D3DTSS_COLOROP,
                                                         D3DTSS_COLORARG1, D3DTSS_ALPHAOP,   D3DTSS_ADDRESSU,
                                                         D3DTSS_ADDRESSV };
-    static const DWORD kValues[] = { D3DTEXF_LINEAR,   D3DTEXF_LINEAR,  D3DTOP_SELECTARG1, D3DTA_TEXTURE,
-                                     D3DTOP_DISABLE,   D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP };
+    static const DWORD kValues[] = { D3DTEXF_LINEAR, D3DTEXF_LINEAR,    D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+                                     D3DTOP_DISABLE, D3DTADDRESS_CLAMP, D3DTADDRESS_CLAMP };
     for (size_t i = 0; i < sizeof(kStates) / sizeof(kStates[0]); i++)
         if (FAILED(device->SetTextureStageState(0, kStates[i], kValues[i])))
             return D3DERR_INVALIDCALL;
@@ -107,8 +107,9 @@ static HRESULT DrawFrameTree(IDirect3DDevice8* device, PageModel* model, PageFra
 
 static int SetStatesAndLight(IDirect3DDevice8* device)
 {
-    static const D3DRENDERSTATETYPE kStates[] = { D3DRS_DITHERENABLE,      D3DRS_ZENABLE,  D3DRS_SPECULARENABLE,
-                                                  D3DRS_NORMALIZENORMALS, D3DRS_CULLMODE, D3DRS_LIGHTING,
+    static const D3DRENDERSTATETYPE kStates[] = { D3DRS_DITHERENABLE,   D3DRS_ZENABLE,
+                                                  D3DRS_SPECULARENABLE, D3DRS_NORMALIZENORMALS,
+                                                  D3DRS_CULLMODE,       D3DRS_LIGHTING,
                                                   D3DRS_COLORVERTEX };
     static const DWORD kValues[] = { TRUE, D3DZB_TRUE, FALSE, TRUE, D3DCULL_CCW, TRUE, FALSE };
     for (size_t i = 0; i < sizeof(kStates) / sizeof(kStates[0]); i++)
@@ -144,8 +145,7 @@ int PagerDrawFrame()
 {
     if (!g_pager.window || !g_pager.device)
         return PAGER_NOT_CREATED;
-    WINDOWPLACEMENT place = { sizeof(place) };
-    if (GetWindowPlacement(g_pager.window, &place) && (place.showCmd & 5) == 0)
+    if (PagerWindowMinimised())
         return PAGER_MINIMISED;
     PageModel* model = PagerTurnModel();
     if (!model || !g_pager.flat[0].Present() || !g_pager.flat[1].Present())

@@ -38,6 +38,9 @@ inline PageModel* PagerTurnModel()
     return g_pager.block.direction == -1 ? g_pager.backward : g_pager.forward;
 }
 
+// The device window's placement shows it minimised (its show command AND 5 is 0).
+bool PagerWindowMinimised();
+
 int PagerCreate(HINSTANCE caller, HWND window);
 int PagerResize(int width, int height);
 int PagerSetModelID(unsigned id);

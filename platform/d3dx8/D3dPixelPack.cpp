@@ -4,14 +4,11 @@
 int PixelBytesOf(D3DFORMAT format)
 {
     switch (format) {
-    case D3DFMT_R8G8B8:
-        return 3;
+    case D3DFMT_R8G8B8: return 3;
     case D3DFMT_R5G6B5:
     case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-        return 2;
-    default:
-        return 4;
+    case D3DFMT_A1R5G5B5: return 2;
+    default: return 4;
     }
 }
 

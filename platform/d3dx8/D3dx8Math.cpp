@@ -171,8 +171,9 @@ static D3DXQUATERNION Control(const D3DXQUATERNION& before, const D3DXQUATERNION
     return Mul(Exp(sum), at);
 }
 
-void D3DXQuaternionSquadSetup(D3DXQUATERNION* a, D3DXQUATERNION* b, D3DXQUATERNION* c, const D3DXQUATERNION* q0,
-                              const D3DXQUATERNION* q1, const D3DXQUATERNION* q2, const D3DXQUATERNION* q3)
+void D3DXQuaternionSquadSetup(D3DXQUATERNION* a, D3DXQUATERNION* b, D3DXQUATERNION* c,
+                              const D3DXQUATERNION* q0, const D3DXQUATERNION* q1, const D3DXQUATERNION* q2,
+                              const D3DXQUATERNION* q3)
 {
     // Take each neighbour on the same hemisphere as the key before it
     D3DXQUATERNION p0 = Dot(*q0, *q1) < 0 ? Negated(*q0) : *q0;

@@ -22,8 +22,9 @@ D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* out, const D3DXQUATERNIO
 D3DXQUATERNION* D3DXQuaternionSlerp(D3DXQUATERNION* out, const D3DXQUATERNION* a, const D3DXQUATERNION* b,
                                     float t);
 // Control points a, b, c for a squad through q1 .. q2 with neighbours q0 and q3.
-void D3DXQuaternionSquadSetup(D3DXQUATERNION* a, D3DXQUATERNION* b, D3DXQUATERNION* c, const D3DXQUATERNION* q0,
-                              const D3DXQUATERNION* q1, const D3DXQUATERNION* q2, const D3DXQUATERNION* q3);
+void D3DXQuaternionSquadSetup(D3DXQUATERNION* a, D3DXQUATERNION* b, D3DXQUATERNION* c,
+                              const D3DXQUATERNION* q0, const D3DXQUATERNION* q1, const D3DXQUATERNION* q2,
+                              const D3DXQUATERNION* q3);
 D3DXQUATERNION* D3DXQuaternionSquad(D3DXQUATERNION* out, const D3DXQUATERNION* q1, const D3DXQUATERNION* a,
                                     const D3DXQUATERNION* b, const D3DXQUATERNION* c, float t);
 

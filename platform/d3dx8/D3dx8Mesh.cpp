@@ -58,9 +58,9 @@ HRESULT ID3DXMesh::WriteVertices(const MeshVertex* verts, DWORD count)
     return vb->Unlock();
 }
 
-HRESULT ID3DXMesh::Create(IDirect3DDevice8* device, D3DPOOL pool, DWORD usage, const std::vector<MeshVertex>& verts,
-                          const std::vector<uint16_t>& indices, const std::vector<DWORD>& faceAttributes,
-                          ID3DXMesh** out)
+HRESULT ID3DXMesh::Create(IDirect3DDevice8* device, D3DPOOL pool, DWORD usage,
+                          const std::vector<MeshVertex>& verts, const std::vector<uint16_t>& indices,
+                          const std::vector<DWORD>& faceAttributes, ID3DXMesh** out)
 {
     *out = nullptr;
     DWORD faceCount = (DWORD)faceAttributes.size();
@@ -85,7 +85,8 @@ HRESULT ID3DXMesh::Create(IDirect3DDevice8* device, D3DPOOL pool, DWORD usage, c
     HRESULT hr = device->CreateVertexBuffer(mesh->vertices * sizeof(MeshVertex), usage, MESH_VERTEX_FVF, pool,
                                             &mesh->vb);
     if (SUCCEEDED(hr))
-        hr = device->CreateIndexBuffer(faceCount * 3 * sizeof(uint16_t), usage, D3DFMT_INDEX16, pool, &mesh->ib);
+        hr = device->CreateIndexBuffer(faceCount * 3 * sizeof(uint16_t), usage, D3DFMT_INDEX16, pool,
+                                       &mesh->ib);
     if (SUCCEEDED(hr))
         hr = mesh->WriteVertices(verts.data(), mesh->vertices);
     if (SUCCEEDED(hr)) {

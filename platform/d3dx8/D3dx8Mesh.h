@@ -10,9 +10,9 @@
 #include "D3dx8Math.h"
 
 #define D3DXERR_LOADEDMESHASNODATA MAKE_HRESULT(1, 0x876, 2900)
-#define D3DXMESH_VB_WRITEONLY 0x040
-#define D3DXMESH_IB_WRITEONLY 0x400
-#define D3DXMESH_MANAGED 0x220
+#define D3DXMESH_VB_WRITEONLY      0x040
+#define D3DXMESH_IB_WRITEONLY      0x400
+#define D3DXMESH_MANAGED           0x220
 
 struct D3DXATTRIBUTERANGE {
     DWORD AttribId;
@@ -31,7 +31,7 @@ static_assert(sizeof(D3DMATERIAL8) == 68, "layout");
 
 // A block of bytes handed out by the loader.
 class ID3DXBuffer {
-public:
+  public:
     explicit ID3DXBuffer(size_t size) : bytes(size) {}
     void* GetBufferPointer() { return bytes.data(); }
     DWORD GetBufferSize() const { return (DWORD)bytes.size(); }
@@ -41,7 +41,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     std::vector<uint8_t> bytes;
 };
 
@@ -54,7 +54,7 @@ struct MeshVertex {
 #define MESH_VERTEX_FVF (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1)
 
 class ID3DXMesh {
-public:
+  public:
     ULONG AddRef() { return ++refs; }
     ULONG Release();
     DWORD GetNumFaces() const { return faces; }
@@ -64,12 +64,12 @@ public:
     HRESULT DrawSubset(DWORD attribId);
 
     // Builds the buffers in the given pool; faces are grouped by attribute.
-    static HRESULT Create(IDirect3DDevice8* device, D3DPOOL pool, DWORD usage, const std::vector<MeshVertex>& verts,
-                          const std::vector<uint16_t>& indices, const std::vector<DWORD>& faceAttributes,
-                          ID3DXMesh** out);
+    static HRESULT Create(IDirect3DDevice8* device, D3DPOOL pool, DWORD usage,
+                          const std::vector<MeshVertex>& verts, const std::vector<uint16_t>& indices,
+                          const std::vector<DWORD>& faceAttributes, ID3DXMesh** out);
     HRESULT WriteVertices(const MeshVertex* verts, DWORD count);
 
-private:
+  private:
     ~ID3DXMesh();
     ULONG refs = 1;
     IDirect3DDevice8* device = nullptr;
@@ -85,7 +85,7 @@ struct SkinInfluence {
 };
 
 class ID3DXSkinMesh {
-public:
+  public:
     ULONG Release()
     {
         delete this;
@@ -105,7 +105,7 @@ public:
     std::vector<DWORD> faceAttributes;
     std::vector<std::vector<SkinInfluence>> bones;
 
-private:
+  private:
     std::vector<MeshVertex> skinned;
 };
 

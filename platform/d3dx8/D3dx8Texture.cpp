@@ -142,7 +142,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
         format = D3DFMT_X8R8G8B8;
     IDirect3DTexture8* filled = nullptr;
     D3DPOOL fillPool = pool == D3DPOOL_DEFAULT ? D3DPOOL_SYSTEMMEM : pool;
-    HRESULT hr = device->CreateTexture(w, h, 1, pool == D3DPOOL_DEFAULT ? 0 : usage, format, fillPool, &filled);
+    HRESULT hr =
+        device->CreateTexture(w, h, 1, pool == D3DPOOL_DEFAULT ? 0 : usage, format, fillPool, &filled);
     if (FAILED(hr))
         return hr;
     hr = FillTexture(filled, dib, w, h, format, colorKey);

@@ -26,4 +26,5 @@ int ParseDibImage(const uint8_t* data, size_t size, DibView* out);
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* data, UINT size, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
                                             D3DPOOL pool, DWORD filter, DWORD mipFilter, D3DCOLOR colorKey,
-                                            void* srcInfo, PALETTEENTRY* palette, IDirect3DTexture8** texture);
+                                            void* srcInfo, PALETTEENTRY* palette,
+                                            IDirect3DTexture8** texture);

@@ -83,8 +83,8 @@ int main()
         int w = size[0], h = size[1];
         int lift = PagerLiftOf(0, h);
         // The album window is the spread with room for the lift above it
-        HWND album = CreateWindowExA(0, "PageFlipBenchAlbum", "", WS_POPUP | WS_VISIBLE, 0, lift, w, h, nullptr,
-                                     nullptr, instance, nullptr);
+        HWND album = CreateWindowExA(0, "PageFlipBenchAlbum", "", WS_POPUP | WS_VISIBLE, 0, lift, w, h,
+                                     nullptr, nullptr, instance, nullptr);
         UpdateWindow(album);
         HDC dc = GetDC(album);
         HDC memory = CreateCompatibleDC(dc);
@@ -97,13 +97,14 @@ int main()
         double start = Seconds();
         int turns = 3, result = 1;
         for (int t = 0; t < turns && result == 1; t++)
-            result = RunFlipTurn(&binding, album, memory, spread, t % 2 ? -1 : 1, 0, kFrames, nullptr, nullptr);
+            result =
+                RunFlipTurn(&binding, album, memory, spread, t % 2 ? -1 : 1, 0, kFrames, nullptr, nullptr);
         double took = Seconds() - start;
         double twoD = TwoDimensionalTurn(album, memory, w, h, kFrames);
         printf("%dx%d spread (flip area %dx%d): 3D turn %s, %.1f frames/s, %.0f ms a turn of %d frames; "
                "2D turn %.0f ms (%.1f frames/s)\n",
-               w, h, w, h + 2 * lift, result == 1 ? "ok" : "FAILED", turns * kFrames / took, took * 1000 / turns,
-               kFrames, twoD * 1000, kFrames / twoD);
+               w, h, w, h + 2 * lift, result == 1 ? "ok" : "FAILED", turns * kFrames / took,
+               took * 1000 / turns, kFrames, twoD * 1000, kFrames / twoD);
         SelectObject(memory, keep);
         DeleteObject(picture);
         DeleteDC(memory);

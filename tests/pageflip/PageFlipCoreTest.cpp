@@ -18,8 +18,9 @@ TEST(PagerPixels, EachBackBufferFormat)
         int bytes;
         uint32_t value; // little-endian word of the pixel (B, G, R) = (0x18, 0x9C, 0xF4)
     } rows[] = {
-        { D3DFMT_R8G8B8, 3, 0xF49C18 },   { D3DFMT_A8R8G8B8, 4, 0x00F49C18 }, { D3DFMT_X8R8G8B8, 4, 0x00F49C18 },
-        { D3DFMT_R5G6B5, 2, 0xF4E3 },     { D3DFMT_X1R5G5B5, 2, 0x7A63 },     { D3DFMT_A1R5G5B5, 2, 0x7A63 },
+        { D3DFMT_R8G8B8, 3, 0xF49C18 },     { D3DFMT_A8R8G8B8, 4, 0x00F49C18 },
+        { D3DFMT_X8R8G8B8, 4, 0x00F49C18 }, { D3DFMT_R5G6B5, 2, 0xF4E3 },
+        { D3DFMT_X1R5G5B5, 2, 0x7A63 },     { D3DFMT_A1R5G5B5, 2, 0x7A63 },
     };
     for (const Row& r : rows) {
         uint8_t out[5];
@@ -72,7 +73,8 @@ TEST(PagerPixels, TwentyFourBitBackBufferTakesThreeBytesAPixel)
                 EXPECT_EQ((std::vector<uint8_t>{ (uint8_t)(x - 1), (uint8_t)(y - 1), 7 }),
                           std::vector<uint8_t>(p, p + 3));
             } else {
-                EXPECT_EQ((std::vector<uint8_t>{ 0xEE, 0xEE, 0xEE }), std::vector<uint8_t>(p, p + 3)) << x << y;
+                EXPECT_EQ((std::vector<uint8_t>{ 0xEE, 0xEE, 0xEE }), std::vector<uint8_t>(p, p + 3))
+                    << x << y;
             }
         }
     for (int y = 0; y < 4; y++) // the padding of each row stays
@@ -138,15 +140,17 @@ TEST(PagerView, ShiftByPosition)
         float p;
         bool forward;
         float d;
-    } rows[] = { { -10, true, 0.001f },  { 4.9f, true, 0.001f },   { 50, true, 0.0f },     { 95, true, -0.001f },
-                 { 200, true, -0.001f }, { -10, false, -0.0036667f }, { 50, false, -0.001f }, { 95, false, 0.001f } };
+    } rows[] = { { -10, true, 0.001f },  { 4.9f, true, 0.001f }, { 50, true, 0.0f },
+                 { 95, true, -0.001f },  { 200, true, -0.001f }, { -10, false, -0.0036667f },
+                 { 50, false, -0.001f }, { 95, false, 0.001f } };
     for (const Row& r : rows)
         EXPECT_NEAR(r.d, PagerViewShift(r.p, r.forward), 1e-5f) << r.p << " " << r.forward;
 }
 
 TEST(PagerXFile, ContainerCheck)
 {
-    std::vector<uint8_t> good = { 'x', 'o', 'f', ' ', '0', '3', '0', '3', 'b', 'z', 'i', 'p', '0', '0', '3', '2' };
+    std::vector<uint8_t> good = { 'x', 'o', 'f', ' ', '0', '3', '0', '3',
+                                  'b', 'z', 'i', 'p', '0', '0', '3', '2' };
     uint32_t total = 16 + 10;
     good.insert(good.end(), (uint8_t*)&total, (uint8_t*)&total + 4);
     uint8_t chunk[] = { 10, 0, 4, 0, 'C', 'K', 0x03, 0x00 };
@@ -188,8 +192,8 @@ TEST(PagerKeys, MatrixKeyByFraction)
     struct Row {
         float t;
         float key;
-    } rows[] = { { 0, 0 }, { 4.9f, 0 }, { 5.1f, 1 }, { 10, 1 }, { 14, 1 }, { 16, 2 }, { 39, 2 }, { 41, 3 },
-                 { 60, 0 } /* modulo the last key: the first pose */ };
+    } rows[] = { { 0, 0 },  { 4.9f, 0 }, { 5.1f, 1 }, { 10, 1 }, { 14, 1 },
+                 { 16, 2 }, { 39, 2 },   { 41, 3 },   { 60, 0 } /* modulo the last key: the first pose */ };
     for (const Row& r : rows) {
         EvaluatePageAnimation(a, r.t);
         EXPECT_EQ(r.key, target.local._41) << r.t;

@@ -37,8 +37,8 @@ int LoadFlipBinding(FlipBinding* b, HINSTANCE instance)
     wc.hInstance = instance;
     wc.lpszClassName = "D3DFlipWindowClass";
     RegisterClassA(&wc);
-    b->popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "D3DFlipWindowClass", "", WS_POPUP, 0, 0, 640,
-                               480, nullptr, nullptr, instance, nullptr);
+    b->popup = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "D3DFlipWindowClass", "", WS_POPUP, 0, 0,
+                               640, 480, nullptr, nullptr, instance, nullptr);
     b->library = b->popup ? LoadLibraryA(FLIP3D_FILE_NAME) : nullptr;
     if (!b->library) {
         UnloadFlipBinding(b, 0);
@@ -99,8 +99,8 @@ static bool InputWaiting()
     return false;
 }
 
-int RunFlipTurn(FlipBinding* b, HWND album, HDC memory, const SpreadPlace& spread, int direction, int modelSetting,
-                int frames, FlipFrameHook hook, void* context)
+int RunFlipTurn(FlipBinding* b, HWND album, HDC memory, const SpreadPlace& spread, int direction,
+                int modelSetting, int frames, FlipFrameHook hook, void* context)
 {
     if (!b->popup)
         return 0;

@@ -46,7 +46,7 @@ int CaptureFrame(void* context, float percent)
 }
 
 class PageFlipTurn : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         WNDCLASSA wc = {};
@@ -121,7 +121,8 @@ void WriteGrid(const std::string& path, const std::vector<int>& grid, int cells)
     std::ofstream out(path);
     out << "# Mean B G R of each cell of the turn's frame, " << cells << " cells a row\n";
     for (size_t i = 0; i < grid.size(); i += 3) {
-        out << grid[i] << ' ' << grid[i + 1] << ' ' << grid[i + 2] << ((i / 3) % cells == (size_t)cells - 1 ? "\n" : "  ");
+        out << grid[i] << ' ' << grid[i + 1] << ' ' << grid[i + 2]
+            << ((i / 3) % cells == (size_t)cells - 1 ? "\n" : "  ");
     }
 }
 
@@ -151,7 +152,8 @@ TEST_F(PageFlipTurn, WholeForwardTurnMatchesTheReferenceAtHalfWay)
     ASSERT_EQ(before.size(), first.pixels.size());
     // At 0 % the page lies flat on the old right page: the frame looks like the old spread
     const int cells = 16, rows = 12;
-    EXPECT_LE(CellsApart(GridMeans(before, w, h, cells, rows), GridMeans(first.pixels, w, h, cells, rows), 12), 2);
+    EXPECT_LE(
+        CellsApart(GridMeans(before, w, h, cells, rows), GridMeans(first.pixels, w, h, cells, rows), 12), 2);
 
     ShowOldSpread();
     Capture half = { 50.0f, area, {}, {} };
@@ -163,7 +165,8 @@ TEST_F(PageFlipTurn, WholeForwardTurnMatchesTheReferenceAtHalfWay)
     SaveBgrAsBmp(shots + "\\pageflip-forward-50.bmp", half.pixels, w, h);
     std::vector<int> grid = GridMeans(half.pixels, w, h, cells, rows);
     WriteGrid(shots + "\\pageflip-forward-50.txt", grid, cells);
-    std::vector<int> reference = ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\pageflip\\forward-50.txt");
+    std::vector<int> reference =
+        ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\pageflip\\forward-50.txt");
     ASSERT_EQ(grid.size(), reference.size()) << "no reference grid; this run's is in " << shots;
     EXPECT_LE(CellsApart(grid, reference, 24), 4);
     // Half way the page stands up: much of the frame is neither the old nor the new spread alone
@@ -186,7 +189,8 @@ TEST_F(PageFlipTurn, BackwardTurnAndEveryModelRunToTheEnd)
             ShowOldSpread();
             RECT flip = FlipArea(setting);
             Capture at = { 40.0f, flip, {}, {} };
-            EXPECT_EQ(1, RunFlipTurn(&binding, album, memory, kSpread, direction, setting, 5, CaptureFrame, &at));
+            EXPECT_EQ(
+                1, RunFlipTurn(&binding, album, memory, kSpread, direction, setting, 5, CaptureFrame, &at));
             char name[64];
             sprintf(name, "\\pageflip-model%d-%s-40.bmp", setting, direction > 0 ? "forward" : "backward");
             SaveBgrAsBmp(shots + name, at.pixels, flip.right - flip.left, flip.bottom - flip.top);
@@ -225,7 +229,8 @@ TEST(PageFlipBlock, BytesAsTheLibraryReadsThem)
         EXPECT_EQ(r.id, v[1]) << r.setting;
         EXPECT_EQ((std::vector<int32_t>{ 100, 200 - r.lift, 500, 500 + r.lift }),
                   std::vector<int32_t>(v + 2, v + 6));
-        EXPECT_EQ((std::vector<int32_t>{ 0, r.lift, 400, r.lift + 300 }), std::vector<int32_t>(v + 6, v + 10));
+        EXPECT_EQ((std::vector<int32_t>{ 0, r.lift, 400, r.lift + 300 }),
+                  std::vector<int32_t>(v + 6, v + 10));
         EXPECT_EQ(0x1234ABCD, v[10]);
         EXPECT_EQ((std::vector<int32_t>{ 12, 34, 412, 334 }), std::vector<int32_t>(v + 11, v + 15));
     }
@@ -245,8 +250,8 @@ TEST(PageFlipExports, ResultCodesOfTheCallingOrder)
     auto animate = (D3DPagerIsAnimateProc)(void*)GetProcAddress(lib, FLIP3D_IS_ANIMATE_NAME);
     ASSERT_TRUE(create && destroy && draw && move && model && start && resize && animate);
 
-    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     PagerStartBlock block = {};
     EXPECT_EQ(PAGER_NOT_CREATED, draw());
     EXPECT_EQ(PAGER_NOT_CREATED, start(&block));

@@ -8,12 +8,12 @@
 namespace {
 
 class PagerOnWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         g_pager.module = GetModuleHandleA(nullptr); // the models are this program's resources too
-        window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+        window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_EQ(PAGER_OK, PagerCreate(GetModuleHandleA(nullptr), window));
     }
     void TearDown() override
@@ -22,10 +22,7 @@ protected:
         g_pager.createDirect3D = nullptr;
         DestroyWindow(window);
     }
-    int Load(int id)
-    {
-        return LoadPageModel(&model, GetModuleHandleA(nullptr), id, g_pager.device);
-    }
+    int Load(int id) { return LoadPageModel(&model, GetModuleHandleA(nullptr), id, g_pager.device); }
     static int BonesOf(PageModel& m) { return (int)m.maxBones; }
 
     HWND window = nullptr;
@@ -113,7 +110,9 @@ TEST_F(PagerOnWindow, MaterialSelectorTakesExactColoursOnly)
         float r, g, b;
         int selector;
         float after;
-    } rows[] = { { 1, 0, 0, SELECT_RED, 1 }, { 0, 1, 0, SELECT_GREEN, 1 }, { 0.5f, 0.5f, 0.5f, SELECT_NONE, 0.5f },
+    } rows[] = { { 1, 0, 0, SELECT_RED, 1 },
+                 { 0, 1, 0, SELECT_GREEN, 1 },
+                 { 0.5f, 0.5f, 0.5f, SELECT_NONE, 0.5f },
                  { 0, 0.999f, 0, SELECT_NONE, 0 } };
     for (const Row& r : rows) {
         D3DMATERIAL8 m = {};
@@ -150,7 +149,7 @@ TEST_F(PagerOnWindow, ResizeRestoresTheModels)
 
 // A Direct3D object whose display runs in 256 colours.
 class PaletteDisplay : public IDirect3D8 {
-public:
+  public:
     HRESULT WINAPI QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
     ULONG WINAPI AddRef() override { return ++refs; }
     ULONG WINAPI Release() override { return --refs; }
@@ -164,7 +163,7 @@ public:
         mode->Width = 640;
         mode->Height = 480;
         mode->RefreshRate = 60;
-        mode->Format = D3DFMT_P8;
+        mode->Format = format;
         return D3D_OK;
     }
     HRESULT WINAPI CheckDeviceType(UINT, D3DDEVTYPE, D3DFORMAT, D3DFORMAT, BOOL) override { return E_FAIL; }
@@ -190,6 +189,7 @@ public:
     }
     ULONG refs = 1;
     bool created = false;
+    D3DFORMAT format = D3DFMT_P8;
 };
 
 PaletteDisplay g_palette;
@@ -198,6 +198,11 @@ IDirect3D8* CreatePaletteDisplay(UINT)
 {
     g_palette.refs = 1;
     return &g_palette;
+}
+
+IDirect3D8* CreateNoDirect3D(UINT)
+{
+    return nullptr;
 }
 
 TEST_F(PagerOnWindow, UnlistedDisplayFormatLeavesTheLibraryNotCreated)
@@ -209,11 +214,35 @@ TEST_F(PagerOnWindow, UnlistedDisplayFormatLeavesTheLibraryNotCreated)
     EXPECT_EQ(0u, g_palette.refs); // released
     EXPECT_FALSE(PagerCreated());
     EXPECT_EQ(PAGER_NOT_CREATED, PagerResize(640, 480));
-    for (D3DFORMAT f : { D3DFMT_R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
-                         D3DFMT_A1R5G5B5 })
+    for (D3DFORMAT f :
+         { D3DFMT_R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5 })
         EXPECT_TRUE(IsPagerDisplayFormat(f)) << f;
     for (D3DFORMAT f : { D3DFMT_P8, D3DFMT_A4R4G4B4, D3DFMT_R3G3B2, D3DFMT_UNKNOWN })
         EXPECT_FALSE(IsPagerDisplayFormat(f)) << f;
+}
+
+TEST_F(PagerOnWindow, NoDirect3DOrNoDevice)
+{
+    PagerDestroy();
+    g_pager.createDirect3D = CreateNoDirect3D;
+    EXPECT_EQ(PAGER_NO_DIRECT3D, PagerCreate(GetModuleHandleA(nullptr), window));
+    EXPECT_FALSE(PagerCreated());
+    g_pager.createDirect3D = CreatePaletteDisplay;
+    g_palette.format = D3DFMT_X8R8G8B8;
+    EXPECT_EQ(PAGER_NO_DEVICE, PagerCreate(GetModuleHandleA(nullptr), window));
+    EXPECT_TRUE(g_palette.created);
+    EXPECT_FALSE(PagerCreated());
+    EXPECT_EQ(PAGER_NOT_CREATED, PagerSetModelID(0));
+    g_palette.format = D3DFMT_P8;
+}
+
+TEST_F(PagerOnWindow, SameSizeResizesNothing)
+{
+    ASSERT_EQ(PAGER_OK, PagerSetModelID(0));
+    PageMesh* mesh = FindPageFrame(g_pager.forward->scene->root, "Page")->meshes;
+    ID3DXMesh* before = mesh->skinned;
+    EXPECT_EQ(PAGER_OK, PagerResize(g_pager.width, g_pager.height));
+    EXPECT_EQ(before, mesh->skinned); // not released and made again
 }
 
 } // namespace

@@ -41,7 +41,8 @@ std::vector<unsigned char> CaptureScreenArea(const RECT& area)
         SelectObject(mem, old);
         int stride = (w * 3 + 3) & ~3;
         for (int y = 0; y < h; y++)
-            out.insert(out.end(), (unsigned char*)bits + y * stride, (unsigned char*)bits + y * stride + w * 3);
+            out.insert(out.end(), (unsigned char*)bits + y * stride,
+                       (unsigned char*)bits + y * stride + w * 3);
         DeleteObject(bmp);
     }
     DeleteDC(mem);
