@@ -12,6 +12,7 @@ namespace {
 
 const SpreadPlace kSpread = { 60, 60, 400, 300 };
 const int kAlbumWidth = 520, kAlbumHeight = 420;
+const int kAlbumLeft = 1280 - 60 - 400, kAlbumTop = 1024 - 60 - 300 - 90;
 
 LRESULT CALLBACK AlbumProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -54,8 +55,9 @@ class PageFlipTurn : public ::testing::Test {
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "PageFlipTestAlbum";
         RegisterClassA(&wc);
-        album = CreateWindowExA(0, "PageFlipTestAlbum", "", WS_POPUP | WS_VISIBLE, 40, 40, kAlbumWidth,
-                                kAlbumHeight, nullptr, nullptr, wc.hInstance, nullptr);
+        // Low on the right of the screen, where the windows of tests running beside this one seldom are
+        album = CreateWindowExA(0, "PageFlipTestAlbum", "", WS_POPUP | WS_VISIBLE, kAlbumLeft, kAlbumTop,
+                                kAlbumWidth, kAlbumHeight, nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(album);
         UpdateWindow(album);
         testkit::PumpMessages(200);
