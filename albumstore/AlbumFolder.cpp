@@ -1,13 +1,15 @@
 // The album folder: <album folder of the shelf>\<n>, its unit files, item file paths and BGM.DAT.
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "app/ProfileWriters.h"
-#include "bookshelf/Bookshelf.h"
+#include "AlbumFolder.h"
+#include "AlbumStoreHost.h"
+#include "AlbumRecord.h"
+#include "AlbumIndexFormat.h"
+#include "AlbumFileIO.h"
+#include "AlbumItemFiles.h"
+#include "AlbumItemMedia.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
+#include "ProfileWriters.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -17,7 +19,7 @@ void GetNumberedAlbumFolder(int n, char* out)
 {
     char number[16];
     wsprintfA(number, "%d", n);
-    lstrcpynA(out, ActiveBookshelf.albumFolder, MAX_PATH);
+    lstrcpynA(out, HostGetShelfAlbumFolder(), MAX_PATH);
     CatPath(out, number);
 }
 

@@ -1,16 +1,17 @@
 // The album index on disk: reader, writer (always through MMalbum.tmp replaced in one step),
 // header rewrite, conversion of the oldest versions, and the probes into a closed album.
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "app/ProgramState.h"
-#include "app/ProgramOptions.h"
-#include "app/ModalState.h"
-#include "app/Progress.h"
-#include "albumview/AlbumView.h"
+#include "AlbumIndexFile.h"
+#include "AlbumIndexFormat.h"
+#include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumFileIO.h"
+#include "PageLayoutLibrary.h"
+#include "AlbumStoreHost.h"
+#include "ProgramState.h"
+#include "ProgramOptions.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "Progress.h"
 #include <string.h>
 
 enum { PROGRESS_MIN_FRAMES = 128, COPY_PIECE = 0x100000 };
@@ -33,11 +34,6 @@ struct WaitCursor {
     HCURSOR old;
     WaitCursor() : old(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
     ~WaitCursor() { SetCursor(old); }
-};
-
-struct AnimationPause {
-    AnimationPause() { SuspendAlbumAnimation(); }
-    ~AnimationPause() { ResumeAlbumAnimation(); }
 };
 
 struct ProgressScope {
@@ -207,7 +203,7 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     album->windowRect.right = header.windowRect[2];
     album->windowRect.bottom = header.windowRect[3];
     InstallDefaultPageLayout(album);
-    RelayAlbumPages(album);
+    HostRelayAlbumPages(album);
     return 1;
 }
 
@@ -261,7 +257,7 @@ static int PutIndexInPlace(AlbumRecord* album, const char* temp, const char* pat
 int WriteAlbumIndex(AlbumRecord* album, int freeItems, int progress, int write)
 {
     AnimationPause pause;
-    StopAlbumThumbnailThread(album);
+    HostStopAlbumThumbnailThread(album);
     ProgressScope bar(MessageOwner(album), progress, album->frameCount);
     WaitCursor cursor;
     if (!album->items || !write || ProgramState.ViewerMode || !ProgramState.DataFolderWritable) {
@@ -526,10 +522,10 @@ void ChangeAlbumType(AlbumRecord* album, int type, int option)
 {
     int n = GetAlbumNumber(album);
     if (album->window && IsWindow(album->window)) {
-        StopAlbumThumbnailThread(album);
-        SuspendAlbumAnimation();
+        HostStopAlbumThumbnailThread(album);
+        HostSuspendAlbumAnimation();
         album->windowRecreating = 1;
-        ResumeAlbumAnimation();
+        HostResumeAlbumAnimation();
         RECT rect;
         if (GetWindowRect(album->window, &rect))
             album->windowRect = rect;
@@ -539,7 +535,7 @@ void ChangeAlbumType(AlbumRecord* album, int type, int option)
             return;
         album->window = nullptr;
         album->layoutType = type;
-        OpenAlbumWindow(ProgramState.BookshelfWindow, album, option);
+        HostOpenAlbumWindow(ProgramState.BookshelfWindow, album, option);
         album = GetAlbumRecord(n);
         if (!album)
             return;

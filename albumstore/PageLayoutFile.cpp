@@ -1,14 +1,16 @@
 // Page layout files on disk: tests, reads, install, the header sum, writing a spread, drawing patterns.
-#include "albumstore/PageLayoutFile.h"
-#include "albumstore/PageLayoutFormat.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "app/ProfileWriters.h"
-#include "albumview/AlbumView.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
+#include "PageLayoutFile.h"
+#include "PageLayoutFormat.h"
+#include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumFileIO.h"
+#include "AlbumThumbnailBlocks.h"
+#include "AlbumSpreads.h"
+#include "AlbumStoreHost.h"
+#include "ProfileWriters.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
 #include <math.h>
 #include <string.h>
 
@@ -294,8 +296,8 @@ static void* SpreadPreviewBytes(AlbumRecord* album, int patternMode)
     album->plainMode = 0;
     if (!shot)
         return nullptr;
-    RECT spread = { GetSpreadLeft(album), GetSpreadTop(album), GetSpreadRight(album),
-                    GetSpreadBottom(album) };
+    RECT spread;
+    HostGetSpreadRect(album, &spread);
     void* part = nullptr;
     if (CropDib(shot, &spread, &part))
         FreePtr(&shot);
@@ -345,14 +347,14 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
         for (int i = 0; i < n; i++)
             if (IsItemFilled(album, first + i)) {
                 frames[pictures].index = first + i;
-                frames[pictures].transparent = GetItemTransparentColor(album, first + i);
+                frames[pictures].transparent = HostGetItemTransparentColor(album, first + i);
                 frames[pictures].picture =
                     PatternPictureBytes(album, first + i, frames[pictures].transparent);
                 pictures++;
             }
     void* preview = SpreadPreviewBytes(album, patternMode);
 
-    SuspendAlbumAnimation();
+    HostSuspendAlbumAnimation();
     int written = 0;
     for (int i = 0; i < n; i++)
         if (!patternMode || !IsItemFilled(album, first + i))
@@ -406,7 +408,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     FreePtr(&frames);
     FreePtr(&records);
     FreePtr(&preview);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     return ok;
 }
 

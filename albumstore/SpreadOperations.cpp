@@ -1,20 +1,23 @@
 // Spread operations: re-lay an album from its layout, insert or delete a spread, copy a spread's
 // arrangement to the following spreads.
-#include "albumstore/SpreadOperations.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "albumstore/PageLayoutFile.h"
-#include "albumstore/PageLayoutFormat.h"
-#include "app/ModalState.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
-#include "app/Progress.h"
-#include "albumview/AlbumView.h"
-#include "pictures/Pictures.h"
-#include "commands/Commands.h"
+#include "SpreadOperations.h"
+#include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumFileIO.h"
+#include "AlbumIndexFile.h"
+#include "AlbumItemFiles.h"
+#include "AlbumFrameCount.h"
+#include "AlbumItemMedia.h"
+#include "AlbumBookmarks.h"
+#include "AlbumSpreads.h"
+#include "AlbumStoreHost.h"
+#include "PageLayoutFile.h"
+#include "PageLayoutFormat.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "Progress.h"
 #include <string.h>
 
 static HWND SpreadMessageOwner(const AlbumRecord* album)
@@ -42,9 +45,9 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
             return 0;
         loadedHere = 1;
     }
-    SuspendAlbumAnimation();
-    StopAlbumThumbnailThread(album);
-    FreeSpreadBitmapCache(album);
+    HostSuspendAlbumAnimation();
+    HostStopAlbumThumbnailThread(album);
+    HostFreeSpreadBitmapCache(album);
     FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
     int n = ReadPageLayoutFrames(album, &frameSpecs, &flags);
@@ -72,7 +75,7 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
     }
     FreePtr(&frameSpecs);
     FreePtr(&flags);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     if (loadedHere)
         WriteAlbumIndex(album, 1, 0, 1);
     return 1;
@@ -140,9 +143,9 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
 {
     if (!album->items)
         return 0;
-    SuspendAlbumAnimation();
-    StopAlbumThumbnailThread(album);
-    FreeSpreadBitmapCache(album);
+    HostSuspendAlbumAnimation();
+    HostStopAlbumThumbnailThread(album);
+    HostFreeSpreadBitmapCache(album);
     AlbumItemRecord* records = nullptr;
     int a = 0;
     int ok = LoadInsertRecords(album, layoutPath, &records, &a);
@@ -177,7 +180,7 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
         }
     }
     FreePtr(&records);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     return ok;
 }
 
@@ -199,14 +202,14 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
             return 1;
     }
     if (b >= count)
-        return ClearAlbumContents(album);
+        return HostClearAlbumContents(album);
     if (first + b >= count)
         return SetAlbumFrameCount(owner, album, first, 0);
-    ClearSelection(album);
-    SuspendAlbumAnimation();
+    HostClearSelection(album);
+    HostSuspendAlbumAnimation();
     int n = GetAlbumNumber(album);
     if (n < 0) {
-        ResumeAlbumAnimation();
+        HostResumeAlbumAnimation();
         return 0;
     }
     for (int i = first; i < first + b; i++) {
@@ -214,7 +217,7 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
             continue;
         char path[MAX_PATH];
         if (GetItemPicturePath(album, i, path))
-            CloseImageWindowsOfPicture(n, path);
+            HostCloseImageWindowsOfPicture(n, path);
         DeleteItemFiles(owner, album, i, 0, ProgramOptions.TrashFolder);
         FreeItemThumbnail(album, i);
     }
@@ -229,7 +232,7 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
     ResizeAlbumItems(album, count - b);
     if (ask && album->window)
         InvalidateRect(album->window, nullptr, FALSE);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     return 1;
 }
 
@@ -244,7 +247,7 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
         return 1;
     if (ask && !ConfirmOperation(SpreadMessageOwner(album), 1843))
         return 1;
-    DestroyImageWindowsOfAlbum(number);
+    HostDestroyImageWindowsOfAlbum(number);
     AlbumItemRecord* templ = (AlbumItemRecord*)AllocPtr(sizeof(AlbumItemRecord) * (size_t)n);
     if (!templ) {
         ShowError(SpreadMessageOwner(album), 1602);
@@ -260,9 +263,9 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
         return 0;
     }
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    SuspendAlbumAnimation();
-    StopAlbumThumbnailThread(album);
-    FreeSpreadBitmapCache(album);
+    HostSuspendAlbumAnimation();
+    HostStopAlbumThumbnailThread(album);
+    HostFreeSpreadBitmapCache(album);
     int following = album->frameCount - first - n;
     int started =
         following > 0 && !IsProgressActive() ? BeginProgress(SpreadMessageOwner(album), following, 0) : 0;
@@ -283,9 +286,9 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     }
     if (started)
         EndProgress();
-    LayoutCurrentSpread(album);
+    HostLayoutCurrentSpread(album);
     album->spreadFirstItem = GetSpreadFirstItem(album, album->spreadFirstItem);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     FreePtr(&templ);
     SetCursor(old);
     if (album->window)

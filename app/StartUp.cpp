@@ -1,19 +1,21 @@
 // The life of the main program: checks, folders, instance, hand-over of a second start, tables, main window, shutdown.
 #include "StartUp.h"
+#include "StoreHostSetup.h"
 #include "AppMessages.h"
 #include "BalloonHelp.h"
 #include "CommandLine.h"
 #include "ModalState.h"
+#include "MessageBoxes.h"
 #include "ProfileWriters.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "TempFiles.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "albumstore/PageLayoutFormat.h"
-#include "albumview/AlbumView.h"
-#include "bookshelf/Bookshelf.h"
-#include "commands/Commands.h"
-#include "pictures/Pictures.h"
+#include "AlbumTableStartup.h"
+#include "PageLayoutFormat.h"
+#include "AlbumView.h"
+#include "Bookshelf.h"
+#include "Commands.h"
+#include "Pictures.h"
 #include "Common.h"
 #include <commctrl.h>
 #include <mmsystem.h>
@@ -22,8 +24,6 @@
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
-
-ProgramStateRecord ProgramState;
 
 static const char kCommon[] = "common";
 
@@ -232,6 +232,7 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
 {
     // 1-3: the machine
     ProgramState.Instance = instance;
+    InstallAlbumStoreHost();
     if (_strnicmp(commandLine, "viewer", 6) == 0)
         ProgramState.ViewerMode = 1;
     if (IsPaletteMode()) {
@@ -341,7 +342,7 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
         ShowError(GetFocus(), 1641);
         return QuitStartUp();
     }
-    LoadProgramOptions();
+    LoadProgramOptions(ActiveBookshelf.profilePath);
     LoadImageInfoItems();
     ProgramState.SlideShowAutoPlay = ReadProfileInt("SlideShow", "AutoPlay", 0, ProgramState.ProfilePath);
     LoadPluginMenu();
@@ -590,7 +591,7 @@ void ExitApplication(void)
     FreeEditModule();
     SaveImageInfoItems();
     FreeViewerPopupList();
-    SaveProgramOptions();
+    SaveProgramOptions(ActiveBookshelf.active);
     FreeCommonResources();
     DeleteTempFiles();
     if (ProgramState.InstanceMutex)

@@ -1,12 +1,14 @@
 // The bookshelf main window: its class, creation, start-up timers, keys and its end.
-#include "bookshelf/Bookshelf.h"
-#include "app/AppMessages.h"
-#include "app/CommandLine.h"
-#include "app/HiddenAnimation.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "app/TempFiles.h"
-#include "app/WindowMessageTable.h"
+#include "Bookshelf.h"
+#include "HelpCommands.h"
+#include "AppMessages.h"
+#include "CommandLine.h"
+#include "HiddenAnimation.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
+#include "Progress.h"
+#include "WindowMessageTable.h"
 #include "Common.h"
 #include <string.h>
 
@@ -109,13 +111,13 @@ void PaintExplorerProgress(HDC dc)
 {
     if (!dc || !ExplorerState.statusBar)
         return;
-    if (ExplorerState.shownPercent < 0)
-        ExplorerState.shownPercent = 0;
-    if (ExplorerState.shownPercent > 100)
-        ExplorerState.shownPercent = 100;
+    if (ProgressState.shownPercent < 0)
+        ProgressState.shownPercent = 0;
+    if (ProgressState.shownPercent > 100)
+        ProgressState.shownPercent = 100;
     RECT r;
     GetClientRect(ExplorerState.statusBar, &r);
-    r.right = r.left + (r.right - r.left) * ExplorerState.shownPercent / 100;
+    r.right = r.left + (r.right - r.left) * ProgressState.shownPercent / 100;
     FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
@@ -188,7 +190,7 @@ static LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
 static LRESULT OnBookshelfCommand(HWND window, UINT, WPARAM wp, LPARAM)
 {
     ProgramState.MenuCommandPending = 0;
-    RunHelpCommand(window, LOWORD(wp), nullptr);
+    RunHelpCommand(window, LOWORD(wp));
     return 0;
 }
 

@@ -1,10 +1,10 @@
 // The album index: header versions, entries, the writer's golden bytes, reads of cut and old files,
 // the conversion of old versions and the probes.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "app/ProgramOptions.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumIndexFormat.h"
+#include "ProgramOptions.h"
 #include <string.h>
 
 static std::string HeaderBytes(const char* magic, int size, int frames)

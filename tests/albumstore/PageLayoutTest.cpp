@@ -1,9 +1,9 @@
 // Page layout files: golden bytes, the pattern table, the header sum, the album's PageCfg and the
 // built-in layouts the build makes.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/PageLayoutFile.h"
-#include "albumstore/PageLayoutFormat.h"
+#include "AlbumFolder.h"
+#include "PageLayoutFile.h"
+#include "PageLayoutFormat.h"
 #include <string.h>
 
 static std::string LayoutBytes(int frames, int patterns, uint32_t previewSize = 10)

@@ -1,9 +1,9 @@
 // Spread operations: re-laying, inserting, deleting and copying spreads, counted in frames and pages.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/SpreadOperations.h"
-#include "albumview/AlbumView.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "SpreadOperations.h"
+#include "AlbumView.h"
 #include <string.h>
 
 class SpreadOperationsTest : public AlbumStoreTest {

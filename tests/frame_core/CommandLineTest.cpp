@@ -1,7 +1,7 @@
 // Command-line forms and command files.
 #include "TestKit.h"
-#include "app/CommandLine.h"
-#include "app/ProgramState.h"
+#include "CommandLine.h"
+#include "ProgramState.h"
 #include <gtest/gtest.h>
 #include <string>
 

@@ -1,10 +1,10 @@
 // The bookshelf main window for real: class, title, start-up jobs, keys and its end.
 #include "FrameServicesFixture.h"
 #include "TestKit.h"
-#include "app/AppMessages.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "AppMessages.h"
+#include "ModalState.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>

@@ -1,9 +1,9 @@
 // Shelf folders: dense renumbering at start-up, the active shelf, album folders and names.
 #include "FrameServicesFixture.h"
 #include "TestKit.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "ProfileWriters.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
 #include <gtest/gtest.h>
 #include <vector>
 
