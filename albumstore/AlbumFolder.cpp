@@ -1,5 +1,6 @@
 // The album folder: <album folder of the shelf>\<n>, its unit files, item file paths and BGM.DAT.
 #include "AlbumFolder.h"
+#include "StringIds.h"
 #include "AlbumStoreHost.h"
 #include "AlbumRecord.h"
 #include "AlbumIndexFormat.h"
@@ -323,14 +324,14 @@ int AddAlbumBgm(const AlbumRecord* album, const char* source)
     while (n < BGM_MAX && GetAlbumBgm(album, tune, n))
         n++;
     if (n >= BGM_MAX) {
-        ShowError(ProgramState.BookshelfWindow, 1630);
+        ShowError(ProgramState.BookshelfWindow, IDS_TOO_MANY_BGM);
         return 0;
     }
     char copy[MAX_PATH];
     lstrcpynA(copy, folder, MAX_PATH);
     CatPath(copy, GetFileName(source));
     if (!GetUniqueFileName(copy) || !CopyFileA(source, copy, TRUE)) {
-        ShowError(ProgramState.BookshelfWindow, 1609);
+        ShowError(ProgramState.BookshelfWindow, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);

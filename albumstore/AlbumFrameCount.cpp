@@ -1,5 +1,6 @@
 // Growing an album by whole spreads of its layout, or cutting it back after a spread.
 #include "AlbumFrameCount.h"
+#include "StringIds.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
@@ -22,7 +23,7 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
     if (!album->items) {
         if (!ReadAlbumIndex(album, 0, 1, 0)) {
             HostResumeAlbumAnimation();
-            ShowError(owner, 1658);
+            ShowError(owner, IDS_PAGE_COUNT_FAILED);
             return 0;
         }
         loaded = 1;
@@ -59,10 +60,11 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
             for (int i = e; i < c; i++)
                 filled |= IsItemFilled(album, i);
             HostClearSelection(album);
-            int declined =
-                ask && filled &&
-                (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
-                 !AskQuestion(owner, 2024));
+            int declined = ask && filled &&
+                           (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album)
+                                                         ? IDS_FEWER_PAGES_DELETE_LINKED
+                                                         : IDS_FEWER_PAGES_KEEP_LINKED) ||
+                            !AskQuestion(owner, IDS_REALLY_RUN));
             if (!declined) {
                 for (int i = e; i < c; i++)
                     if (IsItemFilled(album, i))
@@ -86,6 +88,6 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
     if (loaded)
         WriteAlbumIndex(album, 1, 0, 1);
     if (!ok)
-        ShowError(owner, 1658);
+        ShowError(owner, IDS_PAGE_COUNT_FAILED);
     return ok;
 }

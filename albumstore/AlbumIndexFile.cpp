@@ -1,6 +1,7 @@
 // The album index on disk: reader, writer (always through MMalbum.tmp replaced in one step),
 // header rewrite, conversion of the oldest versions, and the probes into a closed album.
 #include "AlbumIndexFile.h"
+#include "StringIds.h"
 #include "AlbumIndexFormat.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
@@ -27,7 +28,7 @@ static HWND MessageOwner(const AlbumRecord* album)
 static void SetAsideAndReport(HWND owner, const char* path)
 {
     if (SetAsideDamagedFile(path))
-        ShowError(owner, 1659);
+        ShowError(owner, IDS_FILE_READ_FAILED);
 }
 
 struct WaitCursor {
@@ -126,7 +127,7 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     int parsed = ParseAlbumIndexImage(view.data, view.size, album->layoutType == 7, &image);
     if (parsed == -1) {
         CloseMappedFile(&view);
-        ShowError(MessageOwner(album), 1602);
+        ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (parsed == 0) {
@@ -142,7 +143,7 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
         CloseMappedFile(&view);
         FreeAlbumItems(album);
         album->frameCount = count;
-        ShowError(MessageOwner(album), 1602);
+        ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     ProgressScope bar(MessageOwner(album), progress, count);
@@ -184,7 +185,7 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
         FreePtr(&list);
         FreeAlbumItems(album);
         album->frameCount = count;
-        ShowError(MessageOwner(album), 1602);
+        ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (list)
@@ -291,7 +292,7 @@ int WriteAlbumIndex(AlbumRecord* album, int freeItems, int progress, int write)
         DeleteFileA(temp);
         if (freeItems)
             FreeAlbumItems(album);
-        ShowError(MessageOwner(album), 1609);
+        ShowError(MessageOwner(album), IDS_FILE_WRITE_FAILED);
         return 0;
     }
     album->partialIndexRead = 0;
@@ -332,7 +333,7 @@ int RewriteAlbumIndexHeader(HWND owner, AlbumRecord* album)
     AlbumIndexHeader* header = (AlbumIndexHeader*)AllocPtr(sizeof(AlbumIndexHeader));
     if (!header) {
         CloseMappedFile(&view);
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     // the bytes of a current header stay as read; an "MMalbu3" header becomes a current one
@@ -357,7 +358,7 @@ int RewriteAlbumIndexHeader(HWND owner, AlbumRecord* album)
         ok = ReplaceFileWith(temp, path);
     if (!ok) {
         DeleteFileA(temp);
-        ShowError(owner, 1609);
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     return 1;

@@ -1,6 +1,7 @@
 // The album table: one block of records that grows and shrinks in 1 MiB steps, and the operations
 // that append, insert, delete and move albums with their numbered folders.
 #include "AlbumRecord.h"
+#include "StringIds.h"
 #include "AlbumTableStartup.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
@@ -103,7 +104,7 @@ int AppendNewAlbum(HWND owner, const AlbumRecord* model)
         return 0;
     AlbumRecord* fresh = (AlbumRecord*)AllocPtr(sizeof(AlbumRecord));
     if (!fresh) {
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (model) {
@@ -148,7 +149,7 @@ int AppendNewAlbum(HWND owner, const AlbumRecord* model)
     if (!ResizeAlbumTable(count + 1)) {
         HostResumeAlbumAnimation();
         FreePtr(&fresh);
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     memcpy(&AlbumTable.records[count], fresh, sizeof(AlbumRecord));
@@ -213,7 +214,7 @@ int DeleteAlbum(HWND owner, int n)
     if (!RemoveAlbumFolder(n)) {
         // the folders no longer match the records: keep the table and say so
         HostResumeAlbumAnimation();
-        ShowError(owner, 1609);
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     FreeAlbumItems(album);
@@ -268,14 +269,14 @@ int MoveAlbum(int from, int to)
     lstrcpynA(temp, HostGetShelfAlbumFolder(), MAX_PATH);
     CatPath(temp, "temp");
     if (!saved) {
-        ShowError(nullptr, 1602);
+        ShowError(nullptr, IDS_OUT_OF_MEMORY);
     } else {
         memcpy(saved, &AlbumTable.records[from], sizeof(AlbumRecord));
         DeleteAllFilesUnderDir(temp);
         RemoveDirectoryA(temp);
         GetNumberedAlbumFolder(from, folder);
         if (!RenameFolderPath(folder, temp)) {
-            ShowError(nullptr, 1661);
+            ShowError(nullptr, IDS_ALBUM_FOLDER_MOVE_FAILED);
         } else {
             // Slot "free" has neither record nor folder; each step fills it from its neighbour.
             int step = from > to ? -1 : 1, free = from;
@@ -288,7 +289,7 @@ int MoveAlbum(int from, int to)
             if (!PlaceMovedAlbum(saved, free, temp))
                 ok = 0;
             if (!ok)
-                ShowError(nullptr, 1661);
+                ShowError(nullptr, IDS_ALBUM_FOLDER_MOVE_FAILED);
             else
                 HostRenumberAlbumImageWindows(from, to);
         }

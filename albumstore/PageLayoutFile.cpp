@@ -1,5 +1,6 @@
 // Page layout files on disk: tests, reads, install, the header sum, writing a spread, drawing patterns.
 #include "PageLayoutFile.h"
+#include "StringIds.h"
 #include "PageLayoutFormat.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
@@ -40,7 +41,7 @@ int InstallLayoutFile(const char* path)
     if (!IsPageLayoutFile(path))
         return 0;
     if (IsRestrictedUser()) {
-        ShowError(GetFocus(), 1622);
+        ShowError(GetFocus(), IDS_RESTRICTED_USER_DESIGN);
         return 0;
     }
     char target[MAX_PATH];
@@ -89,7 +90,7 @@ static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImag
         return 0;
     if (!OpenMappedFile(path, view)) {
         if (reportOpenFailure)
-            ShowError(LayoutMessageOwner(album), 1659);
+            ShowError(LayoutMessageOwner(album), IDS_FILE_READ_FAILED);
         return -1;
     }
     if (ParsePageLayout(view->data, view->size, image))
@@ -100,7 +101,7 @@ static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImag
         return -1;
     // a wrong magic: kept aside, and the album goes on with the built-in frames
     if (SetAsideDamagedFile(path))
-        ShowError(LayoutMessageOwner(album), 1659);
+        ShowError(LayoutMessageOwner(album), IDS_FILE_READ_FAILED);
     return 0;
 }
 
@@ -332,7 +333,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     if (!frames || !records) {
         FreePtr(&frames);
         FreePtr(&records);
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     int filled = 0;
@@ -341,7 +342,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
         frames[i].transparent = (COLORREF)-1;
         filled += IsItemFilled(album, first + i) ? 1 : 0;
     }
-    int patternMode = filled > 0 && filled < n && AskQuestion(owner, 2005);
+    int patternMode = filled > 0 && filled < n && AskQuestion(owner, IDS_SAVE_PAGE_PATTERN);
     int pictures = 0;
     if (patternMode)
         for (int i = 0; i < n; i++)
@@ -384,7 +385,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     int ok = 0;
     char temp[MAX_PATH];
     if (!image) {
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
     } else if (!CreateZelmioTempFileName(ProgramState.TempFolder, temp)) {
         ShowFileCreateError(owner, temp);
     } else {
@@ -399,7 +400,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
                 ok = CopyFileA(temp, dest, FALSE) != 0;
             DeleteFileA(temp);
             if (!ok)
-                ShowError(owner, 1609);
+                ShowError(owner, IDS_FILE_WRITE_FAILED);
         }
     }
     FreePtr(&image);

@@ -1,6 +1,7 @@
 // Spread operations: re-lay an album from its layout, insert or delete a spread, copy a spread's
 // arrangement to the following spreads.
 #include "SpreadOperations.h"
+#include "StringIds.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumFileIO.h"
@@ -70,7 +71,7 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
             album->spreadFirstItem = 0;
             album->focusItem = 0;
         } else {
-            ShowError(SpreadMessageOwner(album), 1602);
+            ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
         }
     }
     FreePtr(&frameSpecs);
@@ -98,7 +99,7 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
     if (source[0]) {
         MappedFile view;
         if (!OpenMappedFile(source, &view)) {
-            ShowError(SpreadMessageOwner(album), 1659);
+            ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
             return 0;
         }
         PageLayoutImage image;
@@ -122,11 +123,11 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
         // a wrong magic: the album's own layout is kept aside and the built-in frames follow;
         // a library file is left where it is
         if (lstrcmpiA(source, pageCfg) != 0) {
-            ShowError(SpreadMessageOwner(album), 1659);
+            ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
             return 0;
         }
         if (SetAsideDamagedFile(source))
-            ShowError(SpreadMessageOwner(album), 1659);
+            ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
     }
     FrameSpec builtin[BUILTIN_FRAME_COUNT];
     GetBuiltinFrameSpecs(builtin);
@@ -156,7 +157,7 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
         uint16_t page = first < count ? album->items[first].frameSpec.page
                                       : (count ? (uint16_t)(album->items[count - 1].frameSpec.page + 2) : 0);
         if (!ResizeAlbumItems(album, count + a)) {
-            ShowError(SpreadMessageOwner(album), 1602);
+            ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
             ok = 0;
         } else {
             MoveAlbumItems(album, first + a, first, count - first);
@@ -196,9 +197,10 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
         int filled = 0;
         for (int i = first; i < first + b; i++)
             filled |= IsItemFilled(album, i);
-        if (filled &&
-            (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
-             !AskQuestion(owner, 2024)))
+        if (filled && (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album)
+                                                    ? IDS_FEWER_PAGES_DELETE_LINKED
+                                                    : IDS_FEWER_PAGES_KEEP_LINKED) ||
+                       !AskQuestion(owner, IDS_REALLY_RUN)))
             return 1;
     }
     if (b >= count)
@@ -245,12 +247,12 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     int n = CountSpreadItems(album, first);
     if (n == 0 || first + n >= album->frameCount)
         return 1;
-    if (ask && !ConfirmOperation(SpreadMessageOwner(album), 1843))
+    if (ask && !ConfirmOperation(SpreadMessageOwner(album), IDS_APPLY_LAYOUT_TO_FOLLOWING))
         return 1;
     HostDestroyImageWindowsOfAlbum(number);
     AlbumItemRecord* templ = (AlbumItemRecord*)AllocPtr(sizeof(AlbumItemRecord) * (size_t)n);
     if (!templ) {
-        ShowError(SpreadMessageOwner(album), 1602);
+        ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     memcpy(templ, album->items + first, sizeof(AlbumItemRecord) * (size_t)n);
@@ -259,7 +261,7 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     // grow by exactly the frames that make whole spreads of this arrangement
     if (wanted != album->frameCount && !ResizeAlbumItems(album, wanted)) {
         FreePtr(&templ);
-        ShowError(SpreadMessageOwner(album), 1602);
+        ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));

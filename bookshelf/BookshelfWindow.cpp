@@ -1,5 +1,8 @@
 // The bookshelf main window: its class, creation, start-up timers, keys and its end.
 #include "Bookshelf.h"
+#include "CommandIds.h"
+#include "StringIds.h"
+#include "TimerIds.h"
 #include "HelpCommands.h"
 #include "AppMessages.h"
 #include "CommandLine.h"
@@ -14,15 +17,7 @@
 
 ExplorerStateRecord ExplorerState;
 
-enum {
-    TIMER_COMMANDFILE = 12,
-    TIMER_PENDINGFILES = 16,
-    TIMER_CARDJOB = 18,
-    JOB_TIMER_PERIOD = 2500,
-    COMMAND_SLIDESHOW = 20110,
-    STRING_UNNAMED_SHELF = 2480,
-    STRING_RESOURCE_FAILED = 1641,
-};
+enum { JOB_TIMER_PERIOD = 2500 };
 
 // Set while CreateBookshelfWindow runs: a window destroyed then does not end the program.
 static int BookshelfCreating;
@@ -128,7 +123,7 @@ static void GetBookshelfTitle(char* out, int size)
     if (ActiveBookshelf.name[0])
         lstrcpynA(name, ActiveBookshelf.name, sizeof(name));
     else
-        LoadProgramString(STRING_UNNAMED_SHELF, name, sizeof(name));
+        LoadProgramString(IDS_UNNAMED_SHELF, name, sizeof(name));
     lstrcpynA(out, ProgramState.ProgramTitle, size);
     int used = lstrlenA(out);
     if (used < size - 1)
@@ -190,7 +185,7 @@ static LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
 static LRESULT OnBookshelfCommand(HWND window, UINT, WPARAM wp, LPARAM)
 {
     ProgramState.MenuCommandPending = 0;
-    RunHelpCommand(window, LOWORD(wp));
+    RunHelpCommand(window, LOWORD(wp), nullptr);
     return 0;
 }
 
@@ -273,7 +268,7 @@ static void PostStartUpJobs(HWND window)
         PostMessageA(window, UM_SCANNERLAUNCH, GlobalAddAtomA(ProgramState.StiDeviceName),
                      GlobalAddAtomA(ProgramState.StiEventName));
     if (ProgramState.SlideShowAutoPlay)
-        PostMessageA(window, WM_COMMAND, COMMAND_SLIDESHOW, 0);
+        PostMessageA(window, WM_COMMAND, IDM_SLIDESHOW, 0);
     if (ProgramState.CardJobDrive)
         SetTimer(window, TIMER_CARDJOB, JOB_TIMER_PERIOD, nullptr);
     if (ProgramState.CommandFileMode)
@@ -285,7 +280,7 @@ static void PostStartUpJobs(HWND window)
 HWND CreateBookshelfWindow(void)
 {
     if (!RegisterBookshelfClass()) {
-        ShowError(GetFocus(), STRING_RESOURCE_FAILED);
+        ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
         return nullptr;
     }
     RECT r = StartRectangle();

@@ -1,5 +1,6 @@
 // The bookshelves: dense shelf folders data, data1, data2 ... of the data folder, and the active one.
 #include "Bookshelf.h"
+#include "StringIds.h"
 #include "PathFolders.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -364,7 +365,7 @@ int OpenBookshelf(HWND owner, int)
         return 1;
     if (!EnsureFolder(ProgramState.TempFolder) || !EnsureFolder(ActiveBookshelf.shelfFolder) ||
         !EnsureFolder(ActiveBookshelf.albumFolder)) {
-        ShowError(owner, 1609);
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     return 1;

@@ -25,3 +25,14 @@ function(zelmio_folder_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${L_USES})
 endfunction()
+
+# zelmio_check_exports(<dll target> <.def file>): after each link, the DLL must export exactly the
+# .def file's names, undecorated.
+function(zelmio_check_exports tgt def)
+  if(CMAKE_OBJDUMP)
+    add_custom_command(TARGET ${tgt} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DDLL=$<TARGET_FILE:${tgt}> -DDEF=${def}
+              -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake
+      VERBATIM)
+  endif()
+endfunction()

@@ -1,5 +1,9 @@
 // Command line forms, command files and the handlers of forwarded jobs.
 #include "CommandLine.h"
+#include "CommandIds.h"
+#include "MutexNames.h"
+#include "TimerIds.h"
+#include "StringIds.h"
 #include "AppMessages.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -10,8 +14,6 @@
 #include <string.h>
 
 CommandFileJobRecord CommandFileJob;
-
-enum { TIMER_COMMANDFILE = 12, TIMER_PENDINGFILES = 16, TIMER_CARDJOB = 18 };
 
 int TakeGlobalAtomText(WPARAM atom, char* out, int size)
 {
@@ -128,16 +130,24 @@ static const struct {
     const char* name;
     int id;
 } kOperations[] = {
-    { "SEND_MAIL", 20604 },     { "ALBUM_MAKE", 20685 },     { "ALBUM_ADD", 20706 },
-    { "ALBUM_DLG", 20707 },     { "POSTCARD", 20603 },       { "CALENDAR", 20606 },
-    { "TOVRAL_I_MODE", 20701 }, { "TOVRAL_J_PHONE", 20702 }, { "TOVRAL_H", 20703 },
-    { "TOVRAL_EZWEB", 20704 },  { "WALLPAPER", 20035 },      { "SLIDESHOW", 20110 },
+    { "SEND_MAIL", IDM_MAIL_PICTURE },
+    { "ALBUM_MAKE", IDM_MAKE_ALBUM_OF_FILES },
+    { "ALBUM_ADD", IDM_ADD_FILES_TO_ALBUM },
+    { "ALBUM_DLG", IDM_ASK_ALBUM_FOR_FILES },
+    { "POSTCARD", IDM_PRINT_POSTCARDS },
+    { "CALENDAR", IDM_PRINT_CALENDAR },
+    { "TOVRAL_I_MODE", IDM_MAIL_MOBILE_I_MODE },
+    { "TOVRAL_J_PHONE", IDM_MAIL_MOBILE_J_PHONE },
+    { "TOVRAL_H", IDM_MAIL_MOBILE_H },
+    { "TOVRAL_EZWEB", IDM_MAIL_MOBILE_EZWEB },
+    { "WALLPAPER", IDM_WALLPAPER },
+    { "SLIDESHOW", IDM_SLIDESHOW },
 };
 
 int ReadCommandFile(const char* path)
 {
     if (ProgramState.ModalBusy) {
-        ShowError(GetFocus(), 1752);
+        ShowError(GetFocus(), IDS_BUSY);
         DeleteCommandTemp();
         return -1;
     }
@@ -234,7 +244,7 @@ LRESULT OnForwardedCardJob(HWND hwnd, UINT, WPARAM wp, LPARAM)
     ProgramState.CardJobDrive = strlen(text) >= 6 ? text[5] : 0;
     if (!ProgramState.CardJobDrive)
         return 0;
-    CreateJobMutexes(ProgramState.CardJobMutexes, "DCF_VestorinIsWorkingNow");
+    CreateJobMutexes(ProgramState.CardJobMutexes, MUTEX_CARD_JOB);
     SetTimer(hwnd, TIMER_CARDJOB, 1500, nullptr);
     return 0;
 }
@@ -255,7 +265,7 @@ LRESULT OnForwardedCommandFile(HWND hwnd, UINT, WPARAM wp, LPARAM)
     if (wp)
         GlobalDeleteAtom((ATOM)wp);
     if (CommandFileJob.count) {
-        CreateJobMutexes(ProgramState.CommandFileMutexes, "VestorinIsWorkingNow");
+        CreateJobMutexes(ProgramState.CommandFileMutexes, MUTEX_COMMAND_FILE_JOB);
         SetTimer(hwnd, TIMER_COMMANDFILE, 1500, nullptr);
     }
     return 0;

@@ -1,5 +1,7 @@
 // The help menu: help pages, the home page, the About box and the version text.
 #include "HelpCommands.h"
+#include "CommandIds.h"
+#include "StringIds.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
 #include "ProfileWriters.h"
@@ -10,7 +12,7 @@
 void OpenHelpPage(HWND owner, const char* page)
 {
     if (!ProgramState.BrowserPath[0]) {
-        ShowError(owner, 1704);
+        ShowError(owner, IDS_NO_BROWSER);
         return;
     }
     char commandLine[MAX_PATH * 2 + 8];
@@ -28,7 +30,7 @@ static int ReadUrl(const char* section, char* url)
 int OpenUrlFromUrlFile(HWND owner, const char* section)
 {
     if (!ProgramState.BrowserPath[0]) {
-        ShowError(owner, 1704);
+        ShowError(owner, IDS_NO_BROWSER);
         return 0;
     }
     char url[128];
@@ -46,7 +48,7 @@ static void OpenHomePage(HWND owner)
     char url[128];
     ReadUrl("vestorin", url);
     if (!ProgramState.BrowserPath[0]) {
-        ShowError(owner, 1703);
+        ShowError(owner, IDS_NO_BROWSER_FOR_HELP);
         return;
     }
     char commandLine[MAX_PATH + 160];
@@ -68,21 +70,21 @@ static void ShowAbout(HWND owner)
 static void ShowVersionText(HWND owner)
 {
     char rights[512], label[128], text[1024];
-    LoadProgramString(1120, label, sizeof(label));
-    LoadProgramString(1204, rights, sizeof(rights));
+    LoadProgramString(IDS_COPYRIGHT_LABEL, label, sizeof(label));
+    LoadProgramString(IDS_COPYRIGHT_TEXT, rights, sizeof(rights));
     wsprintfA(text, "%s\r\n    %s    %s", label, ProgramState.ProgramTitle, rights);
     ShowInformationText(owner, text);
 }
 
-int RunHelpCommand(HWND owner, int id)
+int RunHelpCommand(HWND owner, int id, void*)
 {
     switch (id) {
-    case 20318: OpenHomePage(owner); return 1;
-    case 20319:
-    case 20338: OpenHelpPage(owner, "index.htm"); return 1;
-    case 20700: OpenHelpPage(owner, "plugin.htm"); return 1;
-    case 20320: ShowAbout(owner); return 1;
-    case 20321: ShowVersionText(owner); return 1;
+    case IDM_HOME_PAGE: OpenHomePage(owner); return 1;
+    case IDM_HELP_INDEX:
+    case IDM_MENU_SHEET_HELP: OpenHelpPage(owner, "index.htm"); return 1;
+    case IDM_PLUGIN_HELP: OpenHelpPage(owner, "plugin.htm"); return 1;
+    case IDM_ABOUT: ShowAbout(owner); return 1;
+    case IDM_VERSION: ShowVersionText(owner); return 1;
     }
     return 0;
 }

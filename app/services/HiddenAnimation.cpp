@@ -1,12 +1,12 @@
 // The hidden animation: five pictures bounce over a black screen, leaving their trail.
 #include "HiddenAnimation.h"
+#include "TimerIds.h"
 #include "ProgramState.h"
 #include "Common.h"
 #include <math.h>
 #include <stdlib.h>
 
 static const char kClassName[] = "PLOV_BIPO_WND";
-enum { HIDDEN_TIMER = 1 };
 
 // Two alternative gates of four keys each; none of them is part of an accelerator.
 static const BYTE kGateA[4] = { VK_CONTROL, VK_SHIFT, 'Q', 'J' };
@@ -92,12 +92,12 @@ static void DrawPicture(HWND window, const void* dib, int x, int y)
 
 static int StartTimer(HWND window)
 {
-    return SetTimer(window, HIDDEN_TIMER, (UINT)HiddenAnimationPeriod(Hidden.tick), nullptr) != 0;
+    return SetTimer(window, TIMER_HIDDEN_ANIMATION, (UINT)HiddenAnimationPeriod(Hidden.tick), nullptr) != 0;
 }
 
 static void OnHiddenTimer(HWND window)
 {
-    KillTimer(window, HIDDEN_TIMER);
+    KillTimer(window, TIMER_HIDDEN_ANIMATION);
     int sx = 1 + rand() % 3, sy = 1 + rand() % 3;
     StepHiddenAnimation(&Hidden.motion, sx, sy, ProgramState.ScreenSize.cx, ProgramState.ScreenSize.cy);
     DrawPicture(window, Hidden.pictures[HiddenAnimationFrame(Hidden.tick)], Hidden.motion.x, Hidden.motion.y);
@@ -128,7 +128,7 @@ LRESULT CALLBACK HiddenAnimationWndProc(HWND window, UINT msg, WPARAM wp, LPARAM
         return 0;
     }
     case WM_TIMER:
-        if (wp == HIDDEN_TIMER)
+        if (wp == TIMER_HIDDEN_ANIMATION)
             OnHiddenTimer(window);
         return 0;
     case WM_KEYDOWN:
@@ -137,7 +137,7 @@ LRESULT CALLBACK HiddenAnimationWndProc(HWND window, UINT msg, WPARAM wp, LPARAM
         // fall through
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        KillTimer(window, HIDDEN_TIMER);
+        KillTimer(window, TIMER_HIDDEN_ANIMATION);
         PostMessageA(window, WM_CLOSE, 0, 0);
         return 0;
     case WM_DESTROY:

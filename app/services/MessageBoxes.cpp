@@ -1,6 +1,7 @@
 // The program's message boxes by string id or text: the progress window hidden and the modal state held
 // around each, and the plainest modal dialog.
 #include "MessageBoxes.h"
+#include "StringIds.h"
 #include "ModalState.h"
 #include "ProgramState.h"
 #include "Common.h"
@@ -105,7 +106,7 @@ void ShowFileCreateError(HWND owner, const char* path)
 {
     char format[1024];
     char text[1024 + MAX_PATH];
-    LoadProgramString(1437, format, sizeof(format));
+    LoadProgramString(IDS_FILE_CREATE_FAILED, format, sizeof(format));
     snprintf(text, sizeof(text), format, path);
     ShowErrorText(owner, text);
 }

@@ -1,6 +1,7 @@
 // Profile access through the private-profile functions: writers that leave a read-only data
 // folder alone, readers that fall back to a default; and small services shared by many windows.
 #include "ProfileWriters.h"
+#include "StringIds.h"
 #include "CommandLine.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -288,5 +289,5 @@ void CheckMediaPlayerVersion(void)
         (MediaPlayerNewEnough(programFiles, "Mplayer2.exe", system) ||
          MediaPlayerNewEnough(programFiles, "wmplayer.exe", system)))
         return;
-    ShowInformation(GetFocus(), 1224);
+    ShowInformation(GetFocus(), IDS_OLD_MEDIA_PLAYER);
 }

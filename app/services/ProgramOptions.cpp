@@ -1,6 +1,7 @@
 // Program options: loaded from Profile.dat once, taking over what older versions kept in the
 // active shelf's BKSPROF.DAT, and written back through the profile writers.
 #include "ProgramOptions.h"
+#include "CommandIds.h"
 #include "ProfileWriters.h"
 #include "ProgramState.h"
 #include "Common.h"
@@ -358,7 +359,7 @@ static void SaveRecentCommandList(int index, const int* list, const char* P)
     for (; n < RECENT_COMMAND_COUNT; n++) {
         int id = list[n];
         // plug-in ids change from run to run
-        if (id == 0 || (id >= 15000 && id <= 19999))
+        if (id == 0 || (id >= IDM_PLUGIN_FIRST && id <= IDM_PLUGIN_LAST))
             break;
         char key[32];
         wsprintfA(key, "%s%d", kRecentListKeys[index], n);

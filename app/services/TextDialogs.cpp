@@ -1,5 +1,6 @@
 // The two text-entry dialogs (editing a text, adding a page text) and fitting a font to a box.
 #include "ProfileWriters.h"
+#include "StringIds.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"
@@ -84,7 +85,7 @@ static int TakeEditText(HWND dialog, TextEntryRecord* record)
     if (!record->text || GetPtrLen(record->text) < need) {
         char* grown = (char*)ReAllocPtr(record->text, need);
         if (!grown) {
-            ShowError(dialog, 1602);
+            ShowError(dialog, IDS_OUT_OF_MEMORY);
             return 0;
         }
         record->text = grown;
@@ -147,11 +148,11 @@ static void OnAddTextOk(HWND dialog)
     }
     if (record->orientation == 2) {
         if (lstrlenA(record->text) > FREE_TEXT_LIMIT) {
-            ShowInformation(dialog, 1253);
+            ShowInformation(dialog, IDS_FREE_TEXT_TOO_LONG);
             return;
         }
         if (strstr(record->text, "\r\n")) {
-            ShowInformation(dialog, 1243);
+            ShowInformation(dialog, IDS_FREE_TEXT_HAS_NEWLINE);
             return;
         }
     }

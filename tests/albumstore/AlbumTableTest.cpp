@@ -1,5 +1,6 @@
 // The album table: appending, inserting, moving and deleting albums keeps records and folders in step.
 #include "AlbumStoreFixture.h"
+#include "StringIds.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumIndexFormat.h"
@@ -95,7 +96,7 @@ TEST_F(AlbumTableTest, AFailedFolderMoveIsReportedAndLosesNothing)
     // a file where the parking folder "temp" would go keeps the album from leaving its folder
     WriteAll(albums_ + "\\temp", "in the way");
     EXPECT_FALSE(MoveAlbum(2, 0));
-    EXPECT_TRUE(boxes.Saw(1661));
+    EXPECT_TRUE(boxes.Saw(IDS_ALBUM_FOLDER_MOVE_FAILED));
     ExpectOrder({ "album0", "album1", "album2" });
     EXPECT_EQ("in the way", ReadAll(albums_ + "\\temp"));
 }

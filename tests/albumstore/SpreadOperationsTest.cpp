@@ -1,5 +1,6 @@
 // Spread operations: re-laying, inserting, deleting and copying spreads, counted in frames and pages.
 #include "AlbumStoreFixture.h"
+#include "StringIds.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "SpreadOperations.h"
@@ -157,7 +158,7 @@ TEST_F(SpreadOperationsTest, DeclinedDeletionChangesNothing)
     ASSERT_TRUE(DeleteCurrentSpread(album, 1));
     EXPECT_EQ(8, album->frameCount);
     EXPECT_TRUE(Exists(AlbumFile(0, "item0.jpg")));
-    EXPECT_TRUE(boxes.Saw(1835));
+    EXPECT_TRUE(boxes.Saw(IDS_FEWER_PAGES_KEEP_LINKED));
     FreeAlbumItems(album);
 }
 

@@ -1,5 +1,6 @@
 // The profile writers and readers, the extension table, folders and the command-file clean-up.
 #include "OptionsFixture.h"
+#include "CommandIds.h"
 #include "CommandLine.h"
 #include "ProfileWriters.h"
 #include "ProgramOptions.h"
@@ -251,7 +252,7 @@ TEST_F(ProfileWritersTest, CommandTempIsClearedAndTheJobEnded)
     testkit::WriteFileBytes(temp + "\\other.tmp", "y");
     CommandFileJob.files = (char*)AllocPtr(MAX_PATH);
     CommandFileJob.count = 1;
-    CommandFileJob.operation = 20110;
+    CommandFileJob.operation = IDM_SLIDESHOW;
     ProgramState.CommandFileMode = 1;
     CreateJobMutexes(ProgramState.CommandFileMutexes, "ZelmioOptionsTestJob");
     ASSERT_NE(nullptr, ProgramState.CommandFileMutexes[0]);

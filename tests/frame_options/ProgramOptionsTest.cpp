@@ -1,5 +1,6 @@
 // Loading and saving the program options, with the keys older versions left in BKSPROF.DAT.
 #include "OptionsFixture.h"
+#include "CommandIds.h"
 #include "ProgramOptions.h"
 #include "ProfileWriters.h"
 #include "Common.h"
@@ -148,7 +149,7 @@ TEST_F(ProgramOptionsTest, RecentListStopsAtPluginCommandAndForgetsOlderTail)
     memset(&RecentCommandLists, 0, sizeof(RecentCommandLists));
     RecentCommandLists.album[0] = 20077;
     RecentCommandLists.album[1] = 15003;
-    RecentCommandLists.album[2] = 20110;
+    RecentCommandLists.album[2] = IDM_SLIDESHOW;
     RecentCommandLists.image[0] = 20034;
     RecentCommandLists.image[1] = 19999;
     SaveProgramOptions(TestActiveShelf);
@@ -432,7 +433,7 @@ TEST_F(ProgramOptionsTest, ReadOnlyDataFolderChangesNoFile)
     EXPECT_EQ(0, ProgramOptions.Animate); // still read from the shelf
     EXPECT_EQ(6, ProgramOptions.MenuRec);
     ProgramOptions.Animate = 1;
-    RecentCommandLists.album[0] = 20110;
+    RecentCommandLists.album[0] = IDM_SLIDESHOW;
     SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ(p, testkit::ReadFileBytes(t.profile));
     EXPECT_EQ(b, testkit::ReadFileBytes(t.shelf));

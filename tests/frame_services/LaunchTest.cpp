@@ -1,5 +1,6 @@
 // Command lines for other programs, and running one and waiting for it.
 #include "FrameServicesFixture.h"
+#include "CommandIds.h"
 #include "ProgramLaunch.h"
 #include "HelpCommands.h"
 #include "TestKit.h"
@@ -88,9 +89,9 @@ TEST(CommandLines, HelpCommandsAreTakenOthersAreNot)
     // an installation without the launcher: About is taken and starts nothing
     std::string root = testkit::ScratchFolder("launch-ids");
     UseDataFolder(root);
-    EXPECT_EQ(1, RunHelpCommand(nullptr, 20320));
-    EXPECT_EQ(0, RunHelpCommand(nullptr, 20110));
-    EXPECT_EQ(0, RunHelpCommand(nullptr, 0));
+    EXPECT_EQ(1, RunHelpCommand(nullptr, IDM_ABOUT, nullptr));
+    EXPECT_EQ(0, RunHelpCommand(nullptr, IDM_SLIDESHOW, nullptr));
+    EXPECT_EQ(0, RunHelpCommand(nullptr, 0, nullptr));
 }
 
 LRESULT CALLBACK CountingProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)

@@ -1,6 +1,7 @@
 // A second start hands its job to the running instance through private messages with global atoms.
 // The test process plays the running instance: it holds the instance mutex and a bookshelf window.
 #include "TestKit.h"
+#include "InstanceNames.h"
 #include "AppMessages.h"
 #include <gtest/gtest.h>
 #include <string>
