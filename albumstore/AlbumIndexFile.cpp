@@ -120,18 +120,18 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     GetAlbumIndexPath(album, path);
     if (!path[0])
         return 0;
-    MappedFile view;
+    ScopedMappedFile mapped;
+    MappedFile& view = mapped.view;
     if (!OpenMappedFile(path, &view))
         return 0;
     AlbumIndexImage image;
     int parsed = ParseAlbumIndexImage(view.data, view.size, album->layoutType == 7, &image);
     if (parsed == -1) {
-        CloseMappedFile(&view);
         ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (parsed == 0) {
-        CloseMappedFile(&view);
+        mapped.Close(); // the damaged file is moved aside
         SetAsideAndReport(MessageOwner(album), path);
         return 0;
     }
@@ -140,7 +140,6 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     album->frameCount = 0;
     if (!ResizeAlbumItems(album, count)) {
         FreeAlbumIndexImage(&image);
-        CloseMappedFile(&view);
         FreeAlbumItems(album);
         album->frameCount = count;
         ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
@@ -179,7 +178,7 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     AlbumIndexHeader header = image.header;
     int partial = parsed == 2;
     FreeAlbumIndexImage(&image);
-    CloseMappedFile(&view);
+    mapped.Close();
     if (!ok) {
         // a part of the album for want of memory would be written back short: load nothing
         FreePtr(&list);

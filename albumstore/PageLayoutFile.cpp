@@ -1,5 +1,6 @@
 // Page layout files on disk: tests, reads, install, the header sum, writing a spread, drawing patterns.
 #include "PageLayoutFile.h"
+#include "WindowSnapshot.h"
 #include "StringIds.h"
 #include "PageLayoutFormat.h"
 #include "AlbumRecord.h"

@@ -17,8 +17,10 @@ void TakeInstallFolder(char* out)
     while (*p && _strnicmp(p, "ZELMIO.BIN", 10) != 0 && n + 1 < MAX_PATH)
         out[n++] = *p++;
     out[n] = 0;
-    if (n >= 2 && out[n - 1] == '\\' && out[n - 2] != ':')
-        out[n - 1] = 0;
+    // a trailing '\\' goes, but not a drive root's; 0x5C may be a trail byte
+    char* last = FindLastBackslash(out);
+    if (last && !last[1] && last > out && last[-1] != ':')
+        *last = 0;
 }
 
 static void SeedDataFolder(void)

@@ -1,5 +1,7 @@
 // The life of the main program: start-up in its phases, the main window and shutdown.
 #include "StartUp.h"
+#include "ProgramFolders.h"
+#include "MediaPlayerCheck.h"
 #include "DataFolder.h"
 #include "InstanceHandOver.h"
 #include "InstanceName.h"
@@ -252,9 +254,9 @@ static int ReadInstallation(void)
     CatPath(yubin, "YUBIN.DAT");
     ProgramState.PresenceFlags.yubinFile = CheckFileExistence(yubin) == 1;
     if (ProgramState.ViewerMode && MyGetTempPath(ProgramState.TempFolder)) {
-        size_t n = strlen(ProgramState.TempFolder);
-        if (n > 3 && ProgramState.TempFolder[n - 1] == '\\')
-            ProgramState.TempFolder[n - 1] = 0;
+        char* last = FindLastBackslash(ProgramState.TempFolder);
+        if (last && !last[1] && last - ProgramState.TempFolder > 2)
+            *last = 0;
     }
     ProgramState.CdWriterKind = GetBsGoldPath(ProgramState.CdWriterPath);
     GetDefaultBrowserPath(ProgramState.BrowserPath);

@@ -1,5 +1,6 @@
 // The bookshelves: dense shelf folders data, data1, data2 ... of the data folder, and the active one.
 #include "Bookshelf.h"
+#include "ProgramFolders.h"
 #include "StringIds.h"
 #include "PathFolders.h"
 #include "ModalState.h"

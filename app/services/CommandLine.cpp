@@ -1,5 +1,6 @@
 // Command line forms, command files and the handlers of forwarded jobs.
 #include "CommandLine.h"
+#include "ProgramFolders.h"
 #include "CommandIds.h"
 #include "MutexNames.h"
 #include "TimerIds.h"

@@ -13,6 +13,7 @@ int ParseCommandLine(const char* text);
 int MakeCommandFileFromArgs(char* text); // text rewritten to the command file's path on 1
 int ReadCommandFile(const char* path);
 void FreeCommandFileJob(void);
+void DeleteCommandTemp(void); // ends the command-file job and empties its CMDTEMP folder
 void FreePendingFiles(void);
 int AppendPendingFile(const char* path);
 void CreateJobMutexes(HANDLE* pair, const char* name);

@@ -1,13 +1,8 @@
 // Profile access through the private-profile functions: writers that leave a read-only data
-// folder alone, readers that fall back to a default; and small services shared by many windows.
+// folder alone, readers that fall back to a default.
 #include "ProfileWriters.h"
-#include "StringIds.h"
-#include "CommandLine.h"
-#include "ModalState.h"
-#include "MessageBoxes.h"
 #include "ProgramState.h"
 #include "Common.h"
-#include <shlobj.h>
 #include <limits.h>
 #include <string.h>
 
@@ -191,103 +186,4 @@ int ProfileHasKey(const char* section, const char* key, const char* file)
     char probe[8];
     GetPrivateProfileStringA(section, key, "\x01\x02", probe, sizeof(probe), file);
     return strcmp(probe, "\x01\x02") != 0;
-}
-
-// Files that never become album items.
-static const char* const kIgnoredExtensions[] = {
-    "EXE", "COM", "DLL", "DRV", "VXD", "TTF", "LIB", "H",   "BIN", "IBM", "C",   "CPP", "PBJ", "COD",
-    "HLP", "INI", "TXT", "DOC", "CNT", "PMX", "SYS", "LOG", "INF", "386", "DAT", "MID", "OCX", "FON",
-    "CHM", "EFX", "NLS", "QTC", "VBX", "CPL", "SCR", "REG", "GRP", "FNT", "SHW", "PT",  "AI",  "PPD",
-    "WRI", "MDB", "GID", "ACM", "RC",  "KEY", "ZIP", "LNK", "RES", "MVB", "RTF", "FLT", "8BE", "8BF",
-    "ACO", "LZH", "ADO", "DOT", "CFG", "DIR", "MDA", "PRT", "FMT", "XLS", "XLA", "PDF", "PPT", "VFT",
-    "VFX", "PAL", "FIO", "STM", "ACL", "PDB", "AX",  "CSV", "CSP", "FP5", "ABM", "ZBK", "BKS",
-};
-
-// ASCII only: a double-byte extension never matches.
-static int EqualsIgnoringCase(const char* a, const char* b)
-{
-    for (; *a && *b; a++, b++) {
-        char x = *a >= 'a' && *a <= 'z' ? (char)(*a - 32) : *a;
-        char y = *b >= 'a' && *b <= 'z' ? (char)(*b - 32) : *b;
-        if (x != y)
-            return 0;
-    }
-    return *a == *b;
-}
-
-int IsIgnoredExtension(const char* extension)
-{
-    if (!extension || !extension[0])
-        return 0;
-    for (const char* known : kIgnoredExtensions)
-        if (EqualsIgnoringCase(extension, known))
-            return 1;
-    return 0;
-}
-
-int CreateFolder(const char* path)
-{
-    // a viewer on a CD writes nothing and must not stop for it
-    if (ProgramState.ViewerMode)
-        return 1;
-    return CreateDirectoryA(path, nullptr) ? 1 : 0;
-}
-
-void DeleteCommandTemp(void)
-{
-    FreeCommandFileJob();
-    char folder[MAX_PATH];
-    lstrcpynA(folder, ProgramState.TempFolder, MAX_PATH);
-    if (folder[0]) {
-        CatPath(folder, "CMDTEMP");
-        if (CheckFileExistence(folder) == 2)
-            DeleteAllFilesUnderDir(folder);
-    }
-    CommandFileJob.operation = 0;
-    CloseJobMutexes(ProgramState.CommandFileMutexes);
-}
-
-enum { OS_OTHER, OS_95_OR_NT4, OS_98_ME_2000_XP };
-
-static int MediaPlayerSystemKind(void)
-{
-    OSVERSIONINFOA info = {};
-    info.dwOSVersionInfoSize = sizeof(info);
-    if (!GetVersionExA(&info))
-        return OS_OTHER;
-    if (info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && info.dwMajorVersion == 4)
-        return info.dwMinorVersion == 0 ? OS_95_OR_NT4 : OS_98_ME_2000_XP;
-    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 4)
-        return OS_95_OR_NT4;
-    if (info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5)
-        return OS_98_ME_2000_XP;
-    return OS_OTHER;
-}
-
-static int MediaPlayerNewEnough(const char* programFiles, const char* name, int system)
-{
-    char path[MAX_PATH];
-    lstrcpynA(path, programFiles, MAX_PATH);
-    CatPath(path, "windows media player");
-    CatPath(path, name);
-    DWORD ms = 0, ls = 0;
-    if (CheckFileExistence(path) != 1 || !GetProgramVersion(path, &ms, &ls))
-        return 0;
-    DWORD major = HIWORD(ms), minor = LOWORD(ms);
-    if (system == OS_95_OR_NT4)
-        return major > 6 || (major == 6 && minor >= 4);
-    return major >= 7;
-}
-
-void CheckMediaPlayerVersion(void)
-{
-    int system = MediaPlayerSystemKind();
-    if (system == OS_OTHER)
-        return;
-    char programFiles[MAX_PATH];
-    if (GetSystemFolderPath(CSIDL_PROGRAM_FILES, programFiles) &&
-        (MediaPlayerNewEnough(programFiles, "Mplayer2.exe", system) ||
-         MediaPlayerNewEnough(programFiles, "wmplayer.exe", system)))
-        return;
-    ShowInformation(GetFocus(), IDS_OLD_MEDIA_PLAYER);
 }

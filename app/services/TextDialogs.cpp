@@ -1,4 +1,5 @@
 // The two text-entry dialogs (editing a text, adding a page text) and fitting a font to a box.
+#include "TextDialogs.h"
 #include "ProfileWriters.h"
 #include "StringIds.h"
 #include "ModalState.h"

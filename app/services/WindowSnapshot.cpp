@@ -1,4 +1,5 @@
 // A picture of the bookshelf, an album window or a picture window, as the window paints itself.
+#include "WindowSnapshot.h"
 #include "ProfileWriters.h"
 #include "ProgramState.h"
 #include "Common.h"

@@ -1,5 +1,7 @@
 // The profile writers and readers, the extension table, folders and the command-file clean-up.
 #include "OptionsFixture.h"
+#include "IgnoredExtensions.h"
+#include "ProgramFolders.h"
 #include "CommandIds.h"
 #include "CommandLine.h"
 #include "ProfileWriters.h"

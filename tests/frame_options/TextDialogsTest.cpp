@@ -1,5 +1,7 @@
 // The text dialogs driven for real, fitting a font, and the window snapshot.
 #include "OptionsFixture.h"
+#include "TextDialogs.h"
+#include "WindowSnapshot.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
 #include "ProfileWriters.h"
