@@ -3,7 +3,7 @@
 ARCHS := x86_64 i686
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build test run $(addprefix build-,$(ARCHS))
+.PHONY: setup build test run bench $(addprefix build-,$(ARCHS))
 
 setup:
 	scripts/setup
@@ -17,6 +17,10 @@ $(addprefix build-,$(ARCHS)): build-%:
 
 test: build
 	scripts/run-tests
+
+# the benchmark programs of the x86_64 build; scripts/run-bench NAME runs one
+bench: build-x86_64
+	cmake --build build/x86_64 -j $(JOBS) --target bench
 
 run: setup
 	$(MAKE) build-x86_64

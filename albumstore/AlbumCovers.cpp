@@ -1,9 +1,9 @@
 // Cover files of an album: written from the cover style's resources when missing, old .JPG names
 // taken over, and composed into preview pictures of the whole set.
-#include "albumstore/AlbumCovers.h"
-#include "albumstore/AlbumFolder.h"
-#include "app/ProgramState.h"
-#include "app/design/AlbumDesignImages.h"
+#include "AlbumCovers.h"
+#include "AlbumFolder.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
 #include "Common.h"
 #include <stdio.h>
 #include <string.h>

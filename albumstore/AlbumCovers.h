@@ -1,7 +1,7 @@
 // An album's three cover files (front, back, spine), the cover styles of the album design pack or
 // the program, and the composed preview of a whole cover set.
 #pragma once
-#include "albumstore/AlbumRecord.h"
+#include "AlbumRecord.h"
 
 enum { COVER_STYLE_COUNT = 7 };
 

@@ -1,5 +1,5 @@
 // Read-only views of whole files, buffered writes and the one-step replacement of a file.
-#include "albumstore/AlbumFileIO.h"
+#include "AlbumFileIO.h"
 #include "Common.h"
 #include <string.h>
 

@@ -13,6 +13,16 @@ struct MappedFile {
 int OpenMappedFile(const char* path, MappedFile* view);
 void CloseMappedFile(MappedFile* view);
 
+// A mapped file closed at the end of its scope; Close() ends it sooner (before the file is renamed).
+struct ScopedMappedFile {
+    MappedFile view = {};
+    ScopedMappedFile() = default;
+    ScopedMappedFile(const ScopedMappedFile&) = delete;
+    ScopedMappedFile& operator=(const ScopedMappedFile&) = delete;
+    ~ScopedMappedFile() { CloseMappedFile(&view); }
+    void Close() { CloseMappedFile(&view); }
+};
+
 struct BufferedWriter {
     HANDLE file;
     uint8_t* buffer; // 64 KiB

@@ -1,13 +1,16 @@
 // The album folder: <album folder of the shelf>\<n>, its unit files, item file paths and BGM.DAT.
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "app/ProfileWriters.h"
-#include "bookshelf/Bookshelf.h"
+#include "AlbumFolder.h"
+#include "StringIds.h"
+#include "AlbumStoreHost.h"
+#include "AlbumRecord.h"
+#include "AlbumIndexFormat.h"
+#include "AlbumFileIO.h"
+#include "AlbumItemFiles.h"
+#include "AlbumItemMedia.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
+#include "ProfileWriters.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -17,7 +20,7 @@ void GetNumberedAlbumFolder(int n, char* out)
 {
     char number[16];
     wsprintfA(number, "%d", n);
-    lstrcpynA(out, ActiveBookshelf.albumFolder, MAX_PATH);
+    lstrcpynA(out, HostGetShelfAlbumFolder(), MAX_PATH);
     CatPath(out, number);
 }
 
@@ -321,14 +324,14 @@ int AddAlbumBgm(const AlbumRecord* album, const char* source)
     while (n < BGM_MAX && GetAlbumBgm(album, tune, n))
         n++;
     if (n >= BGM_MAX) {
-        ShowError(ProgramState.BookshelfWindow, 1630);
+        ShowError(ProgramState.BookshelfWindow, IDS_TOO_MANY_BGM);
         return 0;
     }
     char copy[MAX_PATH];
     lstrcpynA(copy, folder, MAX_PATH);
     CatPath(copy, GetFileName(source));
     if (!GetUniqueFileName(copy) || !CopyFileA(source, copy, TRUE)) {
-        ShowError(ProgramState.BookshelfWindow, 1609);
+        ShowError(ProgramState.BookshelfWindow, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);

@@ -1,16 +1,18 @@
 // The album index on disk: reader, writer (always through MMalbum.tmp replaced in one step),
 // header rewrite, conversion of the oldest versions, and the probes into a closed album.
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "app/ProgramState.h"
-#include "app/ProgramOptions.h"
-#include "app/ModalState.h"
-#include "app/Progress.h"
-#include "albumview/AlbumView.h"
+#include "AlbumIndexFile.h"
+#include "StringIds.h"
+#include "AlbumIndexFormat.h"
+#include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumFileIO.h"
+#include "PageLayoutLibrary.h"
+#include "AlbumStoreHost.h"
+#include "ProgramState.h"
+#include "ProgramOptions.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "Progress.h"
 #include <string.h>
 
 enum { PROGRESS_MIN_FRAMES = 128, COPY_PIECE = 0x100000 };
@@ -26,18 +28,13 @@ static HWND MessageOwner(const AlbumRecord* album)
 static void SetAsideAndReport(HWND owner, const char* path)
 {
     if (SetAsideDamagedFile(path))
-        ShowError(owner, 1659);
+        ShowError(owner, IDS_FILE_READ_FAILED);
 }
 
 struct WaitCursor {
     HCURSOR old;
     WaitCursor() : old(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
     ~WaitCursor() { SetCursor(old); }
-};
-
-struct AnimationPause {
-    AnimationPause() { SuspendAlbumAnimation(); }
-    ~AnimationPause() { ResumeAlbumAnimation(); }
 };
 
 struct ProgressScope {
@@ -123,18 +120,18 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     GetAlbumIndexPath(album, path);
     if (!path[0])
         return 0;
-    MappedFile view;
+    ScopedMappedFile mapped;
+    MappedFile& view = mapped.view;
     if (!OpenMappedFile(path, &view))
         return 0;
     AlbumIndexImage image;
     int parsed = ParseAlbumIndexImage(view.data, view.size, album->layoutType == 7, &image);
     if (parsed == -1) {
-        CloseMappedFile(&view);
-        ShowError(MessageOwner(album), 1602);
+        ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (parsed == 0) {
-        CloseMappedFile(&view);
+        mapped.Close(); // the damaged file is moved aside
         SetAsideAndReport(MessageOwner(album), path);
         return 0;
     }
@@ -143,10 +140,9 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     album->frameCount = 0;
     if (!ResizeAlbumItems(album, count)) {
         FreeAlbumIndexImage(&image);
-        CloseMappedFile(&view);
         FreeAlbumItems(album);
         album->frameCount = count;
-        ShowError(MessageOwner(album), 1602);
+        ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     ProgressScope bar(MessageOwner(album), progress, count);
@@ -182,13 +178,13 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     AlbumIndexHeader header = image.header;
     int partial = parsed == 2;
     FreeAlbumIndexImage(&image);
-    CloseMappedFile(&view);
+    mapped.Close();
     if (!ok) {
         // a part of the album for want of memory would be written back short: load nothing
         FreePtr(&list);
         FreeAlbumItems(album);
         album->frameCount = count;
-        ShowError(MessageOwner(album), 1602);
+        ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (list)
@@ -207,7 +203,7 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     album->windowRect.right = header.windowRect[2];
     album->windowRect.bottom = header.windowRect[3];
     InstallDefaultPageLayout(album);
-    RelayAlbumPages(album);
+    HostRelayAlbumPages(album);
     return 1;
 }
 
@@ -261,7 +257,7 @@ static int PutIndexInPlace(AlbumRecord* album, const char* temp, const char* pat
 int WriteAlbumIndex(AlbumRecord* album, int freeItems, int progress, int write)
 {
     AnimationPause pause;
-    StopAlbumThumbnailThread(album);
+    HostStopAlbumThumbnailThread(album);
     ProgressScope bar(MessageOwner(album), progress, album->frameCount);
     WaitCursor cursor;
     if (!album->items || !write || ProgramState.ViewerMode || !ProgramState.DataFolderWritable) {
@@ -295,7 +291,7 @@ int WriteAlbumIndex(AlbumRecord* album, int freeItems, int progress, int write)
         DeleteFileA(temp);
         if (freeItems)
             FreeAlbumItems(album);
-        ShowError(MessageOwner(album), 1609);
+        ShowError(MessageOwner(album), IDS_FILE_WRITE_FAILED);
         return 0;
     }
     album->partialIndexRead = 0;
@@ -336,7 +332,7 @@ int RewriteAlbumIndexHeader(HWND owner, AlbumRecord* album)
     AlbumIndexHeader* header = (AlbumIndexHeader*)AllocPtr(sizeof(AlbumIndexHeader));
     if (!header) {
         CloseMappedFile(&view);
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     // the bytes of a current header stay as read; an "MMalbu3" header becomes a current one
@@ -361,7 +357,7 @@ int RewriteAlbumIndexHeader(HWND owner, AlbumRecord* album)
         ok = ReplaceFileWith(temp, path);
     if (!ok) {
         DeleteFileA(temp);
-        ShowError(owner, 1609);
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     return 1;
@@ -526,10 +522,10 @@ void ChangeAlbumType(AlbumRecord* album, int type, int option)
 {
     int n = GetAlbumNumber(album);
     if (album->window && IsWindow(album->window)) {
-        StopAlbumThumbnailThread(album);
-        SuspendAlbumAnimation();
+        HostStopAlbumThumbnailThread(album);
+        HostSuspendAlbumAnimation();
         album->windowRecreating = 1;
-        ResumeAlbumAnimation();
+        HostResumeAlbumAnimation();
         RECT rect;
         if (GetWindowRect(album->window, &rect))
             album->windowRect = rect;
@@ -539,7 +535,7 @@ void ChangeAlbumType(AlbumRecord* album, int type, int option)
             return;
         album->window = nullptr;
         album->layoutType = type;
-        OpenAlbumWindow(ProgramState.BookshelfWindow, album, option);
+        HostOpenAlbumWindow(ProgramState.BookshelfWindow, album, option);
         album = GetAlbumRecord(n);
         if (!album)
             return;

@@ -1,6 +1,6 @@
 // The album index MMalbum as bytes: every header version, frame entries and whole images.
-#include "albumstore/AlbumIndexFormat.h"
-#include "albumstore/AlbumRecord.h"
+#include "AlbumIndexFormat.h"
+#include "AlbumRecord.h"
 #include <string.h>
 
 struct HeaderVersion {

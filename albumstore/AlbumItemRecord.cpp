@@ -1,5 +1,5 @@
 // Frame records of an album: filled frames, text boxes, thumbnail blocks beside the item array.
-#include "albumstore/AlbumRecord.h"
+#include "AlbumRecord.h"
 #include <string.h>
 
 // The record's 32-bit word stands for the block; on i686 it is the block's address itself.

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <stdint.h>
 #include "Common.h"
-#include "albumstore/AlbumItemRecord.h"
+#include "AlbumItemRecord.h"
 
 struct SpreadPictureCacheEntry {
     void* picture;
@@ -19,6 +19,7 @@ struct AlbumThumbnailWorker {
 };
 
 enum { SPREAD_ITEM_MAX = 128, ALBUM_LINK_FOLDER_SIZE = 260 };
+enum { ALBUM_SPREAD_WIDTH = 610, ALBUM_SPREAD_HEIGHT = 434 }; // the two pages at zoom 100
 
 struct AlbumRecord {
     HWND window; // view

@@ -1,15 +1,15 @@
 // The album table: one block of records that grows and shrinks in 1 MiB steps, and the operations
 // that append, insert, delete and move albums with their numbered folders.
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "app/ProgramState.h"
-#include "app/ModalState.h"
-#include "albumview/AlbumView.h"
-#include "bookshelf/Bookshelf.h"
-#include "pictures/Pictures.h"
+#include "AlbumRecord.h"
+#include "StringIds.h"
+#include "AlbumTableStartup.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumThumbnailWorkers.h"
+#include "AlbumStoreHost.h"
+#include "ProgramState.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
 #include <string.h>
 
 AlbumTableRecord AlbumTable;
@@ -93,12 +93,7 @@ static int ResizeAlbumTable(int count)
 
 static void RefreshShelfAfterCountChange(void)
 {
-    BookshelfViewState.scrollRange = GetShelfScrollRange();
-    if (BookshelfViewState.scrollPosition > BookshelfViewState.scrollRange)
-        BookshelfViewState.scrollPosition = BookshelfViewState.scrollRange;
-    if (BookshelfViewState.scrollPosition < 0)
-        BookshelfViewState.scrollPosition = 0;
-    FitBookshelfWindowHeight();
+    HostOnAlbumCountChanged(AlbumTable.count);
     if (ProgramState.BookshelfWindow && IsWindow(ProgramState.BookshelfWindow))
         InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
 }
@@ -109,7 +104,7 @@ int AppendNewAlbum(HWND owner, const AlbumRecord* model)
         return 0;
     AlbumRecord* fresh = (AlbumRecord*)AllocPtr(sizeof(AlbumRecord));
     if (!fresh) {
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (model) {
@@ -140,7 +135,7 @@ int AppendNewAlbum(HWND owner, const AlbumRecord* model)
     int count = AlbumTable.count;
     if (count > 0) {
         StopAlbumThumbnailThreads(0, count - 1);
-        CloseImageWindowsOfAlbums(0, count - 1);
+        HostCloseImageWindowsOfAlbums(0, count - 1);
     }
     char folder[MAX_PATH];
     GetNumberedAlbumFolder(count, folder);
@@ -150,16 +145,16 @@ int AppendNewAlbum(HWND owner, const AlbumRecord* model)
         FreePtr(&fresh);
         return 0;
     }
-    SuspendAlbumAnimation();
+    HostSuspendAlbumAnimation();
     if (!ResizeAlbumTable(count + 1)) {
-        ResumeAlbumAnimation();
+        HostResumeAlbumAnimation();
         FreePtr(&fresh);
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     memcpy(&AlbumTable.records[count], fresh, sizeof(AlbumRecord));
     AlbumTable.count = count + 1;
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     FreePtr(&fresh);
     // the fresh index only carries the first fields: store the new album's settings with it
     RewriteAlbumIndexHeader(owner, &AlbumTable.records[count]);
@@ -209,17 +204,17 @@ int DeleteAlbum(HWND owner, int n)
     if (!ProgramState.DataFolderWritable || n < 0 || n >= AlbumTable.count)
         return 0;
     AlbumRecord* album = &AlbumTable.records[n];
-    ClearSelection(album);
+    HostClearSelection(album);
     if (album->window && IsWindow(album->window))
         DestroyWindow(album->window);
     album->window = nullptr;
-    SuspendAlbumAnimation();
+    HostSuspendAlbumAnimation();
     StopAlbumThumbnailThreads(n, AlbumTable.count - 1);
-    CloseImageWindowsOfAlbums(n, AlbumTable.count - 1);
+    HostCloseImageWindowsOfAlbums(n, AlbumTable.count - 1);
     if (!RemoveAlbumFolder(n)) {
         // the folders no longer match the records: keep the table and say so
-        ResumeAlbumAnimation();
-        ShowError(owner, 1609);
+        HostResumeAlbumAnimation();
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     FreeAlbumItems(album);
@@ -228,15 +223,11 @@ int DeleteAlbum(HWND owner, int n)
     memmove(&AlbumTable.records[n], &AlbumTable.records[n + 1],
             (size_t)(count - n - 1) * sizeof(AlbumRecord));
     if (!ResizeAlbumTable(count - 1)) {
-        ResumeAlbumAnimation();
+        HostResumeAlbumAnimation();
         return 0;
     }
     AlbumTable.count = count - 1;
-    if (AlbumTable.count == 0)
-        BookshelfViewState.focusAlbum = 0;
-    else if (BookshelfViewState.focusAlbum > AlbumTable.count - 1)
-        BookshelfViewState.focusAlbum = AlbumTable.count - 1;
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     RefreshShelfAfterCountChange();
     return 1;
 }
@@ -266,26 +257,26 @@ int MoveAlbum(int from, int to)
         to >= count || from == to)
         return 0;
     int low = from < to ? from : to, high = from < to ? to : from;
-    int explorer = IsExplorerMode();
+    int explorer = ProgramState.ExplorerMode ? 1 : 0;
     if (!explorer) {
-        SuspendAlbumAnimation();
+        HostSuspendAlbumAnimation();
         StopAlbumThumbnailThreads(low, high);
     }
-    CloseImageWindowsOfAlbums(low, high);
+    HostCloseImageWindowsOfAlbums(low, high);
     int ok = 0;
     AlbumRecord* saved = (AlbumRecord*)AllocPtr(sizeof(AlbumRecord));
     char temp[MAX_PATH], folder[MAX_PATH];
-    lstrcpynA(temp, ActiveBookshelf.albumFolder, MAX_PATH);
+    lstrcpynA(temp, HostGetShelfAlbumFolder(), MAX_PATH);
     CatPath(temp, "temp");
     if (!saved) {
-        ShowError(nullptr, 1602);
+        ShowError(nullptr, IDS_OUT_OF_MEMORY);
     } else {
         memcpy(saved, &AlbumTable.records[from], sizeof(AlbumRecord));
         DeleteAllFilesUnderDir(temp);
         RemoveDirectoryA(temp);
         GetNumberedAlbumFolder(from, folder);
         if (!RenameFolderPath(folder, temp)) {
-            ShowError(nullptr, 1661);
+            ShowError(nullptr, IDS_ALBUM_FOLDER_MOVE_FAILED);
         } else {
             // Slot "free" has neither record nor folder; each step fills it from its neighbour.
             int step = from > to ? -1 : 1, free = from;
@@ -298,14 +289,14 @@ int MoveAlbum(int from, int to)
             if (!PlaceMovedAlbum(saved, free, temp))
                 ok = 0;
             if (!ok)
-                ShowError(nullptr, 1661);
+                ShowError(nullptr, IDS_ALBUM_FOLDER_MOVE_FAILED);
             else
-                RenumberAlbumImageWindows(from, to);
+                HostRenumberAlbumImageWindows(from, to);
         }
     }
     FreePtr(&saved);
     if (!explorer) {
-        ResumeAlbumAnimation();
+        HostResumeAlbumAnimation();
         InvalidateAlbumWindows();
     }
     return ok;

@@ -1,9 +1,9 @@
 // The cover library's files: listing, the spine name rule, previews, applying a cover to an album
 // and deleting one.
-#include "albumstore/CoverLibrary.h"
-#include "albumstore/AlbumCovers.h"
-#include "albumstore/AlbumFolder.h"
-#include "app/ProgramState.h"
+#include "CoverLibrary.h"
+#include "AlbumCovers.h"
+#include "AlbumFolder.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <stdlib.h>
 #include <string.h>

@@ -1,7 +1,7 @@
 // The cover library: sets of front, back and spine pictures under <install>\COVER, listed from
 // FRONT; and the catalogue BOOKCVRLISTDLG that shows the cover styles and the library to choose or delete.
 #pragma once
-#include "albumstore/AlbumRecord.h"
+#include "AlbumRecord.h"
 
 enum { COVER_LIBRARY_FRONT = 0, COVER_LIBRARY_BACK = 1, COVER_LIBRARY_SPINE = 2 };
 

@@ -1,13 +1,15 @@
 // BOOKCVRLISTDLG: the cover catalogue. Cells 0 to 5 are the cover styles, then one cell per
 // library cover; the dialog marks library covers for deletion, its caller deletes them.
-#include "albumstore/CoverLibrary.h"
-#include "albumstore/AlbumCovers.h"
-#include "albumstore/CoverLibraryIds.h"
-#include "app/ModalState.h"
-#include "app/Progress.h"
-#include "app/ProgramState.h"
-#include "app/WindowMessageTable.h"
-#include "app/design/DesignStringIds.h"
+#include "CoverLibrary.h"
+#include "AlbumCovers.h"
+#include "CoverLibraryIds.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "Progress.h"
+#include "ProgramState.h"
+#include "WindowMessageTable.h"
+#include "DesignStringIds.h"
 #include "Common.h"
 #include <stdio.h>
 #include <string.h>

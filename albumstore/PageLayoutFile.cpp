@@ -1,14 +1,18 @@
 // Page layout files on disk: tests, reads, install, the header sum, writing a spread, drawing patterns.
-#include "albumstore/PageLayoutFile.h"
-#include "albumstore/PageLayoutFormat.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "app/ProfileWriters.h"
-#include "albumview/AlbumView.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
+#include "PageLayoutFile.h"
+#include "WindowSnapshot.h"
+#include "StringIds.h"
+#include "PageLayoutFormat.h"
+#include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumFileIO.h"
+#include "AlbumThumbnailBlocks.h"
+#include "AlbumSpreads.h"
+#include "AlbumStoreHost.h"
+#include "ProfileWriters.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
 #include <math.h>
 #include <string.h>
 
@@ -38,7 +42,7 @@ int InstallLayoutFile(const char* path)
     if (!IsPageLayoutFile(path))
         return 0;
     if (IsRestrictedUser()) {
-        ShowError(GetFocus(), 1622);
+        ShowError(GetFocus(), IDS_RESTRICTED_USER_DESIGN);
         return 0;
     }
     char target[MAX_PATH];
@@ -87,7 +91,7 @@ static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImag
         return 0;
     if (!OpenMappedFile(path, view)) {
         if (reportOpenFailure)
-            ShowError(LayoutMessageOwner(album), 1659);
+            ShowError(LayoutMessageOwner(album), IDS_FILE_READ_FAILED);
         return -1;
     }
     if (ParsePageLayout(view->data, view->size, image))
@@ -98,7 +102,7 @@ static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImag
         return -1;
     // a wrong magic: kept aside, and the album goes on with the built-in frames
     if (SetAsideDamagedFile(path))
-        ShowError(LayoutMessageOwner(album), 1659);
+        ShowError(LayoutMessageOwner(album), IDS_FILE_READ_FAILED);
     return 0;
 }
 
@@ -294,8 +298,8 @@ static void* SpreadPreviewBytes(AlbumRecord* album, int patternMode)
     album->plainMode = 0;
     if (!shot)
         return nullptr;
-    RECT spread = { GetSpreadLeft(album), GetSpreadTop(album), GetSpreadRight(album),
-                    GetSpreadBottom(album) };
+    RECT spread;
+    HostGetSpreadRect(album, &spread);
     void* part = nullptr;
     if (CropDib(shot, &spread, &part))
         FreePtr(&shot);
@@ -330,7 +334,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     if (!frames || !records) {
         FreePtr(&frames);
         FreePtr(&records);
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     int filled = 0;
@@ -339,20 +343,20 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
         frames[i].transparent = (COLORREF)-1;
         filled += IsItemFilled(album, first + i) ? 1 : 0;
     }
-    int patternMode = filled > 0 && filled < n && AskQuestion(owner, 2005);
+    int patternMode = filled > 0 && filled < n && AskQuestion(owner, IDS_SAVE_PAGE_PATTERN);
     int pictures = 0;
     if (patternMode)
         for (int i = 0; i < n; i++)
             if (IsItemFilled(album, first + i)) {
                 frames[pictures].index = first + i;
-                frames[pictures].transparent = GetItemTransparentColor(album, first + i);
+                frames[pictures].transparent = HostGetItemTransparentColor(album, first + i);
                 frames[pictures].picture =
                     PatternPictureBytes(album, first + i, frames[pictures].transparent);
                 pictures++;
             }
     void* preview = SpreadPreviewBytes(album, patternMode);
 
-    SuspendAlbumAnimation();
+    HostSuspendAlbumAnimation();
     int written = 0;
     for (int i = 0; i < n; i++)
         if (!patternMode || !IsItemFilled(album, first + i))
@@ -382,7 +386,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     int ok = 0;
     char temp[MAX_PATH];
     if (!image) {
-        ShowError(owner, 1602);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
     } else if (!CreateZelmioTempFileName(ProgramState.TempFolder, temp)) {
         ShowFileCreateError(owner, temp);
     } else {
@@ -397,7 +401,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
                 ok = CopyFileA(temp, dest, FALSE) != 0;
             DeleteFileA(temp);
             if (!ok)
-                ShowError(owner, 1609);
+                ShowError(owner, IDS_FILE_WRITE_FAILED);
         }
     }
     FreePtr(&image);
@@ -406,7 +410,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     FreePtr(&frames);
     FreePtr(&records);
     FreePtr(&preview);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     return ok;
 }
 

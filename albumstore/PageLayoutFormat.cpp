@@ -1,5 +1,5 @@
 // Page layout files as bytes.
-#include "albumstore/PageLayoutFormat.h"
+#include "PageLayoutFormat.h"
 #include "Common.h"
 #include <string.h>
 

@@ -1,20 +1,24 @@
 // Spread operations: re-lay an album from its layout, insert or delete a spread, copy a spread's
 // arrangement to the following spreads.
-#include "albumstore/SpreadOperations.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumFileIO.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumStoreServices.h"
-#include "albumstore/PageLayoutFile.h"
-#include "albumstore/PageLayoutFormat.h"
-#include "app/ModalState.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
-#include "app/Progress.h"
-#include "albumview/AlbumView.h"
-#include "pictures/Pictures.h"
-#include "commands/Commands.h"
+#include "SpreadOperations.h"
+#include "StringIds.h"
+#include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumFileIO.h"
+#include "AlbumIndexFile.h"
+#include "AlbumItemFiles.h"
+#include "AlbumFrameCount.h"
+#include "AlbumItemMedia.h"
+#include "AlbumBookmarks.h"
+#include "AlbumSpreads.h"
+#include "AlbumStoreHost.h"
+#include "PageLayoutFile.h"
+#include "PageLayoutFormat.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "Progress.h"
 #include <string.h>
 
 static HWND SpreadMessageOwner(const AlbumRecord* album)
@@ -42,9 +46,9 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
             return 0;
         loadedHere = 1;
     }
-    SuspendAlbumAnimation();
-    StopAlbumThumbnailThread(album);
-    FreeSpreadBitmapCache(album);
+    HostSuspendAlbumAnimation();
+    HostStopAlbumThumbnailThread(album);
+    HostFreeSpreadBitmapCache(album);
     FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
     int n = ReadPageLayoutFrames(album, &frameSpecs, &flags);
@@ -67,12 +71,12 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
             album->spreadFirstItem = 0;
             album->focusItem = 0;
         } else {
-            ShowError(SpreadMessageOwner(album), 1602);
+            ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
         }
     }
     FreePtr(&frameSpecs);
     FreePtr(&flags);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     if (loadedHere)
         WriteAlbumIndex(album, 1, 0, 1);
     return 1;
@@ -95,7 +99,7 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
     if (source[0]) {
         MappedFile view;
         if (!OpenMappedFile(source, &view)) {
-            ShowError(SpreadMessageOwner(album), 1659);
+            ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
             return 0;
         }
         PageLayoutImage image;
@@ -119,11 +123,11 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
         // a wrong magic: the album's own layout is kept aside and the built-in frames follow;
         // a library file is left where it is
         if (lstrcmpiA(source, pageCfg) != 0) {
-            ShowError(SpreadMessageOwner(album), 1659);
+            ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
             return 0;
         }
         if (SetAsideDamagedFile(source))
-            ShowError(SpreadMessageOwner(album), 1659);
+            ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
     }
     FrameSpec builtin[BUILTIN_FRAME_COUNT];
     GetBuiltinFrameSpecs(builtin);
@@ -140,9 +144,9 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
 {
     if (!album->items)
         return 0;
-    SuspendAlbumAnimation();
-    StopAlbumThumbnailThread(album);
-    FreeSpreadBitmapCache(album);
+    HostSuspendAlbumAnimation();
+    HostStopAlbumThumbnailThread(album);
+    HostFreeSpreadBitmapCache(album);
     AlbumItemRecord* records = nullptr;
     int a = 0;
     int ok = LoadInsertRecords(album, layoutPath, &records, &a);
@@ -153,7 +157,7 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
         uint16_t page = first < count ? album->items[first].frameSpec.page
                                       : (count ? (uint16_t)(album->items[count - 1].frameSpec.page + 2) : 0);
         if (!ResizeAlbumItems(album, count + a)) {
-            ShowError(SpreadMessageOwner(album), 1602);
+            ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
             ok = 0;
         } else {
             MoveAlbumItems(album, first + a, first, count - first);
@@ -177,7 +181,7 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
         }
     }
     FreePtr(&records);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     return ok;
 }
 
@@ -193,20 +197,21 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
         int filled = 0;
         for (int i = first; i < first + b; i++)
             filled |= IsItemFilled(album, i);
-        if (filled &&
-            (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album) ? 1847 : 1835) ||
-             !AskQuestion(owner, 2024)))
+        if (filled && (!ConfirmOperation(owner, ProgramOptions.DelLnkOrg || HasLinkFolder(album)
+                                                    ? IDS_FEWER_PAGES_DELETE_LINKED
+                                                    : IDS_FEWER_PAGES_KEEP_LINKED) ||
+                       !AskQuestion(owner, IDS_REALLY_RUN)))
             return 1;
     }
     if (b >= count)
-        return ClearAlbumContents(album);
+        return HostClearAlbumContents(album);
     if (first + b >= count)
         return SetAlbumFrameCount(owner, album, first, 0);
-    ClearSelection(album);
-    SuspendAlbumAnimation();
+    HostClearSelection(album);
+    HostSuspendAlbumAnimation();
     int n = GetAlbumNumber(album);
     if (n < 0) {
-        ResumeAlbumAnimation();
+        HostResumeAlbumAnimation();
         return 0;
     }
     for (int i = first; i < first + b; i++) {
@@ -214,7 +219,7 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
             continue;
         char path[MAX_PATH];
         if (GetItemPicturePath(album, i, path))
-            CloseImageWindowsOfPicture(n, path);
+            HostCloseImageWindowsOfPicture(n, path);
         DeleteItemFiles(owner, album, i, 0, ProgramOptions.TrashFolder);
         FreeItemThumbnail(album, i);
     }
@@ -229,7 +234,7 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
     ResizeAlbumItems(album, count - b);
     if (ask && album->window)
         InvalidateRect(album->window, nullptr, FALSE);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     return 1;
 }
 
@@ -242,12 +247,12 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     int n = CountSpreadItems(album, first);
     if (n == 0 || first + n >= album->frameCount)
         return 1;
-    if (ask && !ConfirmOperation(SpreadMessageOwner(album), 1843))
+    if (ask && !ConfirmOperation(SpreadMessageOwner(album), IDS_APPLY_LAYOUT_TO_FOLLOWING))
         return 1;
-    DestroyImageWindowsOfAlbum(number);
+    HostDestroyImageWindowsOfAlbum(number);
     AlbumItemRecord* templ = (AlbumItemRecord*)AllocPtr(sizeof(AlbumItemRecord) * (size_t)n);
     if (!templ) {
-        ShowError(SpreadMessageOwner(album), 1602);
+        ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     memcpy(templ, album->items + first, sizeof(AlbumItemRecord) * (size_t)n);
@@ -256,13 +261,13 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     // grow by exactly the frames that make whole spreads of this arrangement
     if (wanted != album->frameCount && !ResizeAlbumItems(album, wanted)) {
         FreePtr(&templ);
-        ShowError(SpreadMessageOwner(album), 1602);
+        ShowError(SpreadMessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    SuspendAlbumAnimation();
-    StopAlbumThumbnailThread(album);
-    FreeSpreadBitmapCache(album);
+    HostSuspendAlbumAnimation();
+    HostStopAlbumThumbnailThread(album);
+    HostFreeSpreadBitmapCache(album);
     int following = album->frameCount - first - n;
     int started =
         following > 0 && !IsProgressActive() ? BeginProgress(SpreadMessageOwner(album), following, 0) : 0;
@@ -283,9 +288,9 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
     }
     if (started)
         EndProgress();
-    LayoutCurrentSpread(album);
+    HostLayoutCurrentSpread(album);
     album->spreadFirstItem = GetSpreadFirstItem(album, album->spreadFirstItem);
-    ResumeAlbumAnimation();
+    HostResumeAlbumAnimation();
     FreePtr(&templ);
     SetCursor(old);
     if (album->window)

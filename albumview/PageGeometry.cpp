@@ -1,8 +1,8 @@
 // Page geometry: design constants and their zoomed, mirrored pixel values. Pure over the album's
 // zoom, binding order and item records; the two picture sizes come from the album design pictures.
-#include "albumview/PageGeometry.h"
-#include "app/ProgramState.h"
-#include "app/design/AlbumDesignImages.h"
+#include "PageGeometry.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
 
 const PageGeometryRecord PageGeometry = {
     640, 480, { 15, 31, 625, 465 }, { 304, 25, 634, 470 }, 6, 1, 100, 4, 8, 14, 35, 80,

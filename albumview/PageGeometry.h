@@ -1,7 +1,7 @@
 // The album window's 640 x 480 design space and the small functions that turn it into window
 // pixels for one album at its zoom, mirrored for right-to-left albums.
 #pragma once
-#include "albumstore/AlbumRecord.h"
+#include "AlbumRecord.h"
 
 struct PageGeometryRecord {
     int designWidth, designHeight; // 640, 480

@@ -2,9 +2,9 @@
 #include "MessageLoop.h"
 #include "BalloonHelp.h"
 #include "ProgramState.h"
-#include "albumview/AlbumView.h"
-#include "bookshelf/Bookshelf.h"
-#include "pictures/Pictures.h"
+#include "AlbumView.h"
+#include "Bookshelf.h"
+#include "Pictures.h"
 
 int TranslateAppAccelerator(MSG* msg)
 {

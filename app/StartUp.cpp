@@ -1,114 +1,39 @@
-// The life of the main program: checks, folders, instance, hand-over of a second start, tables, main window, shutdown.
+// The life of the main program: start-up in its phases, the main window and shutdown.
 #include "StartUp.h"
-#include "AppMessages.h"
+#include "ProgramFolders.h"
+#include "MediaPlayerCheck.h"
+#include "DataFolder.h"
+#include "InstanceHandOver.h"
+#include "InstanceName.h"
+#include "MutexNames.h"
+#include "ProgramResources.h"
+#include "StartUpChecks.h"
+#include "StoreHostSetup.h"
+#include "StringIds.h"
 #include "BalloonHelp.h"
 #include "CommandLine.h"
-#include "ModalState.h"
+#include "MessageBoxes.h"
 #include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "TempFiles.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "albumstore/PageLayoutFormat.h"
-#include "albumview/AlbumView.h"
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/ShelfHost.h"
-#include "commands/Commands.h"
-#include "pictures/Pictures.h"
+#include "AlbumTableStartup.h"
+#include "PageLayoutFormat.h"
+#include "AlbumView.h"
+#include "Bookshelf.h"
+#include "Commands.h"
+#include "Pictures.h"
+#include "ShelfHost.h"
 #include "Common.h"
 #include <commctrl.h>
 #include <mmsystem.h>
 #include <objbase.h>
 #include <ole2.h>
-#include <ctype.h>
-#include <stdio.h>
 #include <string.h>
 
-ProgramStateRecord ProgramState;
-
 static const char kCommon[] = "common";
-
-void MakeInstanceName(char* path)
-{
-    for (char* p = path; *p;) {
-        if (IsDBCSLeadByteEx(932, (BYTE)*p) && p[1]) {
-            p += 2;
-            continue;
-        }
-        if (*p == ':' || *p == '\\')
-            *p = '0';
-        else if (*p >= 'a' && *p <= 'z')
-            *p = (char)(*p - 'a' + 'A');
-        p++;
-    }
-}
-
-// Install folder from the process command line: everything before "ZELMIO.BIN".
-static void TakeInstallFolder(char* out)
-{
-    char line[MAX_PATH];
-    lstrcpynA(line, GetCommandLineA(), MAX_PATH);
-    const char* p = line;
-    if (*p == '"')
-        p++;
-    size_t n = 0;
-    while (*p && _strnicmp(p, "ZELMIO.BIN", 10) != 0 && n + 1 < MAX_PATH)
-        out[n++] = *p++;
-    out[n] = 0;
-    if (n >= 2 && out[n - 1] == '\\' && out[n - 2] != ':')
-        out[n - 1] = 0;
-}
-
-static void SeedDataFolder(void)
-{
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, ProgramState.InstallFolder, MAX_PATH);
-    CatPath(pattern, "*.dat");
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(pattern, &fd);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                continue;
-            char from[MAX_PATH], to[MAX_PATH];
-            lstrcpynA(from, ProgramState.InstallFolder, MAX_PATH);
-            CatPath(from, fd.cFileName);
-            lstrcpynA(to, ProgramState.DataFolder, MAX_PATH);
-            CatPath(to, fd.cFileName);
-            if (!CheckFileExistence(to))
-                CopyFileA(from, to, TRUE);
-        } while (FindNextFileA(find, &fd));
-        FindClose(find);
-    }
-    char from[MAX_PATH], to[MAX_PATH];
-    lstrcpynA(from, ProgramState.InstallFolder, MAX_PATH);
-    CatPath(from, "data");
-    lstrcpynA(to, ProgramState.DataFolder, MAX_PATH);
-    CatPath(to, "data");
-    if (CheckFileExistence(from) == 2 && CheckFileExistence(to) != 2)
-        RecursiveCopy(from, to, 0);
-}
-
-static void SettleDataFolder(void)
-{
-    lstrcpynA(ProgramState.ProfilePath, ProgramState.InstallFolder, MAX_PATH);
-    CatPath(ProgramState.ProfilePath, "Profile.dat");
-    lstrcpynA(ProgramState.DataFolder, ProgramState.InstallFolder, MAX_PATH);
-    if (IsWin2KorXP() && !ReadProfileInt(kCommon, "Checked", 0, ProgramState.ProfilePath) &&
-        !ProgramState.ViewerMode) {
-        char mine[MAX_PATH];
-        if (GetMyDataDir(ProgramState.InstallFolder, mine) &&
-            lstrcmpiA(mine, ProgramState.InstallFolder) != 0) {
-            lstrcpynA(ProgramState.DataFolder, mine, MAX_PATH);
-            SeedDataFolder();
-        }
-    }
-    ProgramState.DataFolderWritable = IsThisDirWritable(ProgramState.DataFolder);
-    lstrcpynA(ProgramState.ProfilePath, ProgramState.DataFolder, MAX_PATH);
-    CatPath(ProgramState.ProfilePath, "Profile.dat");
-    lstrcpynA(ProgramState.TempFolder, ProgramState.DataFolder, MAX_PATH);
-    CatPath(ProgramState.TempFolder, "TempDir");
-}
 
 static void CloseStartUpHandles(void)
 {
@@ -119,11 +44,11 @@ static void CloseStartUpHandles(void)
     CloseJobMutexes(ProgramState.CommandFileMutexes);
 }
 
-// "quit" from step 12 on
+// Leaves start-up once the instance is claimed: handles, resources and the plug-in menu go.
 static int QuitStartUp(void)
 {
     CloseStartUpHandles();
-    FreeCommonResources();
+    FreeProgramResources();
     UnloadPluginMenu();
     return 0;
 }
@@ -165,7 +90,7 @@ static void ReadProgramTitle(void)
     ReadProfileText(kCommon, "ProgramName", "", ProgramState.ProgramTitle, MAX_PATH,
                     ProgramState.ProfilePath);
     char prefix[64];
-    LoadProgramString(1000, prefix, sizeof(prefix));
+    LoadProgramString(IDS_PROGRAM_NAME, prefix, sizeof(prefix));
     size_t n = strlen(prefix);
     if (n && strncmp(ProgramState.ProgramTitle, prefix, n) == 0) {
         memmove(ProgramState.ProgramTitle, ProgramState.ProgramTitle + n,
@@ -229,14 +154,13 @@ static void ReadStiNames(const char* commandLine)
     }
 }
 
-int InitApplication(HINSTANCE instance, const char* commandLine)
+// The machine: a display of more than 256 colours, the screen, sound, COMMON and the accelerators.
+static int SettleMachine(const char* commandLine)
 {
-    // 1-3: the machine
-    ProgramState.Instance = instance;
     if (_strnicmp(commandLine, "viewer", 6) == 0)
         ProgramState.ViewerMode = 1;
     if (IsPaletteMode()) {
-        ShowError(GetFocus(), 1723);
+        ShowError(GetFocus(), IDS_TOO_FEW_COLOURS);
         return 0;
     }
     ProgramState.DisplayBpp = GetDisplayBpp();
@@ -245,44 +169,43 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &ProgramState.WorkArea, 0);
     ProgramState.SoundAvailable = sndPlaySoundA(nullptr, SND_SYNC) ? 1 : 0;
     InitializeCommonDll(0);
+    HINSTANCE instance = ProgramState.Instance;
     ProgramState.AccelTables[ACCEL_BOOKSHELF] = LoadAcceleratorsA(instance, "BOOKSHELFACCEL");
     ProgramState.AccelTables[ACCEL_ALBUM] = LoadAcceleratorsA(instance, "ALBUMACCEL");
     ProgramState.AccelTables[ACCEL_IMAGE] = LoadAcceleratorsA(instance, "IMAGEACCEL");
+    return 1;
+}
 
-    // 4-5: the install folder
+// The install folder becomes the current folder; a drive root or an unmapped network path will not do.
+static int SettleInstallFolder(void)
+{
     char folder[MAX_PATH];
     TakeInstallFolder(folder);
     if (strlen(folder) <= 3) {
-        ShowError(GetFocus(), 1725);
+        ShowError(GetFocus(), IDS_ROOT_FOLDER);
         return 0;
     }
     if (!SetCurrentDirectoryA(folder)) {
-        ShowError(GetFocus(), 1646);
+        ShowError(GetFocus(), IDS_BAD_ENVIRONMENT);
         return 0;
     }
     GetCurrentDirectoryShortPath(ProgramState.InstallFolder);
     SetInstallFolder(ProgramState.InstallFolder);
     if (!IsMappedDrive(ProgramState.InstallFolder)) {
-        ShowError(GetFocus(), 1706);
+        ShowError(GetFocus(), IDS_NETWORK_DRIVE_UNMAPPED);
         return 0;
     }
+    return 1;
+}
 
-    // 6-9: scanner launch, instance name, data folder
-    ReadStiNames(commandLine);
-    char name[MAX_PATH];
-    if (!GetShortPathNameA(ProgramState.InstallFolder, name, MAX_PATH))
-        lstrcpynA(name, ProgramState.InstallFolder, MAX_PATH);
-    MakeInstanceName(name);
-    static const char* kClassFormats[4] = { "%s_itiran", "%s_tv", "%s_album", "%s_gazo" };
-    for (int i = 0; i < 4; i++)
-        snprintf(ProgramState.ClassNames[i], sizeof(ProgramState.ClassNames[i]), kClassFormats[i], name);
-    SettleDataFolder();
-
-    // 10: the instance mutex; a second start hands its job over
+// The instance mutex: 1 for the first instance; a second start hands its job over and gets the
+// hand-over's result (0, or negative for a refused command line).
+static int ClaimInstance(const char* name, const char* commandLine)
+{
     SetLastError(0);
     ProgramState.InstanceMutex = CreateMutexA(nullptr, FALSE, name);
     if (!ProgramState.InstanceMutex) {
-        ShowInformation(GetFocus(), 1201);
+        ShowInformation(GetFocus(), IDS_OTHER_USER_RUNNING);
         return 0;
     }
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
@@ -291,24 +214,33 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
         int r = ForwardToRunningInstance(commandLine);
         return r < 0 ? r : 0;
     }
+    return 1;
+}
 
-    // 11-13
-    int parsed = ParseCommandLine(commandLine);
-    (void)parsed;
+// The command line's jobs, the mutexes other programs watch while they run, the plug-in folder and
+// the launcher beside the program.
+static int TakeCommandLine(const char* commandLine)
+{
+    ParseCommandLine(commandLine);
     if (ProgramState.CardJobDrive)
-        CreateJobMutexes(ProgramState.CardJobMutexes, "DCF_VestorinIsWorkingNow");
+        CreateJobMutexes(ProgramState.CardJobMutexes, MUTEX_CARD_JOB);
     if (ProgramState.CommandFileMode)
-        CreateJobMutexes(ProgramState.CommandFileMutexes, "VestorinIsWorkingNow");
+        CreateJobMutexes(ProgramState.CommandFileMutexes, MUTEX_COMMAND_FILE_JOB);
     if (!CheckPluginFolder()) {
-        ShowError(GetFocus(), 1609);
-        return QuitStartUp();
+        ShowError(GetFocus(), IDS_FILE_WRITE_FAILED);
+        return 0;
     }
     if (!LauncherExists()) {
-        ShowError(GetFocus(), 1646);
-        return QuitStartUp();
+        ShowError(GetFocus(), IDS_BAD_ENVIRONMENT);
+        return 0;
     }
+    return 1;
+}
 
-    // 14-18
+// Folders and facts of the installation: title, optional parts, default frames, bookshelves,
+// the CD writer and the browser.
+static int ReadInstallation(void)
+{
     GetSystemFolderPath(5, ProgramState.MyDocumentsFolder);
     ReadProgramTitle();
     ReadPresence();
@@ -320,61 +252,74 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
         memcpy(&f.font, &standard, sizeof(f.font));
     BookshelfHost.CreateMainWindow = CreateMainWindow;
     if (!InitBookshelves())
-        return QuitStartUp();
+        return 0;
     char yubin[MAX_PATH];
     lstrcpynA(yubin, ProgramState.DataFolder, MAX_PATH);
     CatPath(yubin, "YUBIN.DAT");
     ProgramState.PresenceFlags.yubinFile = CheckFileExistence(yubin) == 1;
     if (ProgramState.ViewerMode && MyGetTempPath(ProgramState.TempFolder)) {
-        size_t n = strlen(ProgramState.TempFolder);
-        if (n > 3 && ProgramState.TempFolder[n - 1] == '\\')
-            ProgramState.TempFolder[n - 1] = 0;
+        char* last = FindLastBackslash(ProgramState.TempFolder);
+        if (last && !last[1] && last - ProgramState.TempFolder > 2)
+            *last = 0;
     }
     ProgramState.CdWriterKind = GetBsGoldPath(ProgramState.CdWriterPath);
     GetDefaultBrowserPath(ProgramState.BrowserPath);
+    return 1;
+}
 
-    // 19-22
+// The font, the program's resources, the options and the plug-in menu.
+static int LoadSettings(void)
+{
     if (!ProgramState.ViewerMode && ProgramState.DataFolderWritable)
         WarnLowDiskSpace();
     LOGFONTA lf;
     GetDefFont(&lf, 12);
     ProgramState.DefaultFont = CreateFontIndirectA(&lf);
-    if (!LoadCommonResources()) {
-        ShowError(GetFocus(), 1641);
-        return QuitStartUp();
+    if (!LoadProgramResources()) {
+        ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
+        return 0;
     }
-    LoadProgramOptions();
+    LoadProgramOptions(ActiveBookshelf.profilePath);
     LoadImageInfoItems();
     ProgramState.SlideShowAutoPlay = ReadProfileInt("SlideShow", "AutoPlay", 0, ProgramState.ProfilePath);
     LoadPluginMenu();
+    return 1;
+}
 
-    // 23-26
+// COM, the temporary folder, the small-screen question, then the main window.
+static int OpenMainWindow(int checked)
+{
     if (FAILED(CoInitialize(nullptr)))
-        return QuitStartUp();
+        return 0;
     if (FAILED(OleInitialize(nullptr)))
-        return QuitStartUp();
+        return 0;
     DeleteTempFiles();
     if (!ProgramState.CommandFileMode && !IsRestrictedUser())
         CheckTempFolderSize();
-    int checked = ReadProfileInt(kCommon, "Checked", 0, ProgramState.ProfilePath);
     if (!ProgramState.ViewerMode && !checked &&
         (ProgramState.ScreenSize.cx < 800 || ProgramState.ScreenSize.cy < 600) &&
-        AskQuestion(GetFocus(), 2055))
-        return QuitStartUp();
-    if (!CreateMainWindow())
-        return QuitStartUp();
+        AskQuestion(GetFocus(), IDS_SMALL_SCREEN))
+        return 0;
+    return CreateMainWindow();
+}
 
-    // 27-28: first run
+// The first plain start of an installation: the mouse-driver warning, the media player and the tips.
+static int GreetFirstStart(int checked)
+{
     if (!ProgramState.ViewerMode && !IsExplorerMode() && !ProgramState.PendingFileCount &&
         !ProgramState.CommandFileMode && !ProgramState.CardJobDrive && !checked) {
-        if (FindScrollMouseDriver() && AskQuestion(GetFocus(), 2048))
-            return QuitStartUp();
+        if (FindScrollMouseDriver() && AskQuestion(GetFocus(), IDS_SCROLL_MOUSE_FOUND))
+            return 0;
         CheckMediaPlayerVersion();
-        ShowInformation(GetFocus(), 1209);
+        ShowInformation(GetFocus(), IDS_FIRST_START_TIPS);
     }
     WriteProfileInt(kCommon, "Checked", 1, ProgramState.ProfilePath);
+    return 1;
+}
 
-    // 29-31
+// Libraries and classes the windows use, and font smoothing for the program's life.
+static void PrepareWindows(void)
+{
     BindMailLibrary();
     ListRemovableDrives();
     RegisterAlbumClipboardFormats();
@@ -389,173 +334,28 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
     ProgramState.SavedFontSmoothing = smoothing;
     SystemParametersInfoA(SPI_SETFONTSMOOTHING, 1, nullptr, SPIF_SENDCHANGE);
+}
+
+int InitApplication(HINSTANCE instance, const char* commandLine)
+{
+    ProgramState.Instance = instance;
+    InstallAlbumStoreHost();
+    if (!SettleMachine(commandLine) || !SettleInstallFolder())
+        return 0;
+    ReadStiNames(commandLine);
+    char name[MAX_PATH];
+    SetInstanceNames(name);
+    SettleDataFolder();
+    int claimed = ClaimInstance(name, commandLine);
+    if (claimed <= 0)
+        return claimed;
+    if (!TakeCommandLine(commandLine) || !ReadInstallation() || !LoadSettings())
+        return QuitStartUp();
+    int checked = ReadProfileInt(kCommon, "Checked", 0, ProgramState.ProfilePath);
+    if (!OpenMainWindow(checked) || !GreetFirstStart(checked))
+        return QuitStartUp();
+    PrepareWindows();
     return 1;
-}
-
-int ForwardToRunningInstance(const char* commandLine)
-{
-    HWND main = MyFindWindow(ProgramState.ClassNames[CLASS_BOOKSHELF]);
-    if (!main)
-        main = MyFindWindow(ProgramState.ClassNames[CLASS_EXPLORER]);
-    if (!main || !IsWindowEnabled(main))
-        return 0;
-    if (IsIconic(main))
-        ShowWindow(main, SW_RESTORE);
-    SetForegroundWindow(main);
-    if (!commandLine[0])
-        return 0;
-    char copy[512];
-    if (strlen(commandLine) >= sizeof(copy))
-        copy[0] = 0;
-    else
-        lstrcpyA(copy, commandLine);
-    size_t len = strlen(copy);
-    if (len >= 2 && copy[0] == '"' && copy[len - 1] == '"') {
-        memmove(copy, copy + 1, len - 2);
-        copy[len - 2] = 0;
-    }
-    if (ProgramState.StiDeviceName[0]) {
-        PostMessageA(main, UM_SCANNERLAUNCH, GlobalAddAtomA(ProgramState.StiDeviceName),
-                     GlobalAddAtomA(ProgramState.StiEventName));
-        return 0;
-    }
-    if (_strnicmp(copy, "/DCF:", 5) == 0) {
-        PostMessageA(main, UM_CARDJOB, GlobalAddAtomA(copy), 0);
-    } else if (copy[0] && MakeCommandFileFromArgs(copy)) {
-        PostMessageA(main, UM_COMMANDFILE, GlobalAddAtomA(copy), 0);
-    } else {
-        int r = ParseCommandLine(commandLine);
-        if (r < 0)
-            return r;
-        if (ProgramState.PendingFileCount)
-            PostMessageA(main, UM_OPENFILE, GlobalAddAtomA(ProgramState.PendingFiles), 0);
-        FreePendingFiles();
-    }
-    return 0;
-}
-
-int LoadCommonResources(void)
-{
-    if (!AllocateAlbumTable() || !AllocateImageWindowTable())
-        return 0;
-    if (CheckFileExistence("tovrdir.dat") == 1)
-        LoadMobileDestinations();
-    static const char* kCursors[CURSOR_COUNT] = { "DRAGCOPY", "DRAGCOPY2", "DRAGMOVE",  "DRAGMOVE2",
-                                                  "HANDCUR",  "HANDCUR2",  "HANDCUR3",  "HANDLCUR",
-                                                  "HANDRCUR", "HANDLLCUR", "HANDRRCUR", "ZOOMCUR0",
-                                                  "ZOOMCUR1", "ZOOMCUR2",  "SPLITCUR",  "ARW_NE",
-                                                  "ARW_NW",   "ARW_SE",    "ARW_SW",    "FLIPCUR" };
-    for (int i = 0; i < CURSOR_COUNT; i++) {
-        const char* name = kCursors[i];
-        // nothing can be moved in viewer mode
-        if (ProgramState.ViewerMode && i == CUR_DRAGMOVE)
-            name = "DRAGCOPY";
-        if (ProgramState.ViewerMode && i == CUR_DRAGMOVE2)
-            name = "DRAGCOPY2";
-        ProgramState.Cursors[i] = LoadCursorA(ProgramState.Instance, name);
-        if (!ProgramState.Cursors[i] && i < 15)
-            return 0;
-    }
-    ProgramState.SliderPicture.bitmap = GetBitmapFromRawDataRes(nullptr, "SLIDER");
-    if (!ProgramState.SliderPicture.bitmap)
-        return 0;
-    ProgramState.SliderPicture.trackLength = 100;
-    ProgramState.SliderPicture.trackHeight = 4;
-    ProgramState.SliderPicture.thumbWidth = 8;
-    ProgramState.SliderPicture.thumbHeight = 14;
-    return 1;
-}
-
-void FreeCommonResources(void)
-{
-    FreeAlbumTable();
-    FreeImageWindowTable();
-    FreePtr(&ProgramState.MobileDestinations);
-    ProgramState.MobileDestinationCount = 0;
-    FreePtr(&ProgramOptions.ViewerPrg);
-    ProgramOptions.ViewerPrgCount = 0;
-    if (ProgramState.DefaultFont)
-        DeleteObject(ProgramState.DefaultFont);
-    ProgramState.DefaultFont = nullptr;
-    if (ProgramState.SliderPicture.bitmap)
-        DeleteObject(ProgramState.SliderPicture.bitmap);
-    ProgramState.SliderPicture.bitmap = nullptr;
-}
-
-void LoadMobileDestinations(void)
-{
-    char file[MAX_PATH];
-    lstrcpynA(file, ProgramState.DataFolder, MAX_PATH);
-    CatPath(file, "tovrdir.dat");
-    FreePtr(&ProgramState.MobileDestinations);
-    ProgramState.MobileDestinationCount = 0;
-    for (int n = 0;; n++) {
-        char key[16];
-        wsprintfA(key, "%d", n);
-        if (!ProfileHasKey("name", key, file))
-            break;
-        auto* grown = (MobileDestination*)ReAllocPtr(ProgramState.MobileDestinations,
-                                                     sizeof(MobileDestination) * (n + 1));
-        if (!grown)
-            break;
-        ProgramState.MobileDestinations = grown;
-        MobileDestination& d = grown[n];
-        ReadProfileText("name", key, "", d.name, 64, file);
-        ReadProfileText("maild", key, "", d.mailDomain, 64, file);
-        ReadProfileText("tovrol", key, "", d.serviceKey, 64, file);
-        d.commandId = 21500 + n;
-        ProgramState.MobileDestinationCount = n + 1;
-    }
-}
-
-static void WarnDriveSpace(const char* path)
-{
-    double mb = GetFreeDiskSpace(path);
-    if (mb >= 5.0)
-        return;
-    char format[1024], text[1200];
-    LoadProgramString(1406, format, sizeof(format));
-    snprintf(text, sizeof(text), format, path[0], (unsigned long)(mb + 0.5));
-    ShowMessageBox(GetFocus(), text, ProgramState.ProgramTitle, MB_SETFOREGROUND | MB_ICONINFORMATION);
-}
-
-void WarnLowDiskSpace(void)
-{
-    WarnDriveSpace(ProgramState.DataFolder);
-    const char* albums = ActiveBookshelf.albumFolder;
-    if (albums[0] && toupper((unsigned char)albums[0]) != toupper((unsigned char)ProgramState.DataFolder[0]))
-        WarnDriveSpace(albums);
-}
-
-void CheckTempFolderSize(void)
-{
-    if (ProgramState.ViewerMode)
-        return;
-    double mb = GetFileSizeUnderDir(ProgramState.TempFolder, nullptr, nullptr);
-    if (mb * 1048576.0 < 5242880.0)
-        return;
-    char format[1024], text[1500];
-    LoadProgramString(1410, format, sizeof(format));
-    snprintf(text, sizeof(text), format, ProgramState.TempFolder, mb, 5);
-    if (ShowMessageBox(GetFocus(), text, ProgramState.ProgramTitle,
-                       MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) == IDYES) {
-        char command[MAX_PATH + 16];
-        snprintf(command, sizeof(command), "explorer \"%s\"", ProgramState.TempFolder);
-        WinExec(command, SW_SHOWNORMAL);
-    }
-}
-
-int FindScrollMouseDriver(void)
-{
-    char path[MAX_PATH];
-    GetSystemDirectoryA(path, MAX_PATH);
-    if (IsWinNT()) {
-        CatPath(path, "drivers");
-        CatPath(path, "gensmps2.sys");
-    } else {
-        CatPath(path, "gnsmouse.vxd");
-    }
-    return CheckFileExistence(path) == 1;
 }
 
 int CreateMainWindow(void)
@@ -592,8 +392,8 @@ void ExitApplication(void)
     FreeEditModule();
     SaveImageInfoItems();
     FreeViewerPopupList();
-    SaveProgramOptions();
-    FreeCommonResources();
+    SaveProgramOptions(ActiveBookshelf.active);
+    FreeProgramResources();
     DeleteTempFiles();
     if (ProgramState.InstanceMutex)
         CloseHandle(ProgramState.InstanceMutex);

@@ -1,8 +1,10 @@
 // Tidying and renumbering the album folder before the album table is read from it.
-#include "bookshelf/AlbumFolderTidy.h"
-#include "bookshelf/BookshelfIds.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
+#include "AlbumFolderTidy.h"
+#include "BookshelfIds.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <algorithm>
 #include <string.h>

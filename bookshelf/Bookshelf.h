@@ -17,8 +17,7 @@ struct ExplorerStateRecord {
     HWND window;
     HWND tree;
     HWND pane;
-    HWND statusBar; // null when no explorer exists
-    int shownPercent;
+    HWND statusBar; // null when no explorer exists; also ProgressState.statusBar
 };
 extern ExplorerStateRecord ExplorerState;
 
@@ -54,7 +53,10 @@ int IsSettingsButton(HWND window);
 int IsNewsButton(HWND window);
 void PaintExplorerProgress(HDC dc);
 
-// What the album table asks of the bookshelf window.
+// Whether a file lies in the active shelf's album folder.
+int IsInShelfDataFolder(const char* path);
+
+// The bookshelf window's view of the album table.
 struct BookshelfViewStateRecord {
     RECT rect;
     int currentAlbum;
@@ -64,4 +66,6 @@ struct BookshelfViewStateRecord {
 };
 extern BookshelfViewStateRecord BookshelfViewState;
 int GetShelfScrollRange(void);
-void FitBookshelfWindowHeight(void);
+// Keeps the focused book and the scroll position inside a table of count albums.
+void OnShelfAlbumCountChanged(int count);
+const char* GetActiveShelfAlbumFolder(void);

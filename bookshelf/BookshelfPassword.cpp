@@ -1,9 +1,11 @@
 // The shelf password as stored in BKSPROF.DAT: salted digest written, old scrambled form still read.
-#include "bookshelf/BookshelfPassword.h"
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/ShelfDigest.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
+#include "BookshelfPassword.h"
+#include "Bookshelf.h"
+#include "ShelfDigest.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramState.h"
 #include <string.h>
 
 static const char kCommon[] = "common";

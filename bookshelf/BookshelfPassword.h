@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
-#include "bookshelf/ShelfPasswordText.h"
+#include "ShelfPasswordText.h"
 
 // Replaces a password (at most 127 bytes) in place by its stored digest form; size is the buffer's
 // size (SHELF_PASSWORD_TEXT_SIZE will do). 1 when the result is not empty.

@@ -1,8 +1,10 @@
 // BKSPROF.DAT of a shelf: its path and the keys of older versions that are taken out of it.
-#include "bookshelf/BookshelfProfile.h"
-#include "bookshelf/Bookshelf.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
+#include "BookshelfProfile.h"
+#include "Bookshelf.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramState.h"
 #include "Common.h"
 
 static const char kCommon[] = "common";

@@ -1,31 +1,33 @@
 // The bookshelf main window: its class, creation, start-up timers, keys and its end.
-#include "bookshelf/Bookshelf.h"
-#include "app/AppMessages.h"
-#include "app/CommandLine.h"
-#include "app/HiddenAnimation.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "app/TempFiles.h"
-#include "app/WindowMessageTable.h"
-#include "app/design/AlbumDesignImages.h"
-#include "app/design/BookshelfDesignImages.h"
-#include "app/design/DesignPacks.h"
-#include "app/design/ShelfPaint.h"
-#include "albumstore/AlbumCovers.h"
+#include "Bookshelf.h"
+#include "CommandIds.h"
+#include "StringIds.h"
+#include "TimerIds.h"
+#include "HelpCommands.h"
+#include "AppMessages.h"
+#include "CommandLine.h"
+#include "HiddenAnimation.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
+#include "Progress.h"
+#include "TempFiles.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "AlbumDesignImages.h"
+#include "BookshelfDesignImages.h"
+#include "DesignPacks.h"
+#include "ShelfPaint.h"
+#include "AlbumCovers.h"
+#include "WindowMessageTable.h"
 #include "Common.h"
 #include <string.h>
 
 ExplorerStateRecord ExplorerState;
 
-enum {
-    TIMER_COMMANDFILE = 12,
-    TIMER_PENDINGFILES = 16,
-    TIMER_CARDJOB = 18,
-    JOB_TIMER_PERIOD = 2500,
-    COMMAND_SLIDESHOW = 20110,
-    STRING_UNNAMED_SHELF = 2480,
-    STRING_RESOURCE_FAILED = 1641,
-};
+enum { JOB_TIMER_PERIOD = 2500 };
 
 // Set while CreateBookshelfWindow runs: a window destroyed then does not end the program.
 static int BookshelfCreating;
@@ -114,13 +116,13 @@ void PaintExplorerProgress(HDC dc)
 {
     if (!dc || !ExplorerState.statusBar)
         return;
-    if (ExplorerState.shownPercent < 0)
-        ExplorerState.shownPercent = 0;
-    if (ExplorerState.shownPercent > 100)
-        ExplorerState.shownPercent = 100;
+    if (ProgressState.shownPercent < 0)
+        ProgressState.shownPercent = 0;
+    if (ProgressState.shownPercent > 100)
+        ProgressState.shownPercent = 100;
     RECT r;
     GetClientRect(ExplorerState.statusBar, &r);
-    r.right = r.left + (r.right - r.left) * ExplorerState.shownPercent / 100;
+    r.right = r.left + (r.right - r.left) * ProgressState.shownPercent / 100;
     FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
 }
 
@@ -131,7 +133,7 @@ static void GetBookshelfTitle(char* out, int size)
     if (ActiveBookshelf.name[0])
         lstrcpynA(name, ActiveBookshelf.name, sizeof(name));
     else
-        LoadProgramString(STRING_UNNAMED_SHELF, name, sizeof(name));
+        LoadProgramString(IDS_UNNAMED_SHELF, name, sizeof(name));
     lstrcpynA(out, ProgramState.ProgramTitle, size);
     int used = lstrlenA(out);
     if (used < size - 1)
@@ -298,7 +300,7 @@ static void PostStartUpJobs(HWND window)
         PostMessageA(window, UM_SCANNERLAUNCH, GlobalAddAtomA(ProgramState.StiDeviceName),
                      GlobalAddAtomA(ProgramState.StiEventName));
     if (ProgramState.SlideShowAutoPlay)
-        PostMessageA(window, WM_COMMAND, COMMAND_SLIDESHOW, 0);
+        PostMessageA(window, WM_COMMAND, IDM_SLIDESHOW, 0);
     if (ProgramState.CardJobDrive)
         SetTimer(window, TIMER_CARDJOB, JOB_TIMER_PERIOD, nullptr);
     if (ProgramState.CommandFileMode)
@@ -339,7 +341,7 @@ HWND CreateBookshelfWindow(void)
 {
     InstallDesignHooks();
     if (!RegisterBookshelfClass()) {
-        ShowError(GetFocus(), STRING_RESOURCE_FAILED);
+        ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
         return nullptr;
     }
     RECT r = StartRectangle();

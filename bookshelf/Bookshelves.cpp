@@ -1,9 +1,14 @@
 // The bookshelves: dense shelf folders data, data1, data2 ... of the data folder, and the active one.
-#include "bookshelf/Bookshelf.h"
-#include "app/ModalState.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
-#include "app/TempFiles.h"
+#include "Bookshelf.h"
+#include "ProgramFolders.h"
+#include "StringIds.h"
+#include "PathFolders.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "MessageBoxes.h"
+#include "ProfileWriters.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <stdlib.h>
 #include <string.h>

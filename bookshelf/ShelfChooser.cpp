@@ -1,9 +1,11 @@
 // SELECTBKSDIALOG: choosing a shelf to switch to (mode 0) or to save or move into (modes 1, 2).
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/BookshelfIds.h"
-#include "bookshelf/BookshelfPassword.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
+#include "Bookshelf.h"
+#include "BookshelfIds.h"
+#include "BookshelfPassword.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <stdio.h>
 

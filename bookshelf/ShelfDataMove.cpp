@@ -1,10 +1,14 @@
 // Moving a shelf's albums to another folder when the shelf's DataDir changes.
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/BookshelfIds.h"
-#include "albumstore/AlbumRecord.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "app/TempFiles.h"
+#include "Bookshelf.h"
+#include "BookshelfIds.h"
+#include "AlbumRecord.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProgramState.h"
+#include "TempFiles.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
 #include "Common.h"
 
 static const char kProfileName[] = "BKSPROF.DAT";

@@ -1,5 +1,5 @@
 // SHA-256 and random bytes through the system's CryptoAPI.
-#include "bookshelf/ShelfDigest.h"
+#include "ShelfDigest.h"
 #include <windows.h>
 #include <wincrypt.h>
 

@@ -1,4 +1,4 @@
 // The hooks the window and the program's top fill in.
-#include "bookshelf/ShelfHost.h"
+#include "ShelfHost.h"
 
 BookshelfHostRecord BookshelfHost;

@@ -1,9 +1,11 @@
 // QUERYPASSWORDDIALOG for a shelf: closes with IDOK only once the right password was typed.
-#include "bookshelf/BookshelfPassword.h"
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/BookshelfIds.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
+#include "BookshelfPassword.h"
+#include "Bookshelf.h"
+#include "BookshelfIds.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <stdio.h>
 #include <string.h>

@@ -1,5 +1,5 @@
 // Stored forms of a shelf password: telling them apart, reading the old form, the digest text.
-#include "bookshelf/ShelfPasswordText.h"
+#include "ShelfPasswordText.h"
 #include <string.h>
 
 static const char kDigestMark[] = "$z1$";

@@ -1,10 +1,12 @@
 // Switching the active shelf: every window of the old shelf closes and a new main window opens.
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/ShelfHost.h"
-#include "albumstore/AlbumRecord.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
-#include "pictures/Pictures.h"
+#include "Bookshelf.h"
+#include "ShelfHost.h"
+#include "AlbumRecord.h"
+#include "AlbumStoreHost.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramState.h"
 #include "Common.h"
 
 static int SwitchRunning;
@@ -18,7 +20,7 @@ static void CloseShelfWindows(void)
 {
     int count = AlbumTable.count;
     if (count > 0)
-        CloseImageWindowsOfAlbums(0, count - 1);
+        HostCloseImageWindowsOfAlbums(0, count - 1);
     for (int i = count - 1; i >= 0; i--) {
         AlbumRecord* album = GetAlbumRecord(i);
         if (album && album->window && IsWindow(album->window))

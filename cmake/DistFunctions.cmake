@@ -22,21 +22,3 @@ endfunction()
 function(zelmio_dist_folder sub)
   set_property(GLOBAL APPEND PROPERTY ZELMIO_DIST_FOLDERS "${sub}")
 endfunction()
-
-# zelmio_add_resources(<rc files> [INCLUDES <folders>] [DEPENDS <targets>]): resources of the main program
-function(zelmio_add_resources)
-  cmake_parse_arguments(R "" "" "INCLUDES;DEPENDS" ${ARGN})
-  foreach(rc IN LISTS R_UNPARSED_ARGUMENTS)
-    get_filename_component(abs ${rc} ABSOLUTE)
-    set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_FILES "${abs}")
-  endforeach()
-  set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_INCLUDES ${R_INCLUDES})
-  set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_DEPENDS ${R_DEPENDS})
-endfunction()
-
-# Sources of one folder of the main program
-function(zelmio_core_sources)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER srcs EXCLUDE REGEX "/WinMain\\.cpp$")
-  target_sources(zelmio_core PRIVATE ${srcs})
-endfunction()

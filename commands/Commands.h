@@ -1,6 +1,8 @@
-// Album commands and sharing, as the application frame uses them.
+// Album commands and sharing, as the program's top uses them.
 #pragma once
 #include <windows.h>
+
+struct AlbumRecord;
 
 void InitServiceParamBlock(void);
 int LoadPluginMenu(void);
@@ -8,7 +10,4 @@ void UnloadPluginMenu(void);
 int BindMailLibrary(void);
 void FreeMailLibrary(void);
 void RegisterAlbumClipboardFormats(void);
-
-// What the album store asks of the album commands.
-struct AlbumRecord;
 int ClearAlbumContents(AlbumRecord* album); // empties every frame and deletes the items' files

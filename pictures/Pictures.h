@@ -1,10 +1,13 @@
-// Picture windows and image tools, as the application frame uses them.
+// Picture windows and image tools, as the program's top uses them.
 #pragma once
 #include <windows.h>
+
+struct AlbumRecord;
 
 int AllocateImageWindowTable(void);
 void FreeImageWindowTable(void);
 int IsImageWindow(HWND window);
+AlbumRecord* FindAlbumByImageWindow(HWND window);
 void LoadImageInfoItems(void);
 void SaveImageInfoItems(void);
 int LoadEditModule(void);
@@ -13,9 +16,3 @@ int RegisterViewerPopupClass(void);
 void FreeViewerPopupList(void);
 int ScopeWindowExists(void);
 int CreateScopeWindow(void);
-
-// What the album store asks of the picture windows.
-void CloseImageWindowsOfAlbums(int first, int last);          // destroys them without saving
-void RenumberAlbumImageWindows(int from, int to);             // after an album moved from -> to
-void CloseImageWindowsOfPicture(int album, const char* path); // commits their edits, then destroys them
-void DestroyImageWindowsOfAlbum(int album);

@@ -1,8 +1,8 @@
 // Loads and frees the album windows' pictures and cuts the strips into their cells.
-#include "app/design/AlbumDesignImages.h"
-#include "app/design/DesignFiles.h"
-#include "app/design/DesignPacks.h"
-#include "app/ProgramState.h"
+#include "AlbumDesignImages.h"
+#include "DesignFiles.h"
+#include "DesignPacks.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <string.h>
 

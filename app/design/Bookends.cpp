@@ -1,6 +1,6 @@
 // Recognising bookend files. Locating, choosing and installing them share the design-pack code.
-#include "app/design/Bookends.h"
-#include "app/design/DesignFiles.h"
+#include "Bookends.h"
+#include "DesignFiles.h"
 #include "Common.h"
 #include <string.h>
 

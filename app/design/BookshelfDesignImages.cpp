@@ -1,14 +1,18 @@
 // Loads, scales and frees the bookshelf's pictures: the frame pieces in one bitmap, the backdrop
 // frames with the bookend drawn in, the marks, the tool buttons, the book strip and the caption font.
-#include "app/design/BookshelfDesignImages.h"
-#include "app/design/Bookends.h"
-#include "app/design/DesignFiles.h"
-#include "app/design/DesignPacks.h"
-#include "app/design/DesignStringIds.h"
-#include "app/ModalState.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
+#include "BookshelfDesignImages.h"
+#include "Bookends.h"
+#include "DesignFiles.h"
+#include "DesignPacks.h"
+#include "DesignStringIds.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <string.h>
 

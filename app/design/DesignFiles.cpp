@@ -1,6 +1,6 @@
 // File helpers of the design layer.
-#include "app/design/DesignFiles.h"
-#include "app/ProgramState.h"
+#include "DesignFiles.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <string.h>
 

@@ -1,6 +1,6 @@
 // The one-module cache of the album design pack: kept loaded until another pack is asked for.
-#include "app/design/AlbumDesignImages.h"
-#include "app/design/DesignPacks.h"
+#include "AlbumDesignImages.h"
+#include "DesignPacks.h"
 #include <string.h>
 
 static char CachedPath[MAX_PATH];

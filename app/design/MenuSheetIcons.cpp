@@ -1,9 +1,9 @@
 // Fills the menu sheet's cells with their icons from MSICONS and their labels from the string table.
-#include "app/design/MenuSheetIcons.h"
-#include "app/design/DesignPacks.h"
-#include "app/design/DesignStringIds.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
+#include "MenuSheetIcons.h"
+#include "DesignPacks.h"
+#include "DesignStringIds.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
 #include "Common.h"
 #include <string.h>
 

@@ -1,7 +1,7 @@
 // The designed shelf: side columns and bands from the frame bitmap, the backdrop frame with the
 // bookend at the shelf's left end and the book strip after it, and the caption in the bottom band.
-#include "app/design/ShelfPaint.h"
-#include "app/design/BookshelfDesignImages.h"
+#include "ShelfPaint.h"
+#include "BookshelfDesignImages.h"
 #include "Common.h"
 
 // Tiles a w x t piece of the frame bitmap along a band.

@@ -1,2 +1,2 @@
 # The codec libraries of the picture functions, linked statically into COMMON.DLL.
-target_link_libraries(COMMON PRIVATE deps::jpeg deps::png deps::gif deps::openjp2 deps::tiff deps::exif deps::zlib)
+target_link_libraries(COMMON_objects PUBLIC deps::jpeg deps::png deps::gif deps::openjp2 deps::tiff deps::exif deps::zlib)

@@ -2,12 +2,12 @@
 // the cover library with its spine name rule, and the cover catalogue dialog.
 #include "AlbumStoreFixture.h"
 #include "TestKit.h"
-#include "albumstore/AlbumCovers.h"
-#include "albumstore/CoverLibrary.h"
-#include "albumstore/CoverLibraryIds.h"
-#include "app/ProgramState.h"
-#include "app/design/AlbumDesignImages.h"
-#include "app/design/DesignPacks.h"
+#include "AlbumCovers.h"
+#include "CoverLibrary.h"
+#include "CoverLibraryIds.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
+#include "DesignPacks.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <thread>

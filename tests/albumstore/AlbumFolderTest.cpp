@@ -1,7 +1,7 @@
 // Item file paths in the album folder, disc item names, the BGM list and names that would leave the folder.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "app/ProgramState.h"
+#include "AlbumFolder.h"
+#include "ProgramState.h"
 #include <string.h>
 
 class AlbumFolderTest : public AlbumStoreTest {};

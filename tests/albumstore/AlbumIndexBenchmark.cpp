@@ -2,13 +2,13 @@
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "AlbumStoreHost.h"
 
 static double Seconds(LARGE_INTEGER a, LARGE_INTEGER b)
 {
@@ -34,6 +34,13 @@ static void FillAlbum(AlbumRecord* album, int frames, size_t thumbBytes)
     }
 }
 
+static char BenchFolder[MAX_PATH];
+
+static const char* BenchShelfFolder(void)
+{
+    return BenchFolder;
+}
+
 int main()
 {
     char temp[MAX_PATH];
@@ -41,7 +48,8 @@ int main()
     char root[MAX_PATH];
     wsprintfA(root, "%szelmio-bench-%lu", temp, GetCurrentProcessId());
     CreateDirectoryA(root, nullptr);
-    lstrcpynA(ActiveBookshelf.albumFolder, root, MAX_PATH);
+    lstrcpynA(BenchFolder, root, MAX_PATH);
+    AlbumStoreHost.GetShelfAlbumFolder = BenchShelfFolder;
     lstrcpynA(ProgramState.TempFolder, root, MAX_PATH);
     ProgramState.Instance = GetModuleHandleA(nullptr);
     ProgramState.DataFolderWritable = 1;

@@ -1,10 +1,11 @@
 // The album index: header versions, entries, the writer's golden bytes, reads of cut and old files,
 // the conversion of old versions and the probes.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "app/ProgramOptions.h"
+#include "StringIds.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumIndexFormat.h"
+#include "ProgramOptions.h"
 #include <string.h>
 
 static std::string HeaderBytes(const char* magic, int size, int frames)
@@ -323,7 +324,7 @@ TEST_F(AlbumIndexFileTest, AnUnreadableIndexIsSetAsideAndReported)
         EXPECT_FALSE(ReadAlbumIndex(album, 0, 1, 0)) << c.what;
         EXPECT_FALSE(Exists(AlbumFile(0, "MMalbum"))) << c.what;
         EXPECT_EQ(c.bytes, ReadAll(AlbumFile(0, "MMalbum.bad"))) << c.what;
-        EXPECT_TRUE(boxes.Saw(1659)) << c.what;
+        EXPECT_TRUE(boxes.Saw(IDS_FILE_READ_FAILED)) << c.what;
     }
 }
 
@@ -353,7 +354,7 @@ TEST_F(AlbumIndexFileTest, AFailedWriteLeavesTheOldIndexAndSaysWhy)
         WriteAll(index + "\\inside", "x");
         MakeEmptyFrames(album, 8, 4);
         EXPECT_FALSE(WriteAlbumIndex(album, 0, 0, 1));
-        EXPECT_TRUE(boxes.Saw(1609));
+        EXPECT_TRUE(boxes.Saw(IDS_FILE_WRITE_FAILED));
         EXPECT_TRUE(Exists(index + "\\inside"));
         EXPECT_FALSE(Exists(AlbumFile(0, "MMalbum.tmp")));
         FreeAlbumItems(album);
@@ -432,7 +433,7 @@ TEST_F(AlbumIndexFileTest, AnUnknownMagicIsKeptAsideWhenTheShelfLoads)
     EXPECT_FALSE(ConvertLegacyAlbum(buffer, 0));
     EXPECT_FALSE(Exists(AlbumFile(0, "MMalbum")));
     EXPECT_EQ(junk, ReadAll(AlbumFile(0, "MMalbum.bad")));
-    EXPECT_TRUE(boxes.Saw(1659));
+    EXPECT_TRUE(boxes.Saw(IDS_FILE_READ_FAILED));
 }
 
 TEST_F(AlbumIndexFileTest, HeaderRewriteKeepsEntriesAndUnownedBytes)

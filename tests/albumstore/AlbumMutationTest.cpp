@@ -1,11 +1,11 @@
 // Thousands of deterministic random mutations of real index and layout files go through the readers:
 // nothing may crash, and whatever they accept must be consistent.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "albumstore/PageLayoutFile.h"
-#include "albumstore/PageLayoutFormat.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumIndexFormat.h"
+#include "PageLayoutFile.h"
+#include "PageLayoutFormat.h"
 #include <string.h>
 
 namespace {

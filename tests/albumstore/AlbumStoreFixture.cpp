@@ -1,11 +1,13 @@
 #include "AlbumStoreFixture.h"
+#include "AlbumStoreHost.h"
+#include "Commands.h"
 #include "TestKit.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "app/ModalState.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "AlbumFolder.h"
+#include "AlbumTableStartup.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
 #include <fstream>
 #include <sstream>
 #include <string.h>
@@ -82,6 +84,31 @@ std::string ProgramText(int id)
     return LoadProgramString(id, buf, sizeof(buf));
 }
 
+// The windows above the store, as the tests stand in for them.
+static char FakeShelfFolder[MAX_PATH];
+int FakeShelfAlbumCount = -1;
+
+static const char* FakeShelfAlbumFolder(void)
+{
+    return FakeShelfFolder;
+}
+
+static void FakeAlbumCountChanged(int count)
+{
+    FakeShelfAlbumCount = count;
+}
+
+void InstallFakeStoreHost(const char* albumFolder)
+{
+    lstrcpynA(FakeShelfFolder, albumFolder, MAX_PATH);
+    FakeShelfAlbumCount = -1;
+    AlbumStoreHostRecord host = {};
+    host.GetShelfAlbumFolder = FakeShelfAlbumFolder;
+    host.OnAlbumCountChanged = FakeAlbumCountChanged;
+    host.ClearAlbumContents = ClearAlbumContents;
+    AlbumStoreHost = host;
+}
+
 void AlbumStoreTest::SetUp()
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -90,7 +117,7 @@ void AlbumStoreTest::SetUp()
     CreateDirectoryA(albums_.c_str(), nullptr);
     CreateDirectoryA((root_ + "\\temp").c_str(), nullptr);
     CreateDirectoryA((root_ + "\\install").c_str(), nullptr);
-    lstrcpynA(ActiveBookshelf.albumFolder, albums_.c_str(), MAX_PATH);
+    InstallFakeStoreHost(albums_.c_str());
     lstrcpynA(ProgramState.TempFolder, (root_ + "\\temp").c_str(), MAX_PATH);
     lstrcpynA(ProgramState.InstallFolder, (root_ + "\\install").c_str(), MAX_PATH);
     ProgramState.Instance = GetModuleHandleA(nullptr);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "albumstore/AlbumRecord.h"
+#include "AlbumRecord.h"
 
 // Answers every message box of this process from a worker thread and keeps their texts.
 class MessageBoxWatcher {
@@ -25,6 +25,11 @@ class MessageBoxWatcher {
 };
 
 std::string ProgramText(int id);
+
+// The store's host as the tests stand in for the windows: the shelf's album folder, the real
+// clearing of an album, and the last album count the shelf was told of (-1 none).
+void InstallFakeStoreHost(const char* albumFolder);
+extern int FakeShelfAlbumCount;
 
 class AlbumStoreTest : public ::testing::Test {
   protected:

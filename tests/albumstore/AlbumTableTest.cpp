@@ -1,10 +1,10 @@
 // The album table: appending, inserting, moving and deleting albums keeps records and folders in step.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumIndexFormat.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "StringIds.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumIndexFormat.h"
+#include "ProgramState.h"
 #include <string.h>
 
 class AlbumTableTest : public AlbumStoreTest {
@@ -96,7 +96,7 @@ TEST_F(AlbumTableTest, AFailedFolderMoveIsReportedAndLosesNothing)
     // a file where the parking folder "temp" would go keeps the album from leaving its folder
     WriteAll(albums_ + "\\temp", "in the way");
     EXPECT_FALSE(MoveAlbum(2, 0));
-    EXPECT_TRUE(boxes.Saw(1661));
+    EXPECT_TRUE(boxes.Saw(IDS_ALBUM_FOLDER_MOVE_FAILED));
     ExpectOrder({ "album0", "album1", "album2" });
     EXPECT_EQ("in the way", ReadAll(albums_ + "\\temp"));
 }
@@ -104,10 +104,9 @@ TEST_F(AlbumTableTest, AFailedFolderMoveIsReportedAndLosesNothing)
 TEST_F(AlbumTableTest, DeletingRenumbersTheLaterFolders)
 {
     AddMarkedAlbums(4);
-    BookshelfViewState.focusAlbum = 3;
     ASSERT_TRUE(DeleteAlbum(nullptr, 1));
     ExpectOrder({ "album0", "album2", "album3" });
-    EXPECT_EQ(2, BookshelfViewState.focusAlbum);
+    EXPECT_EQ(3, FakeShelfAlbumCount);
     ASSERT_TRUE(DeleteAlbum(nullptr, 2));
     ExpectOrder({ "album0", "album2" });
 }
@@ -115,10 +114,9 @@ TEST_F(AlbumTableTest, DeletingRenumbersTheLaterFolders)
 TEST_F(AlbumTableTest, DeletingTheOnlyAlbumLeavesAnEmptyShelf)
 {
     AddMarkedAlbums(1);
-    BookshelfViewState.focusAlbum = 0;
     ASSERT_TRUE(DeleteAlbum(nullptr, 0));
     EXPECT_EQ(0, AlbumTable.count);
-    EXPECT_EQ(0, BookshelfViewState.focusAlbum);
+    EXPECT_EQ(0, FakeShelfAlbumCount);
     EXPECT_FALSE(Exists(AlbumFolder(0)));
     EXPECT_TRUE(DeleteAlbum(nullptr, 0)); // an empty table: nothing to do
 }

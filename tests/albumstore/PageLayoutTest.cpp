@@ -1,9 +1,10 @@
 // Page layout files: golden bytes, the pattern table, the header sum, the album's PageCfg and the
 // built-in layouts the build makes.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/PageLayoutFile.h"
-#include "albumstore/PageLayoutFormat.h"
+#include "StringIds.h"
+#include "AlbumFolder.h"
+#include "PageLayoutFile.h"
+#include "PageLayoutFormat.h"
 #include <string.h>
 
 static std::string LayoutBytes(int frames, int patterns, uint32_t previewSize = 10)
@@ -167,7 +168,7 @@ TEST_F(PageLayoutFileTest, AWrongMagicIsKeptAsideAndTheBuiltInFramesFollow)
     EXPECT_EQ(4, ReadPageLayoutFrames(album, nullptr, nullptr));
     EXPECT_FALSE(Exists(AlbumFile(0, "PageCfg")));
     EXPECT_EQ(file, ReadAll(AlbumFile(0, "PageCfg.bad")));
-    EXPECT_TRUE(boxes.Saw(1659));
+    EXPECT_TRUE(boxes.Saw(IDS_FILE_READ_FAILED));
 }
 
 TEST_F(PageLayoutFileTest, LayoutFilesAreInstalledUnderAFreeName)

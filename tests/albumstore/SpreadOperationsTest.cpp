@@ -1,9 +1,10 @@
 // Spread operations: re-laying, inserting, deleting and copying spreads, counted in frames and pages.
 #include "AlbumStoreFixture.h"
-#include "albumstore/AlbumFolder.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/SpreadOperations.h"
-#include "albumview/AlbumView.h"
+#include "StringIds.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "SpreadOperations.h"
+#include "AlbumView.h"
 #include <string.h>
 
 class SpreadOperationsTest : public AlbumStoreTest {
@@ -157,7 +158,7 @@ TEST_F(SpreadOperationsTest, DeclinedDeletionChangesNothing)
     ASSERT_TRUE(DeleteCurrentSpread(album, 1));
     EXPECT_EQ(8, album->frameCount);
     EXPECT_TRUE(Exists(AlbumFile(0, "item0.jpg")));
-    EXPECT_TRUE(boxes.Saw(1835));
+    EXPECT_TRUE(boxes.Saw(IDS_FEWER_PAGES_KEEP_LINKED));
     FreeAlbumItems(album);
 }
 

@@ -1,7 +1,7 @@
 // Page geometry: the design space zoomed, rounded half up, and mirrored for right-to-left albums.
-#include "albumview/PageGeometry.h"
-#include "app/ProgramState.h"
-#include "app/design/AlbumDesignImages.h"
+#include "PageGeometry.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
 #include <gtest/gtest.h>
 #include <string.h>
 

@@ -2,11 +2,11 @@
 // paint), time until all are loaded, memory held. Run by hand: bookshelf_benchmark.exe [albums] [frames]
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
-#include "albumstore/AlbumIndexFile.h"
-#include "albumstore/AlbumRecord.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/ShelfHost.h"
+#include "AlbumIndexFile.h"
+#include "AlbumRecord.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
+#include "ShelfHost.h"
 #include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>

@@ -2,15 +2,17 @@
 // legacy keys, painting each book as it is read.
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
-#include "bookshelf/AlbumFolderTidy.h"
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/BookshelfIds.h"
-#include "bookshelf/ShelfHost.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "AlbumFolderTidy.h"
+#include "Bookshelf.h"
+#include "BookshelfIds.h"
+#include "ShelfHost.h"
 #include <gtest/gtest.h>
 #include <string.h>
 #include <vector>

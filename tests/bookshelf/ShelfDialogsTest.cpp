@@ -2,13 +2,15 @@
 // once per run at start-up with its fall-back to the next shelf; switching shelves.
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/BookshelfIds.h"
-#include "bookshelf/BookshelfPassword.h"
-#include "bookshelf/ShelfHost.h"
+#include "AlbumTableStartup.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
+#include "BookshelfIds.h"
+#include "BookshelfPassword.h"
+#include "ShelfHost.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <vector>

@@ -1,10 +1,12 @@
 // The stored forms of a shelf password: digest written, old form read, malformed forms locked.
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
-#include "bookshelf/BookshelfPassword.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
+#include "BookshelfPassword.h"
 #include <gtest/gtest.h>
 #include <string.h>
 

@@ -1,11 +1,13 @@
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
-#include "albumstore/AlbumRecord.h"
-#include "albumstore/AlbumTableStartup.h"
-#include "app/ModalState.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
 #include <gtest/gtest.h>
 #include <string.h>
 

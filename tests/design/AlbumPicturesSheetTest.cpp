@@ -2,10 +2,10 @@
 // the closed book's cover, saved for a look; and what loading the packs costs.
 #include "DesignFixture.h"
 #include "TestKit.h"
-#include "albumview/PageGeometry.h"
-#include "app/design/AlbumDesignImages.h"
-#include "app/design/BookshelfDesignImages.h"
-#include "app/design/DesignPacks.h"
+#include "PageGeometry.h"
+#include "AlbumDesignImages.h"
+#include "BookshelfDesignImages.h"
+#include "DesignPacks.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <stdio.h>

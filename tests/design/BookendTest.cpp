@@ -1,7 +1,7 @@
 // Bookend files: the animated header and its frames, names, locating and installing.
 #include "DesignFixture.h"
 #include "TestKit.h"
-#include "app/design/Bookends.h"
+#include "Bookends.h"
 #include <gtest/gtest.h>
 #include <string.h>
 #include <vector>

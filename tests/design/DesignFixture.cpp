@@ -1,10 +1,10 @@
 // A scratch install folder with its shelf profile for the design tests.
 #include "DesignFixture.h"
 #include "TestKit.h"
-#include "app/ProgramState.h"
-#include "app/design/AlbumDesignImages.h"
-#include "app/design/BookshelfDesignImages.h"
-#include "app/design/DesignPacks.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
+#include "BookshelfDesignImages.h"
+#include "DesignPacks.h"
 #include <atomic>
 #include <thread>
 

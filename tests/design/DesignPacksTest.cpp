@@ -2,9 +2,9 @@
 // code of a pack ever runs.
 #include "DesignFixture.h"
 #include "TestKit.h"
-#include "app/ProgramState.h"
-#include "app/design/BookshelfDesignImages.h"
-#include "app/design/DesignPacks.h"
+#include "ProgramState.h"
+#include "BookshelfDesignImages.h"
+#include "DesignPacks.h"
 #include <gtest/gtest.h>
 
 namespace {

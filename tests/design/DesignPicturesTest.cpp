@@ -1,11 +1,11 @@
 // The bookshelf and album design pictures and the menu-sheet icons cut from the packs.
 #include "DesignFixture.h"
 #include "TestKit.h"
-#include "app/ProgramState.h"
-#include "app/design/AlbumDesignImages.h"
-#include "app/design/BookshelfDesignImages.h"
-#include "app/design/DesignPacks.h"
-#include "app/design/MenuSheetIcons.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
+#include "BookshelfDesignImages.h"
+#include "DesignPacks.h"
+#include "MenuSheetIcons.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every pack of scheme 0 holds the pictures its users ask for by name, at the sizes they cut.
 #include "TestKit.h"
-#include "app/design/DesignPacks.h"
+#include "DesignPacks.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,6 @@
 // The real program shows the designed, empty shelf: wood, not a blank window, at two sizes.
 #include "TestKit.h"
+#include "InstanceNames.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <set>

@@ -1,7 +1,8 @@
 // Command-line forms and command files.
 #include "TestKit.h"
-#include "app/CommandLine.h"
-#include "app/ProgramState.h"
+#include "CommandIds.h"
+#include "CommandLine.h"
+#include "ProgramState.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -92,11 +93,11 @@ TEST_F(CommandLine, CommandFileListsFilesAndMapsTheOperation)
     EXPECT_EQ(ReadCommandFile(file.c_str()), 0);
     EXPECT_EQ(CommandFileJob.count, 2) << "reading stops at the first file that does not exist";
     EXPECT_EQ(ProgramState.CommandFileMode, 2);
-    EXPECT_EQ(CommandFileJob.operation, 20110);
+    EXPECT_EQ(CommandFileJob.operation, IDM_SLIDESHOW);
 
     WriteFileBytes(file, "[file]\r\nsrc0=" + a + "\r\n[operation]\r\nfunction=NO_SUCH\r\n");
     EXPECT_EQ(ReadCommandFile(file.c_str()), 0);
-    EXPECT_EQ(CommandFileJob.operation, 20110) << "an unknown value leaves the operation";
+    EXPECT_EQ(CommandFileJob.operation, IDM_SLIDESHOW) << "an unknown value leaves the operation";
     EXPECT_EQ(ReadCommandFile(""), -1);
 }
 

@@ -1,8 +1,8 @@
 // Table-driven window procedures and the accelerator table chosen by window class.
 #include "TestKit.h"
-#include "app/MessageLoop.h"
-#include "app/ProgramState.h"
-#include "app/WindowMessageTable.h"
+#include "MessageLoop.h"
+#include "ProgramState.h"
+#include "WindowMessageTable.h"
 #include <gtest/gtest.h>
 #include <vector>
 

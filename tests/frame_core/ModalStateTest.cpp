@@ -1,7 +1,8 @@
 // Modal state over own windows, and message boxes by string id in code page 932.
 #include "TestKit.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProgramState.h"
 #include <gtest/gtest.h>
 #include <process.h>
 #include <string>

@@ -1,9 +1,8 @@
 // Progress in the explorer's status bar and in the PROG window.
 #include "TestKit.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "app/Progress.h"
-#include "bookshelf/Bookshelf.h"
+#include "ModalState.h"
+#include "ProgramState.h"
+#include "Progress.h"
 #include "Prog.h"
 #include <gtest/gtest.h>
 
@@ -18,13 +17,13 @@ class StatusBarProgress : public ::testing::Test {
     {
         bar = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 20, nullptr, nullptr,
                               nullptr, nullptr);
-        ExplorerState.statusBar = bar;
+        ProgressState.statusBar = bar;
         ModalState = {};
     }
     void TearDown() override
     {
         EndProgress();
-        ExplorerState.statusBar = nullptr;
+        ProgressState.statusBar = nullptr;
         DestroyWindow(bar);
     }
 };
@@ -37,7 +36,7 @@ TEST_F(StatusBarProgress, PercentInFiveStepsOneAhead)
     } rows[] = { { 0, 5 }, { 9, 5 }, { 10, 10 }, { 99, 50 }, { 200, 105 } };
     for (auto r : rows) {
         StepProgress(r.done);
-        EXPECT_EQ(ExplorerState.shownPercent, r.shown) << r.done;
+        EXPECT_EQ(ProgressState.shownPercent, r.shown) << r.done;
     }
     EXPECT_TRUE(IsProgressActive());
     EndProgress();
@@ -94,7 +93,7 @@ TEST(CopyFolder, StopsAtAFileThatCannotBeWritten)
     WriteFileBytes(from + "\\a.txt", std::string(4096, 'a'));
     WriteFileBytes(from + "\\sub\\b.txt", std::string(2048, 'b'));
     double kb = 0;
-    ExplorerState.statusBar = nullptr;
+    ProgressState.statusBar = nullptr;
     ASSERT_EQ(CopyFolderWithProgress(from.c_str(), to.c_str(), &kb), 1);
     EXPECT_EQ(ReadFileBytes(to + "\\sub\\b.txt"), std::string(2048, 'b'));
     EXPECT_DOUBLE_EQ(kb, 6.0);

@@ -2,10 +2,13 @@
 // Every test gets its own paths: the system's profile cache keeps files by name.
 #pragma once
 #include "TestKit.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "ProgramState.h"
 #include <gtest/gtest.h>
 #include <string>
+
+// The active shelf's profile and number that the options are loaded from and saved with.
+inline char TestShelfProfile[MAX_PATH];
+inline int TestActiveShelf;
 
 struct TestFolders {
     std::string folder;
@@ -37,9 +40,8 @@ inline TestFolders UseFreshFolders(const std::string& suffix = "")
     lstrcpynA(ProgramState.TempFolder, (t.folder + "\\TempDir").c_str(), MAX_PATH);
     ProgramState.DataFolderWritable = 1;
     ProgramState.ViewerMode = 0;
-    lstrcpynA(ActiveBookshelf.shelfFolder, shelfFolder.c_str(), MAX_PATH);
-    lstrcpynA(ActiveBookshelf.profilePath, t.shelf.c_str(), MAX_PATH);
-    ActiveBookshelf.active = 0;
+    lstrcpynA(TestShelfProfile, t.shelf.c_str(), MAX_PATH);
+    TestActiveShelf = 0;
     return t;
 }
 

@@ -1,8 +1,11 @@
 // The profile writers and readers, the extension table, folders and the command-file clean-up.
 #include "OptionsFixture.h"
-#include "app/CommandLine.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramOptions.h"
+#include "IgnoredExtensions.h"
+#include "ProgramFolders.h"
+#include "CommandIds.h"
+#include "CommandLine.h"
+#include "ProfileWriters.h"
+#include "ProgramOptions.h"
 #include "Common.h"
 #include <limits.h>
 #include <string.h>
@@ -179,13 +182,13 @@ TEST_F(ProfileWritersTest, ReallyReadOnlyFolderIsSeenAndLeftAlone)
         GTEST_SKIP() << "this machine cannot make a read-only folder";
     lstrcpynA(ProgramState.DataFolder, folder.c_str(), MAX_PATH);
     lstrcpynA(ProgramState.ProfilePath, profile.c_str(), MAX_PATH);
-    lstrcpynA(ActiveBookshelf.profilePath, (folder + "\\BKSPROF.DAT").c_str(), MAX_PATH);
+    lstrcpynA(TestShelfProfile, (folder + "\\BKSPROF.DAT").c_str(), MAX_PATH);
     EXPECT_EQ(0, WriteProfileText("common", "Checked", nullptr, profile.c_str()));
     EXPECT_EQ(0, WriteProfileMultiLine("common", "memo", "a\r\nb", profile.c_str()));
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(1, ProgramOptions.Animate);
     ProgramOptions.Animate = 0;
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ(before, testkit::ReadFileBytes(profile));
     EXPECT_FALSE(testkit::FileExists(folder + "\\BKSPROF.DAT"));
     EXPECT_EQ("1", RawValue(profile, "common", "Animate"));
@@ -251,7 +254,7 @@ TEST_F(ProfileWritersTest, CommandTempIsClearedAndTheJobEnded)
     testkit::WriteFileBytes(temp + "\\other.tmp", "y");
     CommandFileJob.files = (char*)AllocPtr(MAX_PATH);
     CommandFileJob.count = 1;
-    CommandFileJob.operation = 20110;
+    CommandFileJob.operation = IDM_SLIDESHOW;
     ProgramState.CommandFileMode = 1;
     CreateJobMutexes(ProgramState.CommandFileMutexes, "ZelmioOptionsTestJob");
     ASSERT_NE(nullptr, ProgramState.CommandFileMutexes[0]);

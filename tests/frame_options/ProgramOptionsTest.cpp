@@ -1,7 +1,8 @@
 // Loading and saving the program options, with the keys older versions left in BKSPROF.DAT.
 #include "OptionsFixture.h"
-#include "app/ProgramOptions.h"
-#include "app/ProfileWriters.h"
+#include "CommandIds.h"
+#include "ProgramOptions.h"
+#include "ProfileWriters.h"
 #include "Common.h"
 #include <string.h>
 
@@ -52,7 +53,7 @@ TEST_F(ProgramOptionsTest, BookshelfRectangleNeedsMoreThan64PixelsEachWay)
         t = UseFreshFolders(std::to_string(&c - cases));
         WriteP(text);
         ProgramState.ViewerMode = c.viewer;
-        LoadProgramOptions();
+        LoadProgramOptions(TestShelfProfile);
         const RECT& r = OptionCompanions.bookshelfRect;
         if (c.kept) {
             EXPECT_EQ(c.x1, r.left);
@@ -73,18 +74,18 @@ TEST_F(ProgramOptionsTest, ShelfValueWinsLeavesTheShelfAndReachesProfileAtSave)
 {
     WriteP("[common]\r\nAnimate=1\r\nInhSnd=0\r\n");
     WriteB("[common]\r\nAnimate=0\r\nInhSnd=1\r\nbksname=shelf\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(0, ProgramOptions.Animate);
     EXPECT_EQ(1, ProgramOptions.InhSnd);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "Animate"));
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "InhSnd"));
     EXPECT_EQ("shelf", RawValue(t.shelf, "common", "bksname")); // not an option: stays
     EXPECT_EQ("1", RawValue(t.profile, "common", "Animate"));   // only the save writes it
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ("0", RawValue(t.profile, "common", "Animate"));
     EXPECT_EQ("1", RawValue(t.profile, "common", "InhSnd"));
     // the next start no longer sees the shelf's old value
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(0, ProgramOptions.Animate);
 }
 
@@ -92,7 +93,7 @@ TEST_F(ProgramOptionsTest, ShelfValueThatIsNotANumberFallsBackToProfile)
 {
     WriteP("[common]\r\nMenuRec=7\r\n");
     WriteB("[common]\r\nMenuRec=lots\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(7, ProgramOptions.MenuRec);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "MenuRec"));
 }
@@ -126,7 +127,7 @@ TEST_F(ProgramOptionsTest, AnimateCountComesFromShelfProfileOrClock)
         WriteP(std::string("[common]\r\n") + (c.profile ? c.profile : "") + "\r\n");
         WriteB(std::string("[common]\r\n") + (c.shelf ? c.shelf : "") + "\r\n");
         g_clockMhz = c.mhz;
-        LoadProgramOptions();
+        LoadProgramOptions(TestShelfProfile);
         EXPECT_EQ(c.expected, ProgramOptions.AnimateCnt);
         EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "AnimateCnt"));
     }
@@ -137,7 +138,7 @@ TEST_F(ProgramOptionsTest, RecentListStopsAtPluginCommandAndForgetsOlderTail)
     // a longer list saved by an earlier run must not come back behind the cut
     WriteP("[Menu]\r\nabm_menu0=1\r\nabm_menu1=2\r\nabm_menu2=3\r\nabm_menu3=4\r\nbks_menu0=20001\r\n");
     WriteB("[Menu]\r\nabm_menu0=20500\r\n[common]\r\nbksname=x\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(1, RecentCommandLists.album[0]);
     EXPECT_EQ(4, RecentCommandLists.album[3]);
     EXPECT_EQ(0, RecentCommandLists.album[4]);
@@ -148,17 +149,17 @@ TEST_F(ProgramOptionsTest, RecentListStopsAtPluginCommandAndForgetsOlderTail)
     memset(&RecentCommandLists, 0, sizeof(RecentCommandLists));
     RecentCommandLists.album[0] = 20077;
     RecentCommandLists.album[1] = 15003;
-    RecentCommandLists.album[2] = 20110;
+    RecentCommandLists.album[2] = IDM_SLIDESHOW;
     RecentCommandLists.image[0] = 20034;
     RecentCommandLists.image[1] = 19999;
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ("20077", RawValue(t.profile, "Menu", "abm_menu0"));
     for (const char* key : { "abm_menu1", "abm_menu2", "abm_menu3", "bks_menu0", "img_menu1" })
         EXPECT_EQ("<missing>", RawValue(t.profile, "Menu", key)) << key;
     EXPECT_EQ("20034", RawValue(t.profile, "Menu", "img_menu0"));
 
     memset(&RecentCommandLists, 0xff, sizeof(RecentCommandLists));
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(20077, RecentCommandLists.album[0]);
     EXPECT_EQ(0, RecentCommandLists.album[1]);
     EXPECT_EQ(0, RecentCommandLists.bookshelf[0]);
@@ -171,7 +172,7 @@ TEST_F(ProgramOptionsTest, RecentListReadsAtMostTenAndStopsAtZero)
         p += "bks_menu" + std::to_string(i) + "=" + std::to_string(20000 + i) + "\r\n";
     p += "img_menu0=20034\r\nimg_menu1=0\r\nimg_menu2=20035\r\n";
     WriteP(p);
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(20009, RecentCommandLists.bookshelf[9]);
     EXPECT_EQ(20034, RecentCommandLists.image[0]);
     EXPECT_EQ(0, RecentCommandLists.image[1]);
@@ -182,19 +183,19 @@ TEST_F(ProgramOptionsTest, OlderThumbnailSettingsAreReadOnceAndNeverSaved)
 {
     WriteP("[common]\r\nJpegThumb=0\r\nJpegTnQuality=50\r\n");
     WriteB("[common]\r\nJpegTnQuality=70\r\nJpegThumb=1\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(0, ProgramOptions.JpegThumb);      // P first
     EXPECT_EQ(70, ProgramOptions.JpegTnQuality); // B first
     for (const std::string* file : { &t.profile, &t.shelf }) {
         EXPECT_EQ("<missing>", RawValue(*file, "common", "JpegThumb"));
         EXPECT_EQ("<missing>", RawValue(*file, "common", "JpegTnQuality"));
     }
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ("<missing>", RawValue(t.profile, "common", "JpegThumb"));
     EXPECT_EQ("<missing>", RawValue(t.profile, "common", "JpegTnQuality"));
     EXPECT_EQ("<missing>", RawValue(t.profile, "common", "ExtTab"));
     EXPECT_EQ("<missing>", RawValue(t.profile, "common", "bhlpwait"));
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(-1, ProgramOptions.JpegThumb);
     EXPECT_EQ(-1, ProgramOptions.JpegTnQuality);
 }
@@ -202,7 +203,7 @@ TEST_F(ProgramOptionsTest, OlderThumbnailSettingsAreReadOnceAndNeverSaved)
 TEST_F(ProgramOptionsTest, OlderThumbnailSwitchFromShelfWhenProfileHasNone)
 {
     WriteB("[common]\r\nJpegThumb=junk\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(1, ProgramOptions.JpegThumb); // present without a number: 1
     EXPECT_EQ(-1, ProgramOptions.JpegTnQuality);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "JpegThumb"));
@@ -211,7 +212,7 @@ TEST_F(ProgramOptionsTest, OlderThumbnailSwitchFromShelfWhenProfileHasNone)
 TEST_F(ProgramOptionsTest, MissingProfileGivesTheTableDefaults)
 {
     g_clockMhz = 0;
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(0, ProgramOptions.PcdSize);
     EXPECT_EQ(1, ProgramOptions.BHelp);
     EXPECT_EQ(1, ProgramOptions.Paging3d);
@@ -254,7 +255,7 @@ TEST_F(ProgramOptionsTest, DamagedProfileGivesDefaults)
     std::string spoilt = RawValue(t.profile, "common", "MenuFont");
     spoilt.back() = spoilt.back() == '0' ? '1' : '0';
     WritePrivateProfileStringA("common", "MenuFont", spoilt.c_str(), t.profile.c_str());
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(1, ProgramOptions.Animate);
     EXPECT_EQ(20, ProgramOptions.JpegQuality);
     EXPECT_EQ(4, ProgramOptions.AnimateCnt);
@@ -271,7 +272,7 @@ TEST_F(ProgramOptionsTest, DamagedProfileGivesDefaults)
     GetDefaultJ2kOptions(j2k);
     EXPECT_EQ(0, memcmp(j2k, ProgramOptions.j2kopt, sizeof(j2k)));
     // and a save over such a file works
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ("1", RawValue(t.profile, "common", "Animate"));
 }
 
@@ -288,7 +289,7 @@ TEST_F(ProgramOptionsTest, StructsRoundTripAndWrongSizesAreIgnored)
     for (int i = 0; i < SEARCH_CONDITIONS_SIZE; i++)
         search[i] = (uint8_t)i;
     WritePrivateProfileStructA("search2", "SRCHSTRCT_0", search, 559, t.profile.c_str()); // one short
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(18, ProgramOptions.MenuFont.lfHeight);
     EXPECT_EQ(FW_BOLD, ProgramOptions.MenuFont.lfWeight);
     EXPECT_STREQ("Arial", ProgramOptions.MenuFont.lfFaceName);
@@ -298,9 +299,9 @@ TEST_F(ProgramOptionsTest, StructsRoundTripAndWrongSizesAreIgnored)
     EXPECT_EQ(0, OptionCompanions.searchConditionsPresent);
 
     ProgramOptions.j2kopt[5] = 0x5a;
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     memset(ProgramOptions.j2kopt, 0, sizeof(ProgramOptions.j2kopt));
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(0x5a, ProgramOptions.j2kopt[5]);
     EXPECT_EQ(18, ProgramOptions.MenuFont.lfHeight);
 }
@@ -312,7 +313,7 @@ TEST_F(ProgramOptionsTest, MenuFontFromShelfMovesToProfileAtOnce)
     lstrcpyA(font.lfFaceName, "Courier New");
     WriteB("[common]\r\nbksname=x\r\n");
     WritePrivateProfileStructA("common", "MenuFont", &font, sizeof(font), t.shelf.c_str());
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_STREQ("Courier New", ProgramOptions.MenuFont.lfFaceName);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "MenuFont"));
     LOGFONTA stored = {};
@@ -327,25 +328,25 @@ TEST_F(ProgramOptionsTest, SearchConditionsMoveFromOlderSections)
     memset(fromProfile, 0x22, sizeof(fromProfile));
     WritePrivateProfileStructA("search", "SRCHSTRCT_0", fromShelf, sizeof(fromShelf), t.shelf.c_str());
     WritePrivateProfileStructA("search", "SRCHSTRCT_0", fromProfile, sizeof(fromProfile), t.profile.c_str());
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     ASSERT_EQ(1, OptionCompanions.searchConditionsPresent);
     EXPECT_EQ(0x11, OptionCompanions.searchConditions[0]);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "search", "SRCHSTRCT_0"));
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     uint8_t saved[SEARCH_CONDITIONS_SIZE];
     ASSERT_TRUE(GetPrivateProfileStructA("search2", "SRCHSTRCT_0", saved, sizeof(saved), t.profile.c_str()));
     EXPECT_EQ(0, memcmp(saved, fromShelf, sizeof(saved)));
 
     // with [search2] in place the older copies are left alone
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(0x11, OptionCompanions.searchConditions[0]);
     EXPECT_NE("<missing>", RawValue(t.profile, "search", "SRCHSTRCT_0"));
 }
 
 TEST_F(ProgramOptionsTest, NothingToSaveWhenNoSearchWasEverStored)
 {
-    LoadProgramOptions();
-    SaveProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ("<missing>", RawValue(t.profile, "search2", "SRCHSTRCT_0"));
 }
 
@@ -353,7 +354,7 @@ TEST_F(ProgramOptionsTest, ToolListEndsAtTheFirstIncompleteEntry)
 {
     WriteP("[ViewerPrg]\r\nname0=Paint\r\npath0=C:\\paint.exe\r\nname1=\r\npath1=C:\\empty.exe\r\n"
            "name2=Third\r\nname3=Fourth\r\npath3=C:\\four.exe\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     ASSERT_EQ(2, ProgramOptions.ViewerPrgCount);
     EXPECT_STREQ("Paint", ProgramOptions.ViewerPrg[0].name);
     EXPECT_STREQ("C:\\paint.exe", ProgramOptions.ViewerPrg[0].path);
@@ -365,7 +366,7 @@ TEST_F(ProgramOptionsTest, EditorPathsFromShelfOnlyWhenProfileHasNone)
 {
     WriteP("[common]\r\nTextEditor=C:\\mine.exe\r\nSoundRecorder=\r\n");
     WriteB("[common]\r\nTextEditor=C:\\old.exe\r\nSoundRecorder=C:\\rec.exe\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_STREQ("C:\\mine.exe", ProgramOptions.TextEditor);
     EXPECT_STREQ("C:\\rec.exe", ProgramOptions.SoundRecorder);
     EXPECT_EQ("<missing>", RawValue(t.shelf, "common", "TextEditor"));
@@ -376,10 +377,10 @@ TEST_F(ProgramOptionsTest, SaveLeavesKeysItDoesNotKnow)
 {
     WriteP("[common]\r\nChecked=1\r\nProgramName=Album\r\nSomeFutureKey=keep me\r\nAnimate=0\r\n"
            "[SlideShow]\r\nAutoPlay=1\r\n[Layout]\r\nlast=3\r\n[ViewerPrg]\r\nname0=a\r\npath0=b\r\n");
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     ProgramOptions.Animate = 1;
-    ActiveBookshelf.active = 2;
-    SaveProgramOptions();
+    TestActiveShelf = 2;
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ("1", RawValue(t.profile, "common", "Checked"));
     EXPECT_EQ("Album", RawValue(t.profile, "common", "ProgramName"));
     EXPECT_EQ("keep me", RawValue(t.profile, "common", "SomeFutureKey"));
@@ -393,7 +394,7 @@ TEST_F(ProgramOptionsTest, SaveLeavesKeysItDoesNotKnow)
 
 TEST_F(ProgramOptionsTest, JapaneseTextsAreWrittenAsShiftJis)
 {
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     // "画像ソフト" and "C:\表示\編集.exe": 0x5C as a trail byte in both 表 and 示
     const char name[] = "\x89\xe6\x91\x9c\x83\x5c\x83\x74\x83\x67";
     const char path[] = "C:\\\x95\x5c\x8e\xa6\\\x95\xd2\x8f\x57.exe";
@@ -404,7 +405,7 @@ TEST_F(ProgramOptionsTest, JapaneseTextsAreWrittenAsShiftJis)
     lstrcpyA(list[0].name, name);
     lstrcpyA(list[0].path, path);
     lstrcpyA(ProgramOptions.TextEditor, path);
-    SaveProgramOptions();
+    SaveProgramOptions(TestActiveShelf);
     std::string bytes = testkit::ReadFileBytes(t.profile);
     EXPECT_NE(std::string::npos, bytes.find(std::string("name0=") + name + "\r\n"));
     EXPECT_NE(std::string::npos, bytes.find(std::string("path0=") + path + "\r\n"));
@@ -415,7 +416,7 @@ TEST_F(ProgramOptionsTest, JapaneseTextsAreWrittenAsShiftJis)
     EXPECT_NE(0xff, (unsigned char)bytes[0]); // no UTF-16 mark
 
     memset(&ProgramOptions.ViewerPrg[0], 0, sizeof(ViewerPrgEntry));
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     ASSERT_EQ(1, ProgramOptions.ViewerPrgCount);
     EXPECT_STREQ(name, ProgramOptions.ViewerPrg[0].name);
     EXPECT_STREQ(path, ProgramOptions.ViewerPrg[0].path);
@@ -428,12 +429,12 @@ TEST_F(ProgramOptionsTest, ReadOnlyDataFolderChangesNoFile)
     WriteP(p);
     WriteB(b);
     ProgramState.DataFolderWritable = 0;
-    LoadProgramOptions();
+    LoadProgramOptions(TestShelfProfile);
     EXPECT_EQ(0, ProgramOptions.Animate); // still read from the shelf
     EXPECT_EQ(6, ProgramOptions.MenuRec);
     ProgramOptions.Animate = 1;
-    RecentCommandLists.album[0] = 20110;
-    SaveProgramOptions();
+    RecentCommandLists.album[0] = IDM_SLIDESHOW;
+    SaveProgramOptions(TestActiveShelf);
     EXPECT_EQ(p, testkit::ReadFileBytes(t.profile));
     EXPECT_EQ(b, testkit::ReadFileBytes(t.shelf));
     // nor did anything reach the system's copy of the files

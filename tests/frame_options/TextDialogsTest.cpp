@@ -1,7 +1,10 @@
 // The text dialogs driven for real, fitting a font, and the window snapshot.
 #include "OptionsFixture.h"
-#include "app/ModalState.h"
-#include "app/ProfileWriters.h"
+#include "TextDialogs.h"
+#include "WindowSnapshot.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "ProfileWriters.h"
 #include "Common.h"
 #include <string.h>
 

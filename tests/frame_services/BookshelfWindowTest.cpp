@@ -1,10 +1,11 @@
 // The bookshelf main window for real: class, title, start-up jobs, keys and its end.
 #include "FrameServicesFixture.h"
+#include "CommandIds.h"
 #include "TestKit.h"
-#include "app/AppMessages.h"
-#include "app/ModalState.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "AppMessages.h"
+#include "ModalState.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -153,7 +154,7 @@ TEST_F(BookshelfWindowTest, KeysAndCommands)
     EXPECT_EQ(0u, seen[UM_RUNWIZARD][0]);
 
     ProgramState.MenuCommandPending = 1;
-    SendMessageA(window, WM_COMMAND, 20110, 0);
+    SendMessageA(window, WM_COMMAND, IDM_SLIDESHOW, 0);
     EXPECT_EQ(0, ProgramState.MenuCommandPending);
 }
 
@@ -165,7 +166,7 @@ TEST_F(BookshelfWindowTest, SlideShowAutoPlayStartsTheShowCommand)
     ASSERT_NE(nullptr, window);
     MSG msg;
     ASSERT_TRUE(PeekMessageA(&msg, window, WM_COMMAND, WM_COMMAND, PM_REMOVE));
-    EXPECT_EQ(20110u, msg.wParam);
+    EXPECT_EQ((WPARAM)IDM_SLIDESHOW, msg.wParam);
 }
 
 TEST_F(BookshelfWindowTest, NoWindowWhenTheShelfFoldersCannotBeMade)

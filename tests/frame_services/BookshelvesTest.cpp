@@ -1,9 +1,9 @@
 // Shelf folders: dense renumbering at start-up, the active shelf, album folders and names.
 #include "FrameServicesFixture.h"
 #include "TestKit.h"
-#include "app/ProfileWriters.h"
-#include "app/ProgramState.h"
-#include "bookshelf/Bookshelf.h"
+#include "ProfileWriters.h"
+#include "ProgramState.h"
+#include "Bookshelf.h"
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -255,3 +255,25 @@ TEST(Bookshelves, OpenBookshelfMakesTheFoldersItNeeds)
 }
 
 } // namespace
+
+// The album store tells the shelf its new album count; the focused book and the scroll position stay inside.
+TEST(BookshelfView, AlbumCountKeepsFocusAndScrollInside)
+{
+    struct Row {
+        int focus, scroll, count, expectedFocus;
+    } rows[] = {
+        { 3, 0, 3, 2 }, // the last book went
+        { 1, 0, 3, 1 },
+        { 0, 0, 0, 0 }, // an empty shelf
+        { 5, 0, 0, 0 },
+        { 2, 7, 10, 2 }, // nothing to scroll: the position goes back to 0
+    };
+    for (const Row& r : rows) {
+        BookshelfViewState.focusAlbum = r.focus;
+        BookshelfViewState.scrollPosition = r.scroll;
+        OnShelfAlbumCountChanged(r.count);
+        EXPECT_EQ(r.expectedFocus, BookshelfViewState.focusAlbum) << r.focus << " of " << r.count;
+        EXPECT_EQ(0, BookshelfViewState.scrollPosition);
+        EXPECT_EQ(0, BookshelfViewState.scrollRange);
+    }
+}

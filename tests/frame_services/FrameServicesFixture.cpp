@@ -1,7 +1,7 @@
 // Shared set-up of the frame-services tests.
 #include "FrameServicesFixture.h"
 #include "TestKit.h"
-#include "app/ProgramState.h"
+#include "ProgramState.h"
 
 namespace fs_test {
 

@@ -1,8 +1,10 @@
 // Command lines for other programs, and running one and waiting for it.
 #include "FrameServicesFixture.h"
+#include "CommandIds.h"
+#include "ProgramLaunch.h"
+#include "HelpCommands.h"
 #include "TestKit.h"
-#include "app/ProgramState.h"
-#include "app/TempFiles.h"
+#include "ProgramState.h"
 #include <gtest/gtest.h>
 
 using namespace fs_test;
@@ -87,8 +89,8 @@ TEST(CommandLines, HelpCommandsAreTakenOthersAreNot)
     // an installation without the launcher: About is taken and starts nothing
     std::string root = testkit::ScratchFolder("launch-ids");
     UseDataFolder(root);
-    EXPECT_EQ(1, RunHelpCommand(nullptr, 20320, nullptr));
-    EXPECT_EQ(0, RunHelpCommand(nullptr, 20110, nullptr));
+    EXPECT_EQ(1, RunHelpCommand(nullptr, IDM_ABOUT, nullptr));
+    EXPECT_EQ(0, RunHelpCommand(nullptr, IDM_SLIDESHOW, nullptr));
     EXPECT_EQ(0, RunHelpCommand(nullptr, 0, nullptr));
 }
 

@@ -1,10 +1,10 @@
 // Sound effects (through recording stand-ins for the system calls) and the hidden animation.
 #include "FrameServicesFixture.h"
 #include "TestKit.h"
-#include "app/HiddenAnimation.h"
-#include "app/ProgramOptions.h"
-#include "app/ProgramState.h"
-#include "app/SoundEffects.h"
+#include "HiddenAnimation.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "SoundEffects.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <mmsystem.h>

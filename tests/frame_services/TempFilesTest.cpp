@@ -1,9 +1,10 @@
 // Folder tests at a '\' boundary and the cleaning of TempDir.
 #include "FrameServicesFixture.h"
+#include "PathFolders.h"
 #include "TestKit.h"
-#include "app/ProgramState.h"
-#include "app/TempFiles.h"
-#include "bookshelf/Bookshelf.h"
+#include "ProgramState.h"
+#include "TempFiles.h"
+#include "Bookshelf.h"
 #include <gtest/gtest.h>
 
 using namespace fs_test;

@@ -296,29 +296,4 @@ std::string SaveScreenshot(HWND window, const std::string& name)
     return ok ? path : "";
 }
 
-std::string InstanceNameOf(const std::string& installFolder)
-{
-    char shortPath[MAX_PATH];
-    if (!GetShortPathNameA(installFolder.c_str(), shortPath, MAX_PATH))
-        lstrcpynA(shortPath, installFolder.c_str(), MAX_PATH);
-    std::string name;
-    for (const char* p = shortPath; *p; p++) {
-        if (IsDBCSLeadByteEx(932, (BYTE)*p) && p[1]) {
-            name += p[0];
-            name += p[1];
-            p++;
-        } else if (*p == ':' || *p == '\\') {
-            name += '0';
-        } else {
-            name += (char)((*p >= 'a' && *p <= 'z') ? *p - 32 : *p);
-        }
-    }
-    return name;
-}
-
-std::string BookshelfClassOf(const std::string& installFolder)
-{
-    return InstanceNameOf(installFolder) + "_itiran";
-}
-
 } // namespace testkit

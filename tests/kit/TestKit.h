@@ -42,8 +42,4 @@ bool WaitPumping(HANDLE handle, int timeoutMs);
 // A screenshot of a window into <build>\screenshots\<name>.bmp; returns the path or "".
 std::string SaveScreenshot(HWND window, const std::string& name);
 
-// The instance name and window class names of an install folder, as the program builds them.
-std::string InstanceNameOf(const std::string& installFolder);
-std::string BookshelfClassOf(const std::string& installFolder);
-
 } // namespace testkit

@@ -1,7 +1,8 @@
 // A second start hands its job to the running instance through private messages with global atoms.
 // The test process plays the running instance: it holds the instance mutex and a bookshelf window.
 #include "TestKit.h"
-#include "app/AppMessages.h"
+#include "InstanceNames.h"
+#include "AppMessages.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 // The real program started from a copied install folder.
 #include "TestKit.h"
+#include "InstanceNames.h"
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include <stdio.h>

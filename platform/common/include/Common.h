@@ -4,11 +4,8 @@
 #include <windows.h>
 #include <stdint.h>
 
-#ifdef COMMON_BUILDING
-#define COMMON_API extern "C" __declspec(dllexport)
-#else
-#define COMMON_API extern "C" __declspec(dllimport)
-#endif
+// The .def file beside the sources names the exports.
+#define COMMON_API extern "C"
 
 #include "CommonMemory.h"
 #include "CommonFiles.h"

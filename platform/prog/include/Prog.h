@@ -2,11 +2,8 @@
 #pragma once
 #include <windows.h>
 
-#ifdef PROG_BUILDING
-#define PROG_API extern "C" __declspec(dllexport)
-#else
-#define PROG_API extern "C" __declspec(dllimport)
-#endif
+// The .def file beside the sources names the exports.
+#define PROG_API extern "C"
 
 PROG_API int SetProgBar(HWND owner, int total, int abortable); // shows the window; nonzero when shown
 PROG_API int ProgProgBar(int done);                            // moves the bar (same unit as total)

@@ -1,0 +1,60 @@
+// What the album store asks of the windows above it: the album window, the picture windows, the
+// bookshelf and the album commands. The program's top fills AlbumStoreHost at start-up and tests
+// install fakes; a null entry means there is nothing to do (no such window is open).
+#pragma once
+#include <windows.h>
+
+struct AlbumRecord;
+
+struct AlbumStoreHostRecord {
+    // the album window
+    void (*SuspendAlbumAnimation)(void); // the one album animation worker
+    void (*ResumeAlbumAnimation)(void);
+    int (*StopAlbumThumbnailThread)(AlbumRecord* album);
+    void (*FreeSpreadBitmapCache)(AlbumRecord* album);
+    void (*ClearSelection)(AlbumRecord* album);
+    int (*OpenAlbumWindow)(HWND owner, AlbumRecord* album, int show);
+    void (*RelayAlbumPages)(AlbumRecord* album);
+    int (*LayoutCurrentSpread)(AlbumRecord* album);
+    COLORREF (*GetItemTransparentColor)(AlbumRecord* album, int i); // -1 none
+    void (*GetSpreadRect)(AlbumRecord* album, RECT* out);           // in the album window's client area
+    // the picture windows
+    void (*CloseImageWindowsOfAlbums)(int first, int last); // destroys them without saving
+    void (*RenumberAlbumImageWindows)(int from, int to);    // after an album moved from -> to
+    void (*CloseImageWindowsOfPicture)(int album,
+                                       const char* path); // commits their edits, then destroys them
+    void (*DestroyImageWindowsOfAlbum)(int album);
+    // the album commands
+    int (*ClearAlbumContents)(AlbumRecord* album); // empties every frame and deletes the items' files
+    // the bookshelf
+    const char* (*GetShelfAlbumFolder)(void); // the active shelf's album folder
+    void (*OnAlbumCountChanged)(int count);   // keeps the shelf's focus and scroll range inside the table
+};
+extern AlbumStoreHostRecord AlbumStoreHost;
+
+// The store's calls through the host, each with what it means when the entry is null.
+void HostSuspendAlbumAnimation(void);
+void HostResumeAlbumAnimation(void);
+int HostStopAlbumThumbnailThread(AlbumRecord* album);
+void HostFreeSpreadBitmapCache(AlbumRecord* album);
+void HostClearSelection(AlbumRecord* album);
+int HostOpenAlbumWindow(HWND owner, AlbumRecord* album, int show);
+void HostRelayAlbumPages(AlbumRecord* album);
+int HostLayoutCurrentSpread(AlbumRecord* album);
+COLORREF HostGetItemTransparentColor(AlbumRecord* album, int i);
+void HostGetSpreadRect(AlbumRecord* album, RECT* out);
+void HostCloseImageWindowsOfAlbums(int first, int last);
+void HostRenumberAlbumImageWindows(int from, int to);
+void HostCloseImageWindowsOfPicture(int album, const char* path);
+void HostDestroyImageWindowsOfAlbum(int album);
+int HostClearAlbumContents(AlbumRecord* album);
+const char* HostGetShelfAlbumFolder(void);
+void HostOnAlbumCountChanged(int count);
+
+// Pauses the album animation for one scope.
+struct AnimationPause {
+    AnimationPause() { HostSuspendAlbumAnimation(); }
+    ~AnimationPause() { HostResumeAlbumAnimation(); }
+    AnimationPause(const AnimationPause&) = delete;
+    AnimationPause& operator=(const AnimationPause&) = delete;
+};

@@ -1,0 +1,14 @@
+// Connects the album store to the windows above it. Entries of windows that do not exist yet stay null.
+#include "StoreHostSetup.h"
+#include "AlbumStoreHost.h"
+#include "Bookshelf.h"
+#include "Commands.h"
+
+void InstallAlbumStoreHost(void)
+{
+    AlbumStoreHostRecord host = {};
+    host.ClearAlbumContents = ClearAlbumContents;
+    host.GetShelfAlbumFolder = GetActiveShelfAlbumFolder;
+    host.OnAlbumCountChanged = OnShelfAlbumCountChanged;
+    AlbumStoreHost = host;
+}

@@ -1,0 +1,4 @@
+// Connects the album store to the windows above it.
+#pragma once
+
+void InstallAlbumStoreHost(void);

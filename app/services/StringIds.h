@@ -1,0 +1,40 @@
+// String-table ids of the program's messages and texts (the .rc files and the code include this).
+// Menu texts share the ids of their commands (CommandIds.h).
+#pragma once
+
+#define IDS_PROGRAM_NAME              1000 // the program title's prefix
+#define IDS_COPYRIGHT_LABEL           1120
+#define IDS_OTHER_USER_RUNNING        1201
+#define IDS_COPYRIGHT_TEXT            1204
+#define IDS_FIRST_START_TIPS          1209
+#define IDS_OLD_MEDIA_PLAYER          1224
+#define IDS_FREE_TEXT_HAS_NEWLINE     1243
+#define IDS_FREE_TEXT_TOO_LONG        1253
+#define IDS_LOW_DISK_SPACE            1406 // %c drive, %lu MB
+#define IDS_TEMP_FOLDER_LARGE         1410 // %s folder, %3.1f MB, %d MB
+#define IDS_FILE_CREATE_FAILED        1437 // %s path
+#define IDS_OUT_OF_MEMORY             1602
+#define IDS_FILE_WRITE_FAILED         1609
+#define IDS_RESTRICTED_USER_DESIGN    1622
+#define IDS_TOO_MANY_BGM              1630
+#define IDS_RESOURCE_LOAD_FAILED      1641
+#define IDS_BAD_ENVIRONMENT           1646
+#define IDS_FILE_COPY_FAILED          1649
+#define IDS_PAGE_COUNT_FAILED         1658
+#define IDS_FILE_READ_FAILED          1659
+#define IDS_ALBUM_FOLDER_MOVE_FAILED  1661
+#define IDS_NO_BROWSER_FOR_HELP       1703
+#define IDS_NO_BROWSER                1704
+#define IDS_NETWORK_DRIVE_UNMAPPED    1706
+#define IDS_TOO_FEW_COLOURS           1723
+#define IDS_ROOT_FOLDER               1725
+#define IDS_BUSY                      1752
+#define IDS_FEWER_PAGES_KEEP_LINKED   1835
+#define IDS_APPLY_LAYOUT_TO_FOLLOWING 1843
+#define IDS_FEWER_PAGES_DELETE_LINKED 1847
+#define IDS_SAVE_PAGE_PATTERN         2005
+#define IDS_REALLY_DELETE             2020
+#define IDS_REALLY_RUN                2024
+#define IDS_SCROLL_MOUSE_FOUND        2048
+#define IDS_SMALL_SCREEN              2055
+#define IDS_UNNAMED_SHELF             2480

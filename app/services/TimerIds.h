@@ -1,0 +1,8 @@
+// Timer ids of the program's windows.
+#pragma once
+
+#define TIMER_HIDDEN_ANIMATION 1 // the hidden animation's own window
+// the main window's forwarded jobs
+#define TIMER_COMMANDFILE  12
+#define TIMER_PENDINGFILES 16
+#define TIMER_CARDJOB      18

@@ -1,0 +1,28 @@
+// The bookshelf window's view of the album table: the focused book and the scroll range.
+#include "Bookshelf.h"
+
+BookshelfViewStateRecord BookshelfViewState;
+
+// The shelf does not lay out its books yet, so it has nothing to scroll.
+int GetShelfScrollRange(void)
+{
+    return 0;
+}
+
+void OnShelfAlbumCountChanged(int count)
+{
+    if (count == 0)
+        BookshelfViewState.focusAlbum = 0;
+    else if (BookshelfViewState.focusAlbum > count - 1)
+        BookshelfViewState.focusAlbum = count - 1;
+    BookshelfViewState.scrollRange = GetShelfScrollRange();
+    if (BookshelfViewState.scrollPosition > BookshelfViewState.scrollRange)
+        BookshelfViewState.scrollPosition = BookshelfViewState.scrollRange;
+    if (BookshelfViewState.scrollPosition < 0)
+        BookshelfViewState.scrollPosition = 0;
+}
+
+const char* GetActiveShelfAlbumFolder(void)
+{
+    return ActiveBookshelf.albumFolder;
+}
