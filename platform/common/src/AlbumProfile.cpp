@@ -49,10 +49,8 @@ COMMON_API int CreateNewAlbumProfile(const char* folder, int frameCount, const c
     CloseHandle(file);
     FreePtr(&header);
     if (ok)
-        ok = MoveFileExA(temp, index, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (ok)
-        SetFileAttributesA(index, FILE_ATTRIBUTE_NORMAL);
-    else
+        ok = ReplaceFileWith(temp, index);
+    if (!ok)
         DeleteFileA(temp);
     return ok;
 }
