@@ -101,11 +101,3 @@ HANDLE CreateTemporaryFile(const char* path)
     return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_TEMPORARY, nullptr);
 }
-
-int ReplaceFileWith(const char* temp, const char* target)
-{
-    if (!MoveFileExA(temp, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 0;
-    SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
-    return 1;
-}

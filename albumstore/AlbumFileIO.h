@@ -1,4 +1,5 @@
-// File helpers of the album store: read-only views of whole files, buffered writes, one-step replace.
+// File helpers of the album store: read-only views of whole files and buffered writes (COMMON's
+// ReplaceFileWith puts a written file in place).
 #pragma once
 #include <windows.h>
 #include <stdint.h>
@@ -36,5 +37,3 @@ int EndBufferedWriter(BufferedWriter* writer); // flushes; 1 when every write su
 
 // Creates a temporary file (read/write, temporary attribute, replacing an old one).
 HANDLE CreateTemporaryFile(const char* path);
-// Puts temp in place of target in one step; the old target stays when that fails. 1 ok.
-int ReplaceFileWith(const char* temp, const char* target);

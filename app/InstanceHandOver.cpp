@@ -1,5 +1,6 @@
 // A second start hands its job to the running instance's main window and ends.
 #include "InstanceHandOver.h"
+#include "QuotedText.h"
 #include "AppMessages.h"
 #include "CommandLine.h"
 #include "ProgramState.h"
@@ -23,11 +24,7 @@ int ForwardToRunningInstance(const char* commandLine)
         copy[0] = 0;
     else
         lstrcpyA(copy, commandLine);
-    size_t len = strlen(copy);
-    if (len >= 2 && copy[0] == '"' && copy[len - 1] == '"') {
-        memmove(copy, copy + 1, len - 2);
-        copy[len - 2] = 0;
-    }
+    CopyWithoutEnclosingQuotes(copy, copy, sizeof(copy));
     if (ProgramState.StiDeviceName[0]) {
         PostMessageA(main, UM_SCANNERLAUNCH, GlobalAddAtomA(ProgramState.StiDeviceName),
                      GlobalAddAtomA(ProgramState.StiEventName));

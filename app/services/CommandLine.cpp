@@ -1,5 +1,6 @@
 // Command line forms, command files and the handlers of forwarded jobs.
 #include "CommandLine.h"
+#include "QuotedText.h"
 #include "ProgramFolders.h"
 #include "CommandIds.h"
 #include "MutexNames.h"
@@ -71,19 +72,6 @@ void CloseJobMutexes(HANDLE* pair)
             CloseHandle(pair[i]);
             pair[i] = nullptr;
         }
-}
-
-static void CopyWithoutEnclosingQuotes(const char* text, char* out, size_t size)
-{
-    size_t len = strlen(text);
-    if (len >= 2 && text[0] == '"' && text[len - 1] == '"') {
-        text++;
-        len -= 2;
-    }
-    if (len >= size)
-        len = size - 1;
-    memcpy(out, text, len);
-    out[len] = 0;
 }
 
 int MakeCommandFileFromArgs(char* text)

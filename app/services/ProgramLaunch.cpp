@@ -1,5 +1,6 @@
 // Command lines for other programs, starting them, and waiting for one to end.
 #include "ProgramLaunch.h"
+#include "QuotedText.h"
 #include "ProgramState.h"
 #include "Common.h"
 #include <string.h>
@@ -31,11 +32,7 @@ int BuildCommandLine(char* out, int size, const char* program, const char* argum
     // a program path that comes with its own quotes keeps just one pair
     char bare[MAX_PATH];
     lstrcpynA(bare, program, MAX_PATH);
-    int len = lstrlenA(bare);
-    if (len >= 2 && bare[0] == '"' && bare[len - 1] == '"') {
-        memmove(bare, bare + 1, (size_t)len - 2);
-        bare[len - 2] = 0;
-    }
+    CopyWithoutEnclosingQuotes(bare, bare, sizeof(bare));
     int used = 0;
     int ok = AppendQuoted(out, size, &used, bare);
     if (ok && argument && argument[0]) {

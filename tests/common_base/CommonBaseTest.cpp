@@ -157,3 +157,21 @@ TEST(Threads, SuspendWaitsForTheWorkerAndKillClearsTheHandle)
 }
 
 } // namespace
+
+TEST(Files, ReplaceFileWithPutsTheNewFileInOneStep)
+{
+    std::string root = ScratchFolder("common-replace");
+    std::string target = root + "\\target.dat", temp = root + "\\target.tmp";
+    WriteFileBytes(target, "old");
+    WriteFileBytes(temp, "new");
+    EXPECT_EQ(1, ReplaceFileWith(temp.c_str(), target.c_str()));
+    EXPECT_EQ("new", ReadFileBytes(target));
+    EXPECT_FALSE(FileExists(temp));
+    // no target yet
+    WriteFileBytes(temp, "first");
+    EXPECT_EQ(1, ReplaceFileWith(temp.c_str(), (root + "\\fresh.dat").c_str()));
+    EXPECT_EQ("first", ReadFileBytes(root + "\\fresh.dat"));
+    // a failed move leaves the old target as it was
+    EXPECT_EQ(0, ReplaceFileWith((root + "\\missing.tmp").c_str(), target.c_str()));
+    EXPECT_EQ("new", ReadFileBytes(target));
+}

@@ -21,6 +21,8 @@ COMMON_API int GetLongPath(const char* path, char* out);   // 1 ok; out empty on
 COMMON_API int CreateZelmioTempFileName(const char* folder,
                                         char* out); // a new unused "*.tmp" name in folder; nothing created
 COMMON_API int LoadFile(const char* path, void** block); // whole file into a new block; 1 ok
+// Puts temp in place of target in one step; the old target stays when that fails. 1 ok.
+COMMON_API int ReplaceFileWith(const char* temp, const char* target);
 COMMON_API int SaveFile(const char* path, const void* data, size_t size, const FILETIME* created,
                         const FILETIME* written); // creates folders on the way
 // Calls proc for every entry of folder matching pattern (without "." and ".."), with its full path;

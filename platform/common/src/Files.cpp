@@ -316,3 +316,14 @@ COMMON_API int SaveFile(const char* path, const void* data, size_t size, const F
         DeleteFileA(path);
     return ok ? 1 : 0;
 }
+
+// Write-temporary-then-move: the old target stays when the move fails; the temporary may lie on
+// another drive.
+COMMON_API int ReplaceFileWith(const char* temp, const char* target)
+{
+    if (!MoveFileExA(temp, target,
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH | MOVEFILE_COPY_ALLOWED))
+        return 0;
+    SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+    return 1;
+}

@@ -58,7 +58,7 @@ int WritePictureFile(const char* path, const uint8_t* data, size_t size)
     DWORD put = 0;
     BOOL ok = WriteFile(h, data, (DWORD)size, &put, nullptr) && put == size;
     CloseHandle(h);
-    ok = ok && MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED);
+    ok = ok && ReplaceFileWith(temp, path);
     if (!ok)
         DeleteFileA(temp);
     return ok ? 1 : 0;

@@ -1,5 +1,5 @@
-// Shared set-up of the frame-services tests.
-#include "FrameServicesFixture.h"
+// Shared set-up of the tests of the frame services and what uses them.
+#include "ServicesFixture.h"
 #include "TestKit.h"
 #include "ProgramState.h"
 

@@ -1,5 +1,5 @@
 // Shelf folders: dense renumbering at start-up, the active shelf, album folders and names.
-#include "FrameServicesFixture.h"
+#include "ServicesFixture.h"
 #include "TestKit.h"
 #include "ProfileWriters.h"
 #include "ProgramState.h"
@@ -262,11 +262,9 @@ TEST(BookshelfView, AlbumCountKeepsFocusAndScrollInside)
     struct Row {
         int focus, scroll, count, expectedFocus;
     } rows[] = {
-        { 3, 0, 3, 2 }, // the last book went
-        { 1, 0, 3, 1 },
-        { 0, 0, 0, 0 }, // an empty shelf
-        { 5, 0, 0, 0 },
-        { 2, 7, 10, 2 }, // nothing to scroll: the position goes back to 0
+        { 3, 0, 3, 2 },                  // the last book went
+        { 1, 0, 3, 1 }, { 0, 0, 0, 0 },  // an empty shelf
+        { 5, 0, 0, 0 }, { 2, 7, 10, 2 }, // nothing to scroll: the position goes back to 0
     };
     for (const Row& r : rows) {
         BookshelfViewState.focusAlbum = r.focus;

@@ -1,5 +1,5 @@
 // Sound effects (through recording stand-ins for the system calls) and the hidden animation.
-#include "FrameServicesFixture.h"
+#include "ServicesFixture.h"
 #include "TestKit.h"
 #include "HiddenAnimation.h"
 #include "ProgramOptions.h"

@@ -1,5 +1,6 @@
 // Command-line forms and command files.
 #include "TestKit.h"
+#include "QuotedText.h"
 #include "CommandIds.h"
 #include "CommandLine.h"
 #include "ProgramState.h"
@@ -102,3 +103,28 @@ TEST_F(CommandLine, CommandFileListsFilesAndMapsTheOperation)
 }
 
 } // namespace
+
+TEST(QuotedText, OnePairOfEnclosingQuotesGoes)
+{
+    struct Row {
+        const char* text;
+        size_t size;
+        const char* expected;
+    } rows[] = {
+        { "\"C:\\a b\\x.jpg\"", 260, "C:\\a b\\x.jpg" },
+        { "C:\\a\\x.jpg", 260, "C:\\a\\x.jpg" },
+        { "\"\"", 260, "" },
+        { "\"", 260, "\"" },               // a lone quote is no pair
+        { "\"a\" \"b\"", 260, "a\" \"b" }, // only the outer pair
+        { "\"abcdef\"", 4, "abc" },        // cut after the quotes went
+    };
+    for (const Row& r : rows) {
+        char out[260];
+        CopyWithoutEnclosingQuotes(r.text, out, r.size);
+        EXPECT_STREQ(r.expected, out) << r.text;
+        char inPlace[260];
+        lstrcpynA(inPlace, r.text, sizeof(inPlace));
+        CopyWithoutEnclosingQuotes(inPlace, inPlace, r.size);
+        EXPECT_STREQ(r.expected, inPlace) << r.text;
+    }
+}

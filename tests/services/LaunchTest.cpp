@@ -1,5 +1,5 @@
 // Command lines for other programs, and running one and waiting for it.
-#include "FrameServicesFixture.h"
+#include "ServicesFixture.h"
 #include "CommandIds.h"
 #include "ProgramLaunch.h"
 #include "HelpCommands.h"

@@ -1,10 +1,9 @@
 // Folder tests at a '\' boundary and the cleaning of TempDir.
-#include "FrameServicesFixture.h"
+#include "ServicesFixture.h"
 #include "PathFolders.h"
 #include "TestKit.h"
 #include "ProgramState.h"
 #include "TempFiles.h"
-#include "Bookshelf.h"
 #include <gtest/gtest.h>
 
 using namespace fs_test;
@@ -61,7 +60,6 @@ class RealFolderTest : public ::testing::Test {
         WriteText(root + "\\TempDir2\\b.tmp", "x");
         WriteText(root + "\\Long Folder Name\\0\\p.jpg", "x");
         WriteText(root + "\\Long Folder Name2\\q.jpg", "x");
-        lstrcpynA(ActiveBookshelf.albumFolder, (root + "\\Long Folder Name").c_str(), MAX_PATH);
     }
     std::string root;
 };
@@ -79,17 +77,6 @@ TEST_F(RealFolderTest, TempFolderAndItsSibling)
     EXPECT_EQ(1, IsInSystemTempFolder(systemFile.c_str()));
     EXPECT_EQ(0, IsInSystemTempFolder((root + "\\TempDir\\a.tmp").c_str()));
     DeleteFileA(systemFile.c_str());
-}
-
-TEST_F(RealFolderTest, ShelfDataFolderInLongAndShortSpelling)
-{
-    EXPECT_EQ(1, IsInShelfDataFolder((root + "\\Long Folder Name\\0\\p.jpg").c_str()));
-    EXPECT_EQ(1, IsInShelfDataFolder(ShortPath(root + "\\Long Folder Name\\0\\p.jpg").c_str()));
-    EXPECT_EQ(0, IsInShelfDataFolder((root + "\\Long Folder Name2\\q.jpg").c_str()));
-    // the same rest of the path on another drive
-    std::string otherDrive = root + "\\Long Folder Name\\0\\p.jpg";
-    otherDrive[0] = otherDrive[0] == 'C' ? 'D' : 'C';
-    EXPECT_EQ(0, IsInShelfDataFolder(otherDrive.c_str()));
 }
 
 TEST(TempCleaning, RemovesEveryTmEntryAndKeepsTheRest)

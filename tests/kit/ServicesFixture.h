@@ -1,4 +1,4 @@
-// Shared set-up of the frame-services tests: a scratch data folder and the program state over it.
+// Shared set-up of the tests of the frame services and what uses them: a scratch data folder and the program state over it.
 #pragma once
 #include <windows.h>
 #include <string>

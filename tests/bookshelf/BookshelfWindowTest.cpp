@@ -1,5 +1,5 @@
 // The bookshelf main window for real: class, title, start-up jobs, keys and its end.
-#include "FrameServicesFixture.h"
+#include "ServicesFixture.h"
 #include "CommandIds.h"
 #include "TestKit.h"
 #include "AppMessages.h"
