@@ -12,7 +12,7 @@
 #include "ServiceHosts.h"
 #include "ShellOpen.h"
 #include "TagReply.h"
-#include "TempFiles.h"
+#include "OnlineTempFiles.h"
 
 namespace {
 struct WaitCursor {

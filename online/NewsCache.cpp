@@ -3,7 +3,7 @@
 #include "NewsRequest.h"
 #include "RegistryValues.h"
 #include "ShellOpen.h"
-#include "TempFiles.h"
+#include "OnlineTempFiles.h"
 
 std::string NewsCacheKey(const std::string& appName)
 {

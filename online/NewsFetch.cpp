@@ -8,7 +8,7 @@
 #include "RegistryValues.h"
 #include "ServiceHosts.h"
 #include "TagReply.h"
-#include "TempFiles.h"
+#include "OnlineTempFiles.h"
 
 namespace {
 struct WaitCursor {

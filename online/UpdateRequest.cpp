@@ -13,7 +13,7 @@
 #include "QbInternet.h"
 #include "ServiceHosts.h"
 #include "TagReply.h"
-#include "TempFiles.h"
+#include "OnlineTempFiles.h"
 
 namespace {
 struct WaitCursor {

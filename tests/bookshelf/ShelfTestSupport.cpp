@@ -8,6 +8,7 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Bookshelf.h"
+#include "StoreHostSetup.h"
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -17,6 +18,7 @@ std::string UseScratchDataFolder(const std::string& name)
 {
     std::string root = testkit::ScratchFolder(name);
     ProgramState.Instance = GetModuleHandleA(nullptr);
+    InstallAlbumStoreHost(); // the store finds the shelf's album folder through it
     lstrcpynA(ProgramState.DataFolder, root.c_str(), MAX_PATH);
     lstrcpynA(ProgramState.InstallFolder, root.c_str(), MAX_PATH);
     lstrcpynA(ProgramState.ProfilePath, (root + "\\Profile.dat").c_str(), MAX_PATH);

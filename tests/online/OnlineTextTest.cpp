@@ -6,7 +6,7 @@
 #include "ServiceParamBlock.h"
 #include "ServiceRequest.h"
 #include "TagReply.h"
-#include "TempFiles.h"
+#include "OnlineTempFiles.h"
 #include "UrlParts.h"
 
 TEST(VersionCode, FirstFourNumbersTwoDigitsEach)

@@ -1,5 +1,5 @@
 // TempFiles.cpp - making and recognising the library's temporary files.
-#include "TempFiles.h"
+#include "OnlineTempFiles.h"
 #include <windows.h>
 #include <string.h>
 #include "QbException.h"
