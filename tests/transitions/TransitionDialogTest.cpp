@@ -38,6 +38,8 @@ DWORD WINAPI DriveDialog(void* arg)
         return 0;
     d->found = true;
     d->steps(dialog);
+    for (int i = 0; i < 200 && IsWindow(dialog); i++) // a dialog that was ended goes away by itself
+        Sleep(10);
     if (IsWindow(dialog))
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); // never leave it open
     return 0;

@@ -134,11 +134,13 @@ TEST_F(EndState, PictureEffectsLastFrames)
                           mix(GetBValue(e), GetBValue(kOld))));
         }
     EXPECT_EQ(blend[0], kOld); // no margins without FillBackground
-    // ROTATE ends on the upright picture; with Wait 1 at once
+    // ROTATE ends on the upright picture, with Wait 1 at once; it fills only the destination
     std::vector<COLORREF> upright = Play("ROTATE");
     for (int y = 0; y < kH; y++)
-        for (int x = 0; x < kW; x++)
-            ASSERT_EQ(upright[(size_t)y * kW + x], Expected(x, y)) << x << "," << y;
+        for (int x = 0; x < kW; x++) {
+            const bool inside = x >= kDest.left && x < kDest.right && y >= kDest.top && y < kDest.bottom;
+            ASSERT_EQ(upright[(size_t)y * kW + x], inside ? Expected(x, y) : kOld) << x << "," << y;
+        }
     std::vector<COLORREF> turned = Play("ROTATE", [](TransitionParams* p) { p->Wait = 15; });
     for (int y = kDest.top; y < kDest.bottom; y++)
         for (int x = kDest.left; x < kDest.right; x++)

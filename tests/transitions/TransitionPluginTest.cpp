@@ -1,6 +1,7 @@
 // The built plug-ins, loaded from bin\TRANS: exports, names, defaults, the start checks, the abort
 // check and bad input.
 #include "TransitionTestKit.h"
+#include "TestKit.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -60,6 +61,8 @@ void MakeQuick(const std::string& name, TransitionParams* p)
         p->Wait = 3;
     if (name == "FXBLINDS")
         p->Effect[0] = 4;
+    if (name == "RAIN")
+        p->Effect[0] = 10;
 }
 
 } // namespace
@@ -282,18 +285,19 @@ TEST(TransitionPlugins, WindowDestroyedDuringTheTransitionEndsIt)
 {
     void* picture = MakeTestPicture(64, 64, PatternColour);
     for (const char* file : { "FXPATCH", "GRAY", "MELT", "FXMOSAIC" }) {
-        TestWindow window(0, 0, 200, 200, RGB(0, 0, 0));
+        TestWindow window(0, 0, 640, 480, RGB(0, 0, 0));
         Plugin plugin(file);
-        CallSetup setup(plugin, window.window, picture, { 0, 0, 200, 200 }, 0);
+        CallSetup setup(plugin, window.window, picture, { 0, 0, 640, 480 }, 0);
         TransitionParams* p = setup.params();
         p->Wait = 101;
+        p->AbortAllowed = 1; // the check that also takes in messages sent from other threads
         if (std::string(file) == "FXPATCH")
-            p->Effect[0] = p->Effect[1] = 10; // 400 cells of 101 ms: far longer than the test waits
-        CloseLater later = { window.window, 300 };
+            p->Effect[0] = p->Effect[1] = 10; // 3072 cells of 101 ms: far longer than the test waits
+        CloseLater later = { window.window, 200 };
         HANDLE thread = CreateThread(nullptr, 0, CloseWindowLater, &later, 0, nullptr);
         DWORD start = GetTickCount();
         int result = plugin.play(p);
-        WaitForSingleObject(thread, 30000);
+        testkit::WaitPumping(thread, 30000); // the close may come after a quick effect has ended
         CloseHandle(thread);
         EXPECT_FALSE(IsWindow(window.window)) << file;
         EXPECT_EQ(result, 0) << file;
