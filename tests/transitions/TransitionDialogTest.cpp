@@ -265,6 +265,8 @@ TEST(TransitionDialogs, EveryDialogOpensWithItsTemplate)
             GetWindowTextA(d, text, sizeof(text));
             caption = text;
             wait = Text(d, s.waitBox);
+            RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            Sleep(300); // its own thread paints it
             testkit::SaveScreenshot(d, std::string("transition-dialog-") + s.plugin);
         });
         EXPECT_FALSE(ok);

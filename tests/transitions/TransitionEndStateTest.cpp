@@ -54,6 +54,7 @@ TEST_F(EndState, WholeAreaEffectsEndOnTheBackgroundAndThePicture)
                     ADD_FAILURE() << file << " at " << x << "," << y << ": " << std::hex
                                   << shown[(size_t)y * kW + x] << " instead of " << Expected(x, y);
         EXPECT_EQ(wrong, 0) << file;
+        Sleep(100); // the screen catches up with the window
         testkit::SaveScreenshot(window.window, std::string("transition-end-") + file);
     }
     // Horizontal strips and a melt to the right end the same way
