@@ -160,7 +160,7 @@ TEST(TransitionTurn, FreeAngleKeepsTheMiddleAndCutsToThePicture)
     EXPECT_EQ(PixelOf(turned.p, d[0] / 2, d[1] / 2), RGB(200, 10, 10));
     EXPECT_EQ(PixelOf(turned.p, 0, 0), RGB(0, 0, 255));
     // A waiting right click breaks the turn off and is taken from the queue
-    HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     PostMessageA(w, WM_RBUTTONDOWN, 0, 0);
     EXPECT_EQ(RotateDibByAngle(p, 4500, 0), nullptr);
     EXPECT_EQ(CountQueued(WM_RBUTTONDOWN, WM_RBUTTONDOWN), 0);
@@ -216,7 +216,7 @@ TEST(TransitionOrders, BlindsShuffleAndPacing)
 
 TEST(TransitionInput, KeysAndButtonsAbortMovesOnlyWhenAsked)
 {
-    HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND w = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
     CountQueued(0, 0xFFFF);
     EXPECT_EQ(CheckTransitionAbort(0), 0);
     PostMessageA(w, WM_MOUSEMOVE, 0, 0);
