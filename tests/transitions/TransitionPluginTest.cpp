@@ -113,23 +113,36 @@ TEST(TransitionPlugins, NamesAndDefaultsOfTheTable)
     }
 }
 
-TEST(TransitionPlugins, NoPictureOrNoAreaLeavesResultAlone)
+TEST(TransitionPlugins, NoPictureOrNoSizeLeavesResultAloneNoAreaFails)
 {
     TestWindow window(0, 0, 64, 48, RGB(0, 0, 0));
     void* picture = MakeTestPicture(16, 16, PatternColour);
+    void* damaged = MakeTestPicture(16, 16, PatternColour);
     for (const char* file : kPluginNames) {
         Plugin plugin(file);
         {
             CallSetup setup(plugin, window.window, nullptr, { 0, 0, 16, 16 }, 0);
             EXPECT_EQ(plugin.play(setup.params()), 0) << file;
             EXPECT_EQ(setup.params()->Result, -7) << file;
+            // A damaged picture counts as none: rows beyond its block, then no width
+            BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)damaged;
+            h->biHeight = 5000;
+            setup.Retarget(damaged);
+            EXPECT_EQ(plugin.play(setup.params()), 0) << file;
+            h->biHeight = 16;
+            h->biWidth = 0;
+            EXPECT_EQ(plugin.play(setup.params()), 0) << file;
+            h->biWidth = 16;
+            EXPECT_EQ(setup.params()->Result, -7) << file;
         }
         {
-            // A zero-sized destination: the work area of every effect without FillBackground
+            // A zero-sized destination, the work area of every effect without FillBackground: nothing
+            // can be drawn (FXLINES counts that as done)
             CallSetup setup(plugin, window.window, picture, { 10, 10, 10, 30 }, 0);
             setup.params()->FillBackground = 0;
-            EXPECT_EQ(plugin.play(setup.params()), 0) << file;
-            EXPECT_EQ(setup.params()->Result, -7) << file;
+            const int expected = std::string(file) == "FXLINES" ? 1 : 0;
+            EXPECT_EQ(plugin.play(setup.params()), expected) << file;
+            EXPECT_EQ(setup.params()->Result, expected) << file;
         }
         {
             // A size word the effect divides by, set to 0
@@ -148,6 +161,7 @@ TEST(TransitionPlugins, NoPictureOrNoAreaLeavesResultAlone)
             }
         }
     }
+    FreeTestPicture(damaged);
     FreeTestPicture(picture);
 }
 

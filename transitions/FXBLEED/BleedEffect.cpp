@@ -8,12 +8,11 @@ const TransitionInfo kTransitionInfo = { "\x9f\xf8\x82\xde", // 滲む
                                          true,
                                          { { 0, 64 } },
                                          1,
-                                         { 1001, false, kSideEdit, 4, 64, nullptr, false } };
+                                         { 1001, false, kSideEdit, 4, 64, nullptr, false },
+                                         { 0, -1 } };
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0)
-        return kStartFailed;
     const int N = EffectInRange(run.effect[0], 4, 64);
     const CellGrid grid = MakeCellGrid(run, N, N);
     MemoryBitmap frame;

@@ -9,12 +9,11 @@ const TransitionInfo kTransitionInfo = { "\x82\xb7\x82\xbe\x82\xea", // すだ�
                                          true,
                                          { { 0, 1 }, { 1, 0 } },
                                          2,
-                                         { 1001, false, kSideEdit, 1, 32, &kDirectionRadio, false } };
+                                         { 1001, false, kSideEdit, 1, 32, &kDirectionRadio, false },
+                                         { 0, -1 } };
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0)
-        return kStartFailed;
     const int T = EffectInRange(run.effect[0], 1, 32);
     const bool rows = run.effect[1] != 0;
     const int across = rows ? run.h : run.w;

@@ -7,7 +7,9 @@ const TransitionInfo kTransitionInfo = { "\x8f\x99\x81\x58\x82\xc9", // 徐々�
                                          true,
                                          { { 0, 1 } },
                                          1,
-                                         { 1001, false, kNoEdits, 0, 0, &kDirectionRadio, false } };
+                                         { 1001, false, kNoEdits, 0, 0, &kDirectionRadio, false },
+                                         { -1, -1 },
+                                         1 };
 
 // The smallest power of two not below length (1 for 1 or less).
 static int PowerOfTwoAtLeast(int length)

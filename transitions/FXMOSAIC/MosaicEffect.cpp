@@ -9,7 +9,8 @@ const TransitionInfo kTransitionInfo = { "\x83\x57\x83\x8f\x83\x8a", // ジワ�
                                          true,
                                          { { 0, 128 }, { 1, 128 } },
                                          2,
-                                         { 1004, false, kRectEdits, 1, 0, nullptr, false } };
+                                         { 1004, false, kRectEdits, 1, 0, nullptr, false },
+                                         { 0, 1 } };
 
 // The w x h piece of a DC at x, y as a 24-bit DIB.
 static void* PieceAsDib(HDC like, HDC from, int x, int y, int w, int h)
@@ -24,8 +25,6 @@ static void* PieceAsDib(HDC like, HDC from, int x, int y, int w, int h)
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0 || run.effect[1] == 0)
-        return kStartFailed;
     const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
     const CellGrid grid = MakeCellGrid(run, cw, ch);
     MemoryBitmap frame;

@@ -9,12 +9,11 @@ const TransitionInfo kTransitionInfo = { "\x83\x89\x83\x93\x83\x5f\x83\x80", // 
                                          true,
                                          { { 0, 50 }, { 1, 50 } },
                                          2,
-                                         { 1004, false, kRectEdits, 1, 0, kNoRadio, false } };
+                                         { 1004, false, kRectEdits, 1, 0, kNoRadio, false },
+                                         { 0, 1 } };
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0 || run.effect[1] == 0)
-        return kStartFailed;
     const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
     const CellGrid grid = MakeCellGrid(run, cw, ch);
     MemoryBitmap frame;

@@ -8,12 +8,11 @@ const TransitionInfo kTransitionInfo = { "\x89\x51\x8a\xaa\x82\xab", // 渦巻�
                                          true,
                                          { { 0, 32 }, { 1, 32 } },
                                          2,
-                                         { 1004, false, kRectEdits, 1, 0, nullptr, false } };
+                                         { 1004, false, kRectEdits, 1, 0, nullptr, false },
+                                         { 0, 1 } };
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0 || run.effect[1] == 0)
-        return kStartFailed;
     const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
     const CellGrid grid = MakeCellGrid(run, cw, ch);
     MemoryBitmap frame;

@@ -8,12 +8,11 @@ const TransitionInfo kTransitionInfo = { "\x83\x73\x83\x8d\x83\x73\x83\x8d", // 
                                          true,
                                          { { 0, 64 } },
                                          1,
-                                         { 1001, false, kSideEdit, 4, 64, nullptr, false } };
+                                         { 1001, false, kSideEdit, 4, 64, nullptr, false },
+                                         { 0, -1 } };
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0)
-        return kStartFailed;
     const int N = EffectInRange(run.effect[0], 4, 64);
     const int B = N / 4;
     const CellGrid grid = MakeCellGrid(run, N, N);

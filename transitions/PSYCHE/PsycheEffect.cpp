@@ -11,7 +11,8 @@ const TransitionInfo kTransitionInfo = { "\x83\x54\x83\x43\x83\x50", // サイ�
                                          true,
                                          { { 0, 2 }, { 1, 2 }, { 2, 9 } },
                                          3,
-                                         { 1004, false, kRectEdits, 1, 0, &kPatternRadio, false } };
+                                         { 1004, false, kRectEdits, 1, 0, &kPatternRadio, false },
+                                         { 0, 1 } };
 
 static DWORD PatternRop(int pattern)
 {
@@ -22,8 +23,6 @@ static DWORD PatternRop(int pattern)
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0 || run.effect[1] == 0)
-        return kStartFailed;
     const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
     const CellGrid grid = MakeCellGrid(run, cw, ch);
     MemoryBitmap frame;

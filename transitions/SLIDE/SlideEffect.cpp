@@ -8,12 +8,11 @@ const TransitionInfo kTransitionInfo = { "\x83\x56\x83\x83\x83\x62\x83\x5e\x81\x
                                          true,
                                          { { 0, 128 }, { 1, 128 } },
                                          2,
-                                         { 1004, false, kRectEdits, 1, 0, nullptr, false } };
+                                         { 1004, false, kRectEdits, 1, 0, nullptr, false },
+                                         { 0, 1 } };
 
 int PlayTransition(TransitionRun& run)
 {
-    if (run.effect[0] == 0 || run.effect[1] == 0)
-        return kStartFailed;
     const int W = EffectInRange(run.effect[0], 1, run.w), H = EffectInRange(run.effect[1], 1, run.h);
     const int S = W > H ? W : H;
     const CellGrid grid = MakeCellGrid(run, W, H);

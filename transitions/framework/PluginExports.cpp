@@ -39,11 +39,13 @@ extern "C" BOOL __stdcall GetTransisionParams(TransitionParams* params)
 extern "C" int __stdcall TransisionFunction(TransitionParams* params)
 {
     TransitionRun run;
-    if (!PrepareTransitionRun(params, kTransitionInfo.wholeArea, run))
+    const RunStart start = PrepareTransitionRun(params, kTransitionInfo.wholeArea, run);
+    if (start == kRunNoPicture)
         return 0;
-    int result = PlayTransition(run);
-    if (result == kStartFailed)
-        return 0;
+    for (int word : kTransitionInfo.sizeWords)
+        if (word >= 0 && params->Effect[word] == 0)
+            return 0;
+    int result = start == kRunReady ? PlayTransition(run) : kTransitionInfo.emptyAreaResult;
     params->Result = result ? 1 : 0;
     return params->Result;
 }

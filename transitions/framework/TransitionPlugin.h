@@ -15,8 +15,10 @@ struct TransitionInfo {
     EffectDefault defaults[3];
     int defaultCount;
     ParamsDialogSpec dialog;
+    int sizeWords[2] = { -1, -1 }; // Effect words the effect divides by: 0 there and it does not start
+    int emptyAreaResult = 0;       // Result when the work area is empty: nothing can be drawn
 };
 
 extern const TransitionInfo kTransitionInfo;
-// Plays the effect; returns Result (1 or 0), or kStartFailed when it did not start.
+// Plays the effect over a work area that is not empty; returns Result (1 or 0).
 int PlayTransition(TransitionRun& run);

@@ -13,21 +13,19 @@ static bool AreaFits(const RECT& r)
     return w > 0 && h > 0 && w <= kMaxAreaSide && h <= kMaxAreaSide;
 }
 
-bool PrepareTransitionRun(TransitionParams* params, bool wholeArea, TransitionRun& run)
+RunStart PrepareTransitionRun(TransitionParams* params, bool wholeArea, TransitionRun& run)
 {
     if (!params)
-        return false;
+        return kRunNoPicture;
     TransitionPointers p = TransitionPointersOf(params);
     run = TransitionRun{};
     run.params = params;
     run.window = (HWND)HandleFromWord(params->Window);
     run.dc = (HDC)HandleFromWord(params->TargetDC);
     run.picture = p.picture;
-    if (!run.picture || !DibIsUsable(run.picture) || !p.destRect || !run.dc || !IsWindow(run.window))
-        return false;
     int dims[2];
-    if (!DibDimensions(run.picture, dims))
-        return false;
+    if (!run.picture || !DibIsUsable(run.picture) || !DibDimensions(run.picture, dims) || !p.destRect)
+        return kRunNoPicture;
     run.picW = dims[0];
     run.picH = dims[1];
     run.srcW = run.picW;
@@ -45,11 +43,11 @@ bool PrepareTransitionRun(TransitionParams* params, bool wholeArea, TransitionRu
     run.wait = EffectInRange(params->Wait, 1, 101);
     run.effect = params->Effect;
     run.area = wholeArea && run.fill ? run.client : run.dest;
-    if (!AreaFits(run.area) || !AreaFits(run.dest))
-        return false;
+    if (!run.dc || !IsWindow(run.window) || !AreaFits(run.area) || !AreaFits(run.dest))
+        return kRunCannotDraw;
     run.w = run.area.right - run.area.left;
     run.h = run.area.bottom - run.area.top;
-    return true;
+    return kRunReady;
 }
 
 bool ComposeNewFrame(const TransitionRun& run, int fw, int fh, MemoryBitmap& frame)

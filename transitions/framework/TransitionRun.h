@@ -23,10 +23,13 @@ struct TransitionRun {
     int w, h;
 };
 
-constexpr int kStartFailed = -1; // the effect did not start: Result stays as it was
-
-// Fills run from the record; false when there is nothing to draw (no picture, window or DC, empty area).
-bool PrepareTransitionRun(TransitionParams* params, bool wholeArea, TransitionRun& run);
+enum RunStart {
+    kRunReady,
+    kRunNoPicture, // no usable picture or record: return 0 and leave Result alone
+    kRunCannotDraw // no window, DC or work area to draw in: Result 0
+};
+// Fills run from the record.
+RunStart PrepareTransitionRun(TransitionParams* params, bool wholeArea, TransitionRun& run);
 
 // A compatible bitmap of fw x fh holding the final image of the work area (stretch mode COLORONCOLOR).
 bool ComposeNewFrame(const TransitionRun& run, int fw, int fh, MemoryBitmap& frame);
