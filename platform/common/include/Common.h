@@ -15,3 +15,4 @@
 #include "CommonPicture.h"
 #include "CommonDib.h"
 #include "CommonAlbum.h"
+#include "CommonTransition.h"
