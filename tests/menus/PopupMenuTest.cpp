@@ -61,10 +61,29 @@ void CountColours(const RECT& r)
     ReleaseDC(nullptr, screen);
 }
 
+// The visible popup menu window of this thread; other test programs may show menus of their own.
+BOOL CALLBACK FindOwnMenu(HWND window, LPARAM out)
+{
+    char cls[16];
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && IsWindowVisible(window) &&
+        GetClassNameA(window, cls, sizeof(cls)) && lstrcmpA(cls, "#32768") == 0) {
+        *(HWND*)out = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND OwnMenuWindow()
+{
+    HWND menu = nullptr;
+    EnumWindows(FindOwnMenu, (LPARAM)&menu);
+    return menu;
+}
+
 void CALLBACK OnMenuTimer(HWND owner, UINT, UINT_PTR id, DWORD)
 {
-    HWND menu = FindWindowA("#32768", nullptr);
-    if (!menu || !IsWindowVisible(menu))
+    HWND menu = OwnMenuWindow();
+    if (!menu)
         return;
     KillTimer(owner, id);
     gSawMenu = true;
@@ -178,8 +197,7 @@ TEST_F(PopupMenuTest, RefusedWhileAnotherMenuIsShowing)
     EXPECT_EQ(0, TrackAppPopupMenu(&request));
     testkit::PumpMessages(100);
     EXPECT_TRUE(gCommands.empty());
-    HWND shown = FindWindowA("#32768", nullptr);
-    EXPECT_TRUE(!shown || !IsWindowVisible(shown));
+    EXPECT_EQ(nullptr, OwnMenuWindow());
 }
 
 } // namespace
