@@ -147,18 +147,6 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
     return ok;
 }
 
-void InstallDefaultPageLayout(AlbumRecord*) {}
-
-int GetDefaultLayoutPath(char* out)
-{
-    lstrcpynA(out, ProgramState.InstallFolder, MAX_PATH);
-    CatPath(out, "LList\\000\\__def003.zll");
-    if (CheckFileExistence(out) == 1)
-        return 1;
-    out[0] = 0;
-    return 0;
-}
-
 int HasLinkFolder(const AlbumRecord* album)
 {
     return album->linkFolder[0] != 0;

@@ -333,6 +333,9 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
         ShowError(owner, 1602);
         return 0;
     }
+    // neither worker may touch the thumbnails or records while they are read
+    SuspendAlbumAnimation();
+    StopAlbumThumbnailThread(album);
     int filled = 0;
     for (int i = 0; i < n; i++) {
         frames[i].index = first + i;
@@ -352,7 +355,6 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
             }
     void* preview = SpreadPreviewBytes(album, patternMode);
 
-    SuspendAlbumAnimation();
     int written = 0;
     for (int i = 0; i < n; i++)
         if (!patternMode || !IsItemFilled(album, first + i))
