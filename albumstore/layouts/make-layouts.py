@@ -3,6 +3,8 @@
 
 usage: make-layouts.py BuiltinLayouts.json OUTPUT_FOLDER
 
+Beside them name.ini, whose [name] key "0" is the group's name in Shift-JIS.
+
 Each file: the 8224-byte header ("zelmio_pagecfg01", frame count, preview offset and size, no
 pattern pictures), one 432-byte frame record per frame, then a small preview of the spread as
 JPEG 2000 file bytes (a JP2 file, through Pillow's OpenJPEG writer).
@@ -74,8 +76,11 @@ def layout_file(frames):
 def main():
     source, out = sys.argv[1], sys.argv[2]
     with open(source, encoding="utf-8") as f:
-        layouts = json.load(f)["layouts"]
+        description = json.load(f)
+    layouts = description["layouts"]
     os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "name.ini"), "wb") as f:
+        f.write(("[name]\r\n0=" + description["group_name"] + "\r\n").encode("cp932"))
     for name, layout in layouts.items():
         for f in layout["frames"]:
             for key in ("frame", "text"):

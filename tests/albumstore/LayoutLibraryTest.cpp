@@ -45,6 +45,8 @@ class LayoutLibraryTest : public AlbumStoreTest {
         CreateDirectoryA((library_ + "\\000").c_str(), nullptr);
         for (const char* name : kBuiltins)
             ASSERT_TRUE(CopyFileA(BuiltLayout(name).c_str(), (library_ + "\\000\\" + name).c_str(), FALSE));
+        ASSERT_TRUE(
+            CopyFileA(BuiltLayout("name.ini").c_str(), (library_ + "\\000\\name.ini").c_str(), FALSE));
     }
     void PutFile(const std::string& relative, const std::string& bytes = "x")
     {
@@ -361,6 +363,8 @@ void AnswerBox(int answer, std::string* text)
 
 std::string PngShot(HWND window, const std::string& name)
 {
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
     return testkit::SaveScreenshot(window, name);
 }
 
@@ -404,7 +408,7 @@ TEST_F(LayoutLibraryTest, TheDialogShowsTheBuiltInsAndChoosesOne)
     EXPECT_EQ(3, rows); // seven previews, three to a row
     EXPECT_FALSE(deleteEnabled);
     ASSERT_EQ(2u, groups.size());
-    EXPECT_EQ("", groups[0]); // 000 has no name.ini
+    EXPECT_EQ("\x95\x57\x8f\x80", groups[0]); // 標準, from the built-in group's name.ini
     EXPECT_EQ(ProgramText(IDS_OTHER_LAYOUTS), groups[1]);
     EXPECT_EQ(0, scrollMin);
     EXPECT_GE(scrollMax, 0);

@@ -80,6 +80,13 @@ bool WaitForText(HWND dialog, int id, const std::string& suffix)
     return false;
 }
 
+void Shot(HWND window, const std::string& name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Sleep(300);
+    Screenshot(window, name);
+}
+
 void WaitGone(HWND window)
 {
     for (int i = 0; i < 250 && IsWindow(window); i++)
@@ -137,7 +144,7 @@ TEST_F(FolderChoosersTest, ModeThreeChoosesASubfolderAndRestoresTheCurrentDirect
         formatShown = IsWindowVisible(GetDlgItem(dialog, IDC_CHOOSER_FORMAT)) != 0;
         subfoldersShown = IsWindowVisible(GetDlgItem(dialog, IDC_CHOOSER_SUBFOLDERS)) != 0;
         upEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_CHOOSER_UP)) != 0;
-        Screenshot(dialog, "folder-chooser-mode3");
+        Shot(dialog, "folder-chooser-mode3");
         EnterSubfolder(dialog, "sub");
         if (WaitForText(dialog, IDC_CHOOSER_FOLDER_EDIT, "\\sub"))
             edit = DialogText(dialog, IDC_CHOOSER_FOLDER_EDIT);
@@ -173,7 +180,7 @@ TEST_F(FolderChoosersTest, ModeThreeIsShorterByTheFormatRow)
                 formats = (int)SendDlgItemMessageA(dialog, IDC_CHOOSER_FORMAT, CB_GETCOUNT, 0, 0);
                 selected = (int)SendDlgItemMessageA(dialog, IDC_CHOOSER_FORMAT, CB_GETCURSEL, 0, 0);
                 SendDlgItemMessageA(dialog, IDC_CHOOSER_FORMAT, CB_SETCURSEL, 10, 0);
-                Screenshot(dialog, "folder-chooser-mode1");
+                Shot(dialog, "folder-chooser-mode1");
                 Press(dialog, IDOK);
             } else {
                 Press(dialog, IDCANCEL);
@@ -241,7 +248,7 @@ TEST_F(FolderChoosersTest, ANewFolderIsEnteredAndAnExistingNameRefused)
             if (!ask)
                 return;
             if (k == 0)
-                Screenshot(ask, "make-folder");
+                Shot(ask, "make-folder");
             SetDlgItemTextA(ask, IDC_MAKE_FOLDER_NAME, names[k]);
             Press(ask, IDOK);
             WaitGone(ask);
@@ -311,7 +318,7 @@ TEST_F(FolderChoosersTest, TheDriveChooserGivesTheRootOfTheChosenDrive)
         SendDlgItemMessageA(dialog, IDC_CHOOSER_USE_CONDITIONS, BM_SETCHECK, BST_CHECKED, 0);
         SendMessageA(dialog, WM_COMMAND, IDC_CHOOSER_USE_CONDITIONS, 0);
         conditionsAfter = IsWindowEnabled(GetDlgItem(dialog, IDC_CHOOSER_CONDITIONS)) != 0;
-        Screenshot(dialog, "drive-chooser");
+        Shot(dialog, "drive-chooser");
         Press(dialog, IDOK);
         WaitGone(dialog);
     });
@@ -344,7 +351,7 @@ TEST_F(FolderChoosersTest, SearchConditionsShowTheRecordAndStoreANormalisedRange
         CheckDlgButton(dialog, IDC_CONDITION_EXT_CHECK, BST_UNCHECKED);
         SetDlgItemInt(dialog, IDC_CONDITION_SIZE_FROM, 100, TRUE);
         SetDlgItemInt(dialog, IDC_CONDITION_SIZE_TO, 50, TRUE);
-        Screenshot(dialog, "search-conditions");
+        Shot(dialog, "search-conditions");
         SendMessageA(dialog, WM_COMMAND, IDOK, 0);
         stillOpen = IsWindow(dialog);
         mended = (int)GetDlgItemInt(dialog, IDC_CONDITION_SIZE_TO, nullptr, TRUE);
