@@ -11,6 +11,7 @@
 #include "app/ProgramState.h"
 #include <algorithm>
 #include <functional>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -411,7 +412,59 @@ TEST_F(LayoutLibraryTest, TheDialogShowsTheBuiltInsAndChoosesOne)
     EXPECT_EQ("\x95\x57\x8f\x80", groups[0]); // 標準, from the built-in group's name.ini
     EXPECT_EQ(ProgramText(IDS_OTHER_LAYOUTS), groups[1]);
     EXPECT_EQ(0, scrollMin);
-    EXPECT_GE(scrollMax, 0);
+    EXPECT_EQ(0, scrollMax); // three rows fit
+}
+
+TEST_F(LayoutLibraryTest, ScrollingStepsByCellsAndStopsAtTheLastRow)
+{
+    InstallBuiltins();
+    std::string layout = ReadAll(BuiltLayout("__def002.zll"));
+    for (int i = 0; i < 11; i++) {
+        char name[32];
+        snprintf(name, sizeof(name), "user\\USER%04d.zll", i);
+        PutFile(name, layout);
+    }
+    PutFile("user\\USER0011.zll", "not a layout"); // no preview, no cell
+    int scrollMax = -1, cellHeight = 0, afterPage = -1, afterLine = -1, afterEnd = -1, afterTop = -1;
+    int firstTopBefore = 0, firstTopAfter = 0;
+    Driver driver([&] {
+        HWND dialog = WaitForOwnDialog(IDC_LAYOUT_GROUP, 10000);
+        if (!dialog)
+            return;
+        WaitForCells(dialog, 7);
+        SelectGroup(dialog, 1);
+        Catalogue user = WaitForCells(dialog, 11);
+        if (user.cells.size() != 11 || !user.window)
+            return;
+        int min;
+        GetScrollRange(user.window, SB_VERT, &min, &scrollMax);
+        RECT r;
+        GetWindowRect(user.cells[0], &r);
+        cellHeight = r.bottom - r.top;
+        firstTopBefore = r.top;
+        SendMessageA(user.window, WM_VSCROLL, SB_PAGEDOWN, 0);
+        afterPage = GetScrollPos(user.window, SB_VERT);
+        GetWindowRect(user.cells[0], &r);
+        firstTopAfter = r.top;
+        SendMessageA(user.window, WM_VSCROLL, SB_LINEUP, 0);
+        afterLine = GetScrollPos(user.window, SB_VERT);
+        SendMessageA(user.window, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 30000), 0);
+        afterEnd = GetScrollPos(user.window, SB_VERT);
+        PngShot(dialog, "layout-list-scrolled");
+        SendMessageA(user.window, WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+        afterTop = GetScrollPos(user.window, SB_VERT);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    char path[MAX_PATH] = "";
+    EXPECT_EQ(1, ShowLayoutListDialog(nullptr, path));
+    ASSERT_GT(cellHeight, 0);
+    EXPECT_GT(scrollMax, 0); // four rows do not fit
+    EXPECT_LE(scrollMax, cellHeight + 8);
+    EXPECT_EQ(std::min(cellHeight, scrollMax), afterPage);
+    EXPECT_EQ(firstTopBefore - afterPage, firstTopAfter); // the cells moved with the position
+    EXPECT_EQ(std::max(0, afterPage - cellHeight / 10), afterLine);
+    EXPECT_EQ(scrollMax, afterEnd);
+    EXPECT_EQ(0, afterTop);
 }
 
 TEST_F(LayoutLibraryTest, MarkedLayoutsGoOnlyAfterYesAndNeverTheOneInUse)
