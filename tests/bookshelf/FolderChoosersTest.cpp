@@ -190,8 +190,9 @@ TEST_F(FolderChoosersTest, ModeThreeIsShorterByTheFormatRow)
         FolderChooserResult.formatIndex = 2;
         INT_PTR result = RunFolderChooser(k == 0 ? 1 : 3, root + "\\pick");
         EXPECT_EQ(k == 0 ? 1 : 0, result);
-        if (k == 0)
+        if (k == 0) {
             EXPECT_EQ(10, FolderChooserResult.formatIndex);
+        }
     }
     EXPECT_EQ(14, formats);
     EXPECT_EQ(2, selected);
