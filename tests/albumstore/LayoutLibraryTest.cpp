@@ -334,7 +334,7 @@ BOOL CALLBACK CollectCell(HWND child, LPARAM lp)
 Catalogue WaitForCells(HWND dialog, size_t count)
 {
     Catalogue catalogue;
-    for (int i = 0; i < 500; i++) {
+    for (int i = 0; i < 1500; i++) { // up to 30 s on a loaded machine
         catalogue = Catalogue();
         EnumChildWindows(dialog, CollectCell, (LPARAM)&catalogue);
         if (catalogue.cells.size() == count)
@@ -353,7 +353,7 @@ void SelectGroup(HWND dialog, int index)
 
 void AnswerBox(int answer, std::string* text)
 {
-    HWND box = WaitForOwnDialog(0, 10000);
+    HWND box = WaitForOwnDialog(0, 30000);
     if (!box)
         return;
     *text = testkit::MessageBoxText(box);
@@ -376,7 +376,7 @@ TEST_F(LayoutLibraryTest, TheDialogShowsTheBuiltInsAndChoosesOne)
     bool deleteEnabled = true;
     std::vector<std::string> groups;
     Driver driver([&] {
-        HWND dialog = WaitForOwnDialog(IDC_LAYOUT_GROUP, 10000);
+        HWND dialog = WaitForOwnDialog(IDC_LAYOUT_GROUP, 30000);
         if (!dialog)
             return;
         Catalogue catalogue = WaitForCells(dialog, 7);
@@ -428,7 +428,7 @@ TEST_F(LayoutLibraryTest, ScrollingStepsByCellsAndStopsAtTheLastRow)
     int scrollMax = -1, cellHeight = 0, afterPage = -1, afterLine = -1, afterEnd = -1, afterTop = -1;
     int firstTopBefore = 0, firstTopAfter = 0;
     Driver driver([&] {
-        HWND dialog = WaitForOwnDialog(IDC_LAYOUT_GROUP, 10000);
+        HWND dialog = WaitForOwnDialog(IDC_LAYOUT_GROUP, 30000);
         if (!dialog)
             return;
         WaitForCells(dialog, 7);
@@ -477,7 +477,7 @@ TEST_F(LayoutLibraryTest, MarkedLayoutsGoOnlyAfterYesAndNeverTheOneInUse)
     std::string asked, askedAgain;
     bool chooseIgnored = false;
     Driver driver([&] {
-        HWND dialog = WaitForOwnDialog(IDC_LAYOUT_GROUP, 10000);
+        HWND dialog = WaitForOwnDialog(IDC_LAYOUT_GROUP, 30000);
         if (!dialog)
             return;
         WaitForCells(dialog, 7);

@@ -135,7 +135,7 @@ TEST_F(FolderChoosersTest, ModeThreeChoosesASubfolderAndRestoresTheCurrentDirect
     bool formatShown = true, subfoldersShown = true, upEnabled = false;
     std::string title, edit;
     DialogDriver driver([&] {
-        HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 10000);
+        HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 30000);
         if (!dialog)
             return;
         title = testkit::WindowText(dialog);
@@ -170,7 +170,7 @@ TEST_F(FolderChoosersTest, ModeThreeIsShorterByTheFormatRow)
     int formats = -1, selected = -1;
     for (int k = 0; k < 2; k++) {
         DialogDriver driver([&] {
-            HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 10000);
+            HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 30000);
             if (!dialog)
                 return;
             RECT r;
@@ -211,7 +211,7 @@ TEST_F(FolderChoosersTest, StartFoldersDotAndTheShelfData)
     std::string edits[2];
     for (int k = 0; k < 2; k++) {
         DialogDriver driver([&] {
-            HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 10000);
+            HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 30000);
             if (!dialog)
                 return;
             edits[k] = DialogText(dialog, IDC_CHOOSER_FOLDER_EDIT);
@@ -239,13 +239,13 @@ TEST_F(FolderChoosersTest, ANewFolderIsEnteredAndAnExistingNameRefused)
 {
     std::string afterMake, box, afterRefusal;
     DialogDriver driver([&] {
-        HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 10000);
+        HWND dialog = WaitForDialogWith(IDC_CHOOSER_FOLDER_LIST, 30000);
         if (!dialog)
             return;
         const char* names[] = { "\x90\x56\x82\xb5\x82\xa2", "sub" }; // 新しい, then an existing one
         for (int k = 0; k < 2; k++) {
             Press(dialog, IDC_CHOOSER_NEW_FOLDER);
-            HWND ask = WaitForDialogWith(IDC_MAKE_FOLDER_NAME, 10000);
+            HWND ask = WaitForDialogWith(IDC_MAKE_FOLDER_NAME, 30000);
             if (!ask)
                 return;
             if (k == 0)
@@ -259,7 +259,7 @@ TEST_F(FolderChoosersTest, ANewFolderIsEnteredAndAnExistingNameRefused)
                 Press(dialog, IDC_CHOOSER_UP);
                 WaitForText(dialog, IDC_CHOOSER_FOLDER_EDIT, "\\pick");
             } else {
-                HWND message = WaitForMessageBoxWithout(IDC_CHOOSER_FOLDER_LIST, 10000);
+                HWND message = WaitForMessageBoxWithout(IDC_CHOOSER_FOLDER_LIST, 30000);
                 if (!message)
                     return;
                 box = testkit::MessageBoxText(message);
@@ -285,7 +285,7 @@ TEST_F(FolderChoosersTest, TheMakeFolderDialogKeepsItsTextOnCancel)
     std::string shown;
     int limit = 0;
     DialogDriver driver([&] {
-        HWND ask = WaitForDialogWith(IDC_MAKE_FOLDER_NAME, 10000);
+        HWND ask = WaitForDialogWith(IDC_MAKE_FOLDER_NAME, 30000);
         if (!ask)
             return;
         shown = DialogText(ask, IDC_MAKE_FOLDER_NAME);
@@ -307,7 +307,7 @@ TEST_F(FolderChoosersTest, TheDriveChooserGivesTheRootOfTheChosenDrive)
     bool conditionsBefore = true, conditionsAfter = false;
     std::string first;
     DialogDriver driver([&] {
-        HWND dialog = WaitForDialogWith(IDC_CHOOSER_DRIVE, 10000);
+        HWND dialog = WaitForDialogWith(IDC_CHOOSER_DRIVE, 30000);
         if (!dialog)
             return;
         HWND combo = GetDlgItem(dialog, IDC_CHOOSER_DRIVE);
@@ -340,7 +340,7 @@ TEST_F(FolderChoosersTest, SearchConditionsShowTheRecordAndStoreANormalisedRange
     lstrcpyA(FolderChooserResult.extensions, "jpg");
     int nameChecked = 0, sizeChecked = 1, toShown = 0, sizeEditEnabled = 1, stillOpen = 0, mended = 0;
     DialogDriver driver([&] {
-        HWND dialog = WaitForDialogWith(IDC_CONDITION_SIZE_TO, 10000);
+        HWND dialog = WaitForDialogWith(IDC_CONDITION_SIZE_TO, 30000);
         if (!dialog)
             return;
         nameChecked = IsDlgButtonChecked(dialog, IDC_CONDITION_NAME_CHECK);
@@ -374,7 +374,7 @@ TEST_F(FolderChoosersTest, SearchConditionsShowTheRecordAndStoreANormalisedRange
 
     // Cancel stores nothing
     DialogDriver cancel([&] {
-        HWND dialog = WaitForDialogWith(IDC_CONDITION_SIZE_TO, 10000);
+        HWND dialog = WaitForDialogWith(IDC_CONDITION_SIZE_TO, 30000);
         if (!dialog)
             return;
         CheckDlgButton(dialog, IDC_CONDITION_SIZE_CHECK, BST_UNCHECKED);
