@@ -216,10 +216,23 @@ static void SettleDeletions(HWND dialog, LayoutListState* state)
     int marked = 0;
     for (int i = 0; i < state->entryCount; i++)
         marked |= state->entries[i].marked;
-    if (marked && AskQuestion(dialog, IDS_ASK_DELETE_LAYOUTS))
-        for (int i = 0; i < state->entryCount; i++)
-            if (state->entries[i].marked)
+    if (!marked)
+        return;
+    int yes = AskQuestion(dialog, IDS_ASK_DELETE_LAYOUTS);
+    // asked once: the marks are settled either way
+    for (int i = 0; i < state->entryCount; i++)
+        if (state->entries[i].marked) {
+            if (yes)
                 DeleteFileA(state->entries[i].path);
+            state->entries[i].marked = 0;
+        }
+}
+
+// The question comes while the dialog is still on the screen, not from its WM_DESTROY.
+static void EndLayoutList(HWND dialog, LayoutListState* state, INT_PTR result)
+{
+    SettleDeletions(dialog, state);
+    EndDialog(dialog, result);
 }
 
 static void FreeEntries(LayoutListState* state)
@@ -398,21 +411,21 @@ static INT_PTR CALLBACK LayoutListDlgProc(HWND dialog, UINT msg, WPARAM wp, LPAR
             if (state->selected >= 0 && state->selected < state->entryCount &&
                 !state->entries[state->selected].marked) {
                 lstrcpynA(state->chosen, state->entries[state->selected].path, MAX_PATH);
-                EndDialog(dialog, IDOK);
+                EndLayoutList(dialog, state, IDOK);
             }
             return TRUE;
         case IDC_LAYOUT_DELETE: OnLayoutListDelete(dialog, state); return TRUE;
         case IDC_LAYOUT_CLOSE:
-        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDCANCEL: EndLayoutList(dialog, state, 0); return TRUE;
         case IDC_LAYOUT_GROUP:
             if (HIWORD(wp) == CBN_SELCHANGE)
                 OnLayoutListGroupChange(dialog, state);
             return TRUE;
         }
         break;
-    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
+    case WM_CLOSE: EndLayoutList(dialog, state, 0); return TRUE;
     case WM_DESTROY:
-        SettleDeletions(dialog, state);
+        SettleDeletions(dialog, state); // only when destroyed without closing
         FreeEntries(state);
         FreePtr(&state->groupFolders);
         FreePtr(&state->groupNames);
