@@ -337,6 +337,9 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
         ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
+    // neither worker may touch the thumbnails or records while they are read
+    HostSuspendAlbumAnimation();
+    HostStopAlbumThumbnailThread(album);
     int filled = 0;
     for (int i = 0; i < n; i++) {
         frames[i].index = first + i;
@@ -356,7 +359,6 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
             }
     void* preview = SpreadPreviewBytes(album, patternMode);
 
-    HostSuspendAlbumAnimation();
     int written = 0;
     for (int i = 0; i < n; i++)
         if (!patternMode || !IsItemFilled(album, first + i))

@@ -3,13 +3,19 @@
 
 usage: make-layouts.py BuiltinLayouts.json OUTPUT_FOLDER
 
+Beside them name.ini, whose [name] key "0" is the group's name in Shift-JIS.
+
 Each file: the 8224-byte header ("zelmio_pagecfg01", frame count, preview offset and size, no
-pattern pictures), one 432-byte frame record per frame, then a small BMP preview of the spread.
+pattern pictures), one 432-byte frame record per frame, then a small preview of the spread as
+JPEG 2000 file bytes (a JP2 file, through Pillow's OpenJPEG writer).
 """
+import io
 import json
 import os
 import struct
 import sys
+
+from PIL import Image
 
 HEADER_SIZE = 8224
 RECORD_SIZE = 432
@@ -32,8 +38,9 @@ def frame_record(frame, text):
     return bytes(record)
 
 
-def preview_bmp(frames):
-    pixels = [[(255, 255, 255)] * PREVIEW_W for _ in range(PREVIEW_H)]
+def preview_j2k(frames):
+    image = Image.new("RGB", (PREVIEW_W, PREVIEW_H), (255, 255, 255))
+    pixels = image.load()
 
     def fill(rect, colour, border=None):
         l, t, r, b = (int(rect[0] * PREVIEW_W / 1000), int(rect[1] * PREVIEW_H / 1000),
@@ -41,28 +48,24 @@ def preview_bmp(frames):
         for y in range(max(t, 0), min(b, PREVIEW_H)):
             for x in range(max(l, 0), min(r, PREVIEW_W)):
                 edge = border and (y in (t, b - 1) or x in (l, r - 1))
-                pixels[y][x] = border if edge else colour
+                pixels[x, y] = border if edge else colour
 
     fill((496, 0, 504, 1000), (200, 200, 200))
     for f in frames:
         fill(f["frame"], (176, 176, 176), (96, 96, 96))
         if f.get("text"):
             fill(f["text"], (208, 224, 255), (128, 144, 208))
-    stride = (PREVIEW_W * 3 + 3) & ~3
-    rows = bytearray()
-    for y in range(PREVIEW_H - 1, -1, -1):   # bottom-up
-        row = bytearray()
-        for r, g, b in pixels[y]:
-            row += bytes((b, g, r))
-        rows += row + bytes(stride - len(row))
-    info = struct.pack("<IiiHHIIiiII", 40, PREVIEW_W, PREVIEW_H, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(rows), 0, 0, 14 + len(info))
-    return head + info + bytes(rows)
+    out = io.BytesIO()
+    # lossless, so the same description always gives the same bytes
+    image.save(out, format="JPEG2000", irreversible=False, no_jp2=False)
+    data = out.getvalue()
+    assert data[4:8] == b"jP  ", "not a JP2 file"
+    return data
 
 
 def layout_file(frames):
     records = b"".join(frame_record(f["frame"], f.get("text")) for f in frames)
-    preview = preview_bmp(frames)
+    preview = preview_j2k(frames)
     preview_offset = HEADER_SIZE + len(records)
     header = bytearray(HEADER_SIZE)
     header[0:16] = MAGIC
@@ -73,8 +76,11 @@ def layout_file(frames):
 def main():
     source, out = sys.argv[1], sys.argv[2]
     with open(source, encoding="utf-8") as f:
-        layouts = json.load(f)["layouts"]
+        description = json.load(f)
+    layouts = description["layouts"]
     os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "name.ini"), "wb") as f:
+        f.write(("[name]\r\n0=" + description["group_name"] + "\r\n").encode("cp932"))
     for name, layout in layouts.items():
         for f in layout["frames"]:
             for key in ("frame", "text"):
