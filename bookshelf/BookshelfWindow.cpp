@@ -7,6 +7,11 @@
 #include "app/ProgramState.h"
 #include "app/TempFiles.h"
 #include "app/WindowMessageTable.h"
+#include "app/design/AlbumDesignImages.h"
+#include "app/design/BookshelfDesignImages.h"
+#include "app/design/DesignPacks.h"
+#include "app/design/ShelfPaint.h"
+#include "albumstore/AlbumCovers.h"
 #include "Common.h"
 #include <string.h>
 
@@ -160,6 +165,12 @@ static LRESULT OnBookshelfPaint(HWND window, UINT, WPARAM, LPARAM)
     HDC dc = BeginPaint(window, &ps);
     RECT client;
     GetClientRect(window, &client);
+    char caption[512];
+    GetBookshelfTitle(caption, sizeof(caption));
+    if (PaintDesignedShelf(dc, client.right, client.bottom, caption)) {
+        EndPaint(window, &ps);
+        return 0;
+    }
     HBRUSH shelf = CreateSolidBrush(RGB(96, 64, 40));
     FillRect(dc, &client, shelf);
     DeleteObject(shelf);
@@ -172,6 +183,19 @@ static LRESULT OnBookshelfPaint(HWND window, UINT, WPARAM, LPARAM)
     if (oldFont)
         SelectObject(dc, oldFont);
     EndPaint(window, &ps);
+    return 0;
+}
+
+// The design pictures follow the window's height.
+static LRESULT OnBookshelfSize(HWND window, UINT, WPARAM, LPARAM)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    int heightChanged = r.bottom - r.top != BookshelfViewState.rect.bottom - BookshelfViewState.rect.top;
+    BookshelfViewState.rect = r;
+    if (heightChanged)
+        ReloadBookshelfPackOnResize(window);
+    InvalidateRect(window, nullptr, FALSE);
     return 0;
 }
 
@@ -200,6 +224,8 @@ static LRESULT OnBookshelfClose(HWND window, UINT, WPARAM, LPARAM)
 
 static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
 {
+    FreeBookshelfPackImages();
+    FreeAlbumPackImages();
     KillTimer(window, TIMER_COMMANDFILE);
     KillTimer(window, TIMER_CARDJOB);
     KillTimer(window, TIMER_PENDINGFILES);
@@ -213,6 +239,7 @@ static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
 static const WindowMessageEntry kBookshelfEntries[] = {
     { WM_TIMER, OnBookshelfTimer },
     { WM_PAINT, OnBookshelfPaint },
+    { WM_SIZE, OnBookshelfSize },
     { WM_KEYDOWN, OnBookshelfKeyDown },
     { WM_COMMAND, OnBookshelfCommand },
     { UM_SCANNERLAUNCH, OnScannerButtonLaunch },
@@ -280,8 +307,37 @@ static void PostStartUpJobs(HWND window)
         SetTimer(window, TIMER_PENDINGFILES, JOB_TIMER_PERIOD, nullptr);
 }
 
+static const char* ActiveShelfProfile(void)
+{
+    return ActiveBookshelf.profilePath;
+}
+
+static void BookshelfWindowSize(SIZE* size)
+{
+    const RECT& r = BookshelfViewState.rect;
+    if (r.bottom > r.top) {
+        size->cx = r.right - r.left;
+        size->cy = r.bottom - r.top;
+    }
+}
+
+static void RepaintBookshelf(void)
+{
+    if (ProgramState.BookshelfWindow)
+        InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
+}
+
+static void InstallDesignHooks(void)
+{
+    DesignServices.ShelfProfilePath = ActiveShelfProfile;
+    DesignServices.GetBookshelfSize = BookshelfWindowSize;
+    DesignServices.AlbumPackChanged = ForgetAlbumDesignCaches;
+    DesignServices.RepaintBookshelf = RepaintBookshelf;
+}
+
 HWND CreateBookshelfWindow(void)
 {
+    InstallDesignHooks();
     if (!RegisterBookshelfClass()) {
         ShowError(GetFocus(), STRING_RESOURCE_FAILED);
         return nullptr;
@@ -299,6 +355,9 @@ HWND CreateBookshelfWindow(void)
         return nullptr;
     }
     ProgramState.BookshelfWindow = window;
+    GetWindowRect(window, &BookshelfViewState.rect);
+    LoadBookshelfPackImages();
+    LoadAlbumPackImages();
     if (OpenBookshelf(window, 1) <= 0) {
         DestroyWindow(window);
         BookshelfCreating = 0;
