@@ -21,10 +21,6 @@ int StopAlbumThumbnailThread(AlbumRecord*)
 }
 void FreeSpreadBitmapCache(AlbumRecord*) {}
 void ClearSelection(AlbumRecord*) {}
-int OpenAlbumWindow(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 void RelayAlbumPages(AlbumRecord*) {}
 
 static int ClampItem(const AlbumRecord* album, int n)

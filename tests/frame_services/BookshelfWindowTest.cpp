@@ -24,7 +24,8 @@ class BookshelfWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        root = testkit::ScratchFolder("bookshelf-window");
+        // the install folder's design packs skin the window
+        root = testkit::CopyInstallFolder("bookshelf-window");
         UseDataFolder(root);
         lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "FSTEST_itiran");
         lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
