@@ -2,6 +2,9 @@
 // frame, the arrows, opening and closing a book with a click and dragging it to another place.
 #include "bookshelf/BookshelfView.h"
 #include "bookshelf/Bookshelf.h"
+#include "bookshelf/BookSelection.h"
+#include "bookshelf/BookshelfIds.h"
+#include "app/ModalState.h"
 #include "albumstore/AlbumRecord.h"
 #include "albumview/AlbumView.h"
 #include "app/ProgramState.h"
@@ -244,6 +247,37 @@ static void DragBook(HWND window, int book)
     RedrawBookshelf(-1, 0, nullptr);
 }
 
+int SelectWithModifier(HWND window, int n, int shift, int ctrl)
+{
+    if (ProgramState.ViewerMode)
+        return 0;
+    ShelfSelection selection = { ShelfView.selection, ShelfView.selectionCount };
+    int changed = ApplySelectionClick(&selection, BookshelfViewState.focusAlbum, n, shift, ctrl);
+    ShelfView.selection = selection.items;
+    ShelfView.selectionCount = selection.count;
+    if (changed < 0) {
+        ShowError(window, IDS_NO_MEMORY);
+        return 0;
+    }
+    return changed;
+}
+
+void ClearShelfSelection(void)
+{
+    ShelfSelection selection = { ShelfView.selection, ShelfView.selectionCount };
+    FreeSelection(&selection);
+    ShelfView.selection = nullptr;
+    ShelfView.selectionCount = 0;
+    if (ProgramState.BookshelfWindow)
+        InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
+}
+
+int GetSelectedAlbum(int k)
+{
+    ShelfSelection selection = { ShelfView.selection, ShelfView.selectionCount };
+    return SelectedBookAt(&selection, BookshelfViewState.focusAlbum, AlbumTable.count, k);
+}
+
 LRESULT OnBookshelfLButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
 {
     POINT pt = { (short)LOWORD(lp), (short)HIWORD(lp) };
@@ -257,7 +291,19 @@ LRESULT OnBookshelfLButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
     int n = BookAtPoint(pt);
     AlbumRecord* album = GetAlbumRecord(n);
     if (!album) {
+        ClearShelfSelection();
         PlaySoundEffect("dame.wav");
+        return 0;
+    }
+    int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0, ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (ShelfView.selectionCount > 0 || shift || ctrl) {
+        if (shift || ctrl) {
+            SelectWithModifier(window, n, shift, ctrl);
+        } else {
+            ClearShelfSelection();
+            BookshelfViewState.focusAlbum = n;
+        }
+        RedrawBookshelf(-1, 0, nullptr);
         return 0;
     }
     if (album->window) {

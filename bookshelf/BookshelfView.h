@@ -132,3 +132,6 @@ LRESULT OnBookshelfDrawItem(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnBookshelfTimer(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 int RunShelfToolButton(HWND window, int id);
 void CleanUpBookshelfWindow(HWND window);
+int SelectWithModifier(HWND window, int n, int shift, int ctrl);
+void ClearShelfSelection(void);
+int GetSelectedAlbum(int k);

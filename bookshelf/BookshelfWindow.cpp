@@ -357,6 +357,8 @@ HWND CreateBookshelfWindow(void)
     }
     ProgramState.BookshelfWindow = window;
     GetWindowRect(window, &BookshelfViewState.rect);
+    // the pictures were just loaded for this size: this is the resize the loader lets pass
+    ReloadBookshelfPackOnResize(window);
     BookshelfViewState.scrollPosition = 0;
     BookshelfViewState.scrollRange = 0;
     ShelfView.selectionCount = 0;

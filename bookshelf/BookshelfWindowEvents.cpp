@@ -11,6 +11,7 @@
 #include "app/design/AlbumDesignImages.h"
 #include "app/design/BookshelfDesignImages.h"
 #include "Common.h"
+#include <stdlib.h>
 
 enum { STRING_RESOURCE_FAILED = 1641, STRING_PALETTE_DISPLAY = 1723 };
 
@@ -63,6 +64,10 @@ static int FollowNewRect(HWND window)
     if (!ProgramState.SlideShowAutoPlay)
         OptionCompanions.bookshelfRect = r;
     RECT& old = BookshelfViewState.rect;
+    if (ProgramState.SlideShowAutoPlay) { // the 1 x 1 window of a show is never painted
+        old = r;
+        return -1;
+    }
     if (r.right - r.left == old.right - old.left && r.bottom - r.top == old.bottom - old.top) {
         old = r;
         return -1;

@@ -41,7 +41,9 @@ class ShelfWindowTest : public ::testing::Test {
         ProgramState.ExplorerWindow = nullptr;
         ProgramOptions.BksAni = 0;
         ProgramOptions.FrameShadow = 0;
-        OptionCompanions.bookshelfRect = RECT{ 20, 20, 660, 500 };
+        // off the screen: tests beside this one take screenshots of their own windows
+        OptionCompanions.bookshelfRect = RECT{};
+        ProgramState.WorkArea = RECT{ -3000, 0, -2360, 480 };
         if (!AlbumTable.records)
             AllocateAlbumTable();
         AlbumTable.count = 0;
@@ -79,6 +81,18 @@ class ShelfWindowTest : public ::testing::Test {
     HWND window = nullptr;
 };
 
+// What the shelf paints of itself (it stands off the screen), kept as <build>\screenshots\<name>.bmp.
+void* SaveShelfPicture(HWND window, const std::string& name)
+{
+    void* dib = SnapshotWindowToDib(window, nullptr, 0);
+    if (dib) {
+        std::string folder = testkit::BuildDir() + "\\screenshots";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        SaveDib((folder + "\\" + name + ".bmp").c_str(), dib);
+    }
+    return dib;
+}
+
 int Brightness(COLORREF c)
 {
     return GetRValue(c) + GetGValue(c) + GetBValue(c);
@@ -101,8 +115,7 @@ TEST_F(ShelfWindowTest, BooksStandOnTheShelfWithWidthsByFrameCount)
     EXPECT_EQ(70, GetBookWidth(2));
     EXPECT_EQ(0, GetShelfScrollRange());
 
-    Screenshot(window, "bookshelf_three_books");
-    void* shot = LoadDib((testkit::BuildDir() + "\\screenshots\\bookshelf_three_books.bmp").c_str());
+    void* shot = SaveShelfPicture(window, "bookshelf_three_books");
     ASSERT_NE(nullptr, shot);
     // every book is framed in black, its spine inside is not
     int y = client.bottom / 2 + 30, x = m;
@@ -182,7 +195,9 @@ TEST_F(ShelfWindowTest, KeysWalkTheFocusAndPageTheShelf)
     Key(VK_END);
     EXPECT_EQ(19, BookshelfViewState.focusAlbum);
     EXPECT_EQ(range, BookshelfViewState.scrollPosition);
-    Screenshot(window, "bookshelf_scrolled_to_the_end");
+    void* end = SaveShelfPicture(window, "bookshelf_scrolled_to_the_end");
+    ASSERT_NE(nullptr, end);
+    FreePtr(&end);
     Key(VK_HOME);
 
     // the wheel: two notches down are two Down presses, half notches carry over

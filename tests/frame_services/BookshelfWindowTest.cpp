@@ -27,6 +27,7 @@ class BookshelfWindowTest : public ::testing::Test {
         // the install folder's design packs skin the window
         root = testkit::CopyInstallFolder("bookshelf-window");
         UseDataFolder(root);
+        ProgramState.WorkArea = RECT{ -3000, 0, -2360, 480 }; // off the screen, out of others' screenshots
         lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "FSTEST_itiran");
         lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
         ProgramState.BookshelfWindow = nullptr;
