@@ -69,3 +69,4 @@ int GetShelfScrollRange(void);
 // Keeps the focused book and the scroll position inside a table of count albums.
 void OnShelfAlbumCountChanged(int count);
 const char* GetActiveShelfAlbumFolder(void);
+void FitBookshelfWindowHeight(void); // keeps the window at a height the shelf pictures fit

@@ -28,3 +28,8 @@
 
 // The bookshelf's settings button: program settings, where the shelves are managed
 #define IDM_PROGRAM_SETTINGS 10823
+
+// The bookshelf window's texts
+#define IDS_FOCUSED_ALBUM_LINE 2475
+#define IDS_ASK_QUIT           2039
+#define IDS_TRASH_ALBUM_TITLE  2481

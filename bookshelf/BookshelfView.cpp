@@ -1,14 +1,6 @@
 // The bookshelf window's view of the album table: the focused book and the scroll range.
 #include "Bookshelf.h"
 
-BookshelfViewStateRecord BookshelfViewState;
-
-// The shelf does not lay out its books yet, so it has nothing to scroll.
-int GetShelfScrollRange(void)
-{
-    return 0;
-}
-
 void OnShelfAlbumCountChanged(int count)
 {
     if (count == 0)

@@ -22,12 +22,24 @@
 #include "ShelfPaint.h"
 #include "AlbumCovers.h"
 #include "WindowMessageTable.h"
+#include "BookshelfView.h"
+#include "ShelfHost.h"
+#include "AlbumRecord.h"
+#include "AlbumFrameCount.h"
+#include "AlbumThumbnailBlocks.h"
+#include "AlbumStoreHost.h"
+#include "PageLayoutLibrary.h"
+#include "AlbumItemFiles.h"
+#include "ProgramOptions.h"
 #include "Common.h"
 #include <string.h>
 
 ExplorerStateRecord ExplorerState;
 
-enum { JOB_TIMER_PERIOD = 2500 };
+enum {
+    JOB_TIMER_PERIOD = 2500,
+    STARTUP_TIMER_PERIOD = 100,
+};
 
 // Set while CreateBookshelfWindow runs: a window destroyed then does not end the program.
 static int BookshelfCreating;
@@ -143,77 +155,11 @@ static void GetBookshelfTitle(char* out, int size)
         lstrcpynA(out + used, name, size - used);
 }
 
-static LRESULT OnBookshelfTimer(HWND window, UINT, WPARAM id, LPARAM)
-{
-    UINT message = 0;
-    WPARAM arg = 0;
-    switch (id) {
-    case TIMER_COMMANDFILE: message = UM_RUNCOMMANDFILE; break;
-    case TIMER_PENDINGFILES: message = UM_OPENPENDINGFILES; break;
-    case TIMER_CARDJOB:
-        message = UM_RUNWIZARD;
-        arg = 1;
-        break;
-    default: return 0;
-    }
-    KillTimer(window, id);
-    PostMessageA(window, message, arg, 0);
-    return 0;
-}
-
-static LRESULT OnBookshelfPaint(HWND window, UINT, WPARAM, LPARAM)
-{
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT client;
-    GetClientRect(window, &client);
-    char caption[512];
-    GetBookshelfTitle(caption, sizeof(caption));
-    if (PaintDesignedShelf(dc, client.right, client.bottom, caption)) {
-        EndPaint(window, &ps);
-        return 0;
-    }
-    HBRUSH shelf = CreateSolidBrush(RGB(96, 64, 40));
-    FillRect(dc, &client, shelf);
-    DeleteObject(shelf);
-    char title[512];
-    GetBookshelfTitle(title, sizeof(title));
-    HGDIOBJ oldFont = ProgramState.DefaultFont ? SelectObject(dc, ProgramState.DefaultFont) : nullptr;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, RGB(255, 248, 232));
-    DrawTextA(dc, title, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    if (oldFont)
-        SelectObject(dc, oldFont);
-    EndPaint(window, &ps);
-    return 0;
-}
-
-// The design pictures follow the window's height.
-static LRESULT OnBookshelfSize(HWND window, UINT, WPARAM, LPARAM)
-{
-    RECT r;
-    GetWindowRect(window, &r);
-    int heightChanged = r.bottom - r.top != BookshelfViewState.rect.bottom - BookshelfViewState.rect.top;
-    BookshelfViewState.rect = r;
-    if (heightChanged)
-        ReloadBookshelfPackOnResize(window);
-    InvalidateRect(window, nullptr, FALSE);
-    return 0;
-}
-
-static LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
-{
-    if (key == VK_F12) {
-        PostMessageA(window, UM_RUNWIZARD, 0, 0);
-        return 0;
-    }
-    ShowHiddenAnimation();
-    return 0;
-}
-
 static LRESULT OnBookshelfCommand(HWND window, UINT, WPARAM wp, LPARAM)
 {
     ProgramState.MenuCommandPending = 0;
+    if (RunShelfToolButton(window, LOWORD(wp)))
+        return 0;
     RunHelpCommand(window, LOWORD(wp), nullptr);
     return 0;
 }
@@ -224,13 +170,23 @@ static LRESULT OnBookshelfClose(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
+// Every album's default page layout, one at a time with the shelf kept painted in between.
+static LRESULT OnEnsureAlbumLayouts(HWND window, UINT, WPARAM, LPARAM)
+{
+    for (int i = 0; i < AlbumTable.count; i++) {
+        InstallDefaultPageLayout(&AlbumTable.records[i]);
+        MSG msg;
+        if (PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE))
+            DispatchMessageA(&msg);
+    }
+    return 0;
+}
+
 static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
 {
+    CleanUpBookshelfWindow(window);
     FreeBookshelfPackImages();
     FreeAlbumPackImages();
-    KillTimer(window, TIMER_COMMANDFILE);
-    KillTimer(window, TIMER_CARDJOB);
-    KillTimer(window, TIMER_PENDINGFILES);
     if (ProgramState.BookshelfWindow == window)
         ProgramState.BookshelfWindow = nullptr;
     if (!BookshelfCreating && !ProgramState.ExplorerWindow && !IsBookshelfSwitchRunning())
@@ -239,11 +195,26 @@ static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
 }
 
 static const WindowMessageEntry kBookshelfEntries[] = {
+    { WM_CREATE, OnBookshelfCreate },
+    { WM_SETFOCUS, OnBookshelfSetFocus },
+    { WM_KILLFOCUS, OnBookshelfKillFocus },
+    { WM_WINDOWPOSCHANGING, OnBookshelfPosChanging },
+    { WM_SIZE, OnBookshelfSize },
+    { WM_MOVE, OnBookshelfMove },
     { WM_TIMER, OnBookshelfTimer },
     { WM_PAINT, OnBookshelfPaint },
-    { WM_SIZE, OnBookshelfSize },
+    { WM_PRINTCLIENT, OnBookshelfPrintClient },
     { WM_KEYDOWN, OnBookshelfKeyDown },
+    { WM_MOUSEMOVE, OnBookshelfMouseMove },
+    { WM_LBUTTONDOWN, OnBookshelfLButtonDown },
+    { WM_RBUTTONDOWN, OnBookshelfRButtonDown },
+    { WM_LBUTTONDBLCLK, OnBookshelfDoubleClick },
+    { WM_MOUSEWHEEL, OnBookshelfMouseWheel },
+    { WM_HSCROLL, OnBookshelfHScroll },
+    { WM_DRAWITEM, OnBookshelfDrawItem },
     { WM_COMMAND, OnBookshelfCommand },
+    { WM_DISPLAYCHANGE, OnBookshelfDisplayChange },
+    { UM_ENSUREALBUMLAYOUTS, OnEnsureAlbumLayouts },
     { UM_SCANNERLAUNCH, OnScannerButtonLaunch },
     { UM_CARDJOB, OnForwardedCardJob },
     { UM_RUNWIZARD, OnRunWizard },
@@ -271,26 +242,23 @@ static int RegisterBookshelfClass(void)
     wc.lpfnWndProc = BookshelfWndProc;
     wc.hInstance = ProgramState.Instance;
     wc.hIcon = LoadIconA(ProgramState.Instance, "ALBUMA");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hCursor = nullptr;
     wc.hbrBackground = (HBRUSH)GetStockObject(NULL_BRUSH);
     wc.lpszClassName = name;
     return RegisterClassA(&wc) != 0;
 }
 
-// 640 x 480 in the middle of the work area, or the whole work area when it is smaller.
+// The saved rectangle while it lies well on the work area, else the default place.
 static RECT StartRectangle(void)
 {
     RECT work = ProgramState.WorkArea;
     if (work.right <= work.left || work.bottom <= work.top)
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    int w = work.right - work.left, h = work.bottom - work.top;
-    if (w < 640 || h < 480)
-        return work;
-    RECT r;
-    r.left = work.left + (w - 640) / 2;
-    r.top = work.top + (h - 480) / 2;
-    r.right = r.left + 640;
-    r.bottom = r.top + 480;
+    const RECT& saved = OptionCompanions.bookshelfRect;
+    ShelfRect fitted =
+        FitShelfWindowRect({ saved.left, saved.top, saved.right, saved.bottom },
+                           { work.left, work.top, work.right, work.bottom }, ProgramState.DataFolderWritable);
+    RECT r = { fitted.left, fitted.top, fitted.right, fitted.bottom };
     return r;
 }
 
@@ -301,12 +269,14 @@ static void PostStartUpJobs(HWND window)
                      GlobalAddAtomA(ProgramState.StiEventName));
     if (ProgramState.SlideShowAutoPlay)
         PostMessageA(window, WM_COMMAND, IDM_SLIDESHOW, 0);
+    else
+        SetTimer(window, SHELF_TIMER_STARTUP, STARTUP_TIMER_PERIOD, nullptr);
     if (ProgramState.CardJobDrive)
-        SetTimer(window, TIMER_CARDJOB, JOB_TIMER_PERIOD, nullptr);
+        SetTimer(window, SHELF_TIMER_CARDJOB, JOB_TIMER_PERIOD, nullptr);
     if (ProgramState.CommandFileMode)
-        SetTimer(window, TIMER_COMMANDFILE, JOB_TIMER_PERIOD, nullptr);
+        SetTimer(window, SHELF_TIMER_COMMANDFILE, JOB_TIMER_PERIOD, nullptr);
     if (ProgramState.PendingFileCount > 0)
-        SetTimer(window, TIMER_PENDINGFILES, JOB_TIMER_PERIOD, nullptr);
+        SetTimer(window, SHELF_TIMER_PENDINGFILES, JOB_TIMER_PERIOD, nullptr);
 }
 
 static const char* ActiveShelfProfile(void)
@@ -329,50 +299,109 @@ static void RepaintBookshelf(void)
         InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
 }
 
+// Each book is painted as soon as its record is read, while the books read so far fit in the view.
+static int PaintLoadedBook(int n)
+{
+    int width = 0, x = 0;
+    if (!IsBookVisible(n, &width, &x))
+        return n == 0;
+    RedrawBookshelf(n, 0, nullptr);
+    RECT client;
+    GetClientRect(ProgramState.BookshelfWindow, &client);
+    return x + width - BookshelfViewState.scrollPosition <= client.right;
+}
+
+static int ReloadShelfDesign(void)
+{
+    FreeShelfCache();
+    ForgetSpineCaches();
+    FreeBookshelfPackImages();
+    return LoadBookshelfPackImages();
+}
+
 static void InstallDesignHooks(void)
 {
     DesignServices.ShelfProfilePath = ActiveShelfProfile;
     DesignServices.GetBookshelfSize = BookshelfWindowSize;
     DesignServices.AlbumPackChanged = ForgetAlbumDesignCaches;
     DesignServices.RepaintBookshelf = RepaintBookshelf;
+    DesignServices.SuspendShelfWorker = SuspendBookendWorker;
+    BookshelfHost.PaintLoadedBook = PaintLoadedBook;
+    BookshelfHost.ReloadShelfDesign = ReloadShelfDesign;
+}
+
+static void FailCreation(HWND window)
+{
+    if (window)
+        DestroyWindow(window);
+    ShelfView.creating = 0;
+    BookshelfCreating = 0;
 }
 
 HWND CreateBookshelfWindow(void)
 {
     InstallDesignHooks();
-    if (!RegisterBookshelfClass()) {
+    BookshelfCreating = 1;
+    ShelfView.creating = 1;
+    RECT r = StartRectangle();
+    BookshelfViewState.rect = r;
+    if (!LoadBookshelfPackImages()) {
         ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
+        FailCreation(nullptr);
         return nullptr;
     }
-    RECT r = StartRectangle();
+    if (!RegisterBookshelfClass()) {
+        ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
+        FailCreation(nullptr);
+        return nullptr;
+    }
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX;
     if (!ProgramState.SlideShowAutoPlay)
         style |= WS_VISIBLE;
-    BookshelfCreating = 1;
+    ShelfView.firstRestore = 1;
     HWND window = CreateWindowExA(0, ProgramState.ClassNames[CLASS_BOOKSHELF], ProgramState.ProgramTitle,
                                   style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                                   ProgramState.Instance, nullptr);
     if (!window) {
-        BookshelfCreating = 0;
+        FailCreation(nullptr);
         return nullptr;
     }
     ProgramState.BookshelfWindow = window;
     GetWindowRect(window, &BookshelfViewState.rect);
-    LoadBookshelfPackImages();
-    LoadAlbumPackImages();
+    // the pictures were just loaded for this size: this is the resize the loader lets pass
+    ReloadBookshelfPackOnResize(window);
+    BookshelfViewState.scrollPosition = 0;
+    BookshelfViewState.scrollRange = 0;
+    ShelfView.selectionCount = 0;
+    ShelfView.scrollBarArrow = 0;
+    PostMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
+    RedrawBookshelf(-1, 0, nullptr);
     if (OpenBookshelf(window, 1) <= 0) {
-        DestroyWindow(window);
-        BookshelfCreating = 0;
+        FailCreation(window);
         return nullptr;
     }
+    if (!LoadAlbumPackImages()) {
+        ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
+        FailCreation(window);
+        return nullptr;
+    }
+    ShelfView.creating = 0;
     BookshelfCreating = 0;
+    BookshelfViewState.scrollRange = GetShelfScrollRange();
     if (ProgramState.SlideShowAutoPlay)
         MoveWindow(window, 0, 0, 1, 1, FALSE);
     ShowWindow(window, SW_SHOW);
     char title[512];
     GetBookshelfTitle(title, sizeof(title));
     SetWindowTextA(window, title);
+    for (int i = 0; i < AlbumTable.count; i++)
+        if (AlbumTable.records[i].layoutType != 7) {
+            PostMessageA(window, UM_ENSUREALBUMLAYOUTS, 0, 0);
+            break;
+        }
+    InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
     PostStartUpJobs(window);
+    CreateShelfToolButtons(window);
     return window;
 }

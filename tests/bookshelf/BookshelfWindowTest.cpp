@@ -4,6 +4,8 @@
 #include "TestKit.h"
 #include "AppMessages.h"
 #include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
 #include "ProgramState.h"
 #include "Bookshelf.h"
 #include <gtest/gtest.h>
@@ -25,8 +27,10 @@ class BookshelfWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        root = testkit::ScratchFolder("bookshelf-window");
+        // the install folder's design packs skin the window
+        root = testkit::CopyInstallFolder("bookshelf-window");
         UseDataFolder(root);
+        ProgramState.WorkArea = RECT{ -3000, 0, -2360, 480 }; // off the screen, out of others' screenshots
         lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "FSTEST_itiran");
         lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
         ProgramState.BookshelfWindow = nullptr;

@@ -2,6 +2,8 @@
 #include "ServicesFixture.h"
 #include "TestKit.h"
 #include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
 #include "ProgramState.h"
 #include "Bookshelf.h"
 #include <gtest/gtest.h>

@@ -1,0 +1,137 @@
+// What the bookshelf window keeps besides BookshelfViewState: the selection, the offscreen shelf,
+// the scroll bar's display state, timers, the tool buttons and the bookend worker.
+#pragma once
+#include <windows.h>
+#include "Common.h"
+#include "BookGeometry.h"
+
+enum {
+    SHELF_TIMER_COMMANDFILE = 12,
+    SHELF_TIMER_PENDINGFILES = 16,
+    SHELF_TIMER_INSERTFILE = 17,
+    SHELF_TIMER_CARDJOB = 18,
+    SHELF_TIMER_SCROLLBAR = 19,
+    SHELF_TIMER_STARTUP = 20,
+    SHELF_TIMER_NEWS = 22,
+    SHELF_SCROLLBAR_SHOWN_MS = 3000,
+    SHELF_CLICK_GUARD_MS = 100,
+};
+
+enum {
+    SHELF_BUTTON_CLOSE = 10820,
+    SHELF_BUTTON_MINIMIZE,
+    SHELF_BUTTON_SHELVES,
+    SHELF_BUTTON_SETTINGS,
+    SHELF_BUTTON_NEWS,
+    SHELF_BUTTON_COUNT = 5
+};
+
+struct BookshelfWindowExtras {
+    int previousFocus;
+    int* selection; // sorted album numbers
+    int selectionCount;
+    DWORD activationTick; // 0 while the window does not have the focus
+    int creating;
+    HDC cacheDC;
+    HBITMAP cacheBitmap;
+    HGDIOBJ cacheOld;
+    DWORD cacheKey; // height << 16 | width
+    int painting;
+    DWORD scrollBarTick;
+    int scrollBarArrow; // 1 left, 2 right, 0 not shown
+    int scrollBarX, scrollBarY, scrollThumbX;
+    int newsCounter;
+    int wheelCarry;
+    int wheelRunning;
+    int firstRestore;
+    int deletionRunning;
+    char lastDragOutFile[MAX_PATH];
+    HWND buttons[SHELF_BUTTON_COUNT];
+    WNDPROC buttonProcs[SHELF_BUTTON_COUNT];
+    MyThreadRecord bookendWorker;
+    DWORD bookendTick;
+    volatile LONG shelfEndLeft; // where the last paint put the shelf end, for the bookend worker
+};
+extern BookshelfWindowExtras ShelfView;
+
+// The shelf's measures now (client size, design measures, scroll).
+ShelfGeometry CurrentShelfGeometry(void);
+int GetBookWidth(int n);
+int IsBookVisible(int n, int* width, int* x);
+int IsBookFullyVisible(int n);
+int BookAtPoint(POINT pt);
+int GetBookRect(int n, RECT* out);
+int HitTestBookshelfWindow(POINT pt);
+int HitTestShelfScrollBar(POINT pt);
+// Unscrolled x of the shelf end (after the last book).
+int ShelfEndX(void);
+
+int RedrawBookshelf(int from, int focusOnly, RECT* clip);
+int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip);
+void PaintShelfFrame(HDC dc, int quick);
+void DrawShelfScrollBar(HDC dc);
+void FormatFocusedAlbumLine(char* out, int size);
+// Cuts text to at most maxBytes bytes, never inside a double-byte character.
+void CutAtCharacter(char* text, int maxBytes);
+void FreeShelfCache(void);
+
+struct AlbumRecord;
+int DrawBookSpineTitle(HDC dc, int bookWidth, int shelfHeight, AlbumRecord* album, int heightOverride);
+int EnsureSpineCover(int n);
+int EnsureSpineThumbnail(int n);
+const void* GetSpineCover(int n);
+const void* GetSpineThumbnail(int n);
+void ForgetSpineCaches(void);
+
+LRESULT OnBookshelfKeyDown(HWND window, UINT msg, WPARAM key, LPARAM lp);
+LRESULT OnBookshelfMouseWheel(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfHScroll(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfMouseMove(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfLButtonDown(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfRButtonDown(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfDoubleClick(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+// Sets the scroll position (clamped) and repaints the shelf.
+void ScrollShelfTo(int position);
+void ShowShelfScrollBar(HWND window, int arrow);
+void OnShelfScrollBarTimer(HWND window);
+
+void CreateShelfToolButtons(HWND window);
+void DestroyShelfToolButtons(void);
+void PlaceShelfToolButtons(void);
+void ShowShelfToolButtons(int show);
+void InvalidateShelfToolButtons(void);
+void DrawShelfToolButton(HWND owner, int id, DRAWITEMSTRUCT* item);
+
+void StartBookendWorker(void);
+void StopBookendWorker(void);
+void SuspendBookendWorker(int suspend);
+
+// What the bookshelf calls that later parts of the program build; each says so where it lives.
+void ShowBookshelfContextMenu(HWND window, POINT screen);
+int CreateAlbum(HWND window, int position, int withDialog);
+int DeleteSelectedAlbums(HWND window, int force);
+void ShowSettingsDialog(HWND window);
+void ShowNews(HWND window);
+void RequestNewsAsync(HWND window);
+int IsAlbumLocked(const AlbumRecord* album);
+int IsTrashAlbum(const AlbumRecord* album);
+int ScrollBarTrack(HWND window, POINT pt);
+void DragShelfFrame(HWND window, POINT pt, int part);
+int GetDropTarget(POINT pt, int dragged);
+void DrawShelfEnd(HDC dc, int xe, int W, int H, int m, const RECT* clip);
+LRESULT OnBookshelfCreate(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfSetFocus(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfKillFocus(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfPosChanging(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfSize(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfMove(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfPaint(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfPrintClient(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfDisplayChange(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfDrawItem(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnBookshelfTimer(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+int RunShelfToolButton(HWND window, int id);
+void CleanUpBookshelfWindow(HWND window);
+int SelectWithModifier(HWND window, int n, int shift, int ctrl);
+void ClearShelfSelection(void);
+int GetSelectedAlbum(int k);

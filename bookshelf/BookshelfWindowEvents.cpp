@@ -1,0 +1,242 @@
+// The bookshelf window's own events: focus, size and position, paint, display changes, the owner-
+// drawn tool buttons, the timers and its end.
+#include "BookshelfView.h"
+#include "Bookshelf.h"
+#include "BookshelfIds.h"
+#include "AlbumRecord.h"
+#include "AppMessages.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
+#include "BookshelfDesignImages.h"
+#include "Common.h"
+#include <stdlib.h>
+
+enum { STRING_RESOURCE_FAILED = 1641, STRING_PALETTE_DISPLAY = 1723 };
+
+LRESULT OnBookshelfCreate(HWND, UINT, WPARAM, LPARAM)
+{
+    StartBookendWorker();
+    return 0;
+}
+
+LRESULT OnBookshelfSetFocus(HWND window, UINT, WPARAM, LPARAM)
+{
+    ShelfView.activationTick = GetTickCount();
+    if (!ShelfView.activationTick)
+        ShelfView.activationTick = 1;
+    if (!ShelfView.creating)
+        RedrawBookshelf(-1, 0, nullptr);
+    (void)window;
+    return 0;
+}
+
+LRESULT OnBookshelfKillFocus(HWND, UINT, WPARAM, LPARAM)
+{
+    ShelfView.activationTick = 0;
+    if (!ShelfView.creating)
+        RedrawBookshelf(-1, 0, nullptr);
+    return 0;
+}
+
+LRESULT OnBookshelfPosChanging(HWND window, UINT, WPARAM, LPARAM lp)
+{
+    if (!IsWindowEnabled(window))
+        ((WINDOWPOS*)lp)->flags |= SWP_NOZORDER;
+    return 0;
+}
+
+static void RefitRange(void)
+{
+    BookshelfViewState.scrollRange = GetShelfScrollRange();
+    if (BookshelfViewState.scrollPosition > BookshelfViewState.scrollRange)
+        BookshelfViewState.scrollPosition = BookshelfViewState.scrollRange;
+    if (BookshelfViewState.scrollPosition < 0)
+        BookshelfViewState.scrollPosition = 0;
+}
+
+// Stores the new rectangle; a new height refits the design pictures. 0 when they could not be.
+static int FollowNewRect(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    if (!ProgramState.SlideShowAutoPlay)
+        OptionCompanions.bookshelfRect = r;
+    RECT& old = BookshelfViewState.rect;
+    if (ProgramState.SlideShowAutoPlay) { // the 1 x 1 window of a show is never painted
+        old = r;
+        return -1;
+    }
+    if (r.right - r.left == old.right - old.left && r.bottom - r.top == old.bottom - old.top) {
+        old = r;
+        return -1;
+    }
+    int heightChanged = r.bottom - r.top != old.bottom - old.top;
+    old = r;
+    if (heightChanged) {
+        ForgetSpineCaches();
+        if (!ReloadBookshelfPackOnResize(window))
+            return 0;
+    }
+    return 1;
+}
+
+LRESULT OnBookshelfSize(HWND window, UINT, WPARAM type, LPARAM)
+{
+    if (type == SIZE_MINIMIZED || IsIconic(window))
+        return 0;
+    if (ShelfView.firstRestore && type == SIZE_RESTORED) {
+        ShelfView.firstRestore = 0;
+        RefitRange();
+    }
+    if (FollowNewRect(window) <= 0)
+        return 0;
+    RefitRange();
+    FitBookshelfWindowHeight();
+    PlaceShelfToolButtons();
+    InvalidateRect(window, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnBookshelfMove(HWND window, UINT, WPARAM, LPARAM)
+{
+    if (IsIconic(window))
+        return 0;
+    if (FollowNewRect(window) <= 0)
+        return 0;
+    RefitRange();
+    FitBookshelfWindowHeight();
+    return 0;
+}
+
+LRESULT OnBookshelfPaint(HWND window, UINT, WPARAM, LPARAM)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (!PaintBookshelf(dc, -1, 0, ps.fErase ? nullptr : &ps.rcPaint)) {
+        // no design pictures: a plain shelf
+        RECT client;
+        GetClientRect(window, &client);
+        HBRUSH shelf = CreateSolidBrush(RGB(96, 64, 40));
+        FillRect(dc, &client, shelf);
+        DeleteObject(shelf);
+    }
+    EndPaint(window, &ps);
+    return 0;
+}
+
+// Paint into a device context: SnapshotWindowToDib asks the shelf to draw itself into its DC.
+LRESULT OnBookshelfPrintClient(HWND, UINT, WPARAM wp, LPARAM)
+{
+    PaintBookshelf((HDC)wp, -1, 0, nullptr);
+    return 0;
+}
+
+LRESULT OnBookshelfDisplayChange(HWND window, UINT, WPARAM depth, LPARAM size)
+{
+    static WPARAM lastDepth;
+    static LPARAM lastSize;
+    if (IsPaletteMode()) {
+        ShowError(window, STRING_PALETTE_DISPLAY);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    if (depth == lastDepth && size == lastSize)
+        return 0;
+    lastDepth = depth;
+    lastSize = size;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &ProgramState.WorkArea, 0);
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SuspendBookendWorker(1);
+    FreeBookshelfPackImages();
+    FreeAlbumPackImages();
+    FreeShelfCache();
+    ForgetSpineCaches();
+    int ok = LoadBookshelfPackImages() && LoadAlbumPackImages();
+    SuspendBookendWorker(0);
+    SetCursor(old);
+    if (!ok) {
+        ShowError(window, STRING_RESOURCE_FAILED);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    InvalidateRect(window, nullptr, FALSE);
+    return 0;
+}
+
+LRESULT OnBookshelfDrawItem(HWND window, UINT, WPARAM id, LPARAM lp)
+{
+    if (id >= SHELF_BUTTON_CLOSE && id <= SHELF_BUTTON_NEWS)
+        DrawShelfToolButton(window, (int)id, (DRAWITEMSTRUCT*)lp);
+    return TRUE;
+}
+
+static void PostOnce(HWND window, UINT_PTR id, UINT message, WPARAM arg)
+{
+    KillTimer(window, id);
+    PostMessageA(window, message, arg, 0);
+}
+
+LRESULT OnBookshelfTimer(HWND window, UINT, WPARAM id, LPARAM)
+{
+    switch (id) {
+    case SHELF_TIMER_STARTUP:
+        KillTimer(window, id);
+        SetForegroundWindow(window);
+        if (!ProgramState.PendingFileCount && !ProgramState.CommandFileMode && !ProgramState.CardJobDrive &&
+            !ProgramState.ViewerMode)
+            RequestNewsAsync(window);
+        break;
+    case SHELF_TIMER_NEWS:
+        KillTimer(window, id);
+        if (ShelfView.newsCounter <= 10) {
+            ShelfView.newsCounter++;
+            SetTimer(window, SHELF_TIMER_NEWS, 1000, nullptr);
+        }
+        InvalidateShelfToolButtons();
+        break;
+    case SHELF_TIMER_COMMANDFILE: PostOnce(window, id, UM_RUNCOMMANDFILE, 0); break;
+    case SHELF_TIMER_CARDJOB: PostOnce(window, id, UM_RUNWIZARD, 1); break;
+    case SHELF_TIMER_PENDINGFILES: PostOnce(window, id, UM_OPENPENDINGFILES, 0); break;
+    case SHELF_TIMER_SCROLLBAR: OnShelfScrollBarTimer(window); break;
+    }
+    return 0;
+}
+
+// The tool buttons: close, minimise, shelves, settings, news.
+int RunShelfToolButton(HWND window, int id)
+{
+    switch (id) {
+    case SHELF_BUTTON_CLOSE: PostMessageA(window, WM_CLOSE, 0, 0); return 1;
+    case SHELF_BUTTON_MINIMIZE: ShowWindow(window, SW_MINIMIZE); return 1;
+    case SHELF_BUTTON_SHELVES: SelectBookshelfDialog(window, 0); return 1;
+    case SHELF_BUTTON_SETTINGS: ShowSettingsDialog(window); return 1;
+    case SHELF_BUTTON_NEWS: ShowNews(window); return 1;
+    }
+    return 0;
+}
+
+void CleanUpBookshelfWindow(HWND window)
+{
+    DestroyShelfToolButtons();
+    static const UINT_PTR timers[] = { SHELF_TIMER_STARTUP,      SHELF_TIMER_NEWS,
+                                       SHELF_TIMER_COMMANDFILE,  SHELF_TIMER_CARDJOB,
+                                       SHELF_TIMER_PENDINGFILES, SHELF_TIMER_SCROLLBAR,
+                                       SHELF_TIMER_INSERTFILE };
+    for (UINT_PTR t : timers)
+        KillTimer(window, t);
+    StopBookendWorker();
+    FreeShelfCache();
+    ForgetSpineCaches();
+    free(ShelfView.selection);
+    ShelfView.selection = nullptr;
+    ShelfView.selectionCount = 0;
+    ShelfView.scrollBarArrow = 0;
+    if (ShelfView.lastDragOutFile[0]) {
+        DeleteFileA(ShelfView.lastDragOutFile);
+        ShelfView.lastDragOutFile[0] = 0;
+    }
+}

@@ -1,0 +1,160 @@
+// The five small owner-drawn buttons in the top band: close, minimise, shelves, settings, news.
+#include "BookshelfView.h"
+#include "ProgramState.h"
+#include "BookshelfDesignImages.h"
+#include "Common.h"
+
+static int ButtonSlot(int id)
+{
+    return id >= SHELF_BUTTON_CLOSE && id < SHELF_BUTTON_CLOSE + SHELF_BUTTON_COUNT ? id - SHELF_BUTTON_CLOSE
+                                                                                    : -1;
+}
+
+static LRESULT CALLBACK ShelfToolButtonProc(HWND button, UINT msg, WPARAM wp, LPARAM lp)
+{
+    int slot = ButtonSlot(GetDlgCtrlID(button));
+    if (msg == WM_ERASEBKGND)
+        return 0;
+    WNDPROC previous = slot >= 0 ? ShelfView.buttonProcs[slot] : nullptr;
+    return previous ? CallWindowProcA(previous, button, msg, wp, lp) : DefWindowProcA(button, msg, wp, lp);
+}
+
+static void MakeButton(HWND window, int id)
+{
+    int slot = ButtonSlot(id);
+    HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 1, 1, window,
+                                  (HMENU)(INT_PTR)id, ProgramState.Instance, nullptr);
+    if (!button)
+        return;
+    HCURSOR hand = ProgramState.Cursors[CUR_HANDCUR];
+    if (hand)
+        SetClassLongPtrA(button, GCLP_HCURSOR, (LONG_PTR)hand);
+    ShelfView.buttons[slot] = button;
+    ShelfView.buttonProcs[slot] =
+        (WNDPROC)SetWindowLongPtrA(button, GWLP_WNDPROC, (LONG_PTR)ShelfToolButtonProc);
+}
+
+void CreateShelfToolButtons(HWND window)
+{
+    if (!ProgramState.ViewerMode && ProgramState.DataFolderWritable) {
+        MakeButton(window, SHELF_BUTTON_SHELVES);
+        MakeButton(window, SHELF_BUTTON_SETTINGS);
+        MakeButton(window, SHELF_BUTTON_NEWS);
+    }
+    MakeButton(window, SHELF_BUTTON_MINIMIZE);
+    MakeButton(window, SHELF_BUTTON_CLOSE);
+    PlaceShelfToolButtons();
+}
+
+void DestroyShelfToolButtons(void)
+{
+    for (int i = 0; i < SHELF_BUTTON_COUNT; i++) {
+        if (ShelfView.buttons[i] && IsWindow(ShelfView.buttons[i]))
+            DestroyWindow(ShelfView.buttons[i]);
+        ShelfView.buttons[i] = nullptr;
+        ShelfView.buttonProcs[i] = nullptr;
+    }
+}
+
+void PlaceShelfToolButtons(void)
+{
+    ShelfGeometry g = CurrentShelfGeometry();
+    int m = g.margin, x = g.width - m, lastPlaced = x;
+    static const int order[] = { SHELF_BUTTON_CLOSE, SHELF_BUTTON_MINIMIZE, SHELF_BUTTON_SHELVES,
+                                 SHELF_BUTTON_SETTINGS };
+    for (int id : order) {
+        HWND b = ShelfView.buttons[ButtonSlot(id)];
+        if (!b)
+            continue;
+        MoveWindow(b, x, 0, m, m, TRUE);
+        lastPlaced = x;
+        x -= m;
+    }
+    HWND news = ShelfView.buttons[ButtonSlot(SHELF_BUTTON_NEWS)];
+    if (news)
+        MoveWindow(news, lastPlaced - m, 0, m, m, TRUE);
+}
+
+void ShowShelfToolButtons(int show)
+{
+    for (HWND b : ShelfView.buttons)
+        if (b)
+            ShowWindow(b, show);
+}
+
+void InvalidateShelfToolButtons(void)
+{
+    for (HWND b : ShelfView.buttons)
+        if (b)
+            InvalidateRect(b, nullptr, FALSE);
+}
+
+// The glyph of each button, drawn in the light frame colour.
+static void DrawGlyph(HDC dc, int id, int m)
+{
+    int a = m / 4, b = m - m / 4;
+    HPEN pen = CreatePen(PS_SOLID, m >= 16 ? 2 : 1, RGB(255, 236, 196));
+    HGDIOBJ old = SelectObject(dc, pen);
+    switch (id) {
+    case SHELF_BUTTON_CLOSE:
+        MoveToEx(dc, a, a, nullptr);
+        LineTo(dc, b, b);
+        MoveToEx(dc, b, a, nullptr);
+        LineTo(dc, a, b);
+        break;
+    case SHELF_BUTTON_MINIMIZE:
+        MoveToEx(dc, a, b, nullptr);
+        LineTo(dc, b, b);
+        break;
+    case SHELF_BUTTON_SHELVES:
+        for (int y = a; y <= b; y += (b - a) / 2 > 0 ? (b - a) / 2 : 1) {
+            MoveToEx(dc, a, y, nullptr);
+            LineTo(dc, b, y);
+        }
+        break;
+    case SHELF_BUTTON_SETTINGS: {
+        HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+        Ellipse(dc, a, a, b + 1, b + 1);
+        SelectObject(dc, brush);
+        break;
+    }
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void DrawShelfToolButton(HWND, int id, DRAWITEMSTRUCT* item)
+{
+    const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+    int m = item->rcItem.right - item->rcItem.left;
+    if (m <= 0 || !d.loaded)
+        return;
+    HDC mem = CreateCompatibleDC(item->hDC);
+    HBITMAP face = CreateCompatibleBitmap(item->hDC, m, m);
+    HGDIOBJ old = SelectObject(mem, face);
+    HDC src = CreateCompatibleDC(item->hDC);
+    HGDIOBJ oldSrc = SelectObject(src, d.frameBitmap);
+    int pressed = (item->itemState & ODS_SELECTED) != 0, shift = pressed ? 1 : 0;
+    RECT all = { 0, 0, m, m };
+    FillRect(mem, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+    StretchBlt(mem, shift, shift, m, m, src, 0, d.windowHeight + FRAME_TILE_TRACK * d.tileHeight,
+               d.frameWidth / 2, d.tileHeight, SRCCOPY);
+    SelectObject(src, oldSrc);
+    DeleteDC(src);
+    if (id == SHELF_BUTTON_NEWS && d.toolButtons && d.toolButtonCell > 0) {
+        int c = d.toolButtonCell, cell = ShelfView.newsCounter == 0 ? 0 : (ShelfView.newsCounter & 1 ? 1 : 2);
+        int s = c < m ? c : m;
+        MyDibBlt(mem, (m - s) / 2 + shift, (m - s) / 2 + shift, s, s, d.toolButtons, 0, c * cell, c, c, 100,
+                 RGB(128, 128, 128), 1);
+    } else {
+        SetViewportOrgEx(mem, shift, shift, nullptr);
+        DrawGlyph(mem, id, m);
+        SetViewportOrgEx(mem, 0, 0, nullptr);
+    }
+    if (pressed)
+        DrawWaku(mem, 0, 0, m, m, 1, RGB(128, 128, 128));
+    BitBlt(item->hDC, item->rcItem.left, item->rcItem.top, m, m, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteObject(face);
+    DeleteDC(mem);
+}

@@ -1,0 +1,160 @@
+// Per-book pictures the shelf keeps between paints: the spine cover (reloaded when @SpCvr@'s length
+// changes) and the spine thumbnail (rebuilt when the open album's thumbnail block changes).
+#include "BookshelfView.h"
+#include "AlbumCovers.h"
+#include "AlbumFolder.h"
+#include "AlbumItemRecord.h"
+#include "AlbumRecord.h"
+#include "AlbumFrameCount.h"
+#include "AlbumThumbnailBlocks.h"
+#include "AlbumStoreHost.h"
+#include "PageLayoutLibrary.h"
+#include "AlbumItemFiles.h"
+#include "ProgramOptions.h"
+#include "BookshelfDesignImages.h"
+#include "Common.h"
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+struct SpineCacheEntry {
+    void* spine;
+    DWORD spineLength;
+    void* thumbnail;
+    int thumbnailKey;
+};
+SpineCacheEntry* Entries;
+int EntryCount;
+} // namespace
+
+static SpineCacheEntry* EntryFor(int n)
+{
+    if (!GetAlbumRecord(n))
+        return nullptr;
+    if (n >= EntryCount) {
+        int count = AlbumTable.count > n ? AlbumTable.count : n + 1;
+        SpineCacheEntry* grown = (SpineCacheEntry*)realloc(Entries, sizeof(SpineCacheEntry) * (size_t)count);
+        if (!grown)
+            return nullptr;
+        memset(grown + EntryCount, 0, sizeof(SpineCacheEntry) * (size_t)(count - EntryCount));
+        Entries = grown;
+        EntryCount = count;
+    }
+    return &Entries[n];
+}
+
+void ForgetSpineCaches(void)
+{
+    for (int i = 0; i < EntryCount; i++) {
+        FreePtr(&Entries[i].spine);
+        FreePtr(&Entries[i].thumbnail);
+    }
+    free(Entries);
+    Entries = nullptr;
+    EntryCount = 0;
+}
+
+static DWORD SpineFileLength(const AlbumRecord* album)
+{
+    char path[MAX_PATH];
+    if (!GetAlbumFolder(album, path) || lstrlenA(path) + 10 >= MAX_PATH)
+        return 0;
+    CatPath(path, "@SpCvr@");
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return 0;
+    return data.nFileSizeLow;
+}
+
+int EnsureSpineCover(int n)
+{
+    SpineCacheEntry* entry = EntryFor(n);
+    if (!entry)
+        return 0;
+    AlbumRecord* album = GetAlbumRecord(n);
+    DWORD length = SpineFileLength(album);
+    if (entry->spine && entry->spineLength == length)
+        return 1;
+    FreePtr(&entry->spine);
+    entry->spineLength = length;
+    entry->spine = LoadAlbumSpineDib(album);
+    return entry->spine != nullptr;
+}
+
+const void* GetSpineCover(int n)
+{
+    return n >= 0 && n < EntryCount ? Entries[n].spine : nullptr;
+}
+
+const void* GetSpineThumbnail(int n)
+{
+    return n >= 0 && n < EntryCount ? Entries[n].thumbnail : nullptr;
+}
+
+// Length of the thumbnail block, every eighth word of it and the bottom margin: changes when the
+// picture does.
+static int ThumbnailKey(const void* block)
+{
+    size_t length = GetPtrLen(block);
+    int key = (int)length + BookshelfDesignImages.tileHeight;
+    const uint32_t* words = (const uint32_t*)block;
+    if (length > 36)
+        for (size_t i = 0; i < (length - 36) / 4; i += 8)
+            key += (int)words[i];
+    return key;
+}
+
+static void* FitThumbnail(void* dib)
+{
+    if (!dib)
+        return nullptr;
+    int t = BookshelfDesignImages.thumbnailBox;
+    void* fitted = t > 0 ? GetJustifyedDib(dib, t, t, 0, ProgramOptions.FastThumb ? 0 : 1, 0) : nullptr;
+    FreePtr(&dib);
+    return fitted;
+}
+
+static int ItemWithThumbnail(const AlbumRecord* album, int item)
+{
+    if (album->items && GetItemThumbnail(album, item))
+        return item;
+    if (album->items && GetItemThumbnail(album, 0))
+        return 0;
+    return -1;
+}
+
+// A closed album shows the thumbnail of an index already in memory; reading one item's thumbnail
+// from a closed album's index is the store's to add.
+static void* ThumbnailFromLoadedItems(AlbumRecord* album, int item)
+{
+    int i = ItemWithThumbnail(album, item);
+    return i >= 0 ? GetItemThumbnailDib(album, i) : nullptr;
+}
+
+int EnsureSpineThumbnail(int n)
+{
+    SpineCacheEntry* entry = EntryFor(n);
+    AlbumRecord* album = GetAlbumRecord(n);
+    if (!entry || IsAlbumLocked(album))
+        return 0;
+    if (album->shelfPictureFrame >= album->frameCount)
+        album->shelfPictureFrame = 0;
+    if (album->window) {
+        int i = ItemWithThumbnail(album, album->shelfPictureFrame);
+        if (i < 0)
+            return 0;
+        int key = ThumbnailKey(GetItemThumbnail(album, i));
+        if (entry->thumbnail && entry->thumbnailKey == key)
+            return 1;
+        FreePtr(&entry->thumbnail);
+        entry->thumbnail = FitThumbnail(GetItemThumbnailDib(album, i));
+        entry->thumbnailKey = key;
+        return entry->thumbnail != nullptr;
+    }
+    if (entry->thumbnail)
+        return 1;
+    if (!album->items)
+        return 0;
+    entry->thumbnail = FitThumbnail(ThumbnailFromLoadedItems(album, album->shelfPictureFrame));
+    return entry->thumbnail != nullptr;
+}

@@ -1,0 +1,288 @@
+// The real bookshelf window with albums on it: books on screen, the status line, keys, the wheel,
+// scrolling, the frame's parts and the shelf painting itself into a snapshot.
+#include "WindowSnapshot.h"
+#include "StoreHostSetup.h"
+#include "ShelfTestSupport.h"
+#include "TestKit.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "ProfileWriters.h"
+#include "PathFolders.h"
+#include "ProgramFolders.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "BookshelfDesignImages.h"
+#include "Bookshelf.h"
+#include "BookshelfView.h"
+#include "Common.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace shelf_test;
+
+namespace {
+
+// 旅 / 花 / 海
+const char* const kTitles[] = { "\x97\xb7", "\x89\xd4", "\x8a\x43" };
+
+class ShelfWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static int n;
+        root = testkit::CopyInstallFolder("shelf-window-" + std::to_string(++n));
+        ProgramState.Instance = GetModuleHandleA(nullptr);
+        lstrcpynA(ProgramState.DataFolder, root.c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.InstallFolder, root.c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.ProfilePath, (root + "\\Profile.dat").c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.TempFolder, (root + "\\TempDir").c_str(), MAX_PATH);
+        lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "SHELFTEST_itiran");
+        lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
+        ProgramState.DataFolderWritable = 1;
+        ProgramState.ViewerMode = 0;
+        ProgramState.BookshelfWindow = nullptr;
+        ProgramState.ExplorerWindow = nullptr;
+        ProgramOptions.BksAni = 0;
+        ProgramOptions.FrameShadow = 0;
+        // off the screen: tests beside this one take screenshots of their own windows
+        OptionCompanions.bookshelfRect = RECT{};
+        ProgramState.WorkArea = RECT{ -3000, 0, -2360, 480 };
+        if (!AlbumTable.records)
+            AllocateAlbumTable();
+        AlbumTable.count = 0;
+        InstallAlbumStoreHost(); // the store finds the shelf's album folder through it
+        ASSERT_EQ(1, InitBookshelves());
+    }
+    void TearDown() override
+    {
+        if (window && IsWindow(window))
+            DestroyWindow(window);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            ;
+        ResetAlbumCount();
+    }
+    void MakeAlbum(int n, int frames, const char* title)
+    {
+        std::string folder = std::string(ActiveBookshelf.albumFolder) + "\\" + std::to_string(n);
+        ASSERT_TRUE(MakeFolder(ActiveBookshelf.albumFolder));
+        ASSERT_TRUE(MakeFolder(folder));
+        ASSERT_TRUE(
+            testkit::WriteFileBytes(folder + "\\MMalbum", IndexBytes(PlainHeader(frames, title), frames)));
+    }
+    void Open()
+    {
+        window = CreateBookshelfWindow();
+        ASSERT_NE(nullptr, window);
+        testkit::PumpMessages(300);
+    }
+    void Key(WPARAM key)
+    {
+        SendMessageA(window, WM_KEYDOWN, key, 0);
+        testkit::PumpMessages(30);
+    }
+    std::string root;
+    HWND window = nullptr;
+};
+
+// What the shelf paints of itself (it stands off the screen), kept as <build>\screenshots\<name>.bmp.
+void* SaveShelfPicture(HWND window, const std::string& name)
+{
+    void* dib = SnapshotWindowToDib(window, nullptr, 0);
+    if (dib) {
+        std::string folder = testkit::BuildDir() + "\\screenshots";
+        CreateDirectoryA(folder.c_str(), nullptr);
+        SaveDib((folder + "\\" + name + ".bmp").c_str(), dib);
+    }
+    return dib;
+}
+
+int Brightness(COLORREF c)
+{
+    return GetRValue(c) + GetGValue(c) + GetBValue(c);
+}
+
+TEST_F(ShelfWindowTest, BooksStandOnTheShelfWithWidthsByFrameCount)
+{
+    MakeAlbum(0, 0, kTitles[0]); // a new album has at least 8 frames
+    MakeAlbum(1, 100, kTitles[1]);
+    MakeAlbum(2, 200, kTitles[2]);
+    Open();
+    ASSERT_EQ(3, AlbumTable.count);
+    RECT client;
+    GetClientRect(window, &client);
+    ASSERT_EQ(480, client.bottom);
+    int m = BookshelfDesignImages.columnWidth;
+    ASSERT_GT(m, 0);
+    EXPECT_EQ(42, GetBookWidth(0));
+    EXPECT_EQ(60, GetBookWidth(1));
+    EXPECT_EQ(70, GetBookWidth(2));
+    EXPECT_EQ(0, GetShelfScrollRange());
+
+    void* shot = SaveShelfPicture(window, "bookshelf_three_books");
+    ASSERT_NE(nullptr, shot);
+    // every book is framed in black, its spine inside is not
+    int y = client.bottom / 2 + 30, x = m;
+    for (int i = 0; i < 3; i++) {
+        int w = GetBookWidth(i);
+        EXPECT_LT(Brightness(GetDibPixel(shot, x, y)), 40) << "left edge of book " << i;
+        EXPECT_LT(Brightness(GetDibPixel(shot, x + w - 1, y)), 40) << "right edge of book " << i;
+        int inside = 0;
+        for (int k = 2; k < w - 2; k++)
+            inside += Brightness(GetDibPixel(shot, x + k, y)) > 60;
+        EXPECT_GT(inside, (w - 4) / 2) << "spine of book " << i;
+        x += w;
+    }
+    // the focus mark stands on the first book only
+    EXPECT_EQ(0, BookshelfViewState.focusAlbum);
+    FreePtr(&shot);
+
+    // the shelf paints itself into a snapshot too
+    void* snap = SnapshotWindowToDib(window, nullptr, 0);
+    ASSERT_NE(nullptr, snap);
+    SIZE s;
+    GetDibSize(snap, &s);
+    EXPECT_EQ(client.right, s.cx);
+    EXPECT_LT(Brightness(GetDibPixel(snap, m, y)), 40);
+    EXPECT_GT(Brightness(GetDibPixel(snap, m + 20, y)), 60);
+    FreePtr(&snap);
+}
+
+TEST_F(ShelfWindowTest, StatusLineIsShiftJisAndCutOnCharacters)
+{
+    MakeAlbum(0, 100, kTitles[0]);
+    MakeAlbum(1, 8, kTitles[1]);
+    Open();
+    char line[400];
+    FormatFocusedAlbumLine(line, sizeof(line));
+    // 旅 (100 ﾌﾚｰﾑ, 1/2冊)
+    EXPECT_EQ(std::string("\x97\xb7 (100 \xcc\xda\xb0\xd1, 1/2\x8d\xfb)"), line);
+    FormatFocusedAlbumLine(line, 2); // no room for the double-byte title: nothing half of it
+    EXPECT_EQ(std::string(""), line);
+
+    char text[] = "\x82\xa0\x82\xa2\x82\xa4"; // あいう
+    CutAtCharacter(text, 3);
+    EXPECT_EQ(std::string("\x82\xa0"), text);
+    char mixed[] = "a\x82\xa0"
+                   "b";
+    CutAtCharacter(mixed, 2);
+    EXPECT_EQ(std::string("a"), mixed);
+}
+
+TEST_F(ShelfWindowTest, KeysWalkTheFocusAndPageTheShelf)
+{
+    for (int i = 0; i < 20; i++)
+        MakeAlbum(i, 100, kTitles[i % 3]);
+    Open();
+    ASSERT_EQ(20, AlbumTable.count);
+    int range = GetShelfScrollRange();
+    ASSERT_GT(range, 0);
+    EXPECT_EQ(range, BookshelfViewState.scrollRange);
+
+    Key(VK_RIGHT);
+    EXPECT_EQ(1, BookshelfViewState.focusAlbum);
+    Key(VK_LEFT);
+    Key(VK_LEFT); // at the first book: stays
+    EXPECT_EQ(0, BookshelfViewState.focusAlbum);
+    EXPECT_EQ(0, BookshelfViewState.scrollPosition);
+
+    for (int i = 0; i < 40; i++) {
+        Key(VK_RIGHT);
+        EXPECT_TRUE(IsBookFullyVisible(BookshelfViewState.focusAlbum));
+    }
+    EXPECT_EQ(19, BookshelfViewState.focusAlbum); // never past the last book
+    EXPECT_EQ(range, BookshelfViewState.scrollPosition);
+
+    Key(VK_HOME);
+    EXPECT_EQ(0, BookshelfViewState.focusAlbum);
+    EXPECT_EQ(0, BookshelfViewState.scrollPosition);
+    Key(VK_END);
+    EXPECT_EQ(19, BookshelfViewState.focusAlbum);
+    EXPECT_EQ(range, BookshelfViewState.scrollPosition);
+    void* end = SaveShelfPicture(window, "bookshelf_scrolled_to_the_end");
+    ASSERT_NE(nullptr, end);
+    FreePtr(&end);
+    Key(VK_HOME);
+
+    // the wheel: two notches down are two Down presses, half notches carry over
+    SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-240), 0);
+    EXPECT_EQ(2, BookshelfViewState.focusAlbum);
+    SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
+    EXPECT_EQ(2, BookshelfViewState.focusAlbum);
+    SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), 0);
+    EXPECT_EQ(1, BookshelfViewState.focusAlbum);
+}
+
+TEST_F(ShelfWindowTest, ScrollMessagesStayInRangeAndPullTheFocus)
+{
+    for (int i = 0; i < 20; i++)
+        MakeAlbum(i, 100, kTitles[i % 3]);
+    Open();
+    int range = BookshelfViewState.scrollRange, u = BookshelfDesignImages.bookUnit;
+    ASSERT_GT(range, 0);
+    SendMessageA(window, WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_EQ(u, BookshelfViewState.scrollPosition);
+    SendMessageA(window, WM_HSCROLL, SB_LINELEFT, 0);
+    SendMessageA(window, WM_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_EQ(0, BookshelfViewState.scrollPosition);
+    SendMessageA(window, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 60000), 0);
+    EXPECT_EQ(range, BookshelfViewState.scrollPosition);
+    // the focus walked into the view
+    EXPECT_TRUE(IsBookFullyVisible(BookshelfViewState.focusAlbum));
+    EXPECT_GT(BookshelfViewState.focusAlbum, 0);
+}
+
+TEST_F(ShelfWindowTest, PartsOfTheWindowUnderThePointer)
+{
+    MakeAlbum(0, 0, kTitles[0]);
+    MakeAlbum(1, 100, kTitles[1]);
+    Open();
+    RECT client;
+    GetClientRect(window, &client);
+    int m = BookshelfDesignImages.columnWidth;
+    struct Case {
+        int x, y, part, book;
+    } cases[] = {
+        { m + 1, 200, SHELF_HIT_INSIDE, 0 },
+        { m + 42, 200, SHELF_HIT_INSIDE, 0 }, // the boundary pixel: left book
+        { m + 43, 200, SHELF_HIT_INSIDE, 1 },
+        { m + 102, 200, SHELF_HIT_INSIDE, 1 },
+        { m + 103, 200, SHELF_HIT_INSIDE, -1 },
+        { 1, 200, SHELF_HIT_LEFT, -1 },
+        { client.right - 1, 200, SHELF_HIT_RIGHT, -1 },
+        { 1, 1, SHELF_HIT_TOPLEFT, -1 },
+        { client.right - 1, client.bottom - 1, SHELF_HIT_BOTTOMRIGHT, -1 },
+        { 100, client.bottom - 1, SHELF_HIT_BOTTOM, 1 },
+    };
+    for (const Case& c : cases) {
+        POINT pt = { c.x, c.y };
+        EXPECT_EQ(c.part, HitTestBookshelfWindow(pt)) << c.x << "," << c.y;
+        if (c.part == SHELF_HIT_INSIDE)
+            EXPECT_EQ(c.book, BookAtPoint(pt)) << c.x << "," << c.y;
+    }
+    // the tool buttons stand in the top band from the right
+    HWND close = GetDlgItem(window, SHELF_BUTTON_CLOSE), minimise = GetDlgItem(window, SHELF_BUTTON_MINIMIZE);
+    ASSERT_NE(nullptr, close);
+    ASSERT_NE(nullptr, minimise);
+    RECT r;
+    GetWindowRect(close, &r);
+    MapWindowPoints(nullptr, window, (POINT*)&r, 2);
+    EXPECT_EQ(client.right - m, r.left);
+    EXPECT_EQ(0, r.top);
+    EXPECT_EQ(m, r.right - r.left);
+    EXPECT_EQ(1, IsCloseButton(close));
+    EXPECT_EQ(1, IsMinimizeButton(minimise));
+}
+
+TEST_F(ShelfWindowTest, CloseButtonEndsTheWindow)
+{
+    MakeAlbum(0, 8, kTitles[0]);
+    Open();
+    SendMessageA(window, WM_COMMAND, SHELF_BUTTON_CLOSE, 0);
+    testkit::PumpMessages(300);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(nullptr, ProgramState.BookshelfWindow);
+}
+
+} // namespace
