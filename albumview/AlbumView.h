@@ -19,7 +19,5 @@ int CountSpreadItems(const AlbumRecord* album, int n);
 int GetSpreadFirstItem(const AlbumRecord* album, int n);
 int LayoutCurrentSpread(AlbumRecord* album);
 COLORREF GetItemTransparentColor(AlbumRecord* album, int i); // -1 none
-int GetSpreadLeft(AlbumRecord* album);
-int GetSpreadTop(AlbumRecord* album);
-int GetSpreadRight(AlbumRecord* album);
-int GetSpreadBottom(AlbumRecord* album);
+// The spread's edges in window pixels
+#include "albumview/PageGeometry.h"
