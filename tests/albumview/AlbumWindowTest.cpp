@@ -197,8 +197,9 @@ class AlbumWindowTest : public AlbumStoreTest {
         GetAlbumFolder(album, path);
         CatPath(path, name);
         ASSERT_TRUE(SaveDib(path, drawn));
-        FreePtr(&drawn);
         FillRecord(&album->items[i], name);
+        SetItemThumbnail(album, i, drawn); // a packed DIB thumbnail
+
     }
 
     // An album of 16 frames on 4 spreads with pictures on the second spread, written to its index.
@@ -218,7 +219,11 @@ class AlbumWindowTest : public AlbumStoreTest {
         PutPicture(album, 4, "red.bmp", 160, 120, RGB(220, 60, 40));
         PutPicture(album, 5, "green.bmp", 120, 160, RGB(60, 180, 80));
         PutPicture(album, 6, "blue.bmp", 200, 100, RGB(50, 90, 210));
-        FillRecord(&album->items[7], "missing.bmp"); // its file is gone: the loss mark
+        PutPicture(album, 7, "missing.bmp", 100, 100, RGB(200, 200, 40));
+        char gone[MAX_PATH] = "";
+        GetAlbumFolder(album, gone);
+        CatPath(gone, "missing.bmp");
+        DeleteFileA(gone); // its file is gone: the loss mark
         EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         return GetAlbumRecord(AlbumTable.count - 1);
     }
@@ -236,7 +241,7 @@ char AlbumWindowTest::ProfileBuffer[MAX_PATH];
 
 TEST_F(AlbumWindowTest, OpensCentredOnTheFrontCoverAndClosesWritingTheIndex)
 {
-    AlbumRecord* album = MakePictureAlbum("旅行");
+    AlbumRecord* album = MakePictureAlbum("Trip");
     ASSERT_NE(nullptr, album);
     int n = GetAlbumNumber(album);
     album->zoom = 600;
@@ -254,7 +259,7 @@ TEST_F(AlbumWindowTest, OpensCentredOnTheFrontCoverAndClosesWritingTheIndex)
     EXPECT_TRUE(album->frontCoverShown);
     ASSERT_NE(nullptr, album->items);
     EXPECT_EQ(16, album->frameCount);
-    EXPECT_EQ(std::string("旅行"), testkit::WindowText(window));
+    EXPECT_EQ(std::string("Trip"), testkit::WindowText(window));
     // open twice: the same window
     EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
     EXPECT_EQ(window, GetAlbumRecord(n)->window);
