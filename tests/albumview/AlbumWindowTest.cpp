@@ -16,6 +16,16 @@
 
 namespace {
 
+// Titles are Shift-JIS at run time; the sources are UTF-8.
+std::string Sjis(const char* utf8)
+{
+    wchar_t wide[256];
+    char out[512];
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
+    WideCharToMultiByte(932, 0, wide, n, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
+
 AlbumRecord Pages(std::initializer_list<int> pages, std::vector<AlbumItemRecord>& items)
 {
     AlbumRecord a;
@@ -199,7 +209,6 @@ class AlbumWindowTest : public AlbumStoreTest {
         ASSERT_TRUE(SaveDib(path, drawn));
         FillRecord(&album->items[i], name);
         SetItemThumbnail(album, i, drawn); // a packed DIB thumbnail
-
     }
 
     // An album of 16 frames on 4 spreads with pictures on the second spread, written to its index.
@@ -378,7 +387,8 @@ TEST_F(AlbumWindowTest, RelayClosesGapsAndPlacesStrays)
 TEST_F(AlbumWindowTest, ScreenshotsOfCoversAndASpread)
 {
     for (int rtl = 0; rtl < 2; rtl++) {
-        AlbumRecord* album = MakePictureAlbum(rtl ? "右綴じのアルバム" : "夏の旅行アルバム", rtl);
+        AlbumRecord* album =
+            MakePictureAlbum(Sjis(rtl ? "右綴じのアルバム" : "夏の旅行アルバム").c_str(), rtl);
         ASSERT_NE(nullptr, album);
         int n = GetAlbumNumber(album);
         HWND window = Open(album);
