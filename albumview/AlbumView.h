@@ -5,3 +5,11 @@
 int IsAlbumWindow(HWND window);
 int LoadPageFlipRenderer(void);
 void UnloadPageFlipRenderer(int freeAll);
+
+struct AlbumRecord;
+void FreeSpreadBitmapCache(AlbumRecord* album);
+int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show);
+void RelayAlbumPages(AlbumRecord* album);
+int LayoutCurrentSpread(AlbumRecord* album);
+// The spread's edges in window pixels
+#include "PageGeometry.h"

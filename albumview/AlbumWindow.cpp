@@ -1,7 +1,163 @@
-// The album window. No album window is opened yet, so no window is one.
+// The album window: a borderless popup showing one album as a book on a desk, its focus, size,
+// paint, key, wheel and timer handlers.
+#include "AlbumStoreHost.h"
 #include "AlbumView.h"
+#include "AlbumViewSpreads.h"
+#include "AlbumWindowInternal.h"
+#include "ProgramState.h"
+#include "WindowMessageTable.h"
 
-int IsAlbumWindow(HWND)
+static LRESULT OnAlbumCreate(HWND, UINT, WPARAM, LPARAM)
 {
     return 0;
+}
+
+static LRESULT OnAlbumSetFocus(HWND window, UINT, WPARAM, LPARAM)
+{
+    AlbumRecord* album;
+    if (!GetAlbumByWindow(window, &album))
+        return 0;
+    album->lastActivationTick = GetTickCount();
+    return 0;
+}
+
+static LRESULT OnAlbumKillFocus(HWND window, UINT, WPARAM, LPARAM)
+{
+    AlbumRecord* album;
+    if (!GetAlbumByWindow(window, &album))
+        return 0;
+    album->lastActivationTick = 0;
+    return 0;
+}
+
+static LRESULT OnAlbumWindowPosChanging(HWND window, UINT, WPARAM, LPARAM lp)
+{
+    // a disabled album window keeps its place in the z-order
+    if (!IsWindowEnabled(window))
+        ((WINDOWPOS*)lp)->flags |= SWP_NOZORDER;
+    return 0;
+}
+
+// The stored rectangle follows the window's corner and keeps its size.
+static LRESULT OnAlbumSizeOrMove(HWND window, UINT, WPARAM, LPARAM)
+{
+    AlbumRecord* album;
+    if (!GetAlbumByWindow(window, &album) || album->animationDrawing || IsIconic(window))
+        return 0;
+    RECT r;
+    if (!GetWindowRect(window, &r))
+        return 0;
+    OffsetRect(&album->windowRect, r.left - album->windowRect.left, r.top - album->windowRect.top);
+    return 0;
+}
+
+static LRESULT OnAlbumPaint(HWND window, UINT, WPARAM, LPARAM)
+{
+    if (!GetUpdateRect(window, nullptr, FALSE))
+        return 0;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    AlbumRecord* album;
+    if (GetAlbumByWindow(window, &album))
+        PaintAlbum(dc, album, ps.fErase ? nullptr : &ps.rcPaint);
+    EndPaint(window, &ps);
+    return 0;
+}
+
+static int NavigationTarget(AlbumRecord* album, UINT key, int index)
+{
+    switch (key) {
+    case VK_PRIOR:
+        if (GetSpreadFirstItem(album, album->spreadFirstItem) == 0)
+            return -1;
+        return GetSpreadFirstItem(album, GetPrevSpreadLastItem(album));
+    case VK_NEXT: return GetNextSpreadFirstItem(album);
+    case VK_END: return album->frameCount;
+    case VK_HOME: return -1;
+    case VK_LEFT:
+    case VK_UP: return index - 1;
+    default: // VK_RIGHT, VK_DOWN
+        return index + 1;
+    }
+}
+
+static int IsNavigationKey(UINT key)
+{
+    return key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_LEFT ||
+           key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+}
+
+static void SelectPageSurface(AlbumRecord* album, int digit)
+{
+    if (ProgramState.ViewerMode || digit < 1 || digit > 8)
+        return;
+    album->mountDesign = digit - 1;
+    InvalidateRect(album->window, nullptr, FALSE);
+}
+
+static LRESULT OnAlbumKeyDown(HWND window, UINT, WPARAM wp, LPARAM)
+{
+    AlbumRecord* album;
+    if (!GetAlbumByWindow(window, &album))
+        return 0;
+    UINT key = (UINT)wp;
+    if (album->PgngOrdr == 1 && (key == VK_LEFT || key == VK_RIGHT))
+        key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
+    if (IsNavigationKey(key)) {
+        MoveAlbumFocus(album, NavigationTarget(album, key, album->focusItem));
+        return 0;
+    }
+    if (key == VK_ESCAPE)
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    else if (key >= '1' && key <= '9')
+        SelectPageSurface(album, key - '0');
+    else if (key >= VK_NUMPAD1 && key <= VK_NUMPAD9)
+        SelectPageSurface(album, key - VK_NUMPAD0);
+    return 0;
+}
+
+static int WheelAccumulator;
+static int HandlingWheel;
+
+static LRESULT OnAlbumMouseWheel(HWND window, UINT, WPARAM wp, LPARAM)
+{
+    AlbumRecord* album;
+    if (HandlingWheel || !GetAlbumByWindow(window, &album))
+        return 0;
+    HandlingWheel = 1;
+    WheelAccumulator += (short)HIWORD(wp);
+    for (; WheelAccumulator >= WHEEL_DELTA; WheelAccumulator -= WHEEL_DELTA)
+        SendMessageA(window, WM_KEYDOWN, VK_PRIOR, 0);
+    for (; WheelAccumulator <= -WHEEL_DELTA; WheelAccumulator += WHEEL_DELTA)
+        SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    HandlingWheel = 0;
+    return 0;
+}
+
+static LRESULT OnAlbumTimer(HWND window, UINT, WPARAM wp, LPARAM)
+{
+    AlbumRecord* album;
+    if (!GetAlbumByWindow(window, &album))
+        return 0;
+    if (wp == ALBUM_THUMBNAIL_TIMER) {
+        KillTimer(window, ALBUM_THUMBNAIL_TIMER);
+        album->thumbnailTimer = 0;
+        HostStopAlbumThumbnailThread(album);
+    }
+    return 0;
+}
+
+static const WindowMessageEntry AlbumWindowEntries[] = {
+    { WM_CREATE, OnAlbumCreate },         { WM_SETFOCUS, OnAlbumSetFocus },
+    { WM_KILLFOCUS, OnAlbumKillFocus },   { WM_WINDOWPOSCHANGING, OnAlbumWindowPosChanging },
+    { WM_SIZE, OnAlbumSizeOrMove },       { WM_MOVE, OnAlbumSizeOrMove },
+    { WM_PAINT, OnAlbumPaint },           { WM_KEYDOWN, OnAlbumKeyDown },
+    { WM_MOUSEWHEEL, OnAlbumMouseWheel }, { WM_TIMER, OnAlbumTimer },
+    { WM_DESTROY, OnAlbumDestroy },
+};
+static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);
+
+LRESULT CALLBACK AlbumWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp)
+{
+    return DispatchMainWindowMessage(&AlbumWindowMessageTable, window, message, wp, lp);
 }

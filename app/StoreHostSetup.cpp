@@ -3,10 +3,15 @@
 #include "AlbumStoreHost.h"
 #include "Bookshelf.h"
 #include "Commands.h"
+#include "AlbumView.h"
 
 void InstallAlbumStoreHost(void)
 {
     AlbumStoreHostRecord host = {};
+    host.FreeSpreadBitmapCache = FreeSpreadBitmapCache;
+    host.OpenAlbumWindow = OpenAlbumWindow;
+    host.RelayAlbumPages = RelayAlbumPages;
+    host.LayoutCurrentSpread = LayoutCurrentSpread;
     host.ClearAlbumContents = ClearAlbumContents;
     host.GetShelfAlbumFolder = GetActiveShelfAlbumFolder;
     host.OnAlbumCountChanged = OnShelfAlbumCountChanged;

@@ -1,0 +1,152 @@
+// The desk around an open spread with its stacked page edges, the title strip and the page numbers.
+#include "AlbumPaintParts.h"
+#include "AlbumViewSpreads.h"
+#include "AlbumWindowInternal.h"
+#include "PageGeometry.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
+#include "Common.h"
+#include <stdio.h>
+
+enum { DESK_STRIP_DESIGN_HEIGHT = 46, TITLE_ROWS = 25, ABOVE_SPREAD_ROWS = 31 };
+
+void StretchBitmapRows(HDC dc, const RECT* target, HBITMAP bitmap, int sourceTop, int sourceBottom)
+{
+    SIZE size;
+    if (!bitmap || !GetBitmapSize(bitmap, &size) || target->right <= target->left ||
+        target->bottom <= target->top)
+        return;
+    int top = sourceTop * size.cy / DESK_STRIP_DESIGN_HEIGHT;
+    int bottom = sourceBottom * size.cy / DESK_STRIP_DESIGN_HEIGHT;
+    if (bottom <= top)
+        bottom = top + 1;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, target->left, target->top, target->right - target->left, target->bottom - target->top, mem,
+               0, top, size.cx, bottom - top, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+static void StretchBitmapColumns(HDC dc, const RECT* target, HBITMAP bitmap, int half)
+{
+    SIZE size;
+    if (!bitmap || !GetBitmapSize(bitmap, &size) || target->right <= target->left)
+        return;
+    int w = size.cx / 2;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    StretchBlt(dc, target->left, target->top, target->right - target->left, target->bottom - target->top, mem,
+               half * w, 0, w, size.cy, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+// Pairs of one-pixel columns, the page colour and black, outward from x in direction step.
+static void DrawPageEdges(HDC dc, AlbumRecord* album, int x, int step, int count)
+{
+    HBITMAP strip = (HBITMAP)album->cachedObjects[CACHED_PAGE_EDGE_STRIP];
+    int top = GetSpreadTop(album), height = GetSpreadHeight(album);
+    HDC mem = strip ? CreateCompatibleDC(dc) : nullptr;
+    HGDIOBJ old = mem ? SelectObject(mem, strip) : nullptr;
+    for (int k = 0; k < count; k++) {
+        int page = x + step * 2 * k, black = page + step;
+        if (mem)
+            BitBlt(dc, page, top, 1, height, mem, 0, 0, SRCCOPY);
+        DrawRect(dc, black, top, black + 1, top + height, RGB(0, 0, 0));
+    }
+    if (mem) {
+        SelectObject(mem, old);
+        DeleteDC(mem);
+    }
+}
+
+void DrawDeskAroundSpread(HDC dc, AlbumRecord* album)
+{
+    int L = GetSpreadLeft(album), T = GetSpreadTop(album), R = GetSpreadRight(album),
+        B = GetSpreadBottom(album);
+    int D = GetTitleStripGap(album);
+    int W = GetAlbumWindowWidth(album), H = GetAlbumWindowHeight(album);
+    RECT above = { L, T - D, R, T }, below = { L, B, R, H };
+    StretchBitmapRows(dc, &above, AlbumDesignImages.deskStripH, TITLE_ROWS, ABOVE_SPREAD_ROWS);
+    StretchBitmapRows(dc, &below, AlbumDesignImages.deskStripH, ABOVE_SPREAD_ROWS, DESK_STRIP_DESIGN_HEIGHT);
+    RECT left = { 0, T - D, L, H }, right = { R, T - D, W, H };
+    StretchBitmapColumns(dc, &left, AlbumDesignImages.deskStripV, 0);
+    StretchBitmapColumns(dc, &right, AlbumDesignImages.deskStripV, 1);
+    int page = GetCurrentPage(album), total = GetItemPage(album, album->frameCount);
+    int before = page / 2 < 3 ? page / 2 : 3;
+    int after = (total - page - 2) / 2;
+    after = after < 0 ? 0 : after > 3 ? 3 : after;
+    if (album->PgngOrdr == 1) {
+        int t = before;
+        before = after;
+        after = t;
+    }
+    DrawPageEdges(dc, album, L - 1, -1, before);
+    DrawPageEdges(dc, album, R, 1, after);
+}
+
+static HFONT MakeZoomedDefaultFont(AlbumRecord* album, int height)
+{
+    LOGFONTA font;
+    GetDefFont(&font, ZoomLength(album, height));
+    return CreateFontIndirectA(&font);
+}
+
+static void DrawShadowedText(HDC dc, int x, int y, const char* text, COLORREF under, int dx, COLORREF colour)
+{
+    int length = lstrlenA(text);
+    SetTextColor(dc, under);
+    TextOutA(dc, x + dx, y + dx, text, length);
+    SetTextColor(dc, colour);
+    TextOutA(dc, x, y, text, length);
+}
+
+void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
+{
+    if (album->HidePgNum || album->plainMode)
+        return;
+    char left[16], right[16];
+    int mirrored = album->PgngOrdr == 1;
+    snprintf(left, sizeof(left), "%d", mirrored ? leftPage + 1 : leftPage);
+    snprintf(right, sizeof(right), "%d", mirrored ? leftPage : leftPage + 1);
+    HFONT font = MakeZoomedDefaultFont(album, 12);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SIZE size;
+    GetTextExtentPoint32A(dc, right, lstrlenA(right), &size);
+    int y = GetSpreadTop(album) + (ZoomLength(album, 18) - size.cy) / 2;
+    int margin = ZoomLength(album, 4);
+    DrawShadowedText(dc, GetSpreadLeft(album) + margin, y, left, RGB(255, 255, 255), -1, RGB(64, 64, 64));
+    int rightEnd = GetAlbumWindowWidth(album) - GetSpreadLeft(album) - margin;
+    DrawShadowedText(dc, rightEnd - size.cx, y, right, RGB(255, 255, 255), -1, RGB(64, 64, 64));
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
+void DrawTitleBand(HDC dc, AlbumRecord* album)
+{
+    int W = GetAlbumWindowWidth(album), H = GetSpreadTop(album) - GetTitleStripGap(album);
+    RECT strip = { 0, 0, W, H };
+    StretchBitmapRows(dc, &strip, AlbumDesignImages.deskStripH, 0, TITLE_ROWS);
+    if (!album->plainMode && album->title[0]) {
+        HFONT font = MakeZoomedDefaultFont(album, 12);
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SIZE size;
+        GetTextExtentPoint32A(dc, album->title, lstrlenA(album->title), &size);
+        int x = GetTitleTextLeft(album), y = (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
+        DrawShadowedText(dc, x, y, album->title, RGB(255, 255, 255), 1, RGB(0, 0, 0));
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    HBITMAP button = AlbumDesignImages.menuButton;
+    SIZE cell = AlbumDesignImages.menuButtonSize;
+    if (button && cell.cx > 1) {
+        int active = GetForegroundWindow() == album->window;
+        MyBitBlt(dc, GetMenuButtonLeft(album), GetMenuButtonTop(album), GetMenuButtonWidth(album),
+                 GetMenuButtonHeight(album), button, active ? 0 : cell.cx / 2, 0, cell.cx / 2, cell.cy, 100,
+                 (COLORREF)-1);
+    }
+}

@@ -1,0 +1,74 @@
+// Moving through an album with the keys: between the closed covers and the spreads.
+#include "AlbumView.h"
+#include "AlbumViewSpreads.h"
+#include "AlbumWindowInternal.h"
+
+void ShowAlbumFrontCover(AlbumRecord* album)
+{
+    album->focusItem = album->spreadFirstItem = 0;
+    album->frontCoverShown = 1;
+    album->backCoverShown = 0;
+    album->turnDirection = -1;
+    RedrawAlbum(album, nullptr);
+}
+
+void ShowAlbumBackCover(AlbumRecord* album)
+{
+    album->focusItem = album->spreadFirstItem = GetLastSpreadFirstItem(album);
+    album->frontCoverShown = 0;
+    album->backCoverShown = 1;
+    album->turnDirection = 1;
+    RedrawAlbum(album, nullptr);
+}
+
+static void TurnToItemSpread(AlbumRecord* album, int index)
+{
+    int first = GetSpreadFirstItem(album, index);
+    album->turnDirection = first > album->spreadFirstItem ? 1 : -1;
+    album->spreadFirstItem = first;
+    album->focusItem = index;
+    LayoutCurrentSpread(album);
+    RedrawAlbum(album, nullptr);
+}
+
+void MoveAlbumFocus(AlbumRecord* album, int index)
+{
+    if (!album->items || album->frameCount <= 0)
+        return;
+    int last = album->frameCount - 1;
+    int onCover = album->frontCoverShown || album->backCoverShown;
+    if (album->backCoverShown && index > album->focusItem)
+        return;
+    if (index > last) {
+        index = last;
+        if (album->backCoverShown)
+            return;
+        if (!album->frontCoverShown) {
+            ShowAlbumBackCover(album);
+            return;
+        }
+    } else if (index < 0) {
+        index = 0;
+        if (album->frontCoverShown)
+            return;
+        if (!album->backCoverShown) {
+            ShowAlbumFrontCover(album);
+            return;
+        }
+    }
+    if (onCover) {
+        // the book opens at the spread it was closed on
+        album->frontCoverShown = album->backCoverShown = 0;
+        album->turnDirection = 0;
+        LayoutCurrentSpread(album);
+        RedrawAlbum(album, nullptr);
+        return;
+    }
+    int first = GetSpreadFirstItem(album, album->spreadFirstItem);
+    if (index >= first && index < first + CountSpreadItems(album, first)) {
+        album->focusItem = index;
+        RedrawAlbum(album, nullptr);
+    } else {
+        TurnToItemSpread(album, index);
+    }
+}

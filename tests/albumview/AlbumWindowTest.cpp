@@ -1,0 +1,433 @@
+// The album window for real under Xvfb: placement, the spread helpers, the page relay, the keys
+// and the wheel, the index written on close, and screenshots of the covers and a spread.
+#include "../albumstore/AlbumStoreFixture.h"
+#include "TestKit.h"
+#include "AlbumViewSpreads.h"
+#include "AlbumView.h"
+#include "AlbumWindowInternal.h"
+#include "AlbumWindowPlacement.h"
+#include "PageGeometry.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "ProgramState.h"
+#include "AlbumDesignImages.h"
+#include "DesignPacks.h"
+#include <string.h>
+
+namespace {
+
+// Titles are Shift-JIS at run time; the sources are UTF-8.
+std::string Sjis(const char* utf8)
+{
+    wchar_t wide[256];
+    char out[512];
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
+    WideCharToMultiByte(932, 0, wide, n, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
+
+AlbumRecord Pages(std::initializer_list<int> pages, std::vector<AlbumItemRecord>& items)
+{
+    AlbumRecord a;
+    memset(&a, 0, sizeof(a));
+    a.zoom = 100;
+    items.assign(pages.size(), AlbumItemRecord{});
+    int i = 0;
+    for (int p : pages) {
+        items[i].frameSpec.page = (uint16_t)p;
+        SetSrect(&items[i].frameSpec.frame, 100, 100, 400, 400);
+        i++;
+    }
+    a.items = items.data();
+    a.frameCount = (int)items.size();
+    return a;
+}
+
+TEST(AlbumPlacement, ZoomClampAndFit)
+{
+    RECT work = { 0, 0, 800, 600 };
+    EXPECT_EQ(125, GetAlbumFitZoom(&work));
+    RECT small = { 0, 0, 640, 400 }; // height-bound: 533 x 400
+    EXPECT_EQ(83, GetAlbumFitZoom(&small));
+    struct Row {
+        int zoom, want;
+    } rows[] = { { 600, 125 }, { 49, 125 }, { 100, 100 }, { 125, 125 }, { 200, 125 }, { 50, 50 } };
+    for (const Row& r : rows) {
+        AlbumRecord a;
+        memset(&a, 0, sizeof(a));
+        a.zoom = r.zoom;
+        ClampAlbumZoom(&a, &work);
+        EXPECT_EQ(r.want, a.zoom) << r.zoom;
+    }
+}
+
+TEST(AlbumPlacement, FirstWindowCentredOthersKeepTheirCorner)
+{
+    RECT work = { 0, 30, 800, 630 };
+    AlbumRecord a;
+    memset(&a, 0, sizeof(a));
+    a.zoom = 100;
+    a.windowRect = { 5, 5, 645, 485 };
+    PlaceAlbumWindow(&a, &work, 0);
+    EXPECT_EQ(80, a.windowRect.left);
+    EXPECT_EQ(90, a.windowRect.top);
+    EXPECT_EQ(720, a.windowRect.right);
+    EXPECT_EQ(570, a.windowRect.bottom);
+    a.windowRect = { 5, 40, 6, 41 };
+    PlaceAlbumWindow(&a, &work, 1); // beside another window the corner stays
+    EXPECT_EQ(5, a.windowRect.left);
+    EXPECT_EQ(40, a.windowRect.top);
+    EXPECT_EQ(645, a.windowRect.right);
+    a.windowRect = { 790, 40, 791, 41 }; // 10 pixels still on the work area
+    PlaceAlbumWindow(&a, &work, 1);
+    EXPECT_EQ(790, a.windowRect.left);
+    a.windowRect = { 800, 40, 801, 41 }; // off the work area: centred
+    PlaceAlbumWindow(&a, &work, 1);
+    EXPECT_EQ(80, a.windowRect.left);
+    a.windowRect = { 0, 0, 0, 0 }; // nothing stored: centred
+    PlaceAlbumWindow(&a, &work, 1);
+    EXPECT_EQ(90, a.windowRect.top);
+}
+
+TEST(AlbumSpreadHelpers, PagesOfOneAlbum)
+{
+    std::vector<AlbumItemRecord> items;
+    AlbumRecord a = Pages({ 0, 0, 2, 2, 2, 4 }, items);
+    int counts[] = { 2, 2, 3, 3, 3, 1 }, firsts[] = { 0, 0, 2, 2, 2, 5 };
+    for (int n = 0; n < 6; n++) {
+        EXPECT_EQ(counts[n], CountSpreadItems(&a, n)) << n;
+        EXPECT_EQ(firsts[n], GetSpreadFirstItem(&a, n)) << n;
+        EXPECT_EQ(firsts[n] + counts[n], GetSpreadEndItem(&a, n)) << n;
+    }
+    EXPECT_EQ(2, CountSpreadItems(&a, -5)); // clamped
+    EXPECT_EQ(5, GetSpreadFirstItem(&a, 99));
+    struct Row {
+        int first, next, prevLast, page;
+    } rows[] = { { 0, 2, 0, 0 }, { 2, 5, 1, 2 }, { 5, 6, 4, 4 } };
+    for (const Row& r : rows) {
+        a.spreadFirstItem = r.first;
+        EXPECT_EQ(r.next, GetNextSpreadFirstItem(&a)) << r.first;
+        EXPECT_EQ(r.prevLast, GetPrevSpreadLastItem(&a)) << r.first;
+        EXPECT_EQ(r.page, GetCurrentPage(&a)) << r.first;
+    }
+    EXPECT_EQ(6, GetItemPage(&a, 6)); // the page count
+    EXPECT_EQ(2, FindSpreadOfPage(&a, 3));
+    EXPECT_EQ(6, FindSpreadOfPage(&a, 8));
+    EXPECT_EQ(5, GetLastSpreadFirstItem(&a));
+    AlbumRecord none;
+    memset(&none, 0, sizeof(none));
+    EXPECT_EQ(0, CountSpreadItems(&none, 0));
+    EXPECT_EQ(0, GetNextSpreadFirstItem(&none));
+}
+
+TEST(AlbumSpreadHelpers, LayoutNormalisesFrames)
+{
+    struct Row {
+        Srect in, out;
+    } rows[] = {
+        { { 100, 700, 400, 300 }, { 100, 333, 400, 666 } },  // bottom above top
+        { { 980, 100, 990, 200 }, { 950, 100, 1050, 200 } }, // too narrow, then off the right
+        { { -30, 100, 20, 200 }, { 0, 100, 50, 200 } },      // right edge pulled onto the spread
+        { { 100, 960, 400, 990 }, { 100, 950, 400, 980 } },  // off the bottom
+        { { 100, 100, 400, 400 }, { 100, 100, 400, 400 } },  // untouched
+    };
+    for (const Row& r : rows) {
+        std::vector<AlbumItemRecord> items;
+        AlbumRecord a = Pages({ 0 }, items);
+        items[0].frameSpec.frame = r.in;
+        EXPECT_EQ(1, LayoutCurrentSpread(&a));
+        const Srect& f = items[0].frameSpec.frame;
+        EXPECT_EQ(r.out.left, f.left) << r.in.left << "," << r.in.top;
+        EXPECT_EQ(r.out.top, f.top) << r.in.left << "," << r.in.top;
+        EXPECT_EQ(r.out.right, f.right) << r.in.left << "," << r.in.top;
+        EXPECT_EQ(r.out.bottom, f.bottom) << r.in.left << "," << r.in.top;
+    }
+    // window positions, mirrored for right-to-left albums
+    std::vector<AlbumItemRecord> items;
+    AlbumRecord a = Pages({ 0, 0 }, items);
+    EXPECT_EQ(2, LayoutCurrentSpread(&a));
+    EXPECT_EQ(15 + 61, a.spreadItemPositions[0].x);
+    EXPECT_EQ(31 + 43, a.spreadItemPositions[0].y);
+    a.PgngOrdr = 1;
+    LayoutCurrentSpread(&a);
+    EXPECT_EQ(640 - 76 - 183, a.spreadItemPositions[0].x);
+}
+
+class AlbumWindowTest : public AlbumStoreTest {
+  protected:
+    void SetUp() override
+    {
+        AlbumStoreTest::SetUp();
+        lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioTest_album", 256);
+        ProgramState.WorkArea = { 0, 0, 800, 600 };
+        ProgramState.BookshelfWindow = nullptr;
+        ProgramState.ExplorerMode = 0;
+        ProgramState.WizardRunning = 0;
+        std::string design = root_ + "\\install\\DEFDESIGN";
+        CreateDirectoryA(design.c_str(), nullptr);
+        CreateDirectoryA((design + "\\0").c_str(), nullptr);
+        CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINALBUM.ZPT").c_str(),
+                  (design + "\\0\\SKINALBUM.ZPT").c_str(), FALSE);
+        profile_ = root_ + "\\install\\BKSPROF.DAT";
+        DesignServices = DesignHooks{};
+        DesignServices.ShelfProfilePath = Profile;
+        lstrcpynA(ProfileBuffer, profile_.c_str(), MAX_PATH);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < AlbumTable.count; i++)
+            if (AlbumTable.records[i].window)
+                DestroyWindow(AlbumTable.records[i].window);
+        FreeAlbumPackImages();
+        FreeDesignModule();
+        AlbumStoreTest::TearDown();
+    }
+    static const char* Profile(void) { return ProfileBuffer; }
+    static char ProfileBuffer[MAX_PATH];
+    std::string profile_;
+
+    // A picture file in the album folder: a colour field with a darker band.
+    void PutPicture(AlbumRecord* album, int i, const char* name, int w, int h, COLORREF colour)
+    {
+        void* dib = CreateDib(w, h, 24, colour);
+        ASSERT_NE(nullptr, dib);
+        HDC screen = GetDC(nullptr);
+        HDC mem = CreateCompatibleDC(screen);
+        HBITMAP bitmap = BitmapFromDib(dib);
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        DrawRect(mem, 0, h / 3, w, h / 2,
+                 RGB(GetRValue(colour) / 2, GetGValue(colour) / 2, GetBValue(colour) / 2));
+        SelectObject(mem, old);
+        void* drawn = DibFromBitmap(bitmap, nullptr, 24);
+        DeleteObject(bitmap);
+        DeleteDC(mem);
+        ReleaseDC(nullptr, screen);
+        FreePtr(&dib);
+        char path[MAX_PATH] = "";
+        GetAlbumFolder(album, path);
+        CatPath(path, name);
+        ASSERT_TRUE(SaveDib(path, drawn));
+        FillRecord(&album->items[i], name);
+        SetItemThumbnail(album, i, drawn); // a packed DIB thumbnail
+    }
+
+    // An album of 16 frames on 4 spreads with pictures on the second spread, written to its index.
+    AlbumRecord* MakePictureAlbum(const char* title, int rightToLeft = 0)
+    {
+        AlbumRecord* album = AddAlbum(16, title);
+        if (!album)
+            return nullptr;
+        album->zoom = 100;
+        album->PgngOrdr = rightToLeft;
+        MakeEmptyFrames(album, 16, 4);
+        static const Srect frames[4] = {
+            { 60, 80, 440, 450 }, { 60, 520, 440, 900 }, { 560, 80, 940, 450 }, { 560, 520, 940, 900 }
+        };
+        for (int i = 0; i < 16; i++)
+            album->items[i].frameSpec.frame = frames[i % 4];
+        PutPicture(album, 4, "red.bmp", 160, 120, RGB(220, 60, 40));
+        PutPicture(album, 5, "green.bmp", 120, 160, RGB(60, 180, 80));
+        PutPicture(album, 6, "blue.bmp", 200, 100, RGB(50, 90, 210));
+        PutPicture(album, 7, "missing.bmp", 100, 100, RGB(200, 200, 40));
+        char gone[MAX_PATH] = "";
+        GetAlbumFolder(album, gone);
+        CatPath(gone, "missing.bmp");
+        DeleteFileA(gone); // its file is gone: the loss mark
+        EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+        return GetAlbumRecord(AlbumTable.count - 1);
+    }
+
+    HWND Open(AlbumRecord* album)
+    {
+        int n = GetAlbumNumber(album);
+        EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
+        album = GetAlbumRecord(n);
+        testkit::PumpMessages(100);
+        return album->window;
+    }
+};
+char AlbumWindowTest::ProfileBuffer[MAX_PATH];
+
+TEST_F(AlbumWindowTest, OpensCentredOnTheFrontCoverAndClosesWritingTheIndex)
+{
+    AlbumRecord* album = MakePictureAlbum("Trip");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    album->zoom = 600;
+    HWND window = Open(album);
+    album = GetAlbumRecord(n);
+    ASSERT_TRUE(window && IsWindow(window));
+    EXPECT_TRUE(IsAlbumWindow(window));
+    EXPECT_EQ(125, album->zoom);
+    RECT r;
+    GetWindowRect(window, &r);
+    EXPECT_EQ(0, r.left);
+    EXPECT_EQ(0, r.top);
+    EXPECT_EQ(800, r.right - r.left);
+    EXPECT_EQ(600, r.bottom - r.top);
+    EXPECT_TRUE(album->frontCoverShown);
+    ASSERT_NE(nullptr, album->items);
+    EXPECT_EQ(16, album->frameCount);
+    EXPECT_EQ(std::string("Trip"), testkit::WindowText(window));
+    // open twice: the same window
+    EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
+    EXPECT_EQ(window, GetAlbumRecord(n)->window);
+
+    // an edit while the window is open survives the close
+    lstrcpynA(album->items[9].name, "edited.bmp", ITEM_NAME_SIZE);
+    DestroyWindow(window);
+    album = GetAlbumRecord(n);
+    EXPECT_EQ(nullptr, album->window);
+    EXPECT_EQ(nullptr, album->items);
+    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    EXPECT_STREQ("edited.bmp", album->items[9].name);
+}
+
+TEST_F(AlbumWindowTest, KeysAndWheelTurnBetweenCoversAndSpreads)
+{
+    AlbumRecord* album = MakePictureAlbum("めくる");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    auto key = [&](UINT vk) {
+        SendMessageA(window, WM_KEYDOWN, vk, 0);
+        return GetAlbumRecord(n);
+    };
+    album = key(VK_NEXT); // the cover opens on the first spread
+    EXPECT_FALSE(album->frontCoverShown);
+    EXPECT_EQ(0, album->spreadFirstItem);
+    album = key(VK_NEXT);
+    EXPECT_EQ(4, album->spreadFirstItem);
+    EXPECT_EQ(4, album->focusItem);
+    album = key(VK_RIGHT); // on the same spread
+    EXPECT_EQ(4, album->spreadFirstItem);
+    EXPECT_EQ(5, album->focusItem);
+    album = key(VK_PRIOR);
+    EXPECT_EQ(0, album->spreadFirstItem);
+    album = key(VK_PRIOR); // before the first spread: the front cover
+    EXPECT_TRUE(album->frontCoverShown);
+    album = key(VK_END); // from a cover the book opens first
+    EXPECT_FALSE(album->frontCoverShown);
+    album = key(VK_END);
+    EXPECT_TRUE(album->backCoverShown);
+    EXPECT_EQ(12, album->spreadFirstItem);
+    album = key(VK_NEXT); // nothing past the back cover
+    EXPECT_TRUE(album->backCoverShown);
+    album = key(VK_LEFT);
+    EXPECT_FALSE(album->backCoverShown);
+    EXPECT_EQ(12, album->spreadFirstItem);
+
+    // 240 units back two spreads; three turns of 40 one spread
+    SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 240), 0);
+    EXPECT_EQ(4, GetAlbumRecord(n)->spreadFirstItem);
+    for (int i = 0; i < 3; i++)
+        SendMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-40), 0);
+    EXPECT_EQ(8, GetAlbumRecord(n)->spreadFirstItem);
+
+    album = key('8'); // page surface 7; 9 changes nothing
+    EXPECT_EQ(7, album->mountDesign);
+    album = key('9');
+    EXPECT_EQ(7, album->mountDesign);
+
+    // moving the window moves the stored rectangle and keeps its size
+    RECT before = GetAlbumRecord(n)->windowRect;
+    SetWindowPos(window, nullptr, before.left + 10, before.top + 5, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    RECT after = GetAlbumRecord(n)->windowRect;
+    EXPECT_EQ(before.left + 10, after.left);
+    EXPECT_EQ(before.top + 5, after.top);
+    EXPECT_EQ(before.right - before.left, after.right - after.left);
+
+    key(VK_ESCAPE);
+    testkit::PumpMessages(200);
+    EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(AlbumWindowTest, RightToLeftArrowsExchange)
+{
+    AlbumRecord* album = MakePictureAlbum("右から", 1);
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_LEFT, 0); // forward in a right-to-left album
+    EXPECT_EQ(5, GetAlbumRecord(n)->focusItem);
+}
+
+TEST_F(AlbumWindowTest, RelayClosesGapsAndPlacesStrays)
+{
+    AlbumRecord* album = AddAlbum(8, "並べ直し");
+    ASSERT_NE(nullptr, album);
+    MakeEmptyFrames(album, 5, 1);
+    int pages[] = { 0, 2, 8, 8, 0 };
+    for (int i = 0; i < 5; i++)
+        album->items[i].frameSpec.page = (uint16_t)pages[i];
+    SetSrect(&album->items[4].frameSpec.frame, 1200, 100, 1300, 200); // off the spread: unplaced
+    PutItem(album, 4, "stray.jpg");
+    RelayAlbumPages(album);
+    int want[] = { 0, 2, 4, 4, 6 };
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(want[i], album->items[i].frameSpec.page) << i;
+    EXPECT_STREQ("stray.jpg", album->items[4].name);
+    EXPECT_NE(nullptr, GetItemThumbnail(album, 4)); // the thumbnail moved with its item
+    EXPECT_FALSE(IsSrectEmpty(&album->items[4].frameSpec.frame));
+    EXPECT_LT(album->items[4].frameSpec.frame.left, 1000);
+
+    // a first spread above 0 comes down to 0
+    for (int i = 0; i < 5; i++)
+        album->items[i].frameSpec.page = (uint16_t)(4 + 2 * (i / 2));
+    RelayAlbumPages(album);
+    EXPECT_EQ(0, album->items[0].frameSpec.page);
+    EXPECT_EQ(4, album->items[4].frameSpec.page);
+}
+
+// Screenshots at zoom 100: front cover, a middle spread with pictures, the back cover, both bindings.
+TEST_F(AlbumWindowTest, ScreenshotsOfCoversAndASpread)
+{
+    for (int rtl = 0; rtl < 2; rtl++) {
+        AlbumRecord* album =
+            MakePictureAlbum(Sjis(rtl ? "右綴じのアルバム" : "夏の旅行アルバム").c_str(), rtl);
+        ASSERT_NE(nullptr, album);
+        int n = GetAlbumNumber(album);
+        HWND window = Open(album);
+        ASSERT_TRUE(window);
+        SetForegroundWindow(window);
+        const char* suffix = rtl ? "-rtl" : "";
+        auto shot = [&](const char* name) {
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+            testkit::PumpMessages(50);
+            void* dib = DibFromWindow(window, 1);
+            EXPECT_NE(nullptr, dib);
+            std::string path = testkit::SaveScreenshot(window, std::string("album-") + name + suffix);
+            EXPECT_FALSE(path.empty());
+            return dib;
+        };
+        void* cover = shot("front-cover");
+        SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+        SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+        EXPECT_EQ(4, GetAlbumRecord(n)->spreadFirstItem);
+        void* spread = shot("spread");
+        SendMessageA(window, WM_KEYDOWN, VK_END, 0);
+        void* back = shot("back-cover");
+        ASSERT_TRUE(cover && spread && back);
+        // the red picture of item 4 sits in its frame (left page, or right page when mirrored)
+        album = GetAlbumRecord(n);
+        int x = rtl ? 640 - 167 : 167, y = 31 + 35 + 20;
+        COLORREF red = GetDibPixel(spread, x, y);
+        EXPECT_GT(GetRValue(red), 180) << rtl;
+        EXPECT_LT(GetGValue(red), 100) << rtl;
+        // the open page is light paper, the closed cover differs from the spread
+        COLORREF paper = GetDibPixel(spread, 320 + (rtl ? -150 : 150), 250);
+        EXPECT_GT(GetRValue(paper) + GetGValue(paper) + GetBValue(paper), 3 * 150) << rtl;
+        EXPECT_NE(GetDibPixel(cover, 480, 250), GetDibPixel(spread, 480, 250));
+        FreePtr(&cover);
+        FreePtr(&spread);
+        FreePtr(&back);
+        DestroyWindow(window);
+    }
+}
+
+} // namespace
