@@ -1,15 +1,6 @@
 // What the frame calls of the picture windows until they exist.
 #include "pictures/Pictures.h"
 
-int AllocateImageWindowTable(void)
-{
-    return 1;
-}
-void FreeImageWindowTable(void) {}
-int IsImageWindow(HWND)
-{
-    return 0;
-}
 void LoadImageInfoItems(void) {}
 void SaveImageInfoItems(void) {}
 int LoadEditModule(void)
@@ -30,7 +21,4 @@ int CreateScopeWindow(void)
 {
     return 1;
 }
-void CloseImageWindowsOfAlbums(int, int) {}
-void RenumberAlbumImageWindows(int, int) {}
 void CloseImageWindowsOfPicture(int, const char*) {}
-void DestroyImageWindowsOfAlbum(int) {}
