@@ -33,13 +33,6 @@ static void SetImageCursor(const ImageWindowRecord* record, int shift, int ctrl)
         SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
 }
 
-static void ServePaint(void)
-{
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
-        DispatchMessageA(&msg);
-}
-
 static void DropOneMouseMove(HWND hwnd)
 {
     MSG msg;

@@ -82,6 +82,10 @@ static double FileBytes(const char* path)
     return (double)data.nFileSizeHigh * 4294967296.0 + data.nFileSizeLow;
 }
 
+// Shift-JIS: "%s【%s, %d×%d pixels, %.0f 色, %s】" and the memory form
+static const char kTitleOfFile[] = "%s\x81\x79%s, %d\x81\x7e%d pixels, %.0f \x90\x46, %s\x81\x7a";
+static const char kTitleInMemory[] = "\x81\x79%s, %d\x81\x7e%d pixels, %.0f \x90\x46, %s on Memory\x81\x7a";
+
 void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size)
 {
     char zoomText[64];
@@ -102,12 +106,10 @@ void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size
                 lstrcpynA(name, record->path, MAX_PATH);
         }
         FormatMegabytes(bytes, sizeText, sizeof(sizeText));
-        snprintf(out, size, "%s【%s, %d×%d pixels, %.0f 色, %s】", name, zoomText, (int)shown.cx,
-                 (int)shown.cy, colours, sizeText);
+        snprintf(out, size, kTitleOfFile, name, zoomText, (int)shown.cx, (int)shown.cy, colours, sizeText);
     } else {
         FormatMegabytes(record->isAnimation ? 0.0 : DibBytes(record->picture), sizeText, sizeof(sizeText));
-        snprintf(out, size, "【%s, %d×%d pixels, %.0f 色, %s on Memory】", zoomText, (int)shown.cx,
-                 (int)shown.cy, colours, sizeText);
+        snprintf(out, size, kTitleInMemory, zoomText, (int)shown.cx, (int)shown.cy, colours, sizeText);
     }
 }
 

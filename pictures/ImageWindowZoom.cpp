@@ -102,7 +102,8 @@ void StartQualityTimer(ImageWindowRecord* record)
 
 static void SetBar(HWND hwnd, int bar, int range, int pos)
 {
-    SCROLLINFO si = { sizeof(si) };
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
     si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
     RECT client;
     GetClientRect(hwnd, &client);
@@ -298,7 +299,8 @@ LRESULT OnImageWindowScroll(HWND hwnd, UINT msg, WPARAM wp, LPARAM)
     case SB_PAGEDOWN: p += 100; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
-        SCROLLINFO si = { sizeof(si) };
+        SCROLLINFO si = {};
+        si.cbSize = sizeof(si);
         si.fMask = SIF_TRACKPOS;
         GetScrollInfo(hwnd, bar, &si);
         p = si.nTrackPos;

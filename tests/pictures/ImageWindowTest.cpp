@@ -81,6 +81,19 @@ void PointAt(HWND window, int x, int y)
     Pump(50);
 }
 
+// Presses the left button and releases it later from another thread (the window's loop holds this one).
+void HoldButton(int milliseconds)
+{
+    std::thread release([milliseconds] {
+        Sleep(milliseconds);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+    });
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    Pump(milliseconds + 300);
+    release.join();
+    Pump(200);
+}
+
 class ImageWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -326,10 +339,7 @@ TEST_F(ImageWindowTest, ClicksHoldsAndTheHand)
     EXPECT_EQ(Record(window)->clickDirection, -1);
 
     // Holding with direction -1 on a scrolled picture zooms out until it fits
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Pump(900);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    Pump(200);
+    HoldButton(900);
     ImageWindowRecord* record = Record(window);
     EXPECT_LE(record->zoom, 100);
     EXPECT_EQ(record->scrollRangeX, 0);
@@ -337,10 +347,7 @@ TEST_F(ImageWindowTest, ClicksHoldsAndTheHand)
 
     // Holding with direction +1 zooms in continuously
     PointAt(window, 100, 100);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Pump(900);
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    Pump(200);
+    HoldButton(900);
     record = Record(window);
     int zoomed = record->zoom;
     EXPECT_GT(zoomed, 120);
@@ -350,11 +357,21 @@ TEST_F(ImageWindowTest, ClicksHoldsAndTheHand)
     int sx = record->scrollX, sy = record->scrollY;
     PointAt(window, 150, 150);
     SendKey(VK_CONTROL, false);
+    POINT a = { 130, 140 }, b = { 110, 130 };
+    ClientToScreen(window, &a);
+    ClientToScreen(window, &b);
+    // The window's mouse loop runs until the release: move and release from another thread
+    std::thread hand([&] {
+        Sleep(200);
+        SetCursorPos(a.x, a.y);
+        Sleep(200);
+        SetCursorPos(b.x, b.y);
+        Sleep(200);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+    });
     SendMouse(MOUSEEVENTF_LEFTDOWN);
-    Pump(50);
-    PointAt(window, 130, 140);
-    PointAt(window, 110, 130);
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    Pump(900);
+    hand.join();
     SendKey(VK_CONTROL, true);
     Pump(200);
     record = Record(window);
@@ -401,8 +418,9 @@ TEST_F(ImageWindowTest, LargePictureDecodesWhileTheUiRuns)
     DWORD took = GetTickCount() - start;
     KillTimer(nullptr, timer);
     ASSERT_TRUE(window);
-    if (took > 100)
+    if (took > 100) {
         EXPECT_GT(ticks, 0) << took << " ms";
+    }
     EXPECT_EQ(Record(window)->zoom, 30);
 }
 
