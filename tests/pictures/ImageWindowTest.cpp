@@ -81,6 +81,12 @@ void PointAt(HWND window, int x, int y)
     Pump(50);
 }
 
+int ticks;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    ticks++;
+}
+
 // Presses the left button and releases it later from another thread (the window's loop holds this one).
 void HoldButton(int milliseconds)
 {
@@ -410,9 +416,8 @@ TEST_F(ImageWindowTest, LargePictureDecodesWhileTheUiRuns)
     std::string path = WritePicture(folder, "big.png", 3000, 2000, IMAGE_FORMAT_PNG);
     ASSERT_FALSE(path.empty());
     // A timer of this thread keeps firing while the picture decodes
-    static int ticks;
     ticks = 0;
-    UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { ticks++; });
+    UINT_PTR timer = SetTimer(nullptr, 0, 10, CountTick);
     DWORD start = GetTickCount();
     HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
     DWORD took = GetTickCount() - start;
