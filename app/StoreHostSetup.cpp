@@ -4,6 +4,8 @@
 #include "Bookshelf.h"
 #include "Commands.h"
 #include "AlbumView.h"
+#include "Pictures.h"
+#include "ImageWindow.h"
 
 void InstallAlbumStoreHost(void)
 {
@@ -12,6 +14,10 @@ void InstallAlbumStoreHost(void)
     host.OpenAlbumWindow = OpenAlbumWindow;
     host.RelayAlbumPages = RelayAlbumPages;
     host.LayoutCurrentSpread = LayoutCurrentSpread;
+    host.CloseImageWindowsOfAlbums = CloseImageWindowsOfAlbums;
+    host.RenumberAlbumImageWindows = RenumberAlbumImageWindows;
+    host.CloseImageWindowsOfPicture = CloseImageWindowsOfPicture;
+    host.DestroyImageWindowsOfAlbum = DestroyImageWindowsOfAlbum;
     host.ClearAlbumContents = ClearAlbumContents;
     host.GetShelfAlbumFolder = GetActiveShelfAlbumFolder;
     host.OnAlbumCountChanged = OnShelfAlbumCountChanged;

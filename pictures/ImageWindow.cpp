@@ -1,0 +1,259 @@
+// The image window: class, opening a file, creation, destruction and the message table.
+#include "ImageWindow.h"
+#include "ImageWindowLoad.h"
+#include "ImageZoom.h"
+#include "PicturesStringIds.h"
+#include "ModalState.h"
+#include "MessageBoxes.h"
+#include "TextDialogs.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "WindowMessageTable.h"
+#include "Common.h"
+#include <string.h>
+
+// What OpenPictureFileWindow hands to WM_CREATE.
+struct PendingImageWindowOpenRecord {
+    char path[MAX_PATH];
+    int albumSlot;
+    int itemIndex;
+    void* picture;
+    int isAnimation;
+};
+static PendingImageWindowOpenRecord PendingImageWindowOpen;
+static int DestroyRunning;
+static int OpenRunning;
+
+extern const WindowMessageTable ImageWindowMessages;
+
+static LRESULT CALLBACK ImageWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return DispatchMainWindowMessage(&ImageWindowMessages, hwnd, msg, wp, lp);
+}
+
+int RegisterImageWindowClass(void)
+{
+    WNDCLASSA existing;
+    if (GetClassInfoA(ProgramState.Instance, ProgramState.ClassNames[CLASS_IMAGE], &existing))
+        return 1;
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = ImageWindowProc;
+    wc.hInstance = ProgramState.Instance;
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.hIcon = LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION);
+    wc.lpszClassName = ProgramState.ClassNames[CLASS_IMAGE];
+    return RegisterClassA(&wc) != 0;
+}
+
+static void WorkAreaOf(RECT* work)
+{
+    *work = ProgramState.WorkArea;
+    if (work->right <= work->left || work->bottom <= work->top)
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, work, 0);
+}
+
+static void SetImageWindowIcon(HWND window, const void* picture, int isAnimation)
+{
+    void* frame = nullptr;
+    if (isAnimation)
+        GetDibFromAnimation((void*)picture, &frame, nullptr, nullptr, 1, 0, 0xFFFFFF, nullptr);
+    HICON icon = CreateIconFromDib(isAnimation ? frame : picture);
+    FreePtr(&frame);
+    if (icon)
+        PostMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)icon);
+}
+
+static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
+{
+    const CREATESTRUCTA* create = (const CREATESTRUCTA*)lp;
+    ImageWindowRecord record = {};
+    record.hwnd = hwnd;
+    lstrcpynA(record.path, PendingImageWindowOpen.path, MAX_PATH);
+    PendingImageWindowOpen.path[0] = 0;
+    record.picture = PendingImageWindowOpen.picture;
+    PendingImageWindowOpen.picture = nullptr;
+    record.isAnimation = PendingImageWindowOpen.isAnimation;
+    if (!record.picture)
+        return -1;
+    record.pageCount = record.isAnimation ? 1 : GetTotalPageNum(record.path);
+    if (record.pageCount < 1)
+        record.pageCount = 1;
+    SetImageWindowIcon(hwnd, record.picture, record.isAnimation);
+    record.zoom = 100;
+    record.frameless = (create->style & WS_POPUP) != 0;
+    record.formatCode = IsImage(record.path);
+    record.albumSlot = PendingImageWindowOpen.albumSlot;
+    record.itemIndex = PendingImageWindowOpen.itemIndex;
+    record.clickDirection = 1;
+    if (!AppendImageWindowRecord(&record)) {
+        FreePtr(&record.picture);
+        ShowError(nullptr, IDS_NO_MEMORY_PICTURES);
+        return -1;
+    }
+    ImageWindowRecord* r;
+    FindImageWindowRecord(hwnd, &r);
+    SIZE shown;
+    GetShownPictureSize(r, &shown);
+    RECT work;
+    WorkAreaOf(&work);
+    int extraX = r->frameless ? 0 : 2 * GetSystemMetrics(SM_CXFRAME);
+    int extraY = r->frameless ? 0 : 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    r->zoom =
+        ChooseStartZoom(shown.cx, shown.cy, extraX, extraY, work.right - work.left, work.bottom - work.top);
+    SIZE zoomed;
+    GetZoomedPictureSize(r, &zoomed);
+    FitImageWindowToPicture(r, &zoomed, ProgramOptions.CntrScrn);
+    if (r->isAnimation)
+        ResetJpegAnimationCount(r->picture, 1);
+    return 0;
+}
+
+static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    if (DestroyRunning)
+        return 0;
+    DestroyRunning = 1;
+    ImageWindowRecord* record;
+    if (FindImageWindowRecord(hwnd, &record)) {
+        KillTimer(hwnd, TIMER_FILEWATCH);
+        KillTimer(hwnd, TIMER_QUALITY);
+        FreePtr(&record->picture);
+        FreePtr(&record->scopeThumbnail);
+        FreePtr(&record->previousPicture);
+        FreePtr(&record->displayDib);
+        HICON icon = (HICON)SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0);
+        RemoveImageWindowRecord(hwnd);
+        if (icon)
+            DestroyIcon(icon);
+    }
+    DestroyRunning = 0;
+    return 0;
+}
+
+static LRESULT OnImageWindowSetFocus(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    InvalidateRect(hwnd, nullptr, FALSE);
+    return 0;
+}
+
+static LRESULT OnImageWindowKillFocus(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+
+static LRESULT OnImageWindowPosChanging(HWND hwnd, UINT, WPARAM, LPARAM lp)
+{
+    // A disabled window (modal state) keeps its place in the Z order
+    if (!IsWindowEnabled(hwnd))
+        ((WINDOWPOS*)lp)->flags |= SWP_NOZORDER;
+    return 0;
+}
+
+static LRESULT OnImageWindowGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lp)
+{
+    MINMAXINFO* info = (MINMAXINFO*)lp;
+    info->ptMinTrackSize.x = 128;
+    info->ptMinTrackSize.y = 128;
+    return 0;
+}
+
+static LRESULT OnImageWindowPaint(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    ImageWindowRecord* record;
+    if (!GetUpdateRect(hwnd, nullptr, FALSE))
+        return 0;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (FindImageWindowRecord(hwnd, &record))
+        DrawImageWindow(dc, record, 1);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+static LRESULT OnImageWindowTimer(HWND hwnd, UINT, WPARAM wp, LPARAM)
+{
+    ImageWindowRecord* record;
+    if (!FindImageWindowRecord(hwnd, &record))
+        return 0;
+    if (wp == TIMER_QUALITY) {
+        KillQualityTimer(record);
+        FreePtr(&record->displayDib);
+        RedrawImageWindow(record, 1);
+    } else if (wp == TIMER_FILEWATCH) {
+        KillTimer(hwnd, TIMER_FILEWATCH);
+        record->fileWatchTimer = 0;
+        Sleep(10);
+        if (GetFileAttributesA(record->path) == INVALID_FILE_ATTRIBUTES)
+            PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    }
+    return 0;
+}
+
+HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int itemIndex)
+{
+    return CreateImageWindow(owner, path, albumSlot, itemIndex, 0);
+}
+
+HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemIndex, int frameless)
+{
+    HWND shown = FindImageWindowOfFile(path);
+    if (shown) {
+        if (IsIconic(shown))
+            ShowWindow(shown, SW_RESTORE);
+        BringWindowToTop(shown);
+        SetForegroundWindow(shown);
+        return shown;
+    }
+    // A second open while a large picture decodes waits for the first
+    if (OpenRunning || !RegisterImageWindowClass())
+        return nullptr;
+    OpenRunning = 1;
+    HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
+    int isAnimation = 0;
+    void* picture = LoadImageWindowPicture(path, &isAnimation);
+    SetCursor(cursor);
+    if (!picture) {
+        OpenRunning = 0;
+        ShowError(owner, IDS_CANNOT_SHOW_PICTURE);
+        return nullptr;
+    }
+    lstrcpynA(PendingImageWindowOpen.path, path, MAX_PATH);
+    PendingImageWindowOpen.albumSlot = albumSlot;
+    PendingImageWindowOpen.itemIndex = itemIndex;
+    PendingImageWindowOpen.picture = picture;
+    PendingImageWindowOpen.isAnimation = isAnimation;
+    DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
+    HWND window =
+        CreateWindowExA(0, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramState.Instance, nullptr);
+    // A creation that failed before taking the picture leaves it here
+    FreePtr(&PendingImageWindowOpen.picture);
+    PendingImageWindowOpen.path[0] = 0;
+    OpenRunning = 0;
+    if (!window)
+        return nullptr;
+    ShowWindow(window, SW_SHOW);
+    BringWindowToTop(window);
+    UpdateWindow(window);
+    return window;
+}
+
+static const WindowMessageEntry ImageWindowEntries[] = {
+    { WM_CREATE, OnImageWindowCreate },
+    { WM_SETFOCUS, OnImageWindowSetFocus },
+    { WM_KILLFOCUS, OnImageWindowKillFocus },
+    { WM_WINDOWPOSCHANGING, OnImageWindowPosChanging },
+    { WM_SIZE, OnImageWindowSize },
+    { WM_GETMINMAXINFO, OnImageWindowGetMinMaxInfo },
+    { WM_PAINT, OnImageWindowPaint },
+    { WM_LBUTTONDOWN, OnImageWindowLButtonDown },
+    { WM_RBUTTONDOWN, OnImageWindowRButtonDown },
+    { WM_MOUSEMOVE, OnImageWindowMouseMove },
+    { WM_MOUSEWHEEL, OnImageWindowMouseWheel },
+    { WM_TIMER, OnImageWindowTimer },
+    { WM_HSCROLL, OnImageWindowScroll },
+    { WM_VSCROLL, OnImageWindowScroll },
+    { WM_DESTROY, OnImageWindowDestroy },
+};
+WINDOW_MESSAGE_TABLE(ImageWindowMessages, ImageWindowEntries);

@@ -1,0 +1,88 @@
+// The image window: one top-level window per open picture file, listed in ImageWindowTable.
+#pragma once
+#include <windows.h>
+
+// One open image window (kept in memory only, never stored).
+struct ImageWindowRecord {
+    HWND hwnd;
+    int scrollX, scrollRangeX, scrollY, scrollRangeY;
+    POINT menuPoint;
+    char path[MAX_PATH];
+    void* picture;         // DIB or animation block; owned
+    void* scopeThumbnail;  // owned
+    void* previousPicture; // non-null: changed since loaded; owned
+    void* displayDib;      // the visible part at the zoom, rebuilt on every paint; owned
+    int zoom;
+    int isAnimation;
+    int pageCount, currentPage;
+    int animationPreview;
+    int frameless;
+    int formatCode;
+    int albumSlot; // -1 outside albums
+    int scopeClosedByUser;
+    UINT_PTR fileWatchTimer, qualityTimer;
+    int dragOutRunning;
+    int itemIndex;
+    int fastRedraw;
+    int zoomRunning;
+    int clickDirection; // +1 the next hold zooms in, -1 out
+};
+
+enum { TIMER_FILEWATCH = 11, TIMER_QUALITY = 21 };
+enum { QUALITY_REDRAW_DELAY = 1000 };
+// Pictures of more pixels than this are decoded on a worker while the UI keeps running.
+enum { LARGE_PICTURE_PIXELS = 4000000 };
+
+// The table, in the order the windows were opened. A record pointer is valid only until the
+// next window opens or closes: keep handles and look records up again.
+struct ImageWindowTableRecord {
+    ImageWindowRecord* records;
+    int count;
+};
+extern ImageWindowTableRecord ImageWindowTable;
+
+int FindImageWindowRecord(HWND window, ImageWindowRecord** record);
+int ImageWindowIndex(const ImageWindowRecord* record);
+int AppendImageWindowRecord(const ImageWindowRecord* record); // 1 ok, 0 no memory
+void RemoveImageWindowRecord(HWND window);
+// The image window showing this file (long paths compared without case), or null.
+HWND FindImageWindowOfFile(const char* path);
+// The path of a file as one spelling: full, long form, for comparing without case.
+void NormalisePicturePath(const char* path, char* out, int size);
+
+int RegisterImageWindowClass(void);
+// Opens a picture file in an image window, or brings forward the window that shows it.
+// albumSlot -1 for a file outside albums. Returns the window or null (the user was told).
+HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int itemIndex);
+// The same with the window style chosen: frameless 1 gives a bare WS_POPUP window.
+HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemIndex, int frameless);
+void CloseAllImageWindows(void);
+
+// Painting and title
+int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle);
+void RedrawImageWindow(ImageWindowRecord* record, int withTitle);
+void BuildDisplayDib(ImageWindowRecord* record);
+void FormatZoomText(const ImageWindowRecord* record, char* out, int size);
+void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size);
+
+// Zoom, scrolling and size
+int ZoomViewLength(const ImageWindowRecord* record, int length);
+int UnzoomViewLength(const ImageWindowRecord* record, int length);
+void GetShownPictureSize(const ImageWindowRecord* record, SIZE* size);
+void GetZoomedPictureSize(const ImageWindowRecord* record, SIZE* size);
+void GetFramedSize(const ImageWindowRecord* record, const SIZE* zoomed, SIZE* size);
+void GetFitZoom(const ImageWindowRecord* record, int* zoom);
+int GetWindowFitZoom(const ImageWindowRecord* record);
+int ZoomImageWindow(ImageWindowRecord* record, POINT point, int kind, int amount, int moveCursor);
+void FitImageWindowToPicture(ImageWindowRecord* record, const SIZE* zoomed, int centre);
+void UpdateImageWindowScrollBars(ImageWindowRecord* record);
+void StartQualityTimer(ImageWindowRecord* record);
+void KillQualityTimer(ImageWindowRecord* record);
+
+// Message handlers of the zoom and mouse file
+LRESULT OnImageWindowSize(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnImageWindowScroll(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnImageWindowLButtonDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnImageWindowRButtonDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnImageWindowMouseMove(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnImageWindowMouseWheel(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

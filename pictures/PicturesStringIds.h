@@ -1,0 +1,8 @@
+// String ids of the picture windows.
+#pragma once
+#define IDS_NO_MEMORY_PICTURES  1602
+#define IDS_CANNOT_SHOW_PICTURE 1626
+#define IDS_ZOOM_PERCENT        2533
+#define IDS_ZOOM_TIMES          2534
+#define IDS_ANIMATION_MODE      1009
+#define IDS_COMPOSE_MODE        1010
