@@ -56,11 +56,11 @@ int InstallLayoutFile(const char* path)
     return CopyFileA(path, target, FALSE) ? 1 : 0;
 }
 
-static int CopyBuiltinFrames(FrameSpec** specsOut, uint32_t** flagsOut)
+static int CopyBuiltinFrames(FrameSpec** layoutsOut, uint32_t** flagsOut)
 {
     FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
-    if (specsOut) {
+    if (layoutsOut) {
         frameSpecs = (FrameSpec*)AllocPtr(sizeof(FrameSpec) * BUILTIN_FRAME_COUNT);
         if (!frameSpecs)
             return 0;
@@ -73,8 +73,8 @@ static int CopyBuiltinFrames(FrameSpec** specsOut, uint32_t** flagsOut)
             return 0;
         }
     }
-    if (specsOut)
-        *specsOut = frameSpecs;
+    if (layoutsOut)
+        *layoutsOut = frameSpecs;
     if (flagsOut)
         *flagsOut = flags;
     return BUILTIN_FRAME_COUNT;
@@ -106,17 +106,17 @@ static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImag
     return 0;
 }
 
-int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** specsOut, uint32_t** flagsOut)
+int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** layoutsOut, uint32_t** flagsOut)
 {
-    if (specsOut)
-        *specsOut = nullptr;
+    if (layoutsOut)
+        *layoutsOut = nullptr;
     if (flagsOut)
         *flagsOut = nullptr;
     MappedFile view;
     PageLayoutImage image;
     int state = OpenAlbumPageCfg(album, &view, &image, 0);
     if (state == 0)
-        return CopyBuiltinFrames(specsOut, flagsOut);
+        return CopyBuiltinFrames(layoutsOut, flagsOut);
     if (state < 0)
         return 0;
     int n = image.frameCount;
@@ -126,11 +126,11 @@ int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** specsOut, uint32_t** fl
     }
     FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
-    if (specsOut)
+    if (layoutsOut)
         frameSpecs = (FrameSpec*)AllocPtr(sizeof(FrameSpec) * (size_t)n);
     if (flagsOut)
         flags = (uint32_t*)AllocPtr(sizeof(uint32_t) * (size_t)n);
-    if ((specsOut && !frameSpecs) || (flagsOut && !flags)) {
+    if ((layoutsOut && !frameSpecs) || (flagsOut && !flags)) {
         FreePtr(&frameSpecs);
         FreePtr(&flags);
         CloseMappedFile(&view);
@@ -145,8 +145,8 @@ int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** specsOut, uint32_t** fl
             GetDefFrameFlags(&record, &flags[i]);
     }
     CloseMappedFile(&view);
-    if (specsOut)
-        *specsOut = frameSpecs;
+    if (layoutsOut)
+        *layoutsOut = frameSpecs;
     if (flagsOut)
         *flagsOut = flags;
     return n;

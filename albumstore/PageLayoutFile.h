@@ -10,7 +10,7 @@ int IsPageLayoutFile(const char* path);
 int InstallLayoutFile(const char* path);
 // Frames of the album's layout; on request new blocks of count frameSpecs and count default flag words.
 // No PageCfg (or one set aside as damaged): the four built-in frames. 0 when it cannot be read.
-int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** specsOut, uint32_t** flagsOut);
+int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** layoutsOut, uint32_t** flagsOut);
 int ReadPageLayoutRecords(AlbumRecord* album, Srect** frameRectsOut, Srect** textRectsOut, int* countOut);
 void* ReadLayoutPreview(const char* path);
 int16_t GetPageLayoutSum(AlbumRecord* album);

@@ -44,12 +44,12 @@ static void SortItemsByPage(AlbumRecord* album)
 }
 
 // Items from..count-1 take the layout's frames in turn, a new spread after every n frames.
-static void LayOutItems(AlbumRecord* album, int from, int page, const FrameSpec* specs, const uint32_t* flags,
-                        int n)
+static void LayOutItems(AlbumRecord* album, int from, int page, const FrameSpec* layouts,
+                        const uint32_t* flags, int n)
 {
     for (int i = from, j = 0; i < album->frameCount; i++) {
         AlbumItemRecord& item = album->items[i];
-        item.frameSpec = specs[j];
+        item.frameSpec = layouts[j];
         item.frameSpec.page = (uint16_t)page;
         PutDefFrameFlags(&item, flags[j]);
         if (++j == n) {
@@ -80,10 +80,10 @@ void RelayAlbumPages(AlbumRecord* album)
     EnsureAlbumCovers(album);
     HostSuspendAlbumAnimation();
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    FrameSpec* specs = nullptr;
+    FrameSpec* layouts = nullptr;
     uint32_t* flags = nullptr;
-    int n = ReadPageLayoutFrames(album, &specs, &flags);
-    if (n > 0 && specs && flags) {
+    int n = ReadPageLayoutFrames(album, &layouts, &flags);
+    if (n > 0 && layouts && flags) {
         int invalid = 0;
         for (int i = 0; i < album->frameCount; i++)
             if (IsFrameInvalid(album->items[i])) {
@@ -91,16 +91,16 @@ void RelayAlbumPages(AlbumRecord* album)
                 invalid++;
             }
         if (invalid == album->frameCount) {
-            LayOutItems(album, 0, 0, specs, flags, n);
+            LayOutItems(album, 0, 0, layouts, flags, n);
         } else {
             SortItemsByPage(album);
             int placed = album->frameCount - invalid;
             if (invalid)
-                LayOutItems(album, placed, album->items[placed - 1].frameSpec.page + 2, specs, flags, n);
+                LayOutItems(album, placed, album->items[placed - 1].frameSpec.page + 2, layouts, flags, n);
         }
         CloseSpreadGaps(album);
     }
-    FreePtr(&specs);
+    FreePtr(&layouts);
     FreePtr(&flags);
     SetCursor(old);
     HostResumeAlbumAnimation();

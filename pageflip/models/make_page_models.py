@@ -267,16 +267,16 @@ def model(page, style, backward, damage=None):
 
 
 def main():
-    spec = json.load(open(sys.argv[1]))
+    desc = json.load(open(sys.argv[1]))
     out = sys.argv[2]
     os.makedirs(out, exist_ok=True)
-    page = spec['page']
-    for style in spec['styles']:
+    page = desc['page']
+    for style in desc['styles']:
         for backward, key in ((False, 'forward'), (True, 'backward')):
             with open(os.path.join(out, 'page%d.x' % style[key]), 'wb') as f:
                 f.write(model(page, style, backward))
     if '--fixtures' in sys.argv:
-        style = spec['styles'][0]
+        style = desc['styles'][0]
         good = model(page, style, False)
         fixtures = {
             'hidden-target': model(page, style, False, {'hidden': 'Hidden', 'target': 'Hidden'}),

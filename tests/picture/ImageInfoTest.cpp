@@ -67,7 +67,7 @@ TEST(ImageTime, WithoutExifTheFileTimeIsTaken)
 
 TEST(ImageTime, TiffDateTimeTag)
 {
-    TiffPageSpec page = { 2, 2, std::vector<uint8_t>(12, 100) };
+    TiffPage page = { 2, 2, std::vector<uint8_t>(12, 100) };
     std::string path = PathOf("dated.tif");
     ASSERT_TRUE(WriteBytes(path, BuildTiff({ page }, "2008:02:29 07:08:09")));
     EXPECT_EQ(std::string("20080229070809"), std::string(ImageTimeStr(path.c_str()), 14));

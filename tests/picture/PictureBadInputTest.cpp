@@ -103,7 +103,7 @@ std::vector<BadCase> BadCases()
     std::string zaj = sources[7].bytes;
     PutLE32(zaj, 8, 100000), PutLE32(zaj, 12, 100000);
     cases.push_back({ "zaj 100000 x 100000", zaj });
-    TiffPageSpec page = { 2, 2, std::vector<uint8_t>(12, 9) };
+    TiffPage page = { 2, 2, std::vector<uint8_t>(12, 9) };
     std::string tif = BuildTiff({ page }, "");
     size_t ifd = (uint8_t)tif[4] | ((uint8_t)tif[5] << 8);
     PutLE32(tif, ifd + 2 + 8, 100000), PutLE32(tif, ifd + 2 + 12 + 8, 100000);

@@ -238,7 +238,7 @@ TEST(PictureBmp, ReadsEveryDepthAndEncoding)
 
 TEST(PictureTiff, PagesOfAMultiPageFile)
 {
-    TiffPageSpec red = { 3, 2, std::vector<uint8_t>(18, 0) }, blue = red;
+    TiffPage red = { 3, 2, std::vector<uint8_t>(18, 0) }, blue = red;
     for (int i = 0; i < 6; i++)
         red.rgb[3 * i] = 255, blue.rgb[3 * i + 2] = 255;
     std::string path = PathOf("pages.tif");

@@ -105,7 +105,7 @@ std::vector<Seed> Seeds()
     uint8_t zajSettings[316] = { 2, 0, 0, 0, 5 };
     std::string zaj = PathOf("seed.zaj");
     EXPECT_TRUE(SaveAnimationFile(block.p, zaj.c_str(), zajSettings));
-    TiffPageSpec a = { 4, 3, std::vector<uint8_t>(36, 50) }, b = { 2, 2, std::vector<uint8_t>(12, 200) };
+    TiffPage a = { 4, 3, std::vector<uint8_t>(36, 50) }, b = { 2, 2, std::vector<uint8_t>(12, 200) };
     std::string j2k = FileOf(164, 0, CLR_INVALID);
     return {
         { "jpeg", FileOf(10, 0, CLR_INVALID) },

@@ -78,7 +78,7 @@ std::vector<LengthCase> LengthCases()
     cases.push_back(
         { "png tEXt of 2 GB after the image", WithPngChunk(png, iend, "tEXt", 0x7FFFFF00u), false });
 
-    TiffPageSpec page = { 4, 3, std::vector<uint8_t>(36, 90) };
+    TiffPage page = { 4, 3, std::vector<uint8_t>(36, 90) };
     const std::string tif = BuildTiff({ page }, "2021:02:03 04:05:06");
     struct {
         const char* name;

@@ -195,13 +195,13 @@ std::string BuildGif(int w, int h, const std::vector<uint8_t>& palette,
     return s;
 }
 
-std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string& dateTime)
+std::string BuildTiff(const std::vector<TiffPage>& pages, const std::string& dateTime)
 {
     std::string s = "II*";
     s += '\0';
     Put32(s, 0); // first IFD, patched below
     size_t link = 4;
-    for (const TiffPageSpec& p : pages) {
+    for (const TiffPage& p : pages) {
         size_t strip = s.size();
         s.append((const char*)p.rgb.data(), p.rgb.size());
         if (s.size() & 1)
@@ -274,7 +274,7 @@ std::string PngChunk(const std::string& type, const std::string& body)
 }
 
 // Rows of one (sub)image with filter byte 0, samples packed most significant bits first.
-static void PutPngRows(const PngSpec& p, int x0, int y0, int dx, int dy, std::string& raw)
+static void PutPngRows(const PngPicture& p, int x0, int y0, int dx, int dy, std::string& raw)
 {
     const int channels = PngChannels(p.colourType);
     for (int y = y0; y < p.height; y += dy) {
@@ -300,7 +300,7 @@ static void PutPngRows(const PngSpec& p, int x0, int y0, int dx, int dy, std::st
     }
 }
 
-std::string BuildPng(const PngSpec& p)
+std::string BuildPng(const PngPicture& p)
 {
     std::string ihdr;
     PutBE32(ihdr, (uint32_t)p.width), PutBE32(ihdr, (uint32_t)p.height);

@@ -42,25 +42,25 @@ std::string BuildGif(int width, int height, const std::vector<uint8_t>& palette,
 // Uncompressed RGB TIFF, one page per entry (R,G,B rows, top row first); dateTime (or empty) as tag 306.
 // With an extra sample (1 associated, 2 unassociated alpha) the rows are R,G,B,A; with one
 // channel, grey (black is zero).
-struct TiffPageSpec {
+struct TiffPage {
     int width, height;
     std::vector<uint8_t> rgb;
     int extraSample = 0;
     int channels = 3;
 };
-std::string BuildTiff(const std::vector<TiffPageSpec>& pages, const std::string& dateTime);
+std::string BuildTiff(const std::vector<TiffPage>& pages, const std::string& dateTime);
 
 // A PNG file written without libpng: samples at the file's depth, top row first, one per channel
 // of the colour type (a palette index for type 3); plte and trns are chunk bodies or empty;
 // Adam7 when interlaced.
-struct PngSpec {
+struct PngPicture {
     int width, height;
     int colourType, depth;
     bool interlaced;
     std::vector<uint16_t> samples;
     std::string plte, trns;
 };
-std::string BuildPng(const PngSpec& spec);
+std::string BuildPng(const PngPicture& desc);
 std::string PngChunk(const std::string& type, const std::string& body); // length, type, body, CRC
 int PngChannels(int colourType);
 

@@ -51,7 +51,7 @@ uint32_t Hash(uint32_t x)
 // A file of the kind with varied samples, and what each pixel means at 8 bits.
 std::string MakePng(const PngKind& k, int w, int h, bool interlaced, std::vector<Rgba>* expected)
 {
-    PngSpec spec = { w, h, k.colourType, k.depth, interlaced, {}, "", "" };
+    PngPicture desc = { w, h, k.colourType, k.depth, interlaced, {}, "", "" };
     const int channels = PngChannels(k.colourType);
     const uint32_t top = (1u << k.depth) - 1;
     const bool hasAlpha = k.colourType == 4 || k.colourType == 6;
@@ -61,19 +61,19 @@ std::string MakePng(const PngKind& k, int w, int h, bool interlaced, std::vector
         for (int i = 0; i < n; i++) {
             uint32_t c = Hash(1000 + i);
             palette.push_back({ (int)(c & 255), (int)((c >> 8) & 255), (int)((c >> 16) & 255), 255 });
-            spec.plte += (char)palette[i].r, spec.plte += (char)palette[i].g, spec.plte += (char)palette[i].b;
+            desc.plte += (char)palette[i].r, desc.plte += (char)palette[i].g, desc.plte += (char)palette[i].b;
         }
         if (k.trns) // one entry short: the last keeps full opacity
             for (int i = 0; i + 1 < n; i++) {
                 palette[i].a = i == 0 ? 0 : i == 1 ? 128 : i == 2 ? 255 : (int)(Hash(2000 + i) & 255);
-                spec.trns += (char)palette[i].a;
+                desc.trns += (char)palette[i].a;
             }
     }
     std::vector<uint16_t> key(3, 0);
     if (k.trns && k.colourType != 3) {
         for (int c = 0; c < (k.colourType == 0 ? 1 : 3); c++) {
             key[c] = (uint16_t)(Hash(3000 + c) & top);
-            spec.trns += (char)(key[c] >> 8), spec.trns += (char)key[c];
+            desc.trns += (char)(key[c] >> 8), desc.trns += (char)key[c];
         }
     }
     expected->clear();
@@ -95,7 +95,7 @@ std::string MakePng(const PngKind& k, int w, int h, bool interlaced, std::vector
                     : kind == 1 ? (uint16_t)top
                                 : (uint16_t)(top / 16 + Hash(i + 77) % (top * 7 / 8));
             }
-            spec.samples.insert(spec.samples.end(), s, s + channels);
+            desc.samples.insert(desc.samples.end(), s, s + channels);
             Rgba e;
             if (k.colourType == 3) {
                 e = palette[s[0]];
@@ -109,7 +109,7 @@ std::string MakePng(const PngKind& k, int w, int h, bool interlaced, std::vector
             }
             expected->push_back(e);
         }
-    return BuildPng(spec);
+    return BuildPng(desc);
 }
 
 class PngColourTypes : public ::testing::TestWithParam<PngKind> {};

@@ -22,7 +22,7 @@ TEST(TiffAlpha, PartlyTransparentComposedOverWhite)
         for (int extra : { 1, 2 }) {
             std::string name =
                 std::string(channels == 3 ? "rgb " : "grey ") + (extra == 1 ? "associated" : "unassociated");
-            TiffPageSpec page = { w, h, {}, extra, channels };
+            TiffPage page = { w, h, {}, extra, channels };
             std::vector<int> expected; // R,G,B over white
             for (int i = 0; i < w * h; i++) {
                 int a = alphas[i % 7];

@@ -4,7 +4,7 @@
 #include "TransitionBlocks.h"
 #include "TransitionDib.h"
 
-static const RadioGroupSpec kToneRadio = { 0, { 1005, 1006 }, 2, 2, kCheckLast, kNoneZero };
+static const RadioGroupLayout kToneRadio = { 0, { 1005, 1006 }, 2, 2, kCheckLast, kNoneZero };
 const TransitionInfo kTransitionInfo = { "\x42\x26\x57", // B&W
                                          10,
                                          false,

@@ -3,7 +3,7 @@
 #include "TransitionBlocks.h"
 #include "TransitionOrders.h"
 
-static const RadioGroupSpec kDirectionRadio = { 1, { 1003, 1004 }, 2, 1, kCheckLast, kNoneLast };
+static const RadioGroupLayout kDirectionRadio = { 1, { 1003, 1004 }, 2, 1, kCheckLast, kNoneLast };
 const TransitionInfo kTransitionInfo = { "\x82\xb7\x82\xbe\x82\xea", // すだれ
                                          20,
                                          true,

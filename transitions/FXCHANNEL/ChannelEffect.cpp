@@ -2,7 +2,7 @@
 #include "TransitionPlugin.h"
 #include "TransitionBlocks.h"
 
-static const RadioGroupSpec kChannelRadio = { 0, { 1005, 1006, 1007 }, 3, 2, kCheckLast, kNoneLast };
+static const RadioGroupLayout kChannelRadio = { 0, { 1005, 1006, 1007 }, 3, 2, kCheckLast, kNoneLast };
 const TransitionInfo kTransitionInfo = { "\x52\x47\x42", // RGB
                                          1,
                                          true,

@@ -1,7 +1,7 @@
 // FXLINES: ever finer bands, each one line of the new picture stretched over the band.
 #include "TransitionPlugin.h"
 
-static const RadioGroupSpec kDirectionRadio = { 0, { 1004, 1003 }, 2, 1, kCheckLast, kNoneLast };
+static const RadioGroupLayout kDirectionRadio = { 0, { 1004, 1003 }, 2, 1, kCheckLast, kNoneLast };
 const TransitionInfo kTransitionInfo = { "\x8f\x99\x81\x58\x82\xc9", // 徐々に
                                          1,
                                          true,

@@ -3,7 +3,7 @@
 #include "TransitionBlocks.h"
 #include "TransitionOrders.h"
 
-static const RadioGroupSpec* const kNoRadio = nullptr;
+static const RadioGroupLayout* const kNoRadio = nullptr;
 const TransitionInfo kTransitionInfo = { "\x83\x89\x83\x93\x83\x5f\x83\x80", // ランダム
                                          1,
                                          true,

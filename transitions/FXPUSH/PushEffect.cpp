@@ -2,7 +2,7 @@
 #include "TransitionPlugin.h"
 #include "TransitionDib.h"
 
-static const RadioGroupSpec kSideRadio = { 0, { 1005, 1006, 1007, 1008 }, 4, 4, kCheckExact, kNoneOld };
+static const RadioGroupLayout kSideRadio = { 0, { 1005, 1006, 1007, 1008 }, 4, 4, kCheckExact, kNoneOld };
 const TransitionInfo kTransitionInfo = { "\x83\x56\x83\x93\x83\x76\x83\x8b", // シンプル
                                          10,
                                          false,

@@ -3,7 +3,7 @@
 #include "TransitionBlocks.h"
 #include <stdlib.h>
 
-static const RadioGroupSpec kDirectionRadio = { 0, { 1003, 1004 }, 2, 1, kCheckLast, kNoneLast };
+static const RadioGroupLayout kDirectionRadio = { 0, { 1003, 1004 }, 2, 1, kCheckLast, kNoneLast };
 const TransitionInfo kTransitionInfo = { "\x97\x6e\x82\xaf\x82\xe9", // 溶ける
                                          30,
                                          true,

@@ -3,7 +3,7 @@
 #include "TransitionBlocks.h"
 #include "TransitionOrders.h"
 
-static const RadioGroupSpec kPatternRadio = {
+static const RadioGroupLayout kPatternRadio = {
     2, { 1005, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 1014 }, 10, 9, kCheckLast, kNoneLast
 };
 const TransitionInfo kTransitionInfo = { "\x83\x54\x83\x43\x83\x50", // サイケ

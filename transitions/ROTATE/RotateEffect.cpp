@@ -4,9 +4,9 @@
 #include "TransitionBlocks.h"
 #include "TransitionDib.h"
 
-static const RadioGroupSpec kPatternRadio = { 3,           { 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017 },
-                                              8,           8,
-                                              kCheckExact, kNoneCount };
+static const RadioGroupLayout kPatternRadio = {
+    3, { 1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017 }, 8, 8, kCheckExact, kNoneCount
+};
 const TransitionInfo kTransitionInfo = { "\x89\xf1\x93\x5d", // 回転
                                          15,
                                          false,

@@ -6,7 +6,7 @@
 #include <stdio.h>
 
 static HINSTANCE g_module;
-static const ParamsDialogSpec* g_spec;
+static const ParamsDialogLayout* g_layout;
 static TransitionParams* g_params;
 static int g_waitPos, g_dropPos, g_screenW, g_screenH;
 
@@ -22,7 +22,7 @@ static void SetFormattedText(HWND dialog, int id, int formatId, int a, int b = 0
 static void ShowWait(HWND dialog)
 {
     SendDlgItemMessageA(dialog, IDC_WAIT_SLIDER, SBM_SETPOS, (WPARAM)g_waitPos, TRUE);
-    SetFormattedText(dialog, g_spec->waitBox, IDS_WAIT_FORMAT, g_waitPos);
+    SetFormattedText(dialog, g_layout->waitBox, IDS_WAIT_FORMAT, g_waitPos);
 }
 
 static void ShowDrop(HWND dialog)
@@ -31,7 +31,7 @@ static void ShowDrop(HWND dialog)
     SetFormattedText(dialog, IDC_ITEM_1006, IDS_DROP_FORMAT, g_dropPos + 10);
 }
 
-static void InitRadio(HWND dialog, const RadioGroupSpec& radio)
+static void InitRadio(HWND dialog, const RadioGroupLayout& radio)
 {
     int value = g_params->Effect[radio.effectIndex];
     if (radio.init == kCheckLast && (value < 0 || value > radio.count - 2))
@@ -40,7 +40,7 @@ static void InitRadio(HWND dialog, const RadioGroupSpec& radio)
         CheckDlgButton(dialog, radio.ids[value], BST_CHECKED);
 }
 
-static int ReadRadio(HWND dialog, const RadioGroupSpec& radio)
+static int ReadRadio(HWND dialog, const RadioGroupLayout& radio)
 {
     for (int i = 0; i < radio.decisive; i++)
         if (IsDlgButtonChecked(dialog, radio.ids[i]) == BST_CHECKED)
@@ -60,17 +60,17 @@ static INT_PTR OnParamsInit(HWND dialog, LPARAM lParam)
     g_waitPos = wait < 0 ? 0 : wait > 100 ? 100 : wait;
     SendDlgItemMessageA(dialog, IDC_WAIT_SLIDER, SBM_SETRANGE, 0, 100);
     ShowWait(dialog);
-    if (g_spec->edits == kSideEdit)
+    if (g_layout->edits == kSideEdit)
         SetDlgItemInt(dialog, IDC_ITEM_1002, (UINT)g_params->Effect[0], FALSE);
-    if (g_spec->radio)
-        InitRadio(dialog, *g_spec->radio);
-    if (g_spec->dropSlider) {
+    if (g_layout->radio)
+        InitRadio(dialog, *g_layout->radio);
+    if (g_layout->dropSlider) {
         int drop = g_params->Effect[0] - 10;
         g_dropPos = drop < 0 ? 0 : drop > 190 ? 190 : drop;
         SendDlgItemMessageA(dialog, IDC_ITEM_1005, SBM_SETRANGE, 0, 190);
         ShowDrop(dialog);
     }
-    if (g_spec->edits == kRectEdits) {
+    if (g_layout->edits == kRectEdits) {
         g_screenW = GetSystemMetrics(SM_CXSCREEN);
         g_screenH = GetSystemMetrics(SM_CYSCREEN);
         SetFormattedText(dialog, IDC_ITEM_1001, IDS_RECT_FORMAT, g_screenW, g_screenH);
@@ -103,7 +103,7 @@ static int ScrolledPosition(WPARAM wParam, int pos, int max)
 static INT_PTR OnParamsScroll(HWND dialog, WPARAM wParam, LPARAM lParam)
 {
     HWND bar = (HWND)lParam;
-    if (g_spec->dropSlider && bar == GetDlgItem(dialog, IDC_ITEM_1005)) {
+    if (g_layout->dropSlider && bar == GetDlgItem(dialog, IDC_ITEM_1005)) {
         int pos = ScrolledPosition(wParam, g_dropPos, 190);
         if (pos != g_dropPos) {
             g_dropPos = pos;
@@ -111,7 +111,7 @@ static INT_PTR OnParamsScroll(HWND dialog, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     }
-    if (g_spec->onlyWaitScroll && bar != GetDlgItem(dialog, IDC_WAIT_SLIDER))
+    if (g_layout->onlyWaitScroll && bar != GetDlgItem(dialog, IDC_WAIT_SLIDER))
         return FALSE;
     int pos = ScrolledPosition(wParam, g_waitPos, 100);
     if (pos != g_waitPos) {
@@ -134,12 +134,12 @@ static bool CorrectEdit(HWND dialog, int id, UINT lo, UINT hi, UINT& value)
 static INT_PTR OnParamsOk(HWND dialog)
 {
     UINT first = 0, second = 0;
-    if (g_spec->edits == kSideEdit) {
-        if (CorrectEdit(dialog, IDC_ITEM_1002, (UINT)g_spec->editMin, (UINT)g_spec->editMax, first)) {
+    if (g_layout->edits == kSideEdit) {
+        if (CorrectEdit(dialog, IDC_ITEM_1002, (UINT)g_layout->editMin, (UINT)g_layout->editMax, first)) {
             SetDlgItemInt(dialog, IDC_ITEM_1002, first, TRUE);
             return TRUE;
         }
-    } else if (g_spec->edits == kRectEdits) {
+    } else if (g_layout->edits == kRectEdits) {
         bool a = CorrectEdit(dialog, IDC_ITEM_1002, 1, (UINT)g_screenW, first);
         bool b = CorrectEdit(dialog, IDC_ITEM_1003, 1, (UINT)g_screenH, second);
         if (a || b) {
@@ -149,14 +149,14 @@ static INT_PTR OnParamsOk(HWND dialog)
         }
     }
     g_params->Wait = g_waitPos + 1;
-    if (g_spec->edits != kNoEdits)
+    if (g_layout->edits != kNoEdits)
         g_params->Effect[0] = (int32_t)first;
-    if (g_spec->edits == kRectEdits)
+    if (g_layout->edits == kRectEdits)
         g_params->Effect[1] = (int32_t)second;
-    if (g_spec->dropSlider)
+    if (g_layout->dropSlider)
         g_params->Effect[0] = g_dropPos + 10;
-    if (g_spec->radio)
-        g_params->Effect[g_spec->radio->effectIndex] = ReadRadio(dialog, *g_spec->radio);
+    if (g_layout->radio)
+        g_params->Effect[g_layout->radio->effectIndex] = ReadRadio(dialog, *g_layout->radio);
     EndDialog(dialog, 1);
     return TRUE;
 }
@@ -178,12 +178,12 @@ INT_PTR CALLBACK SetParamsDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     }
 }
 
-BOOL ShowParamsDialog(HINSTANCE module, const ParamsDialogSpec* spec, TransitionParams* params)
+BOOL ShowParamsDialog(HINSTANCE module, const ParamsDialogLayout* desc, TransitionParams* params)
 {
     if (g_params) // one dialog per module at a time
         return FALSE;
     g_module = module;
-    g_spec = spec;
+    g_layout = desc;
     INT_PTR ended =
         DialogBoxParamA(module, "SETPARAMSDIALOG", GetFocus(), SetParamsDialogProc, (LPARAM)params);
     g_params = nullptr;

@@ -20,7 +20,7 @@ enum RadioNone { // what OK stores when no button (or one past `decisive`) is ch
     kNoneOld
 };
 
-struct RadioGroupSpec {
+struct RadioGroupLayout {
     int effectIndex;
     int ids[10]; // the button of value 0, 1, ...
     int count;
@@ -29,14 +29,14 @@ struct RadioGroupSpec {
     RadioNone none;
 };
 
-struct ParamsDialogSpec {
+struct ParamsDialogLayout {
     int waitBox;         // 1001 or 1004
     bool onlyWaitScroll; // only scroll messages of slider 1000 move the wait slider
     ParamsEdits edits;
     int editMin, editMax;
-    const RadioGroupSpec* radio;
+    const RadioGroupLayout* radio;
     bool dropSlider; // RAIN: slider 1005 for Effect[0] 10..200, box 1006
 };
 
 INT_PTR CALLBACK SetParamsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL ShowParamsDialog(HINSTANCE module, const ParamsDialogSpec* spec, TransitionParams* params);
+BOOL ShowParamsDialog(HINSTANCE module, const ParamsDialogLayout* desc, TransitionParams* params);

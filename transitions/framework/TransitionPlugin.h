@@ -14,7 +14,7 @@ struct TransitionInfo {
     bool wholeArea; // works on the client area with FillBackground, else on DestRect
     EffectDefault defaults[3];
     int defaultCount;
-    ParamsDialogSpec dialog;
+    ParamsDialogLayout dialog;
     int sizeWords[2] = { -1, -1 }; // Effect words the effect divides by: 0 there and it does not start
     int emptyAreaResult = 0;       // Result when the work area is empty: nothing can be drawn
 };

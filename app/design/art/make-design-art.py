@@ -61,7 +61,7 @@ def shade(c, f):
     return tuple(max(0, min(255, int(v * f))) for v in c)
 
 
-def wood(w, h, spec, vertical=False, seed=0):
+def wood(w, h, look, vertical=False, seed=0):
     """Wood with long grain streaks, knots of darker rings and fine pores."""
     random.seed(seed)
     if vertical:
@@ -79,29 +79,29 @@ def wood(w, h, spec, vertical=False, seed=0):
         per = random.uniform(w * 0.4, w * 1.6)
         ph = random.uniform(0, 6.28)
         pts = [(x, y0 + amp * math.sin(x / per * 6.28 + ph)) for x in range(0, w + 8, 8)]
-        d.line(pts, fill=int(120 * spec["grain"]), width=1)
+        d.line(pts, fill=int(120 * look["grain"]), width=1)
     rings = rings.filter(ImageFilter.GaussianBlur(0.8))
     g = ImageChops.subtract(g, rings)
     g = ImageOps.autocontrast(g, cutoff=1)
-    img = ImageOps.colorize(g, spec["dark"], spec["light"], mid=spec["base"])
+    img = ImageOps.colorize(g, look["dark"], look["light"], mid=look["base"])
     if vertical:
         img = img.transpose(Image.Transpose.ROTATE_90)
     return img
 
 
-def paper(w, h, spec, seed=0):
+def paper(w, h, look, seed=0):
     random.seed(seed)
-    base = Image.new("RGB", (w, h), tuple(spec["colour"]))
-    n = Image.effect_noise((w, h), spec["fibre"] * 3).filter(ImageFilter.GaussianBlur(0.6))
+    base = Image.new("RGB", (w, h), tuple(look["colour"]))
+    n = Image.effect_noise((w, h), look["fibre"] * 3).filter(ImageFilter.GaussianBlur(0.6))
     n = n.point(lambda v: 128 + int((v - 128) * 0.5))
     grey = Image.merge("RGB", (n, n, n))
     img = ImageChops.overlay(base, grey)
-    if spec.get("weave"):
+    if look.get("weave"):
         d = ImageDraw.Draw(img)
         for x in range(0, w, 3):
-            d.line([(x, 0), (x, h)], fill=shade(spec["colour"], 0.96))
+            d.line([(x, 0), (x, h)], fill=shade(look["colour"], 0.96))
         for y in range(0, h, 3):
-            d.line([(0, y), (w, y)], fill=shade(spec["colour"], 0.97))
+            d.line([(0, y), (w, y)], fill=shade(look["colour"], 0.97))
     return img
 
 
@@ -179,12 +179,12 @@ def supersample(w, h, draw, bg=(0, 0, 0, 0), k=4):
 def make_frame():
     f = desc["bookshelf"]["frame"]
     W, H = f["width"], f["height"]
-    spec = desc["wood"]["frame"]
+    look = desc["wood"]["frame"]
     img = Image.new("RGB", (W, H))
     col = W // 2
     # side columns, rows 0..479: posts lit from the left with a rounded edge
     for side in (0, 1):
-        post = wood(col, 480, spec, vertical=True, seed=11 + side)
+        post = wood(col, 480, look, vertical=True, seed=11 + side)
         pd = ImageDraw.Draw(post)
         for x in range(col):
             t = x / (col - 1)
@@ -197,19 +197,19 @@ def make_frame():
     # eight 20-row tiles, full width: 0 top band, 1 bottom band, 2..5 corners, 6 plate, 7 scroll track
     for k in range(8):
         y = 480 + 20 * k
-        tile = wood(W, 20, spec, seed=30 + k)
+        tile = wood(W, 20, look, seed=30 + k)
         if k in (0, 1):
             # the bands repeat along the window: grain that runs straight along them tiles without seams
             tile = tile.crop((W // 2, 0, W // 2 + 1, 20)).resize((W, 20))
         if k == 0:
             d = ImageDraw.Draw(tile)
-            d.line([(0, 0), (W, 0)], fill=shade(spec["light"], 1.1))
-            d.line([(0, 1), (W, 1)], fill=shade(spec["light"], 0.95))
+            d.line([(0, 0), (W, 0)], fill=shade(look["light"], 1.1))
+            d.line([(0, 1), (W, 1)], fill=shade(look["light"], 0.95))
             darken(tile, (0, 12, W, 20), 0.6, "up")
         elif k == 1:
             d = ImageDraw.Draw(tile)
-            d.line([(0, 0), (W, 0)], fill=shade(spec["light"], 1.15))
-            d.line([(0, 19), (W, 19)], fill=shade(spec["dark"], 0.7))
+            d.line([(0, 0), (W, 0)], fill=shade(look["light"], 1.15))
+            d.line([(0, 19), (W, 19)], fill=shade(look["dark"], 0.7))
         elif k in (2, 3, 4, 5):
             bevel(tile, (0, 0, W, 20), 2)
         elif k == 6:
@@ -224,8 +224,8 @@ def make_frame():
 def make_backdrop():
     b = desc["bookshelf"]["backdrop"]
     S, board = b["size"], b["board_height"]
-    spec = desc["wood"]["shelf"]
-    img = wood(S, S, spec, seed=3)
+    look = desc["wood"]["shelf"]
+    img = wood(S, S, look, seed=3)
     # the back wall lies deeper: darker, with a shadow from the shelf above and the side posts
     img = img.point(lambda v: int(v * 0.72))
     darken(img, (0, 0, S, b["back_shadow"] * 2), 0.75, "down")
@@ -233,15 +233,15 @@ def make_backdrop():
     # first joint on, so the panels stay regular however wide the shelf is
     d = ImageDraw.Draw(img)
     for x in (0, S // 3, 2 * S // 3):
-        d.line([(x, 0), (x, S - board)], fill=shade(spec["dark"], 0.55))
-        d.line([(x + 1, 0), (x + 1, S - board)], fill=shade(spec["base"], 0.8))
+        d.line([(x, 0), (x, S - board)], fill=shade(look["dark"], 0.55))
+        d.line([(x + 1, 0), (x + 1, S - board)], fill=shade(look["base"], 0.8))
     # the shelf board the books stand on: top face, then the front edge
     top = S - board
-    face = wood(S, 10, spec, seed=5)
+    face = wood(S, 10, look, seed=5)
     face = face.point(lambda v: min(255, int(v * 1.18)))
     darken(face, (0, 0, S, 10), 0.55, "down")
     img.paste(face, (0, top))
-    front = wood(S, board - 10, spec, seed=6)
+    front = wood(S, board - 10, look, seed=6)
     bevel(front, (0, 0, S, board - 10), 2, 1.4, 0.55)
     img.paste(front, (0, top + 10))
     # soft shadow on the wall just above the board
@@ -392,13 +392,13 @@ def on_key_colour(name, rgba, key):
 # ---------------------------------------------------------------- album
 
 def make_desk():
-    spec = desc["wood"]["desk"]
-    desk = wood(640, 480, spec, seed=21)
+    look = desc["wood"]["desk"]
+    desk = wood(640, 480, look, seed=21)
     # planks
     d = ImageDraw.Draw(desk)
     for y in range(0, 480, 96):
-        d.line([(0, y), (640, y)], fill=shade(spec["dark"], 0.7))
-        d.line([(0, y + 1), (640, y + 1)], fill=shade(spec["light"], 0.95))
+        d.line([(0, y), (640, y)], fill=shade(look["dark"], 0.7))
+        d.line([(0, y + 1), (640, y + 1)], fill=shade(look["light"], 0.95))
     # a soft vignette so the book stands out
     v = Image.new("L", (640, 480), 0)
     ImageDraw.Draw(v).ellipse((-120, -80, 760, 560), fill=255)
@@ -406,10 +406,10 @@ def make_desk():
     dark = desk.point(lambda x: int(x * 0.7))
     desk = Image.composite(desk, dark, v)
     save("DESK", desk, "jpg")
-    hl = wood(640, 8, spec, seed=22)
+    hl = wood(640, 8, look, seed=22)
     darken(hl, (0, 0, 640, 8), 0.5, "up")
     save("DESKHL", hl, "jpg")
-    vl = wood(16, 480, spec, vertical=True, seed=23)
+    vl = wood(16, 480, look, vertical=True, seed=23)
     save("DESKVL", vl, "jpg")
 
 
@@ -482,11 +482,11 @@ def make_surfaces():
     sfc = Image.new("RGB", (pw, ph * 8))
     gut = Image.new("RGB", (gw * 8, ph))
     curl = Image.new("RGB", (cs * 2, cs * 8))
-    for t, spec in enumerate(papers):
-        page = paper(pw, ph, spec, seed=40 + t)
+    for t, look in enumerate(papers):
+        page = paper(pw, ph, look, seed=40 + t)
         sfc.paste(page, (0, t * ph))
         # gutter: the paper dipping into the binding, darkest in the middle
-        g = paper(gw, ph, spec, seed=60 + t)
+        g = paper(gw, ph, look, seed=60 + t)
         mask = Image.new("L", (gw, ph))
         md = ImageDraw.Draw(mask)
         for x in range(gw):
@@ -495,7 +495,7 @@ def make_surfaces():
         g = Image.composite(Image.new("RGB", (gw, ph), (0, 0, 0)), g, mask)
         gut.paste(g, (t * gw, 0))
         # curl cell: page colour under the fold (left and right corner)
-        c = paper(cs * 2, cs, spec, seed=80 + t)
+        c = paper(cs * 2, cs, look, seed=80 + t)
         curl.paste(c, (0, t * cs))
     save("ABMSFC", sfc, "jpg")
     save("ABMSFCM", gut, "jpg")
@@ -606,14 +606,14 @@ def make_album_buttons():
     save("ALTBTN", img, "bmp")
 
 
-def cover_picture(spec, w, h, seed, title=True):
-    mat = cloth if spec.get("material", "cloth") == "cloth" else leather
-    img = mat(w, h, spec["colour"], seed=seed)
+def cover_picture(look, w, h, seed, title=True):
+    mat = cloth if look.get("material", "cloth") == "cloth" else leather
+    img = mat(w, h, look["colour"], seed=seed)
     d = ImageDraw.Draw(img)
-    acc = tuple(spec["accent"])
+    acc = tuple(look["accent"])
     # hinge groove near the spine, tooled border and an emblem
-    d.line([(10, 0), (10, h)], fill=shade(spec["colour"], 0.6), width=2)
-    d.line([(13, 0), (13, h)], fill=shade(spec["colour"], 1.25), width=1)
+    d.line([(10, 0), (10, h)], fill=shade(look["colour"], 0.6), width=2)
+    d.line([(13, 0), (13, h)], fill=shade(look["colour"], 1.25), width=1)
     d.rectangle((26, 22, w - 18, h - 22), outline=acc, width=2)
     d.rectangle((32, 28, w - 24, h - 28), outline=shade(acc, 0.8), width=1)
     cx, cy = (w + 8) // 2, h // 2 - 20
@@ -633,9 +633,9 @@ def cover_picture(spec, w, h, seed, title=True):
     return img
 
 
-def spine_picture(spec, w, h, seed):
-    mat = cloth if spec.get("material", "cloth") == "cloth" else leather
-    img = mat(w, h, spec["colour"], seed=seed)
+def spine_picture(look, w, h, seed):
+    mat = cloth if look.get("material", "cloth") == "cloth" else leather
+    img = mat(w, h, look["colour"], seed=seed)
     # rounded spine: light in the middle, darker towards both edges
     for x in range(w):
         t = abs(x - (w - 1) / 2) / ((w - 1) / 2)
@@ -643,7 +643,7 @@ def spine_picture(spec, w, h, seed):
         col = img.crop((x, 0, x + 1, h)).point(lambda v, f=f: max(0, min(255, int(v * f))))
         img.paste(col, (x, 0))
     d = ImageDraw.Draw(img)
-    acc = tuple(spec["accent"])
+    acc = tuple(look["accent"])
     for y in (24, 30, h - 36, h - 30):
         d.line([(4, y), (w - 5, y)], fill=acc, width=2)
     d.rectangle((8, 60, w - 9, 150), outline=acc, width=1)
@@ -653,20 +653,20 @@ def spine_picture(spec, w, h, seed):
 
 def make_covers():
     c = desc["cover"]
-    for i, spec in enumerate(desc["covers"]):
-        save("COVER%d" % i, cover_picture(spec, c["width"], c["height"], 100 + i), "jpg")
-        save("SPINE%d" % i, spine_picture(spec, c["spine_width"], c["spine_height"], 200 + i), "jpg")
+    for i, look in enumerate(desc["covers"]):
+        save("COVER%d" % i, cover_picture(look, c["width"], c["height"], 100 + i), "jpg")
+        save("SPINE%d" % i, spine_picture(look, c["spine_width"], c["spine_height"], 200 + i), "jpg")
     for folder in ("FRONT", "BACK", "SPINE"):
         os.makedirs(os.path.join(out, "COVER", folder), exist_ok=True)
-    for i, spec in enumerate(desc["library_covers"]):
-        spec = dict(spec, material="cloth")
-        name = spec["name"] + ".jpg"
-        cover_picture(spec, c["width"], c["height"], 300 + i).convert("RGB").save(
+    for i, look in enumerate(desc["library_covers"]):
+        look = dict(look, material="cloth")
+        name = look["name"] + ".jpg"
+        cover_picture(look, c["width"], c["height"], 300 + i).convert("RGB").save(
             os.path.join(out, "COVER", "FRONT", name), "JPEG", quality=88)
-        cover_picture(spec, c["width"], c["height"], 320 + i, title=False).convert("RGB").save(
+        cover_picture(look, c["width"], c["height"], 320 + i, title=False).convert("RGB").save(
             os.path.join(out, "COVER", "BACK", name), "JPEG", quality=88)
-        spine_name = name if spec["spine"] == "named" else name.replace("cover", "spine", 1)
-        spine_picture(spec, c["spine_width"], c["spine_height"], 340 + i).convert("RGB").save(
+        spine_name = name if look["spine"] == "named" else name.replace("cover", "spine", 1)
+        spine_picture(look, c["spine_width"], c["spine_height"], 340 + i).convert("RGB").save(
             os.path.join(out, "COVER", "SPINE", spine_name), "JPEG", quality=88)
 
 
