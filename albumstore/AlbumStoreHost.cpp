@@ -110,3 +110,9 @@ void HostOnAlbumCountChanged(int count)
     if (AlbumStoreHost.OnAlbumCountChanged)
         AlbumStoreHost.OnAlbumCountChanged(count);
 }
+
+int HostOpenItemFile(HWND owner, const char* path, int album, int item, int openFlag, int actionFlag)
+{
+    return AlbumStoreHost.OpenItemFile ? AlbumStoreHost.OpenItemFile(owner, path, album, item, openFlag, actionFlag)
+                                       : 0;
+}

@@ -24,6 +24,8 @@ struct AlbumStoreHostRecord {
     void (*CloseImageWindowsOfPicture)(int album,
                                        const char* path); // commits their edits, then destroys them
     void (*DestroyImageWindowsOfAlbum)(int album);
+    // opens a file for viewing by its kind; nonzero when something was opened
+    int (*OpenItemFile)(HWND owner, const char* path, int album, int item, int openFlag, int actionFlag);
     // the album commands
     int (*ClearAlbumContents)(AlbumRecord* album); // empties every frame and deletes the items' files
     // the bookshelf
@@ -47,6 +49,7 @@ void HostCloseImageWindowsOfAlbums(int first, int last);
 void HostRenumberAlbumImageWindows(int from, int to);
 void HostCloseImageWindowsOfPicture(int album, const char* path);
 void HostDestroyImageWindowsOfAlbum(int album);
+int HostOpenItemFile(HWND owner, const char* path, int album, int item, int openFlag, int actionFlag);
 int HostClearAlbumContents(AlbumRecord* album);
 const char* HostGetShelfAlbumFolder(void);
 void HostOnAlbumCountChanged(int count);

@@ -120,6 +120,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
         ShowError(owner, ERR_WINDOW_CREATE);
     } else {
         FreePtr(&album->selection);
+        album->selection = (int*)AllocPtr(0); // the empty extra selection
         album->selectionCount = 0;
         if (!LoadAlbumItems(album)) {
             DestroyWindow(window);

@@ -7,3 +7,8 @@ int LoadPageFlipRenderer(void)
 }
 
 void UnloadPageFlipRenderer(int) {}
+
+int RunPageFlip(HDC, AlbumRecord*, int)
+{
+    return 0;
+}

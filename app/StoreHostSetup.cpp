@@ -4,6 +4,7 @@
 #include "Bookshelf.h"
 #include "Commands.h"
 #include "AlbumView.h"
+#include "AlbumSelection.h"
 #include "Pictures.h"
 #include "ImageWindow.h"
 
@@ -12,6 +13,7 @@ void InstallAlbumStoreHost(void)
     AlbumStoreHostRecord host = {};
     host.FreeSpreadBitmapCache = FreeSpreadBitmapCache;
     host.OpenAlbumWindow = OpenAlbumWindow;
+    host.ClearSelection = ClearSelection;
     host.RelayAlbumPages = RelayAlbumPages;
     host.LayoutCurrentSpread = LayoutCurrentSpread;
     host.CloseImageWindowsOfAlbums = CloseImageWindowsOfAlbums;
