@@ -41,6 +41,25 @@ static const char* BenchShelfFolder(void)
     return BenchFolder;
 }
 
+// The machine's own cost of bringing the same number of bytes into memory: fresh pages, then again.
+static void TimeFreshMemory(size_t bytes, double* fresh, double* warm)
+{
+    LARGE_INTEGER a, b, c;
+    uint8_t* p = (uint8_t*)VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!p) {
+        *fresh = *warm = 0;
+        return;
+    }
+    QueryPerformanceCounter(&a);
+    memset(p, 1, bytes);
+    QueryPerformanceCounter(&b);
+    memset(p, 2, bytes);
+    QueryPerformanceCounter(&c);
+    VirtualFree(p, 0, MEM_RELEASE);
+    *fresh = Seconds(a, b);
+    *warm = Seconds(b, c);
+}
+
 int main()
 {
     char temp[MAX_PATH];
@@ -61,7 +80,8 @@ int main()
     }
     const size_t thumbBytes = 8192;
     const int sizes[] = { 1000, 10000 };
-    printf("frames  write_s  read_s  MB/s_write  MB/s_read  file_bytes  data_bytes  overhead\n");
+    printf("frames  write_s  read_s  MB/s_write  MB/s_read  MB/s_fresh_memory  MB/s_warm_memory  file_bytes  "
+           "overhead\n");
     for (int frames : sizes) {
         double bestWrite = 1e9, bestRead = 1e9;
         unsigned long long fileBytes = 0;
@@ -93,8 +113,11 @@ int main()
             FreeAlbumItems(album);
         }
         unsigned long long dataBytes = (unsigned long long)frames * (432 + thumbBytes);
-        printf("%6d  %7.3f  %6.3f  %10.1f  %9.1f  %10llu  %10llu  %+.3f%%\n", frames, bestWrite, bestRead,
-               fileBytes / 1048576.0 / bestWrite, fileBytes / 1048576.0 / bestRead, fileBytes, dataBytes,
+        double fresh, warm;
+        TimeFreshMemory((size_t)fileBytes, &fresh, &warm);
+        double mb = fileBytes / 1048576.0;
+        printf("%6d  %7.3f  %6.3f  %10.1f  %9.1f  %17.1f  %16.1f  %10llu  %+.3f%%\n", frames, bestWrite, bestRead,
+               mb / bestWrite, mb / bestRead, fresh > 0 ? mb / fresh : 0.0, warm > 0 ? mb / warm : 0.0, fileBytes,
                100.0 * ((double)fileBytes - (double)dataBytes) / (double)dataBytes);
     }
     FreeAlbumTable();
