@@ -17,12 +17,13 @@ import email.policy
 import email.utils
 import os
 import re
-import shutil
 import signal
 import socket
-import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kit"))
+import peerprocess  # noqa: E402
 
 from aiosmtpd.smtp import SMTP
 
@@ -249,64 +250,8 @@ async def serve(root):
         s.close()
 
 
-def start(root):
-    stop(root)
-    shutil.rmtree(root, ignore_errors=True)
-    os.makedirs(root)
-    with open(os.path.join(root, "peer.out"), "wb") as out, open(os.devnull, "rb") as devnull:
-        child = subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", root],
-                                 stdin=devnull, stdout=out, stderr=subprocess.STDOUT, start_new_session=True)
-    write(os.path.join(root, "peer.pid"), "%d\n" % child.pid)
-    deadline = time.time() + 30
-    while time.time() < deadline:
-        if os.path.exists(os.path.join(root, "ports.txt")):
-            sys.stdout.write(open(os.path.join(root, "ports.txt")).read())
-            return 0
-        if child.poll() is not None:
-            break
-        time.sleep(0.05)
-    sys.stderr.write("mail peers did not start\n")
-    sys.stderr.write(open(os.path.join(root, "peer.out"), errors="replace").read())
-    return 1
-
-
-def stop(root):
-    pid_file = os.path.join(root, "peer.pid")
-    if not os.path.exists(pid_file):
-        return 0
-    pid = int(open(pid_file).read().strip() or "0")
-    os.remove(pid_file)
-    if pid <= 0:
-        return 0
-    try:
-        os.kill(pid, signal.SIGTERM)
-    except ProcessLookupError:
-        return 0
-    for _ in range(100):
-        try:
-            os.kill(pid, 0)
-        except ProcessLookupError:
-            return 0
-        time.sleep(0.05)
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    return 0
-
-
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in ("start", "stop", "serve"):
-        sys.stderr.write(__doc__)
-        return 2
-    root = os.path.abspath(sys.argv[2])
-    if sys.argv[1] == "start":
-        return start(root)
-    if sys.argv[1] == "stop":
-        return stop(root)
-    os.makedirs(root, exist_ok=True)
-    asyncio.run(serve(root))
-    return 0
+    return peerprocess.run(__file__, __doc__, lambda root: asyncio.run(serve(root)), "ports.txt", "mail peers")
 
 
 if __name__ == "__main__":
