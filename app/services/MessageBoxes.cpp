@@ -30,15 +30,27 @@ struct BoxScope {
     }
 };
 
-void ShowError(HWND owner, int id)
+// COMMON's box by string id, or by text, inside the scope.
+template <typename R>
+static R ById(HWND owner, R (*box)(HWND, HINSTANCE, int), int id)
 {
     BoxScope s(owner);
-    DispErrorMessage(owner, ProgramState.Instance, id);
+    return box(owner, ProgramState.Instance, id);
+}
+template <typename R>
+static R ByText(HWND owner, R (*box)(HWND, const char*, int, int), const char* text)
+{
+    BoxScope s(owner);
+    return box(owner, text, 0, 0);
+}
+
+void ShowError(HWND owner, int id)
+{
+    ById(owner, DispErrorMessage, id);
 }
 void ShowErrorText(HWND owner, const char* text)
 {
-    BoxScope s(owner);
-    DispErrorMessage3(owner, text, 0, 0);
+    ByText(owner, DispErrorMessage3, text);
 }
 void ShowFileNotFoundError(HWND owner, const char* path)
 {
@@ -47,53 +59,43 @@ void ShowFileNotFoundError(HWND owner, const char* path)
 }
 void ShowInformation(HWND owner, int id)
 {
-    BoxScope s(owner);
-    DispInformation(owner, ProgramState.Instance, id);
+    ById(owner, DispInformation, id);
 }
 void ShowInformationText(HWND owner, const char* text)
 {
-    BoxScope s(owner);
-    DispInformation3(owner, text, 0, 0);
+    ByText(owner, DispInformation3, text);
 }
 int AskQuestion(HWND owner, int id)
 {
-    BoxScope s(owner);
-    return DispQuestion(owner, ProgramState.Instance, id);
+    return ById(owner, DispQuestion, id);
 }
 int AskQuestionText(HWND owner, const char* text)
 {
-    BoxScope s(owner);
-    return DispQuestion3(owner, text, 0, 0);
+    return ByText(owner, DispQuestion3, text);
 }
 int AskQuestionDN(HWND owner, int id)
 {
-    BoxScope s(owner);
-    return DispQuestionDN(owner, ProgramState.Instance, id);
+    return ById(owner, DispQuestionDN, id);
 }
 int AskQuestionTextDN(HWND owner, const char* text)
 {
-    BoxScope s(owner);
-    return DispQuestionDN3(owner, text, 0, 0);
+    return ByText(owner, DispQuestionDN3, text);
 }
 int ConfirmOperation(HWND owner, int id)
 {
-    BoxScope s(owner);
-    return ConfirmTheOperation(owner, ProgramState.Instance, id);
+    return ById(owner, ConfirmTheOperation, id);
 }
 int ConfirmOperationText(HWND owner, const char* text)
 {
-    BoxScope s(owner);
-    return ConfirmTheOperation3(owner, text, 0, 0);
+    return ByText(owner, ConfirmTheOperation3, text);
 }
 int ConfirmOperationDN(HWND owner, int id)
 {
-    BoxScope s(owner);
-    return ConfirmTheOperationDN(owner, ProgramState.Instance, id);
+    return ById(owner, ConfirmTheOperationDN, id);
 }
 int ConfirmOperationTextDN(HWND owner, const char* text)
 {
-    BoxScope s(owner);
-    return ConfirmTheOperationDN3(owner, text, 0, 0);
+    return ByText(owner, ConfirmTheOperationDN3, text);
 }
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style)
