@@ -180,8 +180,11 @@ static std::string RequestHeaders(const char* contentType, const std::string& ag
     return std::string("Content-Type: ") + contentType + "\nUser-Agent:" + agent + "\n";
 }
 
-void CQbInternet::Request(const char* verb, const char* referrer, const char* object, const void* body,
-                          int length)
+// One request on the connection: open it, send through send(), check the status, take the reply;
+// the listener hears of every failure but a stop, and the request is closed on every way out.
+template <typename Send>
+void CQbInternet::RunRequest(const char* verb, const char* referrer, const char* object, bool reportReply,
+                             Send send)
 {
     if (!connection)
         Fail(HTTP_NO_CONNECTION);
@@ -191,11 +194,9 @@ void CQbInternet::Request(const char* verb, const char* referrer, const char* ob
         if (!request)
             Fail(HTTP_REQUEST_FAILED);
         SetTimeouts(request);
-        std::string headers = RequestHeaders("application/x-www-form-urlencoded", agent);
-        if (!HttpSendRequestA(request, headers.c_str(), (DWORD)headers.size(), (void*)body, (DWORD)length))
-            Fail(HTTP_REQUEST_FAILED);
+        send();
         CheckStatus();
-        ReadReply(true);
+        ReadReply(reportReply);
         CloseRequest();
         if (listener)
             listener->OnEnd(GetSinkLength(), 0);
@@ -212,36 +213,24 @@ void CQbInternet::Request(const char* verb, const char* referrer, const char* ob
     }
 }
 
+void CQbInternet::Request(const char* verb, const char* referrer, const char* object, const void* body,
+                          int length)
+{
+    RunRequest(verb, referrer, object, true, [&] {
+        std::string headers = RequestHeaders("application/x-www-form-urlencoded", agent);
+        if (!HttpSendRequestA(request, headers.c_str(), (DWORD)headers.size(), (void*)body, (DWORD)length))
+            Fail(HTTP_REQUEST_FAILED);
+    });
+}
+
 void CQbInternet::PostMultipart(const char* verb, const char* referrer, const char* object, CByteStream* a,
                                 CByteStream* b, CByteStream* c)
 {
-    if (!connection)
-        Fail(HTTP_NO_CONNECTION);
-    try {
-        request = HttpOpenRequestA(connection, verb, object, "HTTP/1.1", referrer, nullptr,
-                                   RequestFlagsFor(secure), 0);
-        if (!request)
-            Fail(HTTP_REQUEST_FAILED);
-        SetTimeouts(request);
+    RunRequest(verb, referrer, object, false, [&] {
         if (listener)
             listener->OnBegin(a->Length() + b->Length() + c->Length(), 0);
         SendChunked(a, b, c);
-        CheckStatus();
-        ReadReply(false);
-        CloseRequest();
-        if (listener)
-            listener->OnEnd(GetSinkLength(), 0);
-    } catch (const CQbInternetException& e) {
-        if (listener && e.GetCode() != HTTP_STOPPED)
-            listener->OnError(e.GetCode(), 0);
-        CloseRequest();
-        throw;
-    } catch (...) {
-        if (listener)
-            listener->OnError(HTTP_NO_CONNECTION, 0);
-        CloseRequest();
-        throw;
-    }
+    });
 }
 
 void CQbInternet::SendChunked(CByteStream* a, CByteStream* b, CByteStream* c)

@@ -58,6 +58,8 @@ class CQbInternet {
     virtual int GetSinkLength();
 
   private:
+    template <typename Send>
+    void RunRequest(const char* verb, const char* referrer, const char* object, bool reportReply, Send send);
     void CheckStatus();
     void ReadReply(bool report);
     void CloseRequest();
