@@ -6,7 +6,7 @@
 #include "BeamPicApi.h"
 #include "BeamPicIds.h"
 #include "BeamPicModule.h"
-#include "DialogMessageTable.h"
+#include "LibraryMessageTable.h"
 #include "IrEnvironment.h"
 #include "IrReceiveDialog.h"
 #include "QbException.h"
@@ -77,7 +77,7 @@ static void LookForNote(IrReceiveDialog* dialog)
     }
 }
 
-static INT_PTR OnIrReceiveInitDialog(HWND window, UINT, WPARAM, LPARAM lp)
+static LRESULT OnIrReceiveInitDialog(HWND window, UINT, WPARAM, LPARAM lp)
 {
     IrReceiveDialog* dialog = (IrReceiveDialog*)lp;
     SetWindowLongPtrA(window, DWLP_USER, (LONG_PTR)dialog);
@@ -97,7 +97,7 @@ static INT_PTR OnIrReceiveInitDialog(HWND window, UINT, WPARAM, LPARAM lp)
     return TRUE;
 }
 
-static INT_PTR OnIrReceiveTimer(HWND window, UINT, WPARAM wp, LPARAM)
+static LRESULT OnIrReceiveTimer(HWND window, UINT, WPARAM wp, LPARAM)
 {
     IrReceiveDialog* dialog = FindIrReceiveDialog(window);
     if (!dialog || wp != IR_POLL_TIMER || dialog->ended)
@@ -110,7 +110,7 @@ static INT_PTR OnIrReceiveTimer(HWND window, UINT, WPARAM wp, LPARAM)
     return TRUE;
 }
 
-static INT_PTR OnIrReceiveCommand(HWND window, UINT, WPARAM wp, LPARAM)
+static LRESULT OnIrReceiveCommand(HWND window, UINT, WPARAM wp, LPARAM)
 {
     IrReceiveDialog* dialog = FindIrReceiveDialog(window);
     if (!dialog || LOWORD(wp) != IDCANCEL)
@@ -119,19 +119,19 @@ static INT_PTR OnIrReceiveCommand(HWND window, UINT, WPARAM wp, LPARAM)
     return TRUE;
 }
 
-static INT_PTR OnIrReceiveDestroy(HWND window, UINT, WPARAM, LPARAM)
+static LRESULT OnIrReceiveDestroy(HWND window, UINT, WPARAM, LPARAM)
 {
     KillTimer(window, IR_POLL_TIMER);
     return FALSE;
 }
 
-static const DialogMessageEntry s_irReceiveEntries[] = {
+static const WindowMessageEntry s_irReceiveEntries[] = {
     { WM_INITDIALOG, OnIrReceiveInitDialog },
     { WM_TIMER, OnIrReceiveTimer },
     { WM_COMMAND, OnIrReceiveCommand },
     { WM_DESTROY, OnIrReceiveDestroy },
 };
-static DIALOG_MESSAGE_TABLE(s_irReceiveMessages, s_irReceiveEntries);
+static WINDOW_MESSAGE_TABLE(s_irReceiveMessages, s_irReceiveEntries);
 
 static INT_PTR CALLBACK IrReceiveDialogProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {

@@ -1,7 +1,7 @@
 // ConnectingDialog.cpp - template 1014, drawn black on light grey.
 #include "ConnectingDialog.h"
 #include "OnlineDialogIds.h"
-#include "OnlineMessageTable.h"
+#include "LibraryMessageTable.h"
 #include "OnlineModule.h"
 
 static HBRUSH s_connectingBrush = nullptr;

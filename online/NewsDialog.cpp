@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include "NewsRequest.h"
 #include "OnlineDialogIds.h"
-#include "OnlineMessageTable.h"
+#include "LibraryMessageTable.h"
 #include "OnlineModule.h"
 #include "OnlineStringIds.h"
 

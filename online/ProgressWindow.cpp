@@ -1,7 +1,7 @@
 // ProgressWindow.cpp - the progress window and its module-wide state.
 #include "ProgressWindow.h"
 #include <string.h>
-#include "OnlineMessageTable.h"
+#include "LibraryMessageTable.h"
 #include "OnlineModule.h"
 
 struct ProgressState {

@@ -1,14 +1,14 @@
-// OnlineMessageTable.h - table-driven window procedures of the library's windows: (message, handler)
-// pairs scanned in order, DefWindowProc for the rest.
+// LibraryMessageTable.h - table-driven window and dialog procedures of the separate libraries: (message,
+// handler) pairs scanned in order; DefWindowProc (windows) or FALSE (dialogs) for the rest.
 #pragma once
 #include <windows.h>
 #include <stdint.h>
 
-typedef LRESULT (*OnlineMessageHandler)(HWND, UINT, WPARAM, LPARAM);
+typedef LRESULT (*LibraryMessageHandler)(HWND, UINT, WPARAM, LPARAM);
 
 struct WindowMessageEntry {
     uint32_t message;
-    OnlineMessageHandler handler;
+    LibraryMessageHandler handler;
 };
 
 struct WindowMessageTable {
