@@ -218,7 +218,7 @@ int BmpReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     BmpLayout b;
     if (!ParseBmp(data, size, &b))
         return 0;
-    facts->format = b.os2 ? kFormatOs2Bmp : kFormatBmp;
+    facts->format = b.os2 ? IMAGE_FORMAT_OS2BMP : IMAGE_FORMAT_BMP;
     facts->width = b.width;
     facts->height = b.height;
     facts->bitCount = b.bits;

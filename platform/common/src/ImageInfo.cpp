@@ -47,10 +47,10 @@ bool StampFromFileTime(const FILETIME& written, char stamp[15])
 bool ShotTime(const uint8_t* data, size_t size, char stamp[15])
 {
     switch (DetectPictureFormat(data, size)) {
-    case kFormatJpeg:
-    case kFormatExifJpeg:
-    case kFormatLosslessJpeg: return ExifShotTime(data, size, stamp) != 0;
-    case kFormatTiff: return TiffShotTime(data, size, stamp) != 0;
+    case IMAGE_FORMAT_JPEG:
+    case IMAGE_FORMAT_EXIFJPEG:
+    case IMAGE_FORMAT_LOSSLESSJPEG: return ExifShotTime(data, size, stamp) != 0;
+    case IMAGE_FORMAT_TIFF: return TiffShotTime(data, size, stamp) != 0;
     default: return false;
     }
 }
@@ -79,16 +79,16 @@ void FormatBytes(unsigned long long n, char* out, size_t size)
 const char* FormatName(int format, int frames)
 {
     switch (format) {
-    case kFormatJpeg: return "JPEG (JFIF)";
-    case kFormatExifJpeg: return "Exif JPEG";
-    case kFormatLosslessJpeg: return "Lossless JPEG";
-    case kFormatAnimatedJpeg: return "Animated JPEG";
-    case kFormatGif: return frames > 1 ? "GIF (animated)" : "GIF";
-    case kFormatTiff: return "TIFF";
-    case kFormatBmp: return "BMP";
-    case kFormatOs2Bmp: return "OS/2 bitmap";
-    case kFormatPng: return "PNG";
-    case kFormatJ2k: return "JPEG 2000";
+    case IMAGE_FORMAT_JPEG: return "JPEG (JFIF)";
+    case IMAGE_FORMAT_EXIFJPEG: return "Exif JPEG";
+    case IMAGE_FORMAT_LOSSLESSJPEG: return "Lossless JPEG";
+    case IMAGE_FORMAT_ANIMATEDJPEG: return "Animated JPEG";
+    case IMAGE_FORMAT_GIF: return frames > 1 ? "GIF (animated)" : "GIF";
+    case IMAGE_FORMAT_TIFF: return "TIFF";
+    case IMAGE_FORMAT_BMP: return "BMP";
+    case IMAGE_FORMAT_OS2BMP: return "OS/2 bitmap";
+    case IMAGE_FORMAT_PNG: return "PNG";
+    case IMAGE_FORMAT_J2K: return "JPEG 2000";
     default: return "";
     }
 }
@@ -133,10 +133,10 @@ COMMON_API int IsExifFile(const char* path, int reserved)
     if (!file.data)
         return 0;
     switch (DetectPictureFormat(file.data, file.size)) {
-    case kFormatJpeg:
-    case kFormatExifJpeg:
-    case kFormatLosslessJpeg: return JpegHasExif(file.data, file.size) ? 1 : 0;
-    case kFormatTiff: return TiffHasExif(file.data, file.size) ? 1 : 0;
+    case IMAGE_FORMAT_JPEG:
+    case IMAGE_FORMAT_EXIFJPEG:
+    case IMAGE_FORMAT_LOSSLESSJPEG: return JpegHasExif(file.data, file.size) ? 1 : 0;
+    case IMAGE_FORMAT_TIFF: return TiffHasExif(file.data, file.size) ? 1 : 0;
     default: return 0;
     }
 }
@@ -193,9 +193,9 @@ COMMON_API void* GetImageInfo(const char* path, char* stamp, int reserved, Image
         snprintf(text, sizeof(text), "RGB(%d, %d, %d)", GetRValue(key), GetGValue(key), GetBValue(key));
         SetInfoValue(table, kInfoGeneral + 10, text);
     }
-    if (facts.format == kFormatJpeg || facts.format == kFormatExifJpeg || facts.format == kFormatLosslessJpeg)
+    if (facts.format == IMAGE_FORMAT_JPEG || facts.format == IMAGE_FORMAT_EXIFJPEG || facts.format == IMAGE_FORMAT_LOSSLESSJPEG)
         ExifFillInfo(file.data, file.size, table);
-    else if (facts.format == kFormatTiff)
+    else if (facts.format == IMAGE_FORMAT_TIFF)
         TiffFillInfo(file.data, file.size, table);
     if (stamp && !IsCorrectImgTime(stamp))
         memcpy(stamp, ImageTimeStr(path), 14);

@@ -134,10 +134,10 @@ int JpegMarkerFormat(const uint8_t* data, size_t size)
 {
     JpegMarkers m;
     if (!ScanMarkers(data, size, &m))
-        return kFormatJpeg;
+        return IMAGE_FORMAT_JPEG;
     if (m.sof == 0xC3 || m.sof == 0xC7 || m.sof == 0xCB || m.sof == 0xCF)
-        return kFormatLosslessJpeg;
-    return m.exif ? kFormatExifJpeg : kFormatJpeg;
+        return IMAGE_FORMAT_LOSSLESSJPEG;
+    return m.exif ? IMAGE_FORMAT_EXIFJPEG : IMAGE_FORMAT_JPEG;
 }
 
 int JpegReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)

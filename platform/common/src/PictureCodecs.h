@@ -7,24 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Format codes (IsImage)
-enum {
-    kFormatUnreadable = 0,
-    kFormatGif = 2,
-    kFormatTiff = 3,
-    kFormatBmp = 6,
-    kFormatJpeg = 10,
-    kFormatAvi = 59,
-    kFormatNoPicture = 60,
-    kFormatOs2Bmp = 74,
-    kFormatPng = 75,
-    kFormatExifJpeg = 98,
-    kFormatJ2k = 164,
-    kFormatMpeg = 4097,
-    kFormatQuickTime = 4098,
-    kFormatLosslessJpeg = 4104,
-    kFormatAnimatedJpeg = 4105,
-};
+// Format codes: IMAGE_FORMAT_* of CommonPicture.h
+#include "CommonPicture.h"
 
 // Reads that fail cleanly past the end: a failed read returns 0 and sets `failed`.
 struct ByteReader {
@@ -123,7 +107,7 @@ void FitIntoBox(int w, int h, int boxW, int boxH, int* outW, int* outH);
 void* NewPictureDib(int w, int h);
 
 // Dispatch by signature (PictureDispatch.cpp)
-int DetectPictureFormat(const uint8_t* data, size_t size); // a format code; kFormatNoPicture when none
+int DetectPictureFormat(const uint8_t* data, size_t size); // a format code; IMAGE_FORMAT_NOPICTURE when none
 int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request, DecodedPicture* out);
 

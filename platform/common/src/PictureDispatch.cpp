@@ -103,16 +103,16 @@ static bool Starts(const uint8_t* data, size_t size, const char* sig, size_t n)
 static bool IsMovie(const uint8_t* data, size_t size, int* format)
 {
     if (size >= 12 && Starts(data, size, "RIFF", 4) && memcmp(data + 8, "AVI ", 4) == 0)
-        return *format = kFormatAvi, true;
+        return *format = IMAGE_FORMAT_AVI, true;
     static const uint8_t asf[8] = { 0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11 };
     if (Starts(data, size, (const char*)asf, 8) ||
         (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 1 && (data[3] == 0xBA || data[3] == 0xB3)))
-        return *format = kFormatMpeg, true;
+        return *format = IMAGE_FORMAT_MPEG, true;
     if (size >= 8) {
         static const char* boxes[] = { "ftyp", "moov", "mdat", "wide", "free", "skip", "pnot" };
         for (const char* box : boxes)
             if (memcmp(data + 4, box, 4) == 0)
-                return *format = kFormatQuickTime, true;
+                return *format = IMAGE_FORMAT_QUICKTIME, true;
     }
     return false;
 }
@@ -120,20 +120,20 @@ static bool IsMovie(const uint8_t* data, size_t size, int* format)
 int DetectPictureFormat(const uint8_t* data, size_t size)
 {
     if (!data || size < 4)
-        return kFormatNoPicture;
+        return IMAGE_FORMAT_NOPICTURE;
     if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
         return JpegMarkerFormat(data, size);
     if (Starts(data, size, "\x89PNG\r\n\x1A\n", 8))
-        return kFormatPng;
+        return IMAGE_FORMAT_PNG;
     if (Starts(data, size, "GIF87a", 6) || Starts(data, size, "GIF89a", 6))
-        return kFormatGif;
+        return IMAGE_FORMAT_GIF;
     if (Starts(data, size, "II*\0", 4) || Starts(data, size, "MM\0*", 4) || Starts(data, size, "II+\0", 4) ||
         Starts(data, size, "MM\0+", 4))
-        return kFormatTiff;
+        return IMAGE_FORMAT_TIFF;
     if (Starts(data, size, "\xFF\x4F\xFF\x51", 4) || Starts(data, size, "\x00\x00\x00\x0CjP  \r\n\x87\n", 12))
-        return kFormatJ2k;
+        return IMAGE_FORMAT_J2K;
     if (LooksLikeZaj(data, size))
-        return kFormatAnimatedJpeg;
+        return IMAGE_FORMAT_ANIMATEDJPEG;
     int movie;
     if (IsMovie(data, size, &movie))
         return movie;
@@ -142,7 +142,7 @@ int DetectPictureFormat(const uint8_t* data, size_t size)
         if (BmpReadFacts(data, size, &facts))
             return facts.format;
     }
-    return kFormatNoPicture;
+    return IMAGE_FORMAT_NOPICTURE;
 }
 
 int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts)
@@ -154,16 +154,16 @@ int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     facts->format = format;
     int ok = 0;
     switch (format) {
-    case kFormatJpeg:
-    case kFormatExifJpeg:
-    case kFormatLosslessJpeg: ok = JpegReadFacts(data, size, facts); break;
-    case kFormatPng: ok = PngReadFacts(data, size, facts); break;
-    case kFormatGif: ok = GifReadFacts(data, size, facts); break;
-    case kFormatTiff: ok = TiffReadFacts(data, size, facts); break;
-    case kFormatJ2k: ok = J2kReadFacts(data, size, facts); break;
-    case kFormatAnimatedJpeg: ok = ZajReadFacts(data, size, facts); break;
-    case kFormatBmp:
-    case kFormatOs2Bmp: ok = BmpReadFacts(data, size, facts); break;
+    case IMAGE_FORMAT_JPEG:
+    case IMAGE_FORMAT_EXIFJPEG:
+    case IMAGE_FORMAT_LOSSLESSJPEG: ok = JpegReadFacts(data, size, facts); break;
+    case IMAGE_FORMAT_PNG: ok = PngReadFacts(data, size, facts); break;
+    case IMAGE_FORMAT_GIF: ok = GifReadFacts(data, size, facts); break;
+    case IMAGE_FORMAT_TIFF: ok = TiffReadFacts(data, size, facts); break;
+    case IMAGE_FORMAT_J2K: ok = J2kReadFacts(data, size, facts); break;
+    case IMAGE_FORMAT_ANIMATEDJPEG: ok = ZajReadFacts(data, size, facts); break;
+    case IMAGE_FORMAT_BMP:
+    case IMAGE_FORMAT_OS2BMP: ok = BmpReadFacts(data, size, facts); break;
     default: break;
     }
     facts->format = format;
@@ -176,19 +176,19 @@ int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request
     out->isAnimation = false;
     out->transparent = CLR_INVALID;
     int format = DetectPictureFormat(data, size);
-    if (request.page != 0 && format != kFormatTiff)
+    if (request.page != 0 && format != IMAGE_FORMAT_TIFF)
         return 0;
     switch (format) {
-    case kFormatJpeg:
-    case kFormatExifJpeg: out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight); break;
-    case kFormatLosslessJpeg: out->block = DecodeLosslessJpeg(data, size); break;
-    case kFormatPng: return PngDecode(data, size, out);
-    case kFormatGif: return GifDecode(data, size, request.wantAnimation, out);
-    case kFormatTiff: out->block = TiffDecode(data, size, request.page); break;
-    case kFormatJ2k: out->block = J2kDecode(data, size, request.hintWidth, request.hintHeight); break;
-    case kFormatAnimatedJpeg: return ZajDecode(data, size, request.wantAnimation, out);
-    case kFormatBmp:
-    case kFormatOs2Bmp: out->block = BmpDecode(data, size); break;
+    case IMAGE_FORMAT_JPEG:
+    case IMAGE_FORMAT_EXIFJPEG: out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight); break;
+    case IMAGE_FORMAT_LOSSLESSJPEG: out->block = DecodeLosslessJpeg(data, size); break;
+    case IMAGE_FORMAT_PNG: return PngDecode(data, size, out);
+    case IMAGE_FORMAT_GIF: return GifDecode(data, size, request.wantAnimation, out);
+    case IMAGE_FORMAT_TIFF: out->block = TiffDecode(data, size, request.page); break;
+    case IMAGE_FORMAT_J2K: out->block = J2kDecode(data, size, request.hintWidth, request.hintHeight); break;
+    case IMAGE_FORMAT_ANIMATEDJPEG: return ZajDecode(data, size, request.wantAnimation, out);
+    case IMAGE_FORMAT_BMP:
+    case IMAGE_FORMAT_OS2BMP: out->block = BmpDecode(data, size); break;
     default: break;
     }
     return out->block ? 1 : 0;
@@ -205,25 +205,25 @@ COMMON_API void* DibFromMemoryImage(const void* data, size_t size)
 
 COMMON_API int IsJpegFormat(int format)
 {
-    return format == kFormatJpeg || format == kFormatExifJpeg;
+    return format == IMAGE_FORMAT_JPEG || format == IMAGE_FORMAT_EXIFJPEG;
 }
 
 COMMON_API int IsJfifFormat(int format)
 {
-    return format == kFormatJpeg;
+    return format == IMAGE_FORMAT_JPEG;
 }
 
 COMMON_API int IsExifJpegFormat(int format)
 {
-    return format == kFormatExifJpeg;
+    return format == IMAGE_FORMAT_EXIFJPEG;
 }
 
 COMMON_API int IsJpegFellow(int format)
 {
-    return IsJpegFormat(format) || format == kFormatLosslessJpeg || format == kFormatAnimatedJpeg;
+    return IsJpegFormat(format) || format == IMAGE_FORMAT_LOSSLESSJPEG || format == IMAGE_FORMAT_ANIMATEDJPEG;
 }
 
 COMMON_API int IsJ2kFellow(int format)
 {
-    return format == kFormatJ2k;
+    return format == IMAGE_FORMAT_J2K;
 }

@@ -81,9 +81,9 @@ static int StreamPicture(const char* path, const DecodeRequest& request, Decoded
     if (GetFileSizeEx(h, &length) && length.QuadPart > 0 && length.QuadPart < 0x7FFFFFFF &&
         ReadFile(h, head, sizeof(head), &got, nullptr) && SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0) {
         int format = DetectPictureFormat(head, got);
-        if (format == kFormatPng) {
+        if (format == IMAGE_FORMAT_PNG) {
             result = PngDecodeFile(h, out);
-        } else if (format == kFormatJ2k) {
+        } else if (format == IMAGE_FORMAT_J2K) {
             out->block = J2kDecodeFile(h, (size_t)length.QuadPart, request.hintWidth, request.hintHeight);
             result = out->block ? 1 : 0;
         }
@@ -141,16 +141,16 @@ COMMON_API int IsImage(const char* path)
 {
     MappedPicture file(path);
     if (!file.exists)
-        return kFormatUnreadable;
-    return file.data ? DetectPictureFormat(file.data, file.size) : kFormatNoPicture;
+        return IMAGE_FORMAT_UNREADABLE;
+    return file.data ? DetectPictureFormat(file.data, file.size) : IMAGE_FORMAT_NOPICTURE;
 }
 
 // The key colour a loaded picture of this file image uses, -1 none.
 static COLORREF TransparentColourOf(const uint8_t* data, size_t size, const PictureFacts& facts)
 {
-    if (facts.format == kFormatGif)
+    if (facts.format == IMAGE_FORMAT_GIF)
         return facts.transparent;
-    if (facts.format == kFormatPng)
+    if (facts.format == IMAGE_FORMAT_PNG)
         return PngKeyColour(data, size);
     return CLR_INVALID;
 }

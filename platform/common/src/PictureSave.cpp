@@ -45,21 +45,21 @@ int EncodeJ2k(const void* dib, const J2kOptions& options, int quality, ByteBuffe
 int EncodeByFormat(const void* dib, int format, int quality, COLORREF transparent, ByteBuffer* out)
 {
     switch (format) {
-    case kFormatGif: return GifEncode(dib, transparent, out);
-    case kFormatTiff: return TiffEncode(dib, out);
-    case kFormatBmp: return BmpEncode(dib, false, out);
-    case kFormatOs2Bmp: return BmpEncode(dib, true, out);
-    case kFormatJpeg: return JpegEncode(dib, JpegQualityFromScale(quality), nullptr, 0, out);
-    case kFormatExifJpeg: {
+    case IMAGE_FORMAT_GIF: return GifEncode(dib, transparent, out);
+    case IMAGE_FORMAT_TIFF: return TiffEncode(dib, out);
+    case IMAGE_FORMAT_BMP: return BmpEncode(dib, false, out);
+    case IMAGE_FORMAT_OS2BMP: return BmpEncode(dib, true, out);
+    case IMAGE_FORMAT_JPEG: return JpegEncode(dib, JpegQualityFromScale(quality), nullptr, 0, out);
+    case IMAGE_FORMAT_EXIFJPEG: {
         ByteBuffer exif = {};
         int ok = MakeExifBlock(DibWidth(dib), DibHeight(dib), &exif) &&
                  JpegEncode(dib, JpegQualityFromScale(quality), exif.data, exif.size, out);
         FreeBuffer(&exif);
         return ok;
     }
-    case kFormatPng: return PngEncode(dib, transparent, out);
-    case kFormatJ2k: return EncodeJ2k(dib, CurrentJ2kOptions(), quality, out);
-    case kFormatLosslessJpeg: return EncodeLossless(dib, out);
+    case IMAGE_FORMAT_PNG: return PngEncode(dib, transparent, out);
+    case IMAGE_FORMAT_J2K: return EncodeJ2k(dib, CurrentJ2kOptions(), quality, out);
+    case IMAGE_FORMAT_LOSSLESSJPEG: return EncodeLossless(dib, out);
     default: return 0;
     }
 }
