@@ -14,12 +14,7 @@ const TransitionInfo kTransitionInfo = { "\x42\x26\x57", // B&W
 
 static bool DrawShifted(const TransitionRun& run, const void* dib, int amount)
 {
-    void* frame = ShiftDibBrightness(dib, run.effect[0], amount);
-    if (!frame)
-        return false;
-    PaintDib(run.dc, run.area.left, run.area.top, run.w, run.h, frame, 0, 0);
-    FreeBlock(&frame);
-    return true;
+    return PaintAndFreeFrame(run, ShiftDibBrightness(dib, run.effect[0], amount));
 }
 
 int PlayTransition(TransitionRun& run)

@@ -18,14 +18,8 @@ int PlayTransition(TransitionRun& run)
     void* fresh = old ? NewPictureDib(run) : nullptr;
     int result = old && fresh ? 1 : 0;
     for (int i = 0; i < b && result; i++) {
-        void* frame = BlendDibOnto(old, &whole, fresh, 100 * i / b, (COLORREF)-1);
-        if (!frame) {
-            result = 0;
-            break;
-        }
-        PaintDib(run.dc, run.area.left, run.area.top, run.w, run.h, frame, 0, 0);
-        FreeBlock(&frame);
-        if (TransitionAborted(run))
+        if (!PaintAndFreeFrame(run, BlendDibOnto(old, &whole, fresh, 100 * i / b, (COLORREF)-1)) ||
+            TransitionAborted(run))
             result = 0;
     }
     if (result)

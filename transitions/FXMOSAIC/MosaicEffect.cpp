@@ -25,14 +25,13 @@ static void* PieceAsDib(HDC like, HDC from, int x, int y, int w, int h)
 
 int PlayTransition(TransitionRun& run)
 {
-    const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
-    const CellGrid grid = MakeCellGrid(run, cw, ch);
-    MemoryBitmap frame;
-    int32_t* order = NewShuffledOrder(grid.n);
-    if (!order || !ComposeNewFrame(run, grid.cols * cw, grid.rows * ch, frame)) {
-        FreeBlock(&order);
+    CellRun cells;
+    if (!BeginCellRun(run, true, cells))
         return 0;
-    }
+    const CellGrid& grid = cells.grid;
+    const int cw = grid.cw, ch = grid.ch;
+    const MemoryBitmap& frame = cells.frame;
+    int32_t* order = cells.order;
     const int t = run.wait * 10 + 10;
     const int g = PacingStep(grid.n);
     const RECT whole = { 0, 0, cw, ch };
@@ -55,6 +54,5 @@ int PlayTransition(TransitionRun& run)
         if (k % g == 0 && TransitionAborted(run))
             result = 0;
     }
-    FreeBlock(&order);
     return result;
 }

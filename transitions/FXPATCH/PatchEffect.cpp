@@ -14,14 +14,13 @@ const TransitionInfo kTransitionInfo = { "\x83\x89\x83\x93\x83\x5f\x83\x80", // 
 
 int PlayTransition(TransitionRun& run)
 {
-    const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
-    const CellGrid grid = MakeCellGrid(run, cw, ch);
-    MemoryBitmap frame;
-    int32_t* order = NewShuffledOrder(grid.n);
-    if (!order || !ComposeNewFrame(run, grid.cols * cw, grid.rows * ch, frame)) {
-        FreeBlock(&order);
+    CellRun cells;
+    if (!BeginCellRun(run, true, cells))
         return 0;
-    }
+    const CellGrid& grid = cells.grid;
+    const int cw = grid.cw, ch = grid.ch;
+    const MemoryBitmap& frame = cells.frame;
+    int32_t* order = cells.order;
     const int g = PacingStep(grid.n);
     int result = 1;
     for (int k = 0; k < grid.n; k++) {
@@ -33,6 +32,5 @@ int PlayTransition(TransitionRun& run)
             break;
         }
     }
-    FreeBlock(&order);
     return result;
 }

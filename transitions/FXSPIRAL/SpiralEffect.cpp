@@ -13,14 +13,13 @@ const TransitionInfo kTransitionInfo = { "\x89\x51\x8a\xaa\x82\xab", // 渦巻�
 
 int PlayTransition(TransitionRun& run)
 {
-    const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
-    const CellGrid grid = MakeCellGrid(run, cw, ch);
-    MemoryBitmap frame;
-    int32_t* order = (int32_t*)AllocBlock((size_t)grid.n * sizeof(int32_t));
-    if (!order || !ComposeNewFrame(run, grid.cols * cw, grid.rows * ch, frame)) {
-        FreeBlock(&order);
+    CellRun cells;
+    if (!BeginCellRun(run, false, cells))
         return 0;
-    }
+    const CellGrid& grid = cells.grid;
+    const int cw = grid.cw, ch = grid.ch;
+    const MemoryBitmap& frame = cells.frame;
+    int32_t* order = cells.order;
     const int n = SpiralOrder(grid.cols, grid.rows, order);
     const int g = PacingStep(n);
     int result = 1;
@@ -33,6 +32,5 @@ int PlayTransition(TransitionRun& run)
             break;
         }
     }
-    FreeBlock(&order);
     return result;
 }

@@ -14,12 +14,7 @@ const TransitionInfo kTransitionInfo = { "\x83\x4f\x83\x8c\x83\x43", // グレ�
 // Draws one faded frame; false when it could not be made.
 static bool DrawFaded(const TransitionRun& run, const void* dib, int percent)
 {
-    void* frame = FadeTowardGrey(dib, percent);
-    if (!frame)
-        return false;
-    PaintDib(run.dc, run.area.left, run.area.top, run.w, run.h, frame, 0, 0);
-    FreeBlock(&frame);
-    return true;
+    return PaintAndFreeFrame(run, FadeTowardGrey(dib, percent));
 }
 
 int PlayTransition(TransitionRun& run)

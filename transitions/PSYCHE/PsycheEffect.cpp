@@ -23,14 +23,13 @@ static DWORD PatternRop(int pattern)
 
 int PlayTransition(TransitionRun& run)
 {
-    const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
-    const CellGrid grid = MakeCellGrid(run, cw, ch);
-    MemoryBitmap frame;
-    int32_t* order = NewShuffledOrder(grid.n);
-    if (!order || !ComposeNewFrame(run, grid.cols * cw, grid.rows * ch, frame)) {
-        FreeBlock(&order);
+    CellRun cells;
+    if (!BeginCellRun(run, true, cells))
         return 0;
-    }
+    const CellGrid& grid = cells.grid;
+    const int cw = grid.cw, ch = grid.ch;
+    const MemoryBitmap& frame = cells.frame;
+    int32_t* order = cells.order;
     const int g = PacingStep(grid.n);
     const DWORD rops[2] = { PatternRop(run.effect[2]), SRCCOPY };
     int result = 1;
@@ -47,6 +46,5 @@ int PlayTransition(TransitionRun& run)
             }
         }
     }
-    FreeBlock(&order);
     return result;
 }

@@ -125,6 +125,29 @@ CellGrid MakeCellGrid(const TransitionRun& run, int cw, int ch)
     return g;
 }
 
+bool PaintAndFreeFrame(const TransitionRun& run, void* frame)
+{
+    if (!frame)
+        return false;
+    PaintDib(run.dc, run.area.left, run.area.top, run.w, run.h, frame, 0, 0);
+    FreeBlock(&frame);
+    return true;
+}
+
+CellRun::~CellRun()
+{
+    FreeBlock(&order);
+}
+
+bool BeginCellRun(const TransitionRun& run, bool shuffled, CellRun& cells)
+{
+    const int cw = EffectInRange(run.effect[0], 1, run.w), ch = EffectInRange(run.effect[1], 1, run.h);
+    cells.grid = MakeCellGrid(run, cw, ch);
+    cells.order = shuffled ? NewShuffledOrder(cells.grid.n)
+                           : (int32_t*)AllocBlock((size_t)cells.grid.n * sizeof(int32_t));
+    return cells.order && ComposeNewFrame(run, cells.grid.cols * cw, cells.grid.rows * ch, cells.frame);
+}
+
 void* OldPictureDib(const TransitionRun& run)
 {
     MemoryBitmap old(run.dc, run.w, run.h);

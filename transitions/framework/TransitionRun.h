@@ -59,6 +59,22 @@ inline int CellY(const CellGrid& g, int c)
     return (c / g.cols) * g.ch;
 }
 
+// Paints a whole-area frame DIB at the work area and frees it; false when there is no frame.
+bool PaintAndFreeFrame(const TransitionRun& run, void* frame);
+
+// The cell effects' set-up: cells of effects 0 and 1 over the work area, the new picture composed over the
+// whole grid, and a block for the cells' order (shuffled, or left for the caller to fill).
+struct CellRun {
+    CellGrid grid = {};
+    MemoryBitmap frame;
+    int32_t* order = nullptr;
+    CellRun() = default;
+    CellRun(const CellRun&) = delete;
+    CellRun& operator=(const CellRun&) = delete;
+    ~CellRun();
+};
+bool BeginCellRun(const TransitionRun& run, bool shuffled, CellRun& cells);
+
 // The picture effects' pictures of the DestRect area as 24-bit DIBs: what the window shows there (or
 // the background with FillBackground), and the new picture scaled to the area. Null when out of memory.
 void* OldPictureDib(const TransitionRun& run);
