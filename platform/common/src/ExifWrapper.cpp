@@ -15,30 +15,19 @@ bool FindExifSegment(const uint8_t* data, size_t size, const uint8_t** segment, 
 {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return false;
-    ByteReader r = MakeReader(data, size, 2);
-    while (CanRead(r, 4)) {
-        if (Get8(r) != 0xFF)
+    bool found = false;
+    WalkJpegSegments(data, size, [&](uint32_t marker, const uint8_t* payload, size_t present, size_t claimed) {
+        if (present < claimed)
             return false;
-        uint32_t marker = Get8(r);
-        while (marker == 0xFF && CanRead(r, 1))
-            marker = Get8(r);
-        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-            continue;
-        if (marker == 0xD9 || marker == 0xDA)
+        if (marker == 0xE1 && claimed >= 6 && memcmp(payload, "Exif\0\0", 6) == 0) {
+            *segment = payload;
+            *length = claimed;
+            found = true;
             return false;
-        size_t start = r.pos;
-        uint32_t n = Get16BE(r);
-        if (r.failed || n < 2 || !CanRead(r, n - 2))
-            return false;
-        if (marker == 0xE1 && n >= 8 && memcmp(r.data + r.pos, "Exif\0\0", 6) == 0) {
-            *segment = r.data + r.pos;
-            *length = n - 2;
-            return true;
         }
-        r = MakeReader(data, size, start);
-        Skip(r, n);
-    }
-    return false;
+        return true;
+    });
+    return found;
 }
 
 // Loaded as the file has it: no mandatory tags added, none "fixed".

@@ -68,37 +68,21 @@ struct JpegMarkers {
 bool ScanMarkers(const uint8_t* data, size_t size, JpegMarkers* m)
 {
     memset(m, 0, sizeof(*m));
-    ByteReader r = MakeReader(data, size, 2);
-    while (CanRead(r, 4)) {
-        if (Get8(r) != 0xFF)
-            return m->sof != 0;
-        uint32_t marker = Get8(r);
-        while (marker == 0xFF && CanRead(r, 1))
-            marker = Get8(r);
-        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
-            continue;
-        if (marker == 0xD9 || marker == 0xDA)
-            return m->sof != 0;
-        size_t start = r.pos;
-        uint32_t length = Get16BE(r);
-        if (r.failed || length < 2)
-            return m->sof != 0;
+    WalkJpegSegments(data, size, [&](uint32_t marker, const uint8_t* payload, size_t present, size_t claimed) {
+        ByteReader r = MakeReader(payload, present);
         if (IsSofMarker(marker) && !m->sof) {
             m->sof = marker;
             m->precision = (int)Get8(r);
             m->height = (int)Get16BE(r);
             m->width = (int)Get16BE(r);
             m->components = (int)Get8(r);
-        } else if (marker == 0xE1 && length >= 8 && CanRead(r, 6) &&
-                   memcmp(r.data + r.pos, "Exif\0\0", 6) == 0) {
+        } else if (marker == 0xE1 && claimed >= 6 && present >= 6 && memcmp(payload, "Exif\0\0", 6) == 0) {
             m->exif = true;
-        } else if (marker == 0xE0 && length >= 7 && CanRead(r, 5) &&
-                   memcmp(r.data + r.pos, "JFIF\0", 5) == 0) {
+        } else if (marker == 0xE0 && claimed >= 5 && present >= 5 && memcmp(payload, "JFIF\0", 5) == 0) {
             m->jfif = true;
         }
-        r = MakeReader(data, size, start);
-        Skip(r, length);
-    }
+        return true;
+    });
     return m->sof != 0;
 }
 

@@ -63,6 +63,33 @@ inline void Skip(ByteReader& r, size_t n)
     r.pos += n;
 }
 
+// The segments of a JPEG stream before its first scan, after the two bytes of SOI: visit(marker,
+// payload, bytes of the payload present, length the segment claims) for each, until the visitor
+// returns false, a scan or the end marker comes, or the structure breaks (a segment cut short is
+// visited, then the walk ends).
+template <typename Visit> void WalkJpegSegments(const uint8_t* data, size_t size, Visit visit)
+{
+    ByteReader r = MakeReader(data, size, 2);
+    while (CanRead(r, 4)) {
+        if (Get8(r) != 0xFF)
+            return;
+        uint32_t marker = Get8(r);
+        while (marker == 0xFF && CanRead(r, 1))
+            marker = Get8(r);
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue; // markers without a length
+        if (marker == 0xD9 || marker == 0xDA)
+            return;
+        uint32_t length = Get16BE(r);
+        if (r.failed || length < 2)
+            return;
+        size_t claimed = length - 2, present = r.size - r.pos < claimed ? r.size - r.pos : claimed;
+        if (!visit(marker, r.data + r.pos, present, claimed) || present < claimed)
+            return;
+        r.pos += claimed;
+    }
+}
+
 // Growing output buffer (malloc); free with FreeBuffer.
 struct ByteBuffer {
     uint8_t* data;
