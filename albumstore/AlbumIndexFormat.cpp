@@ -1,6 +1,7 @@
 // The album index MMalbum as bytes: every header version, frame entries and whole images.
 #include "AlbumIndexFormat.h"
 #include "AlbumRecord.h"
+#include "ByteReader.h"
 #include <string.h>
 
 struct HeaderVersion {
@@ -180,18 +181,14 @@ void StoreAlbumHeaderFields(const AlbumRecord* album, AlbumIndexHeader* header)
     PutAlbumHeaderFields(album, header);
 }
 
-static uint32_t Get32LE(const uint8_t* p)
-{
-    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
 int ParseIndexEntry(const uint8_t* data, size_t size, size_t* offset, AlbumItemRecord* record,
                     const uint8_t** thumb, uint32_t* thumbSize)
 {
     size_t at = *offset;
     if (at > size || size - at < ALBUM_INDEX_ENTRY_HEAD)
         return 0;
-    uint32_t length = Get32LE(data + at);
+    ByteReader r = MakeReader(data, size, at);
+    uint32_t length = Get32LE(r);
     if (length < ALBUM_INDEX_ENTRY_HEAD)
         return 0;
     uint32_t extra = length - ALBUM_INDEX_ENTRY_HEAD;

@@ -2,14 +2,10 @@
 #include "Bookends.h"
 #include "DesignFiles.h"
 #include "Common.h"
+#include "ByteReader.h"
 #include <string.h>
 
 static const char kBookendMagic[] = "Zelmio_AnimatedBookend"; // 22 characters and a zero
-
-static uint32_t Get32LE(const uint8_t* p)
-{
-    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
 
 static int HasBookendMagic(const uint8_t* data, size_t size)
 {
@@ -22,10 +18,11 @@ int ParseAnimatedBookend(const uint8_t* data, size_t size, AnimatedBookendHeader
         return 0;
     AnimatedBookendHeader h;
     memcpy(h.magic, data, sizeof(h.magic));
-    h.frameCount = Get32LE(data + 24);
-    h.frameWidth = Get32LE(data + 28);
-    h.frameHeight = Get32LE(data + 32);
-    h.delay = Get32LE(data + 36);
+    ByteReader r = MakeReader(data, size);
+    h.frameCount = Get32LEAt(r, 24);
+    h.frameWidth = Get32LEAt(r, 28);
+    h.frameHeight = Get32LEAt(r, 32);
+    h.delay = Get32LEAt(r, 36);
     // 0 frames would divide by zero; the frames must also be whole DIBs of the header's size
     if (h.frameCount == 0 || h.frameWidth == 0 || h.frameHeight == 0 || h.frameWidth > 4096 ||
         h.frameHeight > 4096)
@@ -35,12 +32,12 @@ int ParseAnimatedBookend(const uint8_t* data, size_t size, AnimatedBookendHeader
     if (each < sizeof(BITMAPINFOHEADER) + stride * h.frameHeight)
         return 0;
     for (uint32_t i = 0; i < h.frameCount; i++) {
-        const uint8_t* frame = data + ANIMATED_BOOKEND_HEADER_SIZE + each * i;
-        int32_t width = (int32_t)Get32LE(frame + 4), height = (int32_t)Get32LE(frame + 8);
-        uint16_t bits = (uint16_t)(frame[14] | frame[15] << 8);
-        if (Get32LE(frame) != sizeof(BITMAPINFOHEADER) || width != (int32_t)h.frameWidth ||
+        const size_t frame = ANIMATED_BOOKEND_HEADER_SIZE + (size_t)each * i;
+        int32_t width = (int32_t)Get32LEAt(r, frame + 4), height = (int32_t)Get32LEAt(r, frame + 8);
+        uint32_t bits = Get16LEAt(r, frame + 14);
+        if (Get32LEAt(r, frame) != sizeof(BITMAPINFOHEADER) || width != (int32_t)h.frameWidth ||
             (height != (int32_t)h.frameHeight && height != -(int32_t)h.frameHeight) || bits != 24 ||
-            Get32LE(frame + 16) != BI_RGB)
+            Get32LEAt(r, frame + 16) != BI_RGB || r.failed)
             return 0;
     }
     if (h.delay > ANIMATED_BOOKEND_MAX_DELAY)

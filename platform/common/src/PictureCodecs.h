@@ -8,60 +8,9 @@
 #include <stdint.h>
 
 // Format codes: IMAGE_FORMAT_* of CommonPicture.h
-#include "CommonPicture.h"
+#include "Common.h"
 
-// Reads that fail cleanly past the end: a failed read returns 0 and sets `failed`.
-struct ByteReader {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-    bool failed;
-};
-inline ByteReader MakeReader(const uint8_t* data, size_t size, size_t pos = 0)
-{
-    ByteReader r = { data, size, pos, pos > size };
-    return r;
-}
-inline bool CanRead(const ByteReader& r, size_t n)
-{
-    return !r.failed && r.pos <= r.size && r.size - r.pos >= n;
-}
-inline uint32_t Get8(ByteReader& r)
-{
-    if (!CanRead(r, 1)) {
-        r.failed = true;
-        return 0;
-    }
-    return r.data[r.pos++];
-}
-inline uint32_t Get16BE(ByteReader& r)
-{
-    uint32_t a = Get8(r);
-    return (a << 8) | Get8(r);
-}
-inline uint32_t Get16LE(ByteReader& r)
-{
-    uint32_t a = Get8(r);
-    return a | (Get8(r) << 8);
-}
-inline uint32_t Get32BE(ByteReader& r)
-{
-    uint32_t a = Get16BE(r);
-    return (a << 16) | Get16BE(r);
-}
-inline uint32_t Get32LE(ByteReader& r)
-{
-    uint32_t a = Get16LE(r);
-    return a | (Get16LE(r) << 16);
-}
-inline void Skip(ByteReader& r, size_t n)
-{
-    if (!CanRead(r, n)) {
-        r.failed = true;
-        return;
-    }
-    r.pos += n;
-}
+#include "ByteReader.h"
 
 // The segments of a JPEG stream before its first scan, after the two bytes of SOI: visit(marker,
 // payload, bytes of the payload present, length the segment claims) for each, until the visitor
