@@ -94,8 +94,7 @@ const char* InstallRelativePart(const char* path)
                        (int)n) != CSTR_EQUAL)
         return nullptr;
     // the install folder may or may not end in a backslash
-    if (ProgramState.InstallFolder[n - 1] == '\\' &&
-        !IsDBCSLeadByteEx(932, (BYTE)ProgramState.InstallFolder[n - 2]))
+    if (FindLastBackslash(ProgramState.InstallFolder) == ProgramState.InstallFolder + n - 1)
         return path + n;
     return path[n] == '\\' ? path + n + 1 : nullptr;
 }

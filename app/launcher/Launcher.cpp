@@ -25,7 +25,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     DWORD n = GetModuleFileNameA(nullptr, program, MAX_PATH);
     if (!n || n >= MAX_PATH)
         return 1;
-    char* slash = strrchr(program, '\\');
+    char* slash = nullptr; // the last backslash that is not a trail byte
+    for (char* p = program; *p; p = CharNextA(p))
+        if (*p == '\\')
+            slash = p;
     if (!slash)
         return 1;
     lstrcpyA(slash + 1, "ZELMIO.BIN");

@@ -176,7 +176,7 @@ static void DriveRoot(const char* path, char* root)
     lstrcpynA(root, full, MAX_PATH);
     PathStripToRootA(root);
     size_t len = strlen(root);
-    if (len && root[len - 1] != '\\' && len + 1 < MAX_PATH)
+    if (len && !EndsWithBackslash(root) && len + 1 < MAX_PATH)
         strcat(root, "\\");
 }
 
