@@ -145,7 +145,8 @@ char* GetItemPicturePath(const AlbumRecord* album, int i, char* out)
     char path[MAX_PATH];
     path[0] = 0;
     GetAlbumIndexPath(album, path);
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     if (!path[0] || !OpenMappedFile(path, &view))
         return nullptr;
     int headerSize = GetAlbumIndexHeaderSize(view.data, view.size);

@@ -320,13 +320,13 @@ int RewriteAlbumIndexHeader(HWND owner, AlbumRecord* album)
     char path[MAX_PATH], temp[MAX_PATH];
     path[0] = 0;
     GetAlbumIndexPath(album, path);
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     if (!path[0] || !OpenMappedFile(path, &view))
         return 0;
     int headerSize = GetAlbumIndexHeaderSize(view.data, view.size);
     // older headers are converted when the shelf loads; only the last two are rewritten here
     if ((headerSize != ALBUM_INDEX_HEADER_SIZE && headerSize != 1024) || view.size < (size_t)headerSize) {
-        CloseMappedFile(&view);
         return 0;
     }
     AlbumIndexHeader* header = (AlbumIndexHeader*)AllocPtr(sizeof(AlbumIndexHeader));
@@ -418,7 +418,8 @@ int ConvertLegacyAlbum(void* buffer, int n)
     memset(header, 0, sizeof(*header));
     char path[MAX_PATH] = "MMalbum";
     GetNumberedAlbumFilePath(n, path);
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     if (!OpenMappedFile(path, &view))
         return 0;
     int headerSize = 0;
@@ -428,7 +429,6 @@ int ConvertLegacyAlbum(void* buffer, int n)
         return 0;
     }
     if (headerSize >= 1024) {
-        CloseMappedFile(&view);
         return 1;
     }
     memcpy(header->magic, "MMalbu4", 8);
@@ -485,11 +485,11 @@ static int ProbeIndexFile(AlbumRecord* album, int* frames, int* empty, int* comp
     char path[MAX_PATH];
     path[0] = 0;
     GetAlbumIndexPath(album, path);
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     if (!path[0] || !OpenMappedFile(path, &view))
         return 0;
     int known = ProbeAlbumIndex(view.data, view.size, frames, empty, complete);
-    CloseMappedFile(&view);
     return known;
 }
 

@@ -112,7 +112,8 @@ int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** layoutsOut, uint32_t** 
         *layoutsOut = nullptr;
     if (flagsOut)
         *flagsOut = nullptr;
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     PageLayoutImage image;
     int state = OpenAlbumPageCfg(album, &view, &image, 0);
     if (state == 0)
@@ -121,7 +122,6 @@ int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** layoutsOut, uint32_t** 
         return 0;
     int n = image.frameCount;
     if (!image.recordsComplete) {
-        CloseMappedFile(&view);
         return 0;
     }
     FrameSpec* frameSpecs = nullptr;
@@ -133,7 +133,6 @@ int ReadPageLayoutFrames(AlbumRecord* album, FrameSpec** layoutsOut, uint32_t** 
     if ((layoutsOut && !frameSpecs) || (flagsOut && !flags)) {
         FreePtr(&frameSpecs);
         FreePtr(&flags);
-        CloseMappedFile(&view);
         return 0;
     }
     for (int i = 0; i < n; i++) {
@@ -160,7 +159,8 @@ int ReadPageLayoutRecords(AlbumRecord* album, Srect** frameRectsOut, Srect** tex
         *textRectsOut = nullptr;
     if (countOut)
         *countOut = 0;
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     PageLayoutImage image;
     int state = OpenAlbumPageCfg(album, &view, &image, 1);
     if (state < 0)
@@ -171,18 +171,14 @@ int ReadPageLayoutRecords(AlbumRecord* album, Srect** frameRectsOut, Srect** tex
         GetBuiltinFrameSpecs(builtin);
     } else {
         n = image.frameCount;
-        if (!image.recordsComplete) {
-            CloseMappedFile(&view);
+        if (!image.recordsComplete)
             return 0;
-        }
     }
     Srect* frames = (Srect*)AllocPtr(sizeof(Srect) * (size_t)(n ? n : 1));
     Srect* texts = (Srect*)AllocPtr(sizeof(Srect) * (size_t)(n ? n : 1));
     if (!frames || !texts) {
         FreePtr(&frames);
         FreePtr(&texts);
-        if (state == 1)
-            CloseMappedFile(&view);
         return 0;
     }
     for (int i = 0; i < n; i++) {
@@ -196,8 +192,6 @@ int ReadPageLayoutRecords(AlbumRecord* album, Srect** frameRectsOut, Srect** tex
             texts[i] = record.frameSpec.textBox;
         }
     }
-    if (state == 1)
-        CloseMappedFile(&view);
     if (frameRectsOut)
         *frameRectsOut = frames;
     else
@@ -213,7 +207,8 @@ int ReadPageLayoutRecords(AlbumRecord* album, Srect** frameRectsOut, Srect** tex
 
 void* ReadLayoutPreview(const char* path)
 {
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     if (!OpenMappedFile(path, &view))
         return nullptr;
     void* dib = nullptr;
@@ -224,7 +219,6 @@ void* ReadLayoutPreview(const char* path)
             header.previewSize <= view.size - header.previewOffset)
             dib = DibFromMemoryImage(view.data + header.previewOffset, header.previewSize);
     }
-    CloseMappedFile(&view);
     return dib;
 }
 
@@ -233,11 +227,11 @@ int16_t GetPageLayoutSum(AlbumRecord* album)
     char path[MAX_PATH];
     path[0] = 0;
     GetAlbumPageCfgPath(album, path);
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     if (!path[0] || !OpenMappedFile(path, &view))
         return 0;
     int16_t sum = view.size >= LAYOUT_HEADER_SIZE ? GetPageLayoutHeaderSum(view.data, LAYOUT_HEADER_SIZE) : 0;
-    CloseMappedFile(&view);
     return sum;
 }
 
@@ -365,7 +359,8 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
             records[written++] = album->items[first + i];
     LayoutPatternPiece pieces[LAYOUT_MAX_PATTERNS];
     int pieceCount = 0;
-    MappedFile sourceView;
+    ScopedMappedFile sourceViewScope;
+    MappedFile& sourceView = sourceViewScope.view;
     int sourceOpen =
         source && source[0] && CheckFileExistence(source) == 1 && OpenMappedFile(source, &sourceView);
     if (sourceOpen)
@@ -418,7 +413,8 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
 
 void DrawLayoutPictures(HDC dc, AlbumRecord* album, const char* path)
 {
-    MappedFile view;
+    ScopedMappedFile viewScope;
+    MappedFile& view = viewScope.view;
     if (!OpenMappedFile(path, &view))
         return;
     LayoutPatternPiece pieces[LAYOUT_MAX_PATTERNS];

@@ -97,7 +97,8 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
     *records = nullptr;
     *count = 0;
     if (source[0]) {
-        MappedFile view;
+        ScopedMappedFile viewScope;
+        MappedFile& view = viewScope.view;
         if (!OpenMappedFile(source, &view)) {
             ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
             return 0;
@@ -113,7 +114,6 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
                     ok = 0;
             }
             *count = image.frameCount;
-            CloseMappedFile(&view);
             return ok;
         }
         int shortHeader = view.size < LAYOUT_HEADER_SIZE;
