@@ -4,35 +4,34 @@
 #include "Common.h"
 #include <string.h>
 
+namespace {
+struct MatchSearch {
+    int (*proc)(const char* path, void* arg);
+    void* arg;
+    char* out;
+};
+
+// Ends the walk (0) at the first plain file the test accepts.
+int TakeMatch(const char* path, const WIN32_FIND_DATAA* entry, void* context)
+{
+    MatchSearch* search = (MatchSearch*)context;
+    if ((entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || strlen(path) + 1 >= MAX_PATH)
+        return 1;
+    if (search->proc && !search->proc(path, search->arg))
+        return 1;
+    lstrcpyA(search->out, path);
+    return 0;
+}
+} // namespace
+
 int FindMatchingFile(const char* folder, const char* pattern, int (*proc)(const char* path, void* arg),
                      void* arg, char* out)
 {
     out[0] = 0;
-    char query[MAX_PATH];
-    if (strlen(folder) + strlen(pattern) + 2 > sizeof(query))
+    if (strlen(folder) + strlen(pattern) + 2 > MAX_PATH)
         return 0;
-    lstrcpyA(query, folder);
-    CatPath(query, pattern);
-    WIN32_FIND_DATAA fd;
-    HANDLE find = FindFirstFileA(query, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int found = 0;
-    do {
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        char path[MAX_PATH];
-        if (strlen(folder) + strlen(fd.cFileName) + 2 > sizeof(path))
-            continue;
-        lstrcpyA(path, folder);
-        CatPath(path, fd.cFileName);
-        if (!proc || proc(path, arg)) {
-            lstrcpyA(out, path);
-            found = 1;
-        }
-    } while (!found && FindNextFileA(find, &fd));
-    FindClose(find);
-    return found;
+    MatchSearch search = { proc, arg, out };
+    return EnumDirEntries(folder, pattern, TakeMatch, &search) ? 0 : 1;
 }
 
 int FindFirstMatchingFile(const char* folder, const char* pattern, char* out)
