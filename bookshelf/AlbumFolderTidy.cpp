@@ -1,5 +1,6 @@
 // Tidying and renumbering the album folder before the album table is read from it.
 #include "AlbumFolderTidy.h"
+#include "BlockGrowth.h"
 #include "BookshelfIds.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -91,15 +92,9 @@ static int TidyEntry(const char* path, const WIN32_FIND_DATAA* fd, void* context
     }
     GiveFreshIndex(path);
     EntryBlock* b = c->block;
-    if (b->count == b->capacity) {
-        int capacity = b->capacity ? b->capacity * 2 : 64;
-        FolderEntry* grown = (FolderEntry*)ReAllocPtr(b->entries, (size_t)capacity * sizeof(FolderEntry));
-        if (!grown) {
-            b->failed = 1;
-            return 0;
-        }
-        b->entries = grown;
-        b->capacity = capacity;
+    if (!GrowBlockForOneMore(&b->entries, &b->capacity, b->count)) {
+        b->failed = 1;
+        return 0;
     }
     FolderEntry* e = &b->entries[b->count++];
     lstrcpynA(e->name, fd->cFileName, MAX_PATH);

@@ -1,5 +1,6 @@
 // File and memory helpers of the album store: stepped blocks, file lists, unique names.
 #include "Common.h"
+#include "BlockGrowth.h"
 #include <string.h>
 
 COMMON_API void* ReAllocPtr2(void* block, size_t size, size_t step)
@@ -17,23 +18,20 @@ COMMON_API void* ReAllocPtr2(void* block, size_t size, size_t step)
     return ReAllocPtr(block, want);
 }
 
+struct PathSlot {
+    char text[MAX_PATH];
+};
 struct PathList {
-    char* block;
+    PathSlot* block;
     int count;
     int capacity;
 };
 
 static int AppendPath(PathList* list, const char* path)
 {
-    if (list->count == list->capacity) {
-        int grown = list->capacity ? list->capacity * 2 : 64;
-        char* bigger = (char*)ReAllocPtr(list->block, (size_t)grown * MAX_PATH);
-        if (!bigger)
-            return 0;
-        list->block = bigger;
-        list->capacity = grown;
-    }
-    lstrcpynA(list->block + (size_t)list->count * MAX_PATH, path, MAX_PATH);
+    if (!GrowBlockForOneMore(&list->block, &list->capacity, list->count))
+        return 0;
+    lstrcpynA(list->block[list->count].text, path, MAX_PATH);
     list->count++;
     return 1;
 }
@@ -73,7 +71,7 @@ COMMON_API int CollectFilePathUnderDir(const char* folder, char** list, int* cou
     int ok = CollectUnder(folder, "", &paths, subfolders, relative);
     if (!ok || paths.count == 0)
         FreePtr(&paths.block);
-    *list = paths.block;
+    *list = (char*)paths.block;
     *count = ok ? paths.count : 0;
     return ok;
 }
