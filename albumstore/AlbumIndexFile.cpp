@@ -191,17 +191,7 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
         KeepStrayList(album, list, listCount);
     album->itemsWithoutThumbnails = !thumbnails;
     album->partialIndexRead = partial;
-    int sizeValid = header.thumbWidth > 0 && header.thumbWidth <= 512 && header.thumbHeight > 0 &&
-                    header.thumbHeight <= 512;
-    album->thumbWidth = sizeValid ? header.thumbWidth : 136;
-    album->thumbHeight = sizeValid ? header.thumbHeight : 96;
-    album->jpegq = header.jpegq ? header.jpegq
-                                : (ProgramOptions.JpegTnQuality == -1 ? 32 : ProgramOptions.JpegTnQuality);
-    album->j2kq = header.j2kq ? header.j2kq : 10;
-    album->windowRect.left = header.windowRect[0];
-    album->windowRect.top = header.windowRect[1];
-    album->windowRect.right = header.windowRect[2];
-    album->windowRect.bottom = header.windowRect[3];
+    LoadAlbumReadFields(album, &header, ProgramOptions.JpegTnQuality);
     InstallDefaultPageLayout(album);
     HostRelayAlbumPages(album);
     return 1;

@@ -67,6 +67,23 @@ static void FontFromStored(LOGFONTA* font, const StoredLogFont* stored, void (*f
     memcpy(font, stored, sizeof(*font));
 }
 
+void LoadAlbumReadFields(AlbumRecord* album, const AlbumIndexHeader* h, int jpegOption)
+{
+    if (h->thumbWidth <= 0 || h->thumbWidth > 512 || h->thumbHeight <= 0 || h->thumbHeight > 512) {
+        album->thumbWidth = 136;
+        album->thumbHeight = 96;
+    } else {
+        album->thumbWidth = h->thumbWidth;
+        album->thumbHeight = h->thumbHeight;
+    }
+    album->jpegq = h->jpegq ? h->jpegq : (jpegOption == -1 ? 32 : jpegOption);
+    album->j2kq = h->j2kq ? h->j2kq : 10;
+    album->windowRect.left = h->windowRect[0];
+    album->windowRect.top = h->windowRect[1];
+    album->windowRect.right = h->windowRect[2];
+    album->windowRect.bottom = h->windowRect[3];
+}
+
 void LoadAlbumHeaderFields(AlbumRecord* album, const AlbumIndexHeader* h, int jpegOption)
 {
     album->frameCount = h->frameCount > 0 ? h->frameCount : 8;
@@ -75,18 +92,8 @@ void LoadAlbumHeaderFields(AlbumRecord* album, const AlbumIndexHeader* h, int jp
     album->layoutType = h->layoutType >= 0 && h->layoutType <= 7 ? h->layoutType : 7;
     album->mountDesign = h->mountDesign >= 0 && h->mountDesign <= 7 ? h->mountDesign : 3;
     memcpy(album->bookmarks, h->bookmarks, sizeof(album->bookmarks));
-    if (h->thumbWidth <= 0 || h->thumbWidth > 512 || h->thumbHeight <= 0 || h->thumbHeight > 512) {
-        album->thumbWidth = 136;
-        album->thumbHeight = 96;
-    } else {
-        album->thumbWidth = h->thumbWidth;
-        album->thumbHeight = h->thumbHeight;
-    }
     memcpy(album->linkFolder, h->linkFolder, sizeof(album->linkFolder));
-    album->windowRect.left = h->windowRect[0];
-    album->windowRect.top = h->windowRect[1];
-    album->windowRect.right = h->windowRect[2];
-    album->windowRect.bottom = h->windowRect[3];
+    LoadAlbumReadFields(album, h, jpegOption);
     album->zoom = h->zoom;
     album->previousZoom = h->zoom;
     album->HideSldr = h->HideSldr;
@@ -115,8 +122,6 @@ void LoadAlbumHeaderFields(AlbumRecord* album, const AlbumIndexHeader* h, int jp
     album->hidekm = h->hidekm;
     album->hidelam = h->hidelam;
     album->hidelm = h->hidelm;
-    album->jpegq = h->jpegq ? h->jpegq : (jpegOption == -1 ? 32 : jpegOption);
-    album->j2kq = h->j2kq ? h->j2kq : 10;
     album->ftc = h->ftc;
     album->tc = (COLORREF)h->tc;
     album->ndselr = h->ndselr;

@@ -14,6 +14,8 @@ int GetAlbumIndexHeaderSize(const uint8_t* data, size_t size);
 int ParseAlbumIndexHeader(const uint8_t* data, size_t size, AlbumIndexHeader* out, int* headerSize);
 // The load rules of a header going into its record. jpegOption: JpegTnQuality, -1 unset.
 void LoadAlbumHeaderFields(AlbumRecord* album, const AlbumIndexHeader* header, int jpegOption);
+// What an index read refreshes on an album of the table: thumbnail size, qualities, window place.
+void LoadAlbumReadFields(AlbumRecord* album, const AlbumIndexHeader* header, int jpegOption);
 // The record's fields into a zeroed current-version header (magic included).
 void StoreAlbumHeaderFields(const AlbumRecord* album, AlbumIndexHeader* header);
 // Puts the record's fields into a header as read, keeping every byte it does not own.
