@@ -73,6 +73,17 @@ TEST(StartUp, MissingLauncherStopsWithItsMessage)
     ExpectStopsWithMessage(folder, "実行環境が不正です。\r\nインストールは正常に終了しましたか?");
 }
 
+// A data folder that cannot take its first shelf folder stops with the write-failure message.
+TEST(StartUp, DataFolderWithoutRoomForTheShelfStopsWithItsMessage)
+{
+    std::string folder = CopyInstallFolder("startup-noshelf");
+    MarkChecked(folder);
+    RemoveTree(folder + "\\data");
+    WriteFileBytes(folder + "\\data", "not a folder");
+    ExpectStopsWithMessage(folder, "ファイルの書き込みに失敗しました。");
+    EXPECT_EQ(ReadFileBytes(folder + "\\data"), "not a folder");
+}
+
 // Without Checked the data folder is the per-user one, seeded from the install folder, and the
 // first run shows its hint once.
 TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)
