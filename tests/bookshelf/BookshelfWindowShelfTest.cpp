@@ -215,6 +215,31 @@ TEST_F(ShelfWindowTest, ClosedAlbumsShowTheirSpineThumbnails)
         EXPECT_EQ(nullptr, AlbumTable.records[i].items) << "the shelf loads no album's items";
 }
 
+// An album put in front: every spine picture stays with its own album.
+TEST_F(ShelfWindowTest, SpineThumbnailsFollowTheirAlbumsWhenOneIsInsertedBefore)
+{
+    const COLORREF red = RGB(230, 20, 20), blue = RGB(20, 20, 230);
+    MakeAlbumWithThumbnails(0, 100, { { 0, red } }, 0);
+    MakeAlbumWithThumbnails(1, 100, { { 0, blue } }, 0);
+    Open();
+    ASSERT_NE(nullptr, GetSpineThumbnail(0));
+    ASSERT_EQ(1, InsertNewAlbumAt(window, 0, nullptr));
+    ASSERT_EQ(3, AlbumTable.count);
+    RedrawBookshelf(-1, 0, nullptr);
+    EXPECT_EQ(nullptr, GetSpineThumbnail(0)) << "the new album has no picture";
+    void* shot = SaveShelfPicture(window, "bookshelf_album_inserted_in_front");
+    ASSERT_NE(nullptr, shot);
+    int m = BookshelfDesignImages.columnWidth, y = BookshelfDesignImages.thumbnailBaseline - 15;
+    int x1 = m + GetBookWidth(0), x2 = x1 + GetBookWidth(1);
+    COLORREF c1 = GetDibPixel(shot, x1 + GetBookWidth(1) / 2, y),
+             c2 = GetDibPixel(shot, x2 + GetBookWidth(2) / 2, y);
+    EXPECT_GT(GetRValue(c1), 180);
+    EXPECT_LT(GetBValue(c1), 80);
+    EXPECT_GT(GetBValue(c2), 180);
+    EXPECT_LT(GetRValue(c2), 80);
+    FreePtr(&shot);
+}
+
 // The range grown one book at a time equals the walk over every book, also for books sized by
 // their spine picture.
 TEST_F(ShelfWindowTest, GrownScrollRangeEqualsTheFullWalk)
