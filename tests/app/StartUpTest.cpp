@@ -80,7 +80,12 @@ TEST(StartUp, DataFolderWithoutRoomForTheShelfStopsWithItsMessage)
     MarkChecked(folder);
     RemoveTree(folder + "\\data");
     WriteFileBytes(folder + "\\data", "not a folder");
+    // held open without delete sharing: the stray file cannot be cleared away for the folder
+    HANDLE held = CreateFileA((folder + "\\data").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
     ExpectStopsWithMessage(folder, "ファイルの書き込みに失敗しました。");
+    CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(folder + "\\data"), "not a folder");
 }
 
