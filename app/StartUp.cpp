@@ -251,8 +251,11 @@ static int ReadInstallation(void)
     for (FrameSpec& f : ProgramState.DefaultFrames)
         memcpy(&f.font, &standard, sizeof(f.font));
     BookshelfHost.CreateMainWindow = CreateMainWindow;
-    if (!InitBookshelves())
+    if (!InitBookshelves()) {
+        // the data folder cannot take its shelf folder
+        ShowError(GetFocus(), IDS_FILE_WRITE_FAILED);
         return 0;
+    }
     char yubin[MAX_PATH];
     lstrcpynA(yubin, ProgramState.DataFolder, MAX_PATH);
     CatPath(yubin, "YUBIN.DAT");

@@ -32,14 +32,20 @@ int LayOutBooks(int margin, const int* widths, int count, int* x)
     return at;
 }
 
-int ShelfScrollRangeFor(const ShelfGeometry& g, const int* widths, int count)
+int ShelfScrollRangeOfWidths(const ShelfGeometry& g, long long widthSum)
 {
-    long long total = g.margin + (g.height - 2 * g.margin) - (long long)g.width;
-    for (int i = 0; i < count; i++)
-        total += widths[i];
+    long long total = g.margin + (g.height - 2 * g.margin) - (long long)g.width + widthSum;
     if (total < 0)
         return 0;
     return total > 0x7fffffff ? 0x7fffffff : (int)total;
+}
+
+int ShelfScrollRangeFor(const ShelfGeometry& g, const int* widths, int count)
+{
+    long long sum = 0;
+    for (int i = 0; i < count; i++)
+        sum += widths[i];
+    return ShelfScrollRangeOfWidths(g, sum);
 }
 
 int IsBookPartlyVisibleAt(const ShelfGeometry& g, int x, int w)
@@ -130,4 +136,18 @@ int TakeWheelSteps(int* carried, int delta)
     int steps = *carried / 120;
     *carried -= steps * 120;
     return steps;
+}
+
+int BookendRectFor(int innerHeight, int pictureWidth, int pictureHeight, int bookendWidth, int bookendHeight,
+                   int left, int top, ShelfRect* out)
+{
+    if (innerHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0 || bookendWidth <= 0 ||
+        bookendHeight <= 0)
+        return 0;
+    double f = (double)innerHeight / pictureWidth;
+    out->left = left + (int)(3 * f);
+    out->top = top + (int)(f * (pictureHeight - bookendHeight));
+    out->right = left + (int)(f * (bookendWidth + 3));
+    out->bottom = top + (int)(f * pictureHeight);
+    return 1;
 }

@@ -41,6 +41,8 @@ int BookWidthFromSpine(int height, int margin, int pictureWidth, int pictureHeig
 int LayOutBooks(int margin, const int* widths, int count, int* x);
 // How far the shelf scrolls: the books and the shelf end past the client width, or 0.
 int ShelfScrollRangeFor(const ShelfGeometry& g, const int* widths, int count);
+// The same range from the sum of all book widths.
+int ShelfScrollRangeOfWidths(const ShelfGeometry& g, long long widthSum);
 int IsBookPartlyVisibleAt(const ShelfGeometry& g, int x, int w);
 int IsBookFullyVisibleAt(const ShelfGeometry& g, int x, int w);
 // Book under the client point (px, py); -1 for none. A boundary pixel belongs to the left book.
@@ -53,5 +55,9 @@ struct ShelfRect {
     int left, top, right, bottom;
 };
 ShelfRect FitShelfWindowRect(const ShelfRect& saved, const ShelfRect& work, int dataWritable);
+// The bookend on the shelf end: drawn at (3, pictureHeight - bookendHeight) of the shelf-end picture,
+// which is scaled to innerHeight wide; moved by (left, top). 0 when a size is not positive.
+int BookendRectFor(int innerHeight, int pictureWidth, int pictureHeight, int bookendWidth, int bookendHeight,
+                   int left, int top, ShelfRect* out);
 // Wheel turns: whole 120s of the carried delta become key presses (up > 0, down < 0); the rest carries.
 int TakeWheelSteps(int* carried, int delta);

@@ -66,6 +66,9 @@ struct BookshelfViewStateRecord {
 };
 extern BookshelfViewStateRecord BookshelfViewState;
 int GetShelfScrollRange(void);
+// The range while the table grows one album at a time: adds book n's width to *widthSum (the widths
+// of books 0..n-1, 0 before the first) and returns the range of books 0..n.
+int GrowShelfScrollRange(int n, long long* widthSum);
 // Keeps the focused book and the scroll position inside a table of count albums.
 void OnShelfAlbumCountChanged(int count);
 const char* GetActiveShelfAlbumFolder(void);

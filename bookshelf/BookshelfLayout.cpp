@@ -6,6 +6,7 @@
 #include "AlbumRecord.h"
 #include "ProgramState.h"
 #include "BookshelfDesignImages.h"
+#include "Bookends.h"
 #include "Common.h"
 #include <stdlib.h>
 
@@ -116,6 +117,15 @@ int GetShelfScrollRange(void)
     return range;
 }
 
+int GrowShelfScrollRange(int n, long long* widthSum)
+{
+    if (!ProgramState.BookshelfWindow)
+        return 0;
+    ShelfGeometry g = CurrentShelfGeometry();
+    *widthSum += WidthOf(g, n);
+    return ShelfScrollRangeOfWidths(g, *widthSum);
+}
+
 int BookAtPoint(POINT pt)
 {
     ShelfGeometry g = CurrentShelfGeometry();
@@ -153,6 +163,57 @@ int HitTestShelfScrollBar(POINT pt)
 int HitTestBookshelfWindow(POINT pt)
 {
     return HitTestShelfGeometry(CurrentShelfGeometry(), pt.x, pt.y, HitTestShelfScrollBar(pt) != 0);
+}
+
+// Width and height of the bookend picture: an animated bookend's header, else the picture file.
+static int BookendSize(const char* path, int* width, int* height)
+{
+    if (IsAnimatedBookendFile(path)) {
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return 0;
+        AnimatedBookendHeader header;
+        DWORD got = 0;
+        BOOL ok = ReadFile(file, &header, sizeof(header), &got, nullptr);
+        CloseHandle(file);
+        if (!ok || got != sizeof(header) || header.frameWidth > 0x7fff || header.frameHeight > 0x7fff)
+            return 0;
+        *width = (int)header.frameWidth;
+        *height = (int)header.frameHeight;
+        return 1;
+    }
+    ImageParam param = {};
+    if (!GetImageParam(path, &param))
+        return 0;
+    *width = param.width;
+    *height = param.height;
+    return 1;
+}
+
+int GetBookendRect(RECT* out)
+{
+    SetRectEmpty(out);
+    char path[MAX_PATH];
+    if (!ProgramState.BookshelfWindow || !LocateBookend(path) || CheckFileExistence(path) != 1 ||
+        !IsBookendFile(path))
+        return 0;
+    int w = 0, h = 0;
+    if (!BookendSize(path, &w, &h))
+        return 0;
+    ShelfGeometry g = CurrentShelfGeometry();
+    const SIZE& picture = BookshelfDesignImages.shelfEndPictureSize;
+    ShelfRect r;
+    if (!BookendRectFor(g.height - 2 * g.margin, picture.cx, picture.cy, w, h, ShelfEndX() - g.scroll,
+                        g.margin, &r))
+        return 0;
+    SetRect(out, r.left, r.top, r.right, r.bottom);
+    return 1;
+}
+
+int IsPointOnBookend(POINT pt)
+{
+    RECT r;
+    return GetBookendRect(&r) && PtInRect(&r, pt);
 }
 
 void FitBookshelfWindowHeight(void)

@@ -1,8 +1,11 @@
 // The bookshelf window's view of the album table: the focused book and the scroll range.
 #include "Bookshelf.h"
+#include "BookshelfView.h"
 
 void OnShelfAlbumCountChanged(int count)
 {
+    // the books after an added or removed album changed their numbers: their pictures follow
+    ForgetSpineCaches();
     if (count == 0)
         BookshelfViewState.focusAlbum = 0;
     else if (BookshelfViewState.focusAlbum > count - 1)

@@ -65,6 +65,9 @@ int HitTestBookshelfWindow(POINT pt);
 int HitTestShelfScrollBar(POINT pt);
 // Unscrolled x of the shelf end (after the last book).
 int ShelfEndX(void);
+// Where the bookend stands on the shelf end, in client coordinates; 0 (and empty) without one.
+int GetBookendRect(RECT* out);
+int IsPointOnBookend(POINT pt);
 
 int RedrawBookshelf(int from, int focusOnly, RECT* clip);
 int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip);

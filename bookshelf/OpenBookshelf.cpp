@@ -147,12 +147,13 @@ static int LoadAlbumTable(HWND owner, int count, int withProgress, LoadProgress*
         return 0;
     }
     int painting = withProgress && BookshelfHost.PaintLoadedBook;
+    long long widths = 0;
     for (int j = 0; j < count; j++) {
         ReadAlbumHeader(j, header, &AlbumTable.records[j]);
         AlbumTable.count = j + 1;
         if (painting)
             painting = BookshelfHost.PaintLoadedBook(j);
-        BookshelfViewState.scrollRange = GetShelfScrollRange();
+        BookshelfViewState.scrollRange = GrowShelfScrollRange(j, &widths);
         progress->Step(j + 1, count);
     }
     FreePtr(&header);

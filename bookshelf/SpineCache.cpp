@@ -1,5 +1,6 @@
 // Per-book pictures the shelf keeps between paints: the spine cover (reloaded when @SpCvr@'s length
-// changes) and the spine thumbnail (rebuilt when the open album's thumbnail block changes).
+// changes) and the spine thumbnail (rebuilt when the open album's thumbnail block changes; a closed
+// album's is read once from its index).
 #include "BookshelfView.h"
 #include "AlbumCovers.h"
 #include "AlbumFolder.h"
@@ -7,6 +8,7 @@
 #include "AlbumRecord.h"
 #include "AlbumFrameCount.h"
 #include "AlbumThumbnailBlocks.h"
+#include "AlbumIndexThumbnail.h"
 #include "AlbumStoreHost.h"
 #include "PageLayoutLibrary.h"
 #include "AlbumItemFiles.h"
@@ -123,12 +125,17 @@ static int ItemWithThumbnail(const AlbumRecord* album, int item)
     return -1;
 }
 
-// A closed album shows the thumbnail of an index already in memory; reading one item's thumbnail
-// from a closed album's index is the store's to add.
-static void* ThumbnailFromLoadedItems(AlbumRecord* album, int item)
+// A closed album: the thumbnails already in memory, else the item's (then item 0's) read from its index.
+static void* ClosedAlbumThumbnail(AlbumRecord* album, int item)
 {
-    int i = ItemWithThumbnail(album, item);
-    return i >= 0 ? GetItemThumbnailDib(album, i) : nullptr;
+    if (album->items && !album->itemsWithoutThumbnails) {
+        int i = ItemWithThumbnail(album, item);
+        return i >= 0 ? GetItemThumbnailDib(album, i) : nullptr;
+    }
+    void* dib = ReadItemThumbnailFromIndex(album, item);
+    if (!dib && item != 0)
+        dib = ReadItemThumbnailFromIndex(album, 0);
+    return dib;
 }
 
 int EnsureSpineThumbnail(int n)
@@ -153,8 +160,6 @@ int EnsureSpineThumbnail(int n)
     }
     if (entry->thumbnail)
         return 1;
-    if (!album->items)
-        return 0;
-    entry->thumbnail = FitThumbnail(ThumbnailFromLoadedItems(album, album->shelfPictureFrame));
+    entry->thumbnail = FitThumbnail(ClosedAlbumThumbnail(album, album->shelfPictureFrame));
     return entry->thumbnail != nullptr;
 }

@@ -300,6 +300,7 @@ int LoadBookshelfFrameImages(HMODULE pack)
     if (!backdrop)
         return 0;
     GetBitmapSize(backdrop, &d.backdropSize);
+    d.shelfEndPictureSize = d.backdropSize;
     RECT stripPart = { 8, 0, 8 + 2 * d.bookUnit, d.backdropSize.cy };
     HBITMAP stripSource = CropBitmap(backdrop, &stripPart);
     if (!stripSource) {

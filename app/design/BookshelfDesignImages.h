@@ -27,6 +27,7 @@ struct BookshelfDesignImagesRecord {
     int thumbnailBox;      // both sides
     int thumbnailBaseline; // y of the thumbnails' bottom edge
     SIZE backdropSize;
+    SIZE shelfEndPictureSize; // BKSBTM as drawn, before it is scaled into the frames
     HBITMAP* backdropFrames;
     int backdropCount;
     int backdropIndex;

@@ -73,6 +73,22 @@ TEST(StartUp, MissingLauncherStopsWithItsMessage)
     ExpectStopsWithMessage(folder, "実行環境が不正です。\r\nインストールは正常に終了しましたか?");
 }
 
+// A data folder that cannot take its first shelf folder stops with the write-failure message.
+TEST(StartUp, DataFolderWithoutRoomForTheShelfStopsWithItsMessage)
+{
+    std::string folder = CopyInstallFolder("startup-noshelf");
+    MarkChecked(folder);
+    RemoveTree(folder + "\\data");
+    WriteFileBytes(folder + "\\data", "not a folder");
+    // held open without delete sharing: the stray file cannot be cleared away for the folder
+    HANDLE held = CreateFileA((folder + "\\data").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ExpectStopsWithMessage(folder, "ファイルの書き込みに失敗しました。");
+    CloseHandle(held);
+    EXPECT_EQ(ReadFileBytes(folder + "\\data"), "not a folder");
+}
+
 // Without Checked the data folder is the per-user one, seeded from the install folder, and the
 // first run shows its hint once.
 TEST(StartUp, FirstRunSeedsThePerUserFolderAndShowsTheHint)

@@ -156,6 +156,35 @@ TEST(BookGeometry, StartRectangle)
     EXPECT_EQ(400, r.bottom);
 }
 
+TEST(BookGeometry, BookendOnTheShelfEnd)
+{
+    struct Case {
+        int inner, pictureW, pictureH, bookendW, bookendH, left, top;
+        int ok;
+        ShelfRect r;
+    } cases[] = {
+        { 460, 460, 460, 100, 200, 0, 0, 1, { 3, 260, 103, 460 } },      // the picture at its own size
+        { 460, 920, 920, 100, 200, 0, 0, 1, { 1, 360, 51, 460 } },       // halved: 3 x 0.5 truncates
+        { 460, 460, 460, 100, 200, 710, 10, 1, { 713, 270, 813, 470 } }, // moved to the shelf end
+        { 460, 230, 300, 50, 300, 0, 0, 1, { 6, 0, 106, 600 } },         // taller than wide
+        { 460, 0, 460, 100, 200, 0, 0, 0, {} },
+        { 460, 460, 460, 0, 200, 0, 0, 0, {} },
+        { 0, 460, 460, 100, 200, 0, 0, 0, {} },
+    };
+    for (const Case& c : cases) {
+        ShelfRect r = {};
+        ASSERT_EQ(c.ok,
+                  BookendRectFor(c.inner, c.pictureW, c.pictureH, c.bookendW, c.bookendH, c.left, c.top, &r))
+            << c.pictureW << " " << c.bookendW;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(c.r.left, r.left) << c.pictureW;
+        EXPECT_EQ(c.r.top, r.top) << c.pictureW;
+        EXPECT_EQ(c.r.right, r.right) << c.pictureW;
+        EXPECT_EQ(c.r.bottom, r.bottom) << c.pictureW;
+    }
+}
+
 TEST(BookGeometry, WheelStepsCarryTheRest)
 {
     int carry = 0;

@@ -5,6 +5,7 @@
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
 #include "AlbumRecord.h"
+#include "AlbumIndexFormat.h"
 #include "AlbumTableStartup.h"
 #include "ProfileWriters.h"
 #include "PathFolders.h"
@@ -70,6 +71,37 @@ class ShelfWindowTest : public ::testing::Test {
         ASSERT_TRUE(MakeFolder(folder));
         ASSERT_TRUE(
             testkit::WriteFileBytes(folder + "\\MMalbum", IndexBytes(PlainHeader(frames, title), frames)));
+    }
+    // An album whose frames in pictures hold a packed-DIB thumbnail each; pictureFrame is the spine's.
+    void MakeAlbumWithThumbnails(int n, int frames, const std::vector<std::pair<int, COLORREF>>& pictures,
+                                 int pictureFrame)
+    {
+        std::string folder = std::string(ActiveBookshelf.albumFolder) + "\\" + std::to_string(n);
+        ASSERT_TRUE(MakeFolder(ActiveBookshelf.albumFolder));
+        ASSERT_TRUE(MakeFolder(folder));
+        AlbumIndexHeader header = PlainHeader(frames, kTitles[n % 3]);
+        header.shelfPictureFrame = pictureFrame;
+        std::string bytes((const char*)&header, sizeof(header));
+        for (int i = 0; i < frames; i++) {
+            std::string thumb;
+            for (const auto& p : pictures)
+                if (p.first == i) {
+                    void* dib = CreateDib(40, 30, 24, p.second);
+                    thumb.assign((const char*)dib, GetPtrLen(dib));
+                    FreePtr(&dib);
+                }
+            AlbumItemRecord record;
+            memset(&record, 0, sizeof(record));
+            if (!thumb.empty()) {
+                wsprintfA(record.name, "p%d.bmp", i);
+                record.thumbnail = 2;
+            }
+            uint32_t length = (uint32_t)(ALBUM_INDEX_ENTRY_HEAD + thumb.size());
+            bytes.append((const char*)&length, 4);
+            bytes.append((const char*)&record, sizeof(record));
+            bytes += thumb;
+        }
+        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\MMalbum", bytes));
     }
     void Open()
     {
@@ -147,6 +179,95 @@ TEST_F(ShelfWindowTest, BooksStandOnTheShelfWithWidthsByFrameCount)
     EXPECT_LT(Brightness(GetDibPixel(snap, m, y)), 40);
     EXPECT_GT(Brightness(GetDibPixel(snap, m + 20, y)), 60);
     FreePtr(&snap);
+}
+
+// Closed albums show the thumbnail of their spine frame, else of frame 0, read from the index.
+TEST_F(ShelfWindowTest, ClosedAlbumsShowTheirSpineThumbnails)
+{
+    const COLORREF red = RGB(230, 20, 20), blue = RGB(20, 20, 230), green = RGB(20, 200, 20);
+    MakeAlbumWithThumbnails(0, 100, { { 0, red } }, 0);
+    MakeAlbumWithThumbnails(1, 100, { { 0, green }, { 3, blue } }, 3);
+    MakeAlbumWithThumbnails(2, 100, { { 0, green } }, 7); // frame 7 has none: frame 0's
+    MakeAlbum(3, 100, kTitles[0]);                        // no thumbnails at all
+    Open();
+    ASSERT_EQ(4, AlbumTable.count);
+    void* shot = SaveShelfPicture(window, "bookshelf_spine_thumbnails");
+    ASSERT_NE(nullptr, shot);
+    int m = BookshelfDesignImages.columnWidth, y = BookshelfDesignImages.thumbnailBaseline - 15, x = m;
+    struct Case {
+        COLORREF colour; // -1: no thumbnail
+    } cases[] = { { red }, { blue }, { green }, { (COLORREF)-1 } };
+    for (int i = 0; i < 4; i++) {
+        int w = GetBookWidth(i);
+        COLORREF c = GetDibPixel(shot, x + w / 2, y);
+        if (cases[i].colour == (COLORREF)-1) {
+            EXPECT_EQ(nullptr, GetSpineThumbnail(i)) << "book " << i;
+        } else {
+            EXPECT_NE(nullptr, GetSpineThumbnail(i)) << "book " << i;
+            EXPECT_NEAR(GetRValue(cases[i].colour), GetRValue(c), 40) << "book " << i;
+            EXPECT_NEAR(GetGValue(cases[i].colour), GetGValue(c), 40) << "book " << i;
+            EXPECT_NEAR(GetBValue(cases[i].colour), GetBValue(c), 40) << "book " << i;
+        }
+        x += w;
+    }
+    FreePtr(&shot);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(nullptr, AlbumTable.records[i].items) << "the shelf loads no album's items";
+}
+
+// An album put in front: every spine picture stays with its own album.
+TEST_F(ShelfWindowTest, SpineThumbnailsFollowTheirAlbumsWhenOneIsInsertedBefore)
+{
+    const COLORREF red = RGB(230, 20, 20), blue = RGB(20, 20, 230);
+    MakeAlbumWithThumbnails(0, 100, { { 0, red } }, 0);
+    MakeAlbumWithThumbnails(1, 100, { { 0, blue } }, 0);
+    Open();
+    ASSERT_NE(nullptr, GetSpineThumbnail(0));
+    ASSERT_EQ(1, InsertNewAlbumAt(window, 0, nullptr));
+    ASSERT_EQ(3, AlbumTable.count);
+    RedrawBookshelf(-1, 0, nullptr);
+    EXPECT_EQ(nullptr, GetSpineThumbnail(0)) << "the new album has no picture";
+    void* shot = SaveShelfPicture(window, "bookshelf_album_inserted_in_front");
+    ASSERT_NE(nullptr, shot);
+    int m = BookshelfDesignImages.columnWidth, y = BookshelfDesignImages.thumbnailBaseline - 15;
+    int x1 = m + GetBookWidth(0), x2 = x1 + GetBookWidth(1);
+    COLORREF c1 = GetDibPixel(shot, x1 + GetBookWidth(1) / 2, y),
+             c2 = GetDibPixel(shot, x2 + GetBookWidth(2) / 2, y);
+    EXPECT_GT(GetRValue(c1), 180);
+    EXPECT_LT(GetBValue(c1), 80);
+    EXPECT_GT(GetBValue(c2), 180);
+    EXPECT_LT(GetRValue(c2), 80);
+    FreePtr(&shot);
+}
+
+// The range grown one book at a time equals the walk over every book, also for books sized by
+// their spine picture.
+TEST_F(ShelfWindowTest, GrownScrollRangeEqualsTheFullWalk)
+{
+    const int frames[] = {
+        0, 8, 100, 200, 1000, 5, 64, 300, 8, 8, 2000, 17, 100, 100, 40, 9, 250, 8, 600, 12
+    };
+    const int count = (int)(sizeof(frames) / sizeof(frames[0]));
+    for (int i = 0; i < count; i++)
+        MakeAlbum(i, frames[i], kTitles[i % 3]);
+    void* spine = CreateDib(100, 400, 24, RGB(90, 60, 30));
+    ASSERT_TRUE(SaveDib((std::string(ActiveBookshelf.albumFolder) + "\\5\\@SpCvr@").c_str(), spine));
+    FreePtr(&spine);
+    Open();
+    ASSERT_EQ(count, AlbumTable.count);
+    AlbumTable.records[5].stdwdt = 1;  // from its spine picture
+    AlbumTable.records[11].stdwdt = 1; // no picture: the fallback width
+    long long sum = 0;
+    int positive = 0;
+    for (int n = 0; n < count; n++) {
+        AlbumTable.count = n + 1;
+        int grown = GrowShelfScrollRange(n, &sum);
+        EXPECT_EQ(GetShelfScrollRange(), grown) << "after book " << n;
+        positive += grown > 0;
+    }
+    AlbumTable.count = count;
+    EXPECT_GT(positive, 0) << "the shelf outgrew the window";
+    EXPECT_GT(positive, count / 2) << "and did so early";
 }
 
 TEST_F(ShelfWindowTest, StatusLineIsShiftJisAndCutOnCharacters)
@@ -273,6 +394,35 @@ TEST_F(ShelfWindowTest, PartsOfTheWindowUnderThePointer)
     EXPECT_EQ(m, r.right - r.left);
     EXPECT_EQ(1, IsCloseButton(close));
     EXPECT_EQ(1, IsMinimizeButton(minimise));
+}
+
+// The bookend stands on the shelf end after the last book, and moves with it.
+TEST_F(ShelfWindowTest, TheBookendStandsOnTheShelfEnd)
+{
+    MakeAlbum(0, 100, kTitles[0]);
+    MakeAlbum(1, 100, kTitles[1]);
+    Open();
+    RECT client, r;
+    GetClientRect(window, &client);
+    int m = BookshelfDesignImages.columnWidth;
+    ASSERT_EQ(1, GetBookendRect(&r)) << "the install folder has a bookend";
+    int end = ShelfEndX();
+    EXPECT_EQ(m + GetBookWidth(0) + GetBookWidth(1), end);
+    EXPECT_GE(r.left, end);
+    EXPECT_LT(r.left, r.right);
+    EXPECT_LT(r.top, r.bottom);
+    EXPECT_LE(r.right, end + client.bottom - 2 * m);
+    EXPECT_LE(r.bottom, client.bottom - m);
+    POINT inside = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    POINT above = { inside.x, r.top - 1 }, onBook = { m + 5, inside.y };
+    EXPECT_EQ(1, IsPointOnBookend(inside));
+    EXPECT_EQ(0, IsPointOnBookend(above));
+    EXPECT_EQ(0, IsPointOnBookend(onBook));
+    AlbumTable.count = 1;
+    RECT moved;
+    ASSERT_EQ(1, GetBookendRect(&moved));
+    EXPECT_EQ(r.left - 60, moved.left); // book 1 of 100 frames was 60 wide
+    AlbumTable.count = 2;
 }
 
 TEST_F(ShelfWindowTest, CloseButtonEndsTheWindow)
