@@ -357,8 +357,8 @@ int ResizeOrRotateFrame(AlbumRecord* album, int n, POINT pt, int handle)
         char path[MAX_PATH];
         if (GetItemPicturePath(album, n, path)) {
             key = GetTransparentColor(path);
-            SIZE size;
-            void* dib = LoadPictureDib(path, 0, &size);
+            SIZE frame = { GetFrameWidth(album, n), GetFrameHeight(album, n) };
+            void* dib = LoadPictureDib(path, 0, &frame);
             if (dib)
                 fitted = GetJustifyedDib(dib, GetFrameWidth(album, n), GetFrameHeight(album, n), 1, 1, 0);
             FreePtr(&dib);
@@ -367,7 +367,7 @@ int ResizeOrRotateFrame(AlbumRecord* album, int n, POINT pt, int handle)
     if (!rotating)
         ClipToCorner(window, album, ref, handle);
     AnimationPause pause;
-    album->dragState = rotating && filled ? DRAG_STATE_ROTATE : 1;
+    album->dragState = rotating && filled ? DRAG_STATE_ROTATE : DRAG_STATE_FRAMES;
     Srect start = album->items[n].frameSpec.frame;
     {
         Capture capture(window);

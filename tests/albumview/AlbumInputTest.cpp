@@ -12,6 +12,7 @@
 #include "PageGeometry.h"
 #include "PageLayoutFile.h"
 #include "ProgramOptions.h"
+#include <math.h>
 
 namespace {
 
@@ -486,6 +487,31 @@ TEST_F(AlbumInputTest, DraggedFrameIsStoredInTheIndex)
     EXPECT_EQ(green.bottom, album->items[4].frameSpec.frame.bottom);
     EXPECT_EQ(red.left, album->items[5].frameSpec.frame.left);
     EXPECT_EQ(before.left + 65, red.left);
+}
+
+TEST_F(AlbumInputTest, RotationSnapsToRightAngles)
+{
+    AlbumRecord* album = OpenOnSecondSpread();
+    ASSERT_NE(nullptr, album);
+    struct Row {
+        double degrees;
+        int stored;
+    } rows[] = { { 88, 90 }, { 4, 4 }, { -2, 0 } };
+    for (const Row& row : rows) {
+        album = A();
+        album->items[4].rotation = 0;
+        RECT r;
+        ASSERT_TRUE(GetItemRect(album, 4, &r, 1));
+        POINT press = { r.left + 2, r.top - 3 }; // the zone above the top-left corner
+        int item = -1;
+        ASSERT_EQ(10, HitTestItemHandles(album, press, &item));
+        double cx = (r.left + r.right) / 2.0, cy = (r.top + r.bottom) / 2.0;
+        double vx = press.x - cx, vy = press.y - cy, a = row.degrees / 57.29577951307855;
+        POINT to = { (int)floor(cx + vx * cos(a) - vy * sin(a) + 0.5), (int)floor(cy + vx * sin(a) + vy * cos(a) + 0.5) };
+        Click(press, { to });
+        EXPECT_EQ(row.stored, A()->items[4].rotation) << row.degrees;
+        EXPECT_EQ(0, A()->dragState);
+    }
 }
 
 TEST_F(AlbumInputTest, ClicksOnTurnZonesAndCovers)
