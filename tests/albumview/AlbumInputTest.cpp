@@ -94,11 +94,11 @@ TEST(FrameEdit, SnapsWithinNinePixelsOfALayoutCentre)
 TEST(WindowTracking, EdgeDragZoomsAndKeepsTheOppositeCorner)
 {
     EXPECT_EQ(125, ZoomFromEdgeDrag(4, 160, 100, 640, 480)); // by the width: dx < dy is false
-    EXPECT_EQ(121, ZoomFromEdgeDrag(4, 100, 100, 640, 480)); // dx < dy false: (640 + 100) x 0.15625
+    EXPECT_EQ(116, ZoomFromEdgeDrag(4, 100, 100, 640, 480)); // dx < dy false: (640 + 100) x 0.15625
     EXPECT_EQ(125, ZoomFromEdgeDrag(4, 0, 120, 640, 480));   // by the height
     EXPECT_EQ(50, ZoomFromEdgeDrag(4, -1000, -900, 640, 480));
     EXPECT_EQ(500, ZoomFromEdgeDrag(8, 5000, 0, 640, 480));
-    EXPECT_EQ(125, ZoomFromEdgeDrag(1, -160, -100, 640, 480));
+    EXPECT_EQ(121, ZoomFromEdgeDrag(1, -160, -100, 640, 480)); // dx < dy: (480 + 100) x 0.2083
     EXPECT_EQ(125, ZoomFromEdgeDrag(5, 0, -120, 640, 480));
     EXPECT_EQ(125, ZoomFromEdgeDrag(6, -160, 0, 640, 480));
     RECT start = { 100, 50, 740, 530 };
@@ -138,37 +138,44 @@ TEST(WindowTracking, SliderOffsetsToPages)
     }
 }
 
-// The extra selection on a window of its own (a selection exists only while the window is open).
-class SelectionTest : public ::testing::Test {
+// The extra selection of an album of the table on a window of its own (a selection exists only
+// while the album's window is open).
+class SelectionTest : public AlbumStoreTest {
   protected:
     void SetUp() override
     {
-        memset(&a_, 0, sizeof(a_));
-        items_.assign(12, AlbumItemRecord{});
+        AlbumStoreTest::SetUp();
+        AlbumRecord* album = AddAlbum(12, "選択");
+        ASSERT_NE(nullptr, album);
+        MakeEmptyFrames(album, 12, 4);
         for (int i = 0; i < 12; i++)
-            if (i != 7)
-                FillRecord(&items_[i], "p.bmp"); // frame 7 stays empty
-        a_.items = items_.data();
-        a_.frameCount = 12;
-        a_.window = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-        a_.selection = (int*)AllocPtr(0);
+            if (i != 7) // frame 7 stays empty
+                PutItem(album, i, ("p" + std::to_string(i) + ".jpg").c_str());
+        album->window = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        album->selection = (int*)AllocPtr(0);
         ProgramState.ViewerMode = 0;
+        n_ = GetAlbumNumber(album);
     }
     void TearDown() override
     {
-        FreePtr(&a_.selection);
-        DestroyWindow(a_.window);
+        AlbumRecord* album = GetAlbumRecord(n_);
+        FreePtr(&album->selection);
+        album->selectionCount = 0;
+        DestroyWindow(album->window);
+        album->window = nullptr;
+        AlbumStoreTest::TearDown();
     }
     std::vector<int> List()
     {
-        return std::vector<int>(a_.selection, a_.selection + a_.selectionCount);
+        AlbumRecord* album = GetAlbumRecord(n_);
+        return std::vector<int>(album->selection, album->selection + album->selectionCount);
     }
-    AlbumRecord a_;
-    std::vector<AlbumItemRecord> items_;
+    int n_ = 0;
 };
 
 TEST_F(SelectionTest, ShiftCtrlAndRemoval)
 {
+    AlbumRecord& a_ = *GetAlbumRecord(n_);
     a_.focusItem = 4;
     EXPECT_EQ(1, ExtendSelection(nullptr, &a_, 10, 1, 0));
     EXPECT_EQ((std::vector<int>{ 5, 6, 8, 9, 10 }), List()); // 7 holds no picture
@@ -229,7 +236,7 @@ class AlbumInputTest : public AlbumWindowTest {
     // The album open on its second spread (items 4..7, pictures in 4, 5 and 6).
     AlbumRecord* OpenOnSecondSpread(int rtl = 0)
     {
-        AlbumRecord* album = MakePictureAlbum("操作", rtl);
+        AlbumRecord* album = MakePictureAlbum(Sjis("操作").c_str(), rtl);
         if (!album)
             return nullptr;
         n_ = GetAlbumNumber(album);
@@ -238,6 +245,8 @@ class AlbumInputTest : public AlbumWindowTest {
         SendMessageA(window_, WM_KEYDOWN, VK_NEXT, 0);
         album = GetAlbumRecord(n_);
         album->lastActivationTick = GetTickCount() - 1000;
+        album->layoutLock = 0; // new albums start locked, with hidden curls
+        album->HideCurl = 0;
         savedCurl_ = AlbumDesignImages.curlSize;
         AlbumDesignImages.curlSize = { 40, 40 };
         return album;
