@@ -2,6 +2,7 @@
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
+#include "AlbumPageTurn.h"
 
 void ShowAlbumFrontCover(AlbumRecord* album)
 {
@@ -18,16 +19,6 @@ void ShowAlbumBackCover(AlbumRecord* album)
     album->frontCoverShown = 0;
     album->backCoverShown = 1;
     album->turnDirection = 1;
-    RedrawAlbum(album, nullptr);
-}
-
-static void TurnToItemSpread(AlbumRecord* album, int index)
-{
-    int first = GetSpreadFirstItem(album, index);
-    album->turnDirection = first > album->spreadFirstItem ? 1 : -1;
-    album->spreadFirstItem = first;
-    album->focusItem = index;
-    LayoutCurrentSpread(album);
     RedrawAlbum(album, nullptr);
 }
 
@@ -58,8 +49,8 @@ void MoveAlbumFocus(AlbumRecord* album, int index)
     }
     if (onCover) {
         // the book opens at the spread it was closed on
+        album->turnDirection = album->frontCoverShown ? TURN_OPEN_FRONT : TURN_OPEN_BACK;
         album->frontCoverShown = album->backCoverShown = 0;
-        album->turnDirection = 0;
         LayoutCurrentSpread(album);
         RedrawAlbum(album, nullptr);
         return;

@@ -5,6 +5,7 @@
 #include "AlbumPaintParts.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
+#include "AlbumPageTurn.h"
 #include "PageGeometry.h"
 #include "AlbumFolder.h"
 #include "PageLayoutFile.h"
@@ -154,6 +155,17 @@ static void PaintSpread(HDC image, AlbumRecord* album)
     DrawDeskAroundSpread(image, album);
 }
 
+// The desk and title strip of the new picture, before the pages turn.
+static void CopyAroundSpread(HDC dc, HDC image, AlbumRecord* album)
+{
+    int w = GetAlbumWindowWidth(album), h = GetAlbumWindowHeight(album);
+    int L = GetSpreadLeft(album), T = GetSpreadTop(album), R = GetSpreadRight(album), B = GetSpreadBottom(album);
+    BitBlt(dc, 0, 0, w, T, image, 0, 0, SRCCOPY);
+    BitBlt(dc, 0, B, w, h - B, image, 0, B, SRCCOPY);
+    BitBlt(dc, 0, T, L, B - T, image, 0, T, SRCCOPY);
+    BitBlt(dc, R, T, w - R, B - T, image, R, T, SRCCOPY);
+}
+
 void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
 {
     if (ProgramState.ExplorerMode || PaintingAlbum || !album || !album->items || !album->window ||
@@ -174,6 +186,10 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
     if (bitmap) {
         HGDIOBJ old = SelectObject(image, bitmap);
         SetStretchBltMode(image, COLORONCOLOR);
+        // a turn onto a cover, between spreads, or opening the book; a cover repaint does not turn
+        int request = clip ? 0 : album->turnDirection;
+        if ((album->frontCoverShown || album->backCoverShown) && request != -1 && request != 1)
+            request = 0;
         if (album->frontCoverShown) {
             PaintFrontCover(image, album);
             album->turnDirection = TURN_FRONT_COVER_PAINTED;
@@ -186,8 +202,11 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
         DrawTitleBand(image, album);
         RECT all = { 0, 0, w, h };
         const RECT* box = clip ? clip : &all;
-        BitBlt(dc, box->left, box->top, box->right - box->left, box->bottom - box->top, image, box->left,
-               box->top, SRCCOPY);
+        if (request)
+            CopyAroundSpread(dc, image, album);
+        if (!request || !TurnAlbumPage(dc, image, nullptr, album, request))
+            BitBlt(dc, box->left, box->top, box->right - box->left, box->bottom - box->top, image, box->left,
+                   box->top, SRCCOPY);
         if (album->frontCoverShown || album->backCoverShown)
             album->openingAnimationPending = 0;
         else

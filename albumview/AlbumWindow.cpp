@@ -4,6 +4,7 @@
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
+#include "AlbumMouse.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 
@@ -153,6 +154,8 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_SIZE, OnAlbumSizeOrMove },       { WM_MOVE, OnAlbumSizeOrMove },
     { WM_PAINT, OnAlbumPaint },           { WM_KEYDOWN, OnAlbumKeyDown },
     { WM_MOUSEWHEEL, OnAlbumMouseWheel }, { WM_TIMER, OnAlbumTimer },
+    { WM_LBUTTONDOWN, OnAlbumLButtonDown }, { WM_LBUTTONDBLCLK, OnAlbumLButtonDblClk },
+    { WM_RBUTTONDOWN, OnAlbumRButtonDown }, { WM_MOUSEMOVE, OnAlbumMouseMove },
     { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);

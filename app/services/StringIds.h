@@ -14,6 +14,9 @@
 #define IDS_TEMP_FOLDER_LARGE         1410 // %s folder, %3.1f MB, %d MB
 #define IDS_FILE_CREATE_FAILED        1437 // %s path
 #define IDS_OUT_OF_MEMORY             1602
+#define IDS_DELETE_PICTURE            1801
+#define IDS_DELETE_PICTURE_LINK_FOLDER 1802
+#define IDS_DELETE_PICTURE_AND_ORIGINAL 1803
 #define IDS_FILE_WRITE_FAILED         1609
 #define IDS_RESTRICTED_USER_DESIGN    1622
 #define IDS_TOO_MANY_BGM              1630
