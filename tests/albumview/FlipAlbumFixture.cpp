@@ -83,9 +83,11 @@ static void PutPicture(AlbumRecord* album, int i, const char* name, int w, int h
 
 AlbumRecord* FlipAlbumTest::OpenSpreadAlbum(int zoom)
 {
-    AlbumRecord* album = AddAlbum(8, "めくり");
-    if (!album)
+    AlbumRecord* album = AddAlbum(8, "Flip");
+    if (!album) {
+        ADD_FAILURE() << "no album made";
         return nullptr;
+    }
     album->zoom = zoom;
     MakeEmptyFrames(album, 8, 4);
     static const Srect frames[4] = {
@@ -99,8 +101,10 @@ AlbumRecord* FlipAlbumTest::OpenSpreadAlbum(int zoom)
     PutPicture(album, 6, "green.bmp", 120, 160, RGB(60, 180, 80));
     EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
     albumNumber_ = AlbumTable.count - 1;
-    if (OpenAlbumWindow(nullptr, Album(), 1) != 1 || !Album()->window)
+    if (OpenAlbumWindow(nullptr, Album(), 1) != 1 || !Album()->window) {
+        ADD_FAILURE() << "the album window did not open";
         return nullptr;
+    }
     testkit::PumpMessages(100);
     HWND window = Album()->window;
     SetWindowPos(window, nullptr, 40, 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

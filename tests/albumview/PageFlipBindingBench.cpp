@@ -19,18 +19,21 @@ double Seconds()
     return (double)c.QuadPart / f.QuadPart;
 }
 
-class PageFlipBench : public FlipAlbumTest, public ::testing::WithParamInterface<int> {
+class PageFlipBench : public FlipAlbumTest {
   protected:
     void SetUp() override
     {
         FlipAlbumTest::SetUp();
         lstrcpynA(ProgramState.InstallFolder, (testkit::BuildDir() + "\\bin").c_str(), MAX_PATH);
     }
+
+  public:
+    void MeasureTurns(int zoom);
 };
 
-TEST_P(PageFlipBench, FramesPerSecondOfWholeTurns)
+void PageFlipBench::MeasureTurns(int zoom)
 {
-    AlbumRecord* album = OpenSpreadAlbum(GetParam());
+    AlbumRecord* album = OpenSpreadAlbum(zoom);
     ASSERT_TRUE(album);
     PaintNextSpread(album);
     album = Album();
@@ -52,6 +55,14 @@ TEST_P(PageFlipBench, FramesPerSecondOfWholeTurns)
            took * 1000 / turns, frames);
 }
 
-INSTANTIATE_TEST_SUITE_P(AlbumSizes, PageFlipBench, ::testing::Values(100, 160));
+TEST_F(PageFlipBench, Album640x480)
+{
+    MeasureTurns(100);
+}
+
+TEST_F(PageFlipBench, Album1024x768)
+{
+    MeasureTurns(160);
+}
 
 } // namespace
