@@ -9,13 +9,13 @@ enum { PAGER_SUCCESS = -1 };
 
 // One page turn, 60 bytes; the library reads it in this layout on both targets.
 struct PagerStartBlock {
-    int32_t direction;  // +1 forward, -1 backward
-    int32_t modelId;    // the low 16 bits count
-    int32_t flipLeft;   // the popup on the screen, where the old picture is captured
+    int32_t direction; // +1 forward, -1 backward
+    int32_t modelId;   // the low 16 bits count
+    int32_t flipLeft;  // the popup on the screen, where the old picture is captured
     int32_t flipTop;
     int32_t flipRight;
     int32_t flipBottom;
-    int32_t pageLeft;   // the spread inside the popup
+    int32_t pageLeft; // the spread inside the popup
     int32_t pageTop;
     int32_t pageRight;
     int32_t pageBottom;

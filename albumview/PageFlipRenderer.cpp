@@ -46,8 +46,8 @@ HWND CreateFlipPopup(void)
     WNDCLASSA known;
     if (!GetClassInfoA(ProgramState.Instance, kFlipClass, &known) && !RegisterClassA(&wc))
         return nullptr;
-    return CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFlipClass, "", WS_POPUP, 0, 0, 640, 480, nullptr,
-                           nullptr, ProgramState.Instance, nullptr);
+    return CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kFlipClass, "", WS_POPUP, 0, 0, 640, 480,
+                           nullptr, nullptr, ProgramState.Instance, nullptr);
 }
 
 // The entry points in the order of the library's table; 0 when one is missing.
@@ -94,8 +94,8 @@ int PagerLiftOf(int modelSetting, int spreadHeight)
     return modelSetting == 3 ? spreadHeight / 6 : spreadHeight / 10;
 }
 
-void FillPagerStartBlock(PagerStartBlock* block, int direction, int modelSetting, const RECT* flip, int x, int y,
-                         int width, int height, HBITMAP newPicture)
+void FillPagerStartBlock(PagerStartBlock* block, int direction, int modelSetting, const RECT* flip, int x,
+                         int y, int width, int height, HBITMAP newPicture)
 {
     int lift = PagerLiftOf(modelSetting, height);
     memset(block, 0, sizeof(*block));

@@ -28,8 +28,8 @@ void FlipAlbumTest::SetUp()
     std::string design = root_ + "\\install\\DEFDESIGN";
     CreateDirectoryA(design.c_str(), nullptr);
     CreateDirectoryA((design + "\\0").c_str(), nullptr);
-    CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINALBUM.ZPT").c_str(), (design + "\\0\\SKINALBUM.ZPT").c_str(),
-              FALSE);
+    CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINALBUM.ZPT").c_str(),
+              (design + "\\0\\SKINALBUM.ZPT").c_str(), FALSE);
     profile_ = root_ + "\\install\\BKSPROF.DAT";
     DesignServices = DesignHooks{};
     DesignServices.ShelfProfilePath = Profile;
@@ -66,7 +66,8 @@ static void PutPicture(AlbumRecord* album, int i, const char* name, int w, int h
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP bitmap = BitmapFromDib(dib);
     HGDIOBJ old = SelectObject(mem, bitmap);
-    DrawRect(mem, 0, h / 3, w, h / 2, RGB(GetRValue(colour) / 2, GetGValue(colour) / 2, GetBValue(colour) / 2));
+    DrawRect(mem, 0, h / 3, w, h / 2,
+             RGB(GetRValue(colour) / 2, GetGValue(colour) / 2, GetBValue(colour) / 2));
     SelectObject(mem, old);
     void* drawn = DibFromBitmap(bitmap, nullptr, 24);
     DeleteObject(bitmap);
@@ -141,6 +142,7 @@ RECT FlipAlbumTest::FlipArea(int modelSetting)
     GetWindowRect(album->window, &w);
     int lift = PagerLiftOf(modelSetting, GetSpreadHeight(album));
     RECT area = { w.left + GetSpreadLeft(album), w.top + GetSpreadTop(album) - lift,
-                  w.left + GetSpreadRight(album), w.top + GetSpreadTop(album) + GetSpreadHeight(album) + lift };
+                  w.left + GetSpreadRight(album),
+                  w.top + GetSpreadTop(album) + GetSpreadHeight(album) + lift };
     return area;
 }

@@ -50,9 +50,9 @@ void PageFlipBench::MeasureTurns(int zoom)
     EXPECT_EQ(1, result);
     RECT r;
     GetWindowRect(album->window, &r);
-    printf("album window %ldx%ld, spread %dx%d: %.1f frames/s, %.0f ms a turn of %d frames\n", r.right - r.left,
-           r.bottom - r.top, GetSpreadWidth(album), GetSpreadHeight(album), turns * frames / took,
-           took * 1000 / turns, frames);
+    printf("album window %ldx%ld, spread %dx%d: %.1f frames/s, %.0f ms a turn of %d frames\n",
+           r.right - r.left, r.bottom - r.top, GetSpreadWidth(album), GetSpreadHeight(album),
+           turns * frames / took, took * 1000 / turns, frames);
 }
 
 TEST_F(PageFlipBench, Album640x480)

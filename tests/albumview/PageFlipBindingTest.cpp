@@ -41,7 +41,8 @@ class PageFlipBinding : public FlipAlbumTest {
     }
     void UseFake(const char* kind)
     {
-        lstrcpynA(ProgramState.InstallFolder, (testkit::BuildDir() + "\\fakeflip\\" + kind).c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.InstallFolder, (testkit::BuildDir() + "\\fakeflip\\" + kind).c_str(),
+                  MAX_PATH);
     }
     static HMODULE Fake() { return GetModuleHandleA("FLIP3D.DLL"); }
     static std::string Calls()
@@ -90,13 +91,15 @@ TEST(PageFlipBlock, ModelSettingsGiveIdAndLift)
         RECT flip = { 100, 200 - r.lift, 500, 521 + r.lift };
         PagerStartBlock block;
         memset(&block, 0xCC, sizeof(block));
-        FillPagerStartBlock(&block, r.direction, r.setting, &flip, 12, 34, 400, 321, (HBITMAP)(uintptr_t)0x1234ABCD);
+        FillPagerStartBlock(&block, r.direction, r.setting, &flip, 12, 34, 400, 321,
+                            (HBITMAP)(uintptr_t)0x1234ABCD);
         int32_t v[15];
         memcpy(v, &block, sizeof(v));
         EXPECT_EQ(r.direction, v[0]);
         EXPECT_EQ(r.id, v[1]) << r.setting;
         EXPECT_EQ(r.lift, PagerLiftOf(r.setting, 321)) << r.setting;
-        EXPECT_EQ((std::vector<int32_t>{ 100, 200 - r.lift, 500, 521 + r.lift }), std::vector<int32_t>(v + 2, v + 6));
+        EXPECT_EQ((std::vector<int32_t>{ 100, 200 - r.lift, 500, 521 + r.lift }),
+                  std::vector<int32_t>(v + 2, v + 6));
         EXPECT_EQ((std::vector<int32_t>{ 0, r.lift, 400, r.lift + 321 }), std::vector<int32_t>(v + 6, v + 10))
             << r.setting;
         EXPECT_EQ(0x1234ABCD, v[10]);
@@ -129,7 +132,7 @@ TEST_F(PageFlipBinding, LoadsBindsCreatesAndUnloadsTwice)
         EXPECT_FALSE(IsPageFlipRendererLoaded());
         EXPECT_EQ(nullptr, Popup());
         EXPECT_EQ(nullptr, Fake()); // freed
-        UnloadPageFlipRenderer(1); // nothing left to release
+        UnloadPageFlipRenderer(1);  // nothing left to release
         EXPECT_TRUE(boxes.Texts().empty());
     }
 }
@@ -142,11 +145,11 @@ TEST_F(PageFlipBinding, FailuresReleaseEverythingAndTellTheUser)
         int code;
         bool message;
     } rows[] = {
-        { "missing", nullptr, 0, false },        // no library file: silent
-        { "short", nullptr, 0, true },           // an entry point missing
-        { "full", "CREATE", -1000, true },       // no Direct3D
-        { "full", "CREATE", -100, true },        // an 8-bit display mode
-        { "full", "RESIZE", -1003, true },       // the device cannot take the size
+        { "missing", nullptr, 0, false },  // no library file: silent
+        { "short", nullptr, 0, true },     // an entry point missing
+        { "full", "CREATE", -1000, true }, // no Direct3D
+        { "full", "CREATE", -100, true },  // an 8-bit display mode
+        { "full", "RESIZE", -1003, true }, // the device cannot take the size
     };
     for (const Row& r : rows) {
         ClearAnswers();
@@ -211,17 +214,20 @@ TEST_F(PageFlipBinding, OneTurnOverTheSpread)
         int w = GetSpreadWidth(album), h = GetSpreadHeight(album), lift = PagerLiftOf(r.setting, h);
         char start[160];
         snprintf(start, sizeof(start), "resize %ldx%ld;start bitmap=1 shown=1 at %ld,%ld,%ld,%ld;",
-                 flip.right - flip.left, flip.bottom - flip.top, flip.left, flip.top, flip.right, flip.bottom);
+                 flip.right - flip.left, flip.bottom - flip.top, flip.left, flip.top, flip.right,
+                 flip.bottom);
         EXPECT_EQ(std::string(start) + r.moves, Calls()) << r.setting;
         std::vector<int32_t> v = LastBlock();
         EXPECT_EQ(r.direction < 0 ? -1 : 1, v[0]);
         EXPECT_EQ(PagerModelIdOf(r.setting), v[1]);
         EXPECT_EQ((std::vector<int32_t>{ flip.left, flip.top, flip.right, flip.bottom }),
                   std::vector<int32_t>(v.begin() + 2, v.begin() + 6));
-        EXPECT_EQ((std::vector<int32_t>{ 0, lift, w, lift + h }), std::vector<int32_t>(v.begin() + 6, v.begin() + 10));
+        EXPECT_EQ((std::vector<int32_t>{ 0, lift, w, lift + h }),
+                  std::vector<int32_t>(v.begin() + 6, v.begin() + 10));
         EXPECT_EQ((uint32_t)(uintptr_t)picture_, (uint32_t)v[10]); // the caller's picture
         int x = GetSpreadLeft(album), y = GetSpreadTop(album);
-        EXPECT_EQ((std::vector<int32_t>{ x, y, x + w, y + h }), std::vector<int32_t>(v.begin() + 11, v.end()));
+        EXPECT_EQ((std::vector<int32_t>{ x, y, x + w, y + h }),
+                  std::vector<int32_t>(v.begin() + 11, v.end()));
         EXPECT_EQ(picture_, GetCurrentObject(memory_, OBJ_BITMAP));
         EXPECT_FALSE(IsWindowVisible(Popup()));
     }
@@ -263,7 +269,9 @@ TEST_F(PageFlipBinding, FailedOrInterruptedTurns)
     struct Stop {
         UINT message;
         WPARAM wp;
-    } stops[] = { { WM_KEYDOWN, VK_NEXT }, { WM_LBUTTONDOWN, 0 }, { WM_RBUTTONDOWN, 0 }, { WM_MOUSEWHEEL, 0 } };
+    } stops[] = {
+        { WM_KEYDOWN, VK_NEXT }, { WM_LBUTTONDOWN, 0 }, { WM_RBUTTONDOWN, 0 }, { WM_MOUSEWHEEL, 0 }
+    };
     for (const Stop& s : stops) {
         ResetCalls();
         PostMessageA(album->window, s.message, s.wp, 0);

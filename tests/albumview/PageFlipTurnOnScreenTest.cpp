@@ -110,10 +110,12 @@ TEST_F(PageFlipOnScreen, WholeTurnOverTheSpreadAndAFrameHalfWay)
     // at 0 % the page lies flat: the frame looks like the old spread
     ASSERT_EQ(before.size(), first.pixels.size());
     const int cells = 16, rows = 12;
-    std::vector<int> old = GridMeans(before, w, h, cells, rows), flat = GridMeans(first.pixels, w, h, cells, rows);
+    std::vector<int> old = GridMeans(before, w, h, cells, rows),
+                     flat = GridMeans(first.pixels, w, h, cells, rows);
     int apart = 0;
     for (size_t i = 0; i < old.size(); i += 3)
-        apart += abs(old[i] - flat[i]) > 16 || abs(old[i + 1] - flat[i + 1]) > 16 || abs(old[i + 2] - flat[i + 2]) > 16;
+        apart += abs(old[i] - flat[i]) > 16 || abs(old[i + 1] - flat[i + 1]) > 16 ||
+                 abs(old[i + 2] - flat[i + 2]) > 16;
     EXPECT_LE(apart, 3);
 
     RedrawWindow(album->window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -137,7 +139,8 @@ TEST_F(PageFlipOnScreen, WholeTurnOverTheSpreadAndAFrameHalfWay)
     std::vector<int> mid = GridMeans(half.pixels, w, h, cells, rows);
     apart = 0;
     for (size_t i = 0; i < old.size(); i += 3)
-        apart += abs(old[i] - mid[i]) > 16 || abs(old[i + 1] - mid[i + 1]) > 16 || abs(old[i + 2] - mid[i + 2]) > 16;
+        apart += abs(old[i] - mid[i]) > 16 || abs(old[i + 1] - mid[i + 1]) > 16 ||
+                 abs(old[i + 2] - mid[i + 2]) > 16;
     EXPECT_GT(apart, 10);
 }
 
