@@ -3,8 +3,11 @@
 #include <windows.h>
 
 int IsAlbumWindow(HWND window);
+// 1 when FLIP3D.DLL is ready with its popup, 0 otherwise (nothing kept, a message unless the file is missing).
 int LoadPageFlipRenderer(void);
-void UnloadPageFlipRenderer(int freeAll);
+// Destroys the popup and frees the library, first destroying its device when created is nonzero.
+void UnloadPageFlipRenderer(int created);
+int IsPageFlipRendererLoaded(void);
 struct AlbumRecord;
 // One 3D turn over the spread: 1 shown to its end, 2 interrupted by the user, 0 failed.
 int RunPageFlip(HDC memoryDc, AlbumRecord* album, int direction);

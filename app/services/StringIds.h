@@ -9,6 +9,7 @@
 #define IDS_FIRST_START_TIPS          1209
 #define IDS_OLD_MEDIA_PLAYER          1224
 #define IDS_FREE_TEXT_HAS_NEWLINE     1243
+#define IDS_NO_DIRECTX8               1271 // the 3D page turn cannot run
 #define IDS_FREE_TEXT_TOO_LONG        1253
 #define IDS_LOW_DISK_SPACE            1406 // %c drive, %lu MB
 #define IDS_TEMP_FOLDER_LARGE         1410 // %s folder, %3.1f MB, %d MB

@@ -45,10 +45,28 @@ TEST(StartUp, ShowsBookshelfAndClosesCleanly)
     char text[64];
     GetPrivateProfileStringA("common", "ProgramName", "", text, sizeof(text), profile.c_str());
     EXPECT_STREQ(text, "Zelmio") << "the old prefix is dropped for good";
-    EXPECT_EQ(GetPrivateProfileIntA("common", "3dpaging", 1, profile.c_str()), 0u)
-        << "no page-flip library here";
+    EXPECT_EQ(GetPrivateProfileIntA("common", "3dpaging", 0, profile.c_str()), 1u)
+        << "the page-flip library of the install folder loaded";
     GetPrivateProfileStringA("common", "NoSuchKey", "", text, sizeof(text), profile.c_str());
     EXPECT_STREQ(text, "kept");
+}
+
+// Without FLIP3D.DLL the 3D turn is switched off without a word, and saved so.
+TEST(StartUp, MissingPageFlipLibraryTurnsThe3dOptionOffSilently)
+{
+    std::string folder = CopyInstallFolder("startup-noflip");
+    ASSERT_TRUE(DeleteFileA((folder + "\\FLIP3D.DLL").c_str()));
+    WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=Zelmio\r\n3dpaging=1\r\n");
+    Program p;
+    ASSERT_TRUE(StartProgram(p, folder));
+    HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);
+    ASSERT_NE(main, nullptr);
+    PumpMessages(500);
+    EXPECT_EQ(nullptr, WaitForMessageBox(p.pi.dwProcessId, 500));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(p.WaitForExit(60000, &code));
+    EXPECT_EQ(GetPrivateProfileIntA("common", "3dpaging", 1, (folder + "\\Profile.dat").c_str()), 0u);
 }
 
 // Starts the program from the folder and expects it to stop with one message box of that text.
