@@ -33,7 +33,7 @@ struct FullScreenStateRecord {
     int wheelDelta;
     int wheelRunning;
 };
-static FullScreenStateRecord FullScreen = { nullptr, 0, nullptr, {}, nullptr, 0, "", nullptr, -1 };
+static FullScreenStateRecord FullScreen;
 
 static SIZE ScreenSize(void)
 {
@@ -164,7 +164,7 @@ int LoadFullScreenPicture(HWND, const char* path)
             return 0;
         picture = fitted;
     }
-    if (!isAnimation) {
+    if (!isAnimation && FullScreen.mode != FULLSCREEN_FIT) {
         void* composed = ComposeOnScreen(picture, FullScreen.mode);
         FreePtr(&picture);
         if (!composed)

@@ -36,7 +36,9 @@ int FindViewerPopup(HWND window, ViewerPopupRecord** record, int* index)
 
 static void SetPopupBars(ViewerPopupRecord* r)
 {
-    SCROLLINFO si = { sizeof(si), SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL };
+    SCROLLINFO si = {};
+    si.cbSize = sizeof(si);
+    si.fMask = SIF_RANGE | SIF_POS | SIF_PAGE;
     RECT client;
     GetClientRect(r->hwnd, &client);
     si.nMax = r->scrollRangeX ? r->width - 1 : 0;

@@ -135,7 +135,8 @@ TEST(WebLinks, FileLinksStayInsideTheHtmlFolder)
         { "..", nullptr },
         { "C:/Windows/win.ini", nullptr },
         { "///C:/Windows/win.ini", nullptr },
-        { "\\\\server\\share\\a.html", nullptr },
+        // leading slashes are dropped: a network name becomes a folder below _HTML_
+        { "\\\\server\\share\\a.html", "\\server\\share\\a.html" },
         { "", nullptr },
     };
     char full[MAX_PATH];

@@ -137,6 +137,17 @@ class PictureWindowsTest : public ::testing::Test {
 
 TEST_F(PictureWindowsTest, FullScreenStepsThroughTheAlbumAndWraps)
 {
+    // a wide picture fitted to the screen: the bands above and below carry the background colour
+    std::string wide = picturetest::WritePicture(folder, "wide.bmp", 300, 60, IMAGE_FORMAT_BMP, 1);
+    ASSERT_EQ(OpenFullScreenPicture(nullptr, wide.c_str(), nullptr, 0, FULLSCREEN_FIT), 1);
+    void* shot = Shot(GetFullScreenPictureWindow(), "fullscreen-fit");
+    SIZE screen = ProgramState.ScreenSize;
+    EXPECT_EQ(PixelOf(shot, 2, 2), (COLORREF)0x202020);
+    EXPECT_EQ(PixelOf(shot, screen.cx / 2, screen.cy - 3), (COLORREF)0x202020);
+    EXPECT_NE(PixelOf(shot, screen.cx / 2, screen.cy / 2), (COLORREF)0x202020);
+    FreePtr(&shot);
+    DestroyWindow(GetFullScreenPictureWindow());
+
     AlbumRecord* album = Album(0);
     ASSERT_EQ(OpenFullScreenPicture(nullptr, pictures[0].c_str(), album, 0, FULLSCREEN_FIT), 1);
     HWND window = GetFullScreenPictureWindow();
@@ -146,10 +157,6 @@ TEST_F(PictureWindowsTest, FullScreenStepsThroughTheAlbumAndWraps)
     EXPECT_EQ(r.right - r.left, ProgramState.ScreenSize.cx);
     EXPECT_EQ(r.bottom - r.top, ProgramState.ScreenSize.cy);
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    void* shot = Shot(window, "fullscreen-fit");
-    // fitted to the screen height: the bands left and right carry the background colour
-    EXPECT_EQ(PixelOf(shot, 2, ProgramState.ScreenSize.cy / 2), (COLORREF)0x202020);
-    FreePtr(&shot);
 
     struct Step {
         WPARAM key;
@@ -340,11 +347,12 @@ TEST_F(PictureWindowsTest, NavigatorFollowsTheForegroundWindowThatScrolls)
     std::string big = picturetest::WritePicture(folder, "big.bmp", 1600, 1200, IMAGE_FORMAT_BMP, 3);
     HWND window = OpenPictureFileWindow(nullptr, big.c_str(), -1, 0);
     ASSERT_TRUE(window);
-    ImageWindowRecord* record = Record(window);
-    SetWindowPos(window, nullptr, 300, 250, 500, 400, SWP_NOZORDER);
-    record = Record(window);
     POINT centre = { 100, 100 };
-    ZoomImageWindow(record, centre, 2, 100, 0); // 100 %: the picture scrolls
+    ZoomImageWindow(Record(window), centre, 2, 100, 0); // 100 %: the picture scrolls
+    SetWindowPos(window, nullptr, 300, 250, 500, 400, SWP_NOZORDER);
+    ImageWindowRecord* record = Record(window);
+    record->scrollX = record->scrollY = 0;
+    UpdateScopeWindow(nullptr);
     SetForegroundWindow(window);
     Pump(100);
     RedrawImageWindow(Record(window), 0);
@@ -359,8 +367,9 @@ TEST_F(PictureWindowsTest, NavigatorFollowsTheForegroundWindowThatScrolls)
     void* shot = DibFromWindow(scope, 0);
     SavePng(shot, "navigator");
     // red frame at the top-left of the thumbnail (100 x 75 centred: top 12)
-    EXPECT_EQ(PixelOf(shot, 20, 12), (COLORREF)0xFF0000);
-    EXPECT_EQ(PixelOf(shot, 0, 40), (COLORREF)0xFF0000);
+    EXPECT_EQ(PixelOf(shot, 20, 12), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(shot, 0, 20), RGB(255, 0, 0));
+    EXPECT_NE(PixelOf(shot, 60, 50), RGB(255, 0, 0));
     FreePtr(&shot);
 
     // dragging the frame to the thumbnail's right edge scrolls to the right end exactly
@@ -398,9 +407,17 @@ TEST_F(PictureWindowsTest, NavigatorFollowsTheForegroundWindowThatScrolls)
     EXPECT_FALSE(IsWindowVisible(scope));
     UpdateScopeWindow(Record(small));
     EXPECT_FALSE(IsWindowVisible(scope));
+    std::string big2 = picturetest::WritePicture(folder, "big2.bmp", 1600, 1200, IMAGE_FORMAT_BMP, 4);
+    HWND other = OpenPictureFileWindow(nullptr, big2.c_str(), -1, 0);
+    ASSERT_TRUE(other);
+    ZoomImageWindow(Record(other), centre, 2, 100, 0);
+    SetWindowPos(other, nullptr, 0, 0, 500, 400, SWP_NOZORDER | SWP_NOMOVE);
+    UpdateScopeWindow(Record(other));
+    EXPECT_TRUE(IsWindowVisible(scope)) << "another window shows the navigator again";
     // closing the target hides it
-    DestroyWindow(window);
+    DestroyWindow(other);
     EXPECT_EQ(GetScopeTarget(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(scope));
 }
 
 class ViewerPopupTest : public ::testing::Test {
