@@ -7,6 +7,7 @@
 #include "AlbumSelection.h"
 #include "Pictures.h"
 #include "ImageWindow.h"
+#include "ItemOpening.h"
 
 void InstallAlbumStoreHost(void)
 {
@@ -20,6 +21,7 @@ void InstallAlbumStoreHost(void)
     host.RenumberAlbumImageWindows = RenumberAlbumImageWindows;
     host.CloseImageWindowsOfPicture = CloseImageWindowsOfPicture;
     host.DestroyImageWindowsOfAlbum = DestroyImageWindowsOfAlbum;
+    host.OpenItemFile = OpenItemFile;
     host.ClearAlbumContents = ClearAlbumContents;
     host.GetShelfAlbumFolder = GetActiveShelfAlbumFolder;
     host.OnAlbumCountChanged = OnShelfAlbumCountChanged;

@@ -2,6 +2,7 @@
 #include "ImageWindow.h"
 #include "ImageWindowLoad.h"
 #include "ImageZoom.h"
+#include "ScopeWindow.h"
 #include "PicturesStringIds.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -53,15 +54,29 @@ static void WorkAreaOf(RECT* work)
         SystemParametersInfoA(SPI_GETWORKAREA, 0, work, 0);
 }
 
-static void SetImageWindowIcon(HWND window, const void* picture, int isAnimation)
+void SetImageWindowIcon(HWND window, const void* picture, int isAnimation)
 {
+    HICON old = (HICON)SendMessageA(window, WM_GETICON, ICON_BIG, 0);
     void* frame = nullptr;
     if (isAnimation)
         GetDibFromAnimation((void*)picture, &frame, nullptr, nullptr, 1, 0, 0xFFFFFF, nullptr);
     HICON icon = CreateIconFromDib(isAnimation ? frame : picture);
     FreePtr(&frame);
     if (icon)
-        PostMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)icon);
+        SendMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)icon);
+    if (old && icon)
+        DestroyIcon(old);
+}
+
+int StartZoomOfImageWindow(const ImageWindowRecord* record)
+{
+    SIZE shown;
+    GetShownPictureSize(record, &shown);
+    RECT work;
+    WorkAreaOf(&work);
+    int extraX = record->frameless ? 0 : 2 * GetSystemMetrics(SM_CXFRAME);
+    int extraY = record->frameless ? 0 : 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    return ChooseStartZoom(shown.cx, shown.cy, extraX, extraY, work.right - work.left, work.bottom - work.top);
 }
 
 static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
@@ -93,14 +108,7 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     }
     ImageWindowRecord* r;
     FindImageWindowRecord(hwnd, &r);
-    SIZE shown;
-    GetShownPictureSize(r, &shown);
-    RECT work;
-    WorkAreaOf(&work);
-    int extraX = r->frameless ? 0 : 2 * GetSystemMetrics(SM_CXFRAME);
-    int extraY = r->frameless ? 0 : 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    r->zoom =
-        ChooseStartZoom(shown.cx, shown.cy, extraX, extraY, work.right - work.left, work.bottom - work.top);
+    r->zoom = StartZoomOfImageWindow(r);
     SIZE zoomed;
     GetZoomedPictureSize(r, &zoomed);
     FitImageWindowToPicture(r, &zoomed, ProgramOptions.CntrScrn);
@@ -118,6 +126,8 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
     if (FindImageWindowRecord(hwnd, &record)) {
         KillTimer(hwnd, TIMER_FILEWATCH);
         KillTimer(hwnd, TIMER_QUALITY);
+        if (GetScopeTarget() == record)
+            UpdateScopeWindow(nullptr);
         FreePtr(&record->picture);
         FreePtr(&record->scopeThumbnail);
         FreePtr(&record->previousPicture);
@@ -251,6 +261,8 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { WM_RBUTTONDOWN, OnImageWindowRButtonDown },
     { WM_MOUSEMOVE, OnImageWindowMouseMove },
     { WM_MOUSEWHEEL, OnImageWindowMouseWheel },
+    { WM_KEYDOWN, OnImageWindowKeyDownMessage },
+    { WM_KEYUP, OnImageWindowKeyUp },
     { WM_TIMER, OnImageWindowTimer },
     { WM_HSCROLL, OnImageWindowScroll },
     { WM_VSCROLL, OnImageWindowScroll },

@@ -57,6 +57,10 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
 // The same with the window style chosen: frameless 1 gives a bare WS_POPUP window.
 HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemIndex, int frameless);
 void CloseAllImageWindows(void);
+// The big icon made from the picture; the old icon is destroyed.
+void SetImageWindowIcon(HWND window, const void* picture, int isAnimation);
+// The zoom a window starts with: the largest step at which the picture fits the work area.
+int StartZoomOfImageWindow(const ImageWindowRecord* record);
 
 // Painting and title
 int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle);
@@ -86,3 +90,10 @@ LRESULT OnImageWindowLButtonDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowRButtonDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowMouseMove(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowMouseWheel(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// Keys and stepping through the album's pictures
+int OnImageWindowKeyDown(HWND hwnd, WPARAM key);
+LRESULT OnImageWindowKeyDownMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnImageWindowKeyUp(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Shows the picture of another file in this window; 1 done, 0 the file could not be loaded.
+int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex);

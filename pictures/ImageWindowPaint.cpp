@@ -2,6 +2,7 @@
 #include "AlbumStoreHost.h"
 #include "PathFolders.h"
 #include "ImageWindow.h"
+#include "ScopeWindow.h"
 #include "PicturesStringIds.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -167,6 +168,8 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
         FormatImageWindowTitle(record, title, sizeof(title));
         SetWindowTextA(record->hwnd, title);
     }
+    if (!record->isAnimation && GetForegroundWindow() == record->hwnd)
+        UpdateScopeWindow(record);
     return 1;
 }
 

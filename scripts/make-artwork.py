@@ -175,6 +175,14 @@ for i in range(5):
     write_bmp('bipo%d' % i, 128, 186, figure(i))
 
 
+# The full-screen window's background tile: soft diagonal weave.
+def shadow_background(x, y):
+    v = 214 + 14 * (((x + y) // 4) % 2) - 8 * (((x - y) // 8) % 2)
+    return (v, v - 4, v - 12)
+
+
+write_bmp('shadowbk', 64, 64, shadow_background)
+
 def write_wav(name, freqs, ms):
     rate = 22050
     n = rate * ms // 1000

@@ -1,0 +1,320 @@
+// OpenItemFile: by the file's kind, a web link, an outside program, a movie player, the full-screen
+// window or an image window.
+#include "ItemOpening.h"
+#include "FullScreenPicture.h"
+#include "ImageWindow.h"
+#include "PicturesStringIds.h"
+#include "AlbumFolder.h"
+#include "AlbumRecord.h"
+#include "AlbumStoreHost.h"
+#include "FileKinds.h"
+#include "MessageBoxes.h"
+#include "ProgramLaunch.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "Common.h"
+#include <shellapi.h>
+#include <string.h>
+
+enum { KIND_TRIES = 4, MAX_URL = 2048 };
+
+// Locked pictures are not read by the platform yet: every file counts as plain.
+static int IsLockedPicture(const char*)
+{
+    return 0;
+}
+
+static int IsMovieKind(int kind)
+{
+    return kind == FILE_KIND_MOVIE_59 || kind == FILE_KIND_MOVIE_4097 || kind == FILE_KIND_MOVIE_4098;
+}
+
+static int InList(int code, const int* list, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (list[i] == code)
+            return 1;
+    return 0;
+}
+
+int KanrenNumberOfFile(int code, const char* path)
+{
+    if (IsMovieKind(code)) {
+        static const struct {
+            const char* ext;
+            int number;
+        } movies[] = { { "avi", 26 }, { "mov", 28 }, { "mpeg", 36 }, { "mpg", 36 }, { "wmv", 38 }, { "asf", 39 } };
+        const char* ext = path ? GetFileExtension(path) : nullptr;
+        for (const auto& m : movies)
+            if (ext && lstrcmpiA(ext, m.ext) == 0 && ProgramOptions.Kanren[m.number][0])
+                return m.number;
+        return 27;
+    }
+    if (IsJpegFormat(code))
+        return 3;
+    static const int tiffLike[] = { 3, 17, 63, 85, 86, 87, 88, 93, 94, 95, 96, 97 };
+    if (InList(code, tiffLike, sizeof(tiffLike) / sizeof(tiffLike[0])))
+        return 4;
+    static const struct {
+        int first, last, number;
+    } ranges[] = { { 6, 6, 1 },   { 2, 2, 2 },   { 1, 1, 5 },   { 57, 57, 6 },  { 4096, 4096, 7 }, { 4, 4, 8 },
+                   { 75, 75, 9 }, { 76, 76, 10 }, { 16, 16, 11 }, { 14, 14, 12 }, { 74, 74, 12 },     { 56, 56, 13 },
+                   { 15, 15, 14 }, { 5, 5, 15 },  { 54, 54, 16 }, { 55, 55, 17 }, { 51, 51, 18 },     { 53, 53, 19 },
+                   { 52, 52, 20 }, { 66, 68, 21 }, { 69, 70, 22 }, { 71, 73, 23 }, { 50, 50, 24 },    { 80, 80, 25 } };
+    for (const auto& r : ranges)
+        if (code >= r.first && code <= r.last)
+            return r.number;
+    return -1;
+}
+
+// The program exists as given, or is a bare name found on the search path.
+static int FindProgram(const char* program, char* out, int size)
+{
+    if (!program[0])
+        return 0;
+    if (CheckFileExistence(program) == 1) {
+        lstrcpynA(out, program, size);
+        return 1;
+    }
+    if (FindLastBackslash(program) || strchr(program, ':'))
+        return 0;
+    char found[MAX_PATH];
+    DWORD n = SearchPathA(nullptr, program, nullptr, MAX_PATH, found, nullptr);
+    if (!n || n >= MAX_PATH)
+        return 0;
+    lstrcpynA(out, found, size);
+    return 1;
+}
+
+int ChooseItemOpening(int kind, const char* path, int locked, int plainWindow, char* program, int size)
+{
+    program[0] = 0;
+    int number = KanrenNumberOfFile(kind, path);
+    const char* chosen = number > 0 ? ProgramOptions.Kanren[number] : "";
+    if (!chosen[0])
+        chosen = ProgramOptions.Kanren[0];
+    if (chosen[0]) {
+        if (locked)
+            return ITEM_OPEN_LOCKED_INSIDE;
+        if (!plainWindow && FindProgram(chosen, program, size))
+            return ITEM_OPEN_PROGRAM;
+    }
+    return IsMovieKind(kind) ? ITEM_OPEN_MOVIE : ITEM_OPEN_INSIDE;
+}
+
+int IsAcceptedWebUrl(const char* url)
+{
+    const char* host;
+    if (!url)
+        return 0;
+    if (_strnicmp(url, "http://", 7) == 0)
+        host = url + 7;
+    else if (_strnicmp(url, "https://", 8) == 0)
+        host = url + 8;
+    else
+        return 0;
+    if (!*host || *host == '/' || *host == ':' || *host == '?' || *host == '#')
+        return 0;
+    int length = 0;
+    for (const unsigned char* p = (const unsigned char*)url; *p; p++, length++) {
+        // only printable ASCII, and none of the characters a command line or the shell reads
+        if (*p <= 0x20 || *p >= 0x7F || strchr("\"<>\\^`{|}", *p))
+            return 0;
+    }
+    return length < MAX_URL;
+}
+
+static int IsInsideFolder(const char* folder, const char* path)
+{
+    int n = lstrlenA(folder);
+    if (n == 0 || lstrlenA(path) <= n + 1)
+        return 0;
+    char head[MAX_PATH];
+    lstrcpynA(head, path, n + 1);
+    return lstrcmpiA(head, folder) == 0 && path[n] == '\\';
+}
+
+int ResolveHtmlLinkTarget(const char* htmlFolder, const char* rest, char* out, int size)
+{
+    out[0] = 0;
+    char relative[MAX_PATH];
+    while (*rest == '/' || *rest == '\\')
+        rest++;
+    if (!*rest || lstrlenA(rest) >= MAX_PATH || strchr(rest, ':'))
+        return 0;
+    lstrcpynA(relative, rest, MAX_PATH);
+    for (char* p = relative; *p; p = (char*)StepDBCS(p))
+        if (*p == '/')
+            *p = '\\';
+    char folder[MAX_PATH], joined[MAX_PATH], full[MAX_PATH];
+    DWORD n = GetFullPathNameA(htmlFolder, MAX_PATH, folder, nullptr);
+    if (!n || n >= MAX_PATH)
+        return 0;
+    int length = lstrlenA(folder);
+    if (length > 0 && folder[length - 1] == '\\' && FindLastBackslash(folder) == folder + length - 1)
+        folder[length - 1] = 0;
+    lstrcpynA(joined, folder, MAX_PATH);
+    if (lstrlenA(joined) + 1 + lstrlenA(relative) >= MAX_PATH)
+        return 0;
+    CatPath(joined, relative);
+    n = GetFullPathNameA(joined, MAX_PATH, full, nullptr);
+    if (!n || n >= MAX_PATH || !IsInsideFolder(folder, full))
+        return 0;
+    lstrcpynA(out, full, size);
+    return 1;
+}
+
+static AlbumRecord* AlbumOfSlot(int slot)
+{
+    if (slot < 0 || slot >= AlbumTable.count)
+        return nullptr;
+    return &AlbumTable.records[slot];
+}
+
+static int AlbumHasItem(const AlbumRecord* album, int i)
+{
+    return album && album->items && i >= 0 && i < album->frameCount;
+}
+
+// Hands a checked web address or an HTML page of the album to the browser as one parameter.
+static int OpenInBrowser(HWND owner, const char* target)
+{
+    if (!ProgramState.BrowserPath[0] || strchr(target, '"'))
+        return 0;
+    char parameter[MAX_URL + 3];
+    wsprintfA(parameter, "\"%s\"", target);
+    return (INT_PTR)ShellExecuteA(owner, "open", ProgramState.BrowserPath, parameter, nullptr, SW_SHOWNORMAL) > 32;
+}
+
+// 1 handled (result in *result), 0 the file has no usable address: go on as for other kinds.
+static int OpenWebLink(HWND owner, const char* path, AlbumRecord* album, int* result)
+{
+    char url[MAX_URL + 1] = "";
+    GetPrivateProfileStringA("InternetShortcut", "URL", "", url, sizeof(url), path);
+    if (!url[0])
+        return 0;
+    *result = 0;
+    if (!ProgramState.BrowserPath[0])
+        return 1;
+    if (_strnicmp(url, "file:", 5) == 0) {
+        char html[MAX_PATH], page[MAX_PATH];
+        if (album) {
+            GetAlbumHtmlFolder(album, html);
+            if (ResolveHtmlLinkTarget(html, url + 5, page, MAX_PATH) && CheckFileExistence(page) == 1) {
+                *result = OpenInBrowser(owner, page);
+                return 1;
+            }
+        }
+    }
+    if (!IsAcceptedWebUrl(url)) {
+        ShowError(owner, IDS_CANNOT_HANDLE_FILE);
+        return 1;
+    }
+    *result = OpenInBrowser(owner, url);
+    return 1;
+}
+
+// The item's thumbnail is not made again after the program changed the picture: the store has no
+// call for that yet.
+static int RunAssociatedProgram(const char* program, const char* path)
+{
+    char commandLine[2 * MAX_PATH + 8];
+    if (!BuildCommandLine(commandLine, sizeof(commandLine), program, path, 1))
+        return 0;
+    RunProgramAndWait(nullptr, commandLine, SW_SHOWNORMAL);
+    return 1;
+}
+
+static void SwitchImageWindowFrame(HWND window, int frameless)
+{
+    ImageWindowRecord* record;
+    if (!FindImageWindowRecord(window, &record) || record->frameless == frameless)
+        return;
+    LONG style = GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE;
+    style |= frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
+    record->frameless = frameless;
+    SetWindowLongA(window, GWL_STYLE, style);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    FindImageWindowRecord(window, &record);
+    SIZE zoomed;
+    GetZoomedPictureSize(record, &zoomed);
+    FitImageWindowToPicture(record, &zoomed, ProgramOptions.MoveToCenter);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+static void PlayItemSound(HWND owner, AlbumRecord* album, int item)
+{
+    if (!ProgramOptions.ImageSnd || !AlbumHasItem(album, item) ||
+        !GetFrameFlag(&album->items[item], FRAME_FLAG_SOUND))
+        return;
+    char sound[MAX_PATH];
+    GetItemSoundPath(album, item, sound);
+    if (sound[0])
+        PlaySoundFile(owner, sound);
+}
+
+int OpenItemFile(HWND owner, const char* path, int albumSlot, int itemIndex, int playSound, int plainWindow)
+{
+    AlbumRecord* album = AlbumOfSlot(albumSlot);
+    if (!album)
+        itemIndex = 0;
+    if (AlbumHasItem(album, itemIndex)) {
+        AlbumItemRecord* item = &album->items[itemIndex];
+        char stamp[ITEM_TIME_SIZE + 1];
+        memcpy(stamp, item->timeStamp, ITEM_TIME_SIZE);
+        stamp[ITEM_TIME_SIZE] = 0;
+        if (!IsCorrectImgTime(stamp)) {
+            const char* fromFile = ImageTimeStr(path);
+            if (fromFile && IsCorrectImgTime(fromFile))
+                memcpy(item->timeStamp, fromFile, ITEM_TIME_SIZE);
+        }
+        HostStopAlbumThumbnailThread(album);
+    }
+    if (!path || CheckFileExistence(path) != 1) {
+        ShowError(owner, IDS_PICTURE_MISSING);
+        return 0;
+    }
+    int kind = 0;
+    for (int i = 0; i < KIND_TRIES && !kind; i++)
+        kind = GetFileKind(path);
+    if (!kind) {
+        ShowError(owner, IDS_CANNOT_HANDLE_FILE);
+        return 0;
+    }
+    if (kind == FILE_KIND_WEB_LINK) {
+        int result;
+        if (OpenWebLink(owner, path, album, &result))
+            return result;
+    }
+    char program[MAX_PATH];
+    int route = ChooseItemOpening(kind, path, IsLockedPicture(path), plainWindow, program, MAX_PATH);
+    if (route == ITEM_OPEN_LOCKED_INSIDE)
+        ShowInformation(owner, IDS_LOCKED_PICTURE_INSIDE);
+    if (route == ITEM_OPEN_PROGRAM)
+        return RunAssociatedProgram(program, path);
+    if (route == ITEM_OPEN_MOVIE)
+        return PlayMovieFile(owner, path, album, album ? itemIndex : -1) != 0;
+    int frameless = 0;
+    if (!plainWindow) {
+        if (ProgramOptions.ImgWndType == 2)
+            return OpenFullScreenPicture(owner, path, album, itemIndex, ProgramOptions.FulType);
+        frameless = ProgramOptions.ImgWndType == 1;
+    }
+    HWND shown = FindImageWindowOfFile(path);
+    if (shown) {
+        if (IsIconic(shown))
+            ShowWindow(shown, SW_RESTORE);
+        SetForegroundWindow(shown);
+        SwitchImageWindowFrame(shown, frameless);
+        return 1;
+    }
+    HWND window = CreateImageWindow(owner, path, albumSlot, itemIndex, frameless);
+    if (!window)
+        return 0;
+    if (playSound)
+        PlayItemSound(window, album, itemIndex);
+    HWND shelf = ProgramState.BookshelfWindow;
+    if (!ProgramState.ExplorerMode && shelf && !IsWindowEnabled(shelf))
+        EnableWindow(window, FALSE);
+    return 1;
+}

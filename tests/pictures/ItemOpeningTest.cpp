@@ -1,0 +1,259 @@
+// Opening files by kind: the Kanren choice, locked pictures, web addresses and HTML links, the
+// messages, window reuse and the frame mode.
+#include "PictureFixtures.h"
+#include "TestKit.h"
+#include "FullScreenPicture.h"
+#include "ImageWindow.h"
+#include "ItemOpening.h"
+#include "Pictures.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "Common.h"
+#include <gtest/gtest.h>
+#include <string.h>
+
+using picturetest::BoxAnswer;
+
+namespace {
+
+class KanrenOptions : public ::testing::Test {
+  protected:
+    void SetUp() override { memset(ProgramOptions.Kanren, 0, sizeof(ProgramOptions.Kanren)); }
+    void TearDown() override { memset(ProgramOptions.Kanren, 0, sizeof(ProgramOptions.Kanren)); }
+    void Set(int n, const char* program) { lstrcpyA(ProgramOptions.Kanren[n], program); }
+};
+
+TEST_F(KanrenOptions, NumberByFormatCodeAndMovieExtension)
+{
+    Set(26, "avi.exe");
+    Set(36, "mpeg.exe");
+    struct Row {
+        int code;
+        const char* path;
+        int expected;
+    } rows[] = {
+        { IMAGE_FORMAT_JPEG, "a.jpg", 3 },   { IMAGE_FORMAT_EXIFJPEG, "a.jpg", 3 }, { 6, "a.bmp", 1 },
+        { 2, "a.gif", 2 },                   { 3, "a.tif", 4 },                     { 95, "a.x", 4 },
+        { 75, "a.png", 9 },                  { 74, "a.bmp", 12 },                   { 67, "a.x", 21 },
+        { 4096, "a.x", 7 },                  { 80, "a.x", 25 },                     { 59, "clip.AVI", 26 },
+        { 4097, "clip.mpg", 36 },            { 4097, "clip.MPEG", 36 },
+        // the specific option of these is empty: the movie program
+        { 4098, "clip.mov", 27 },            { 4097, "clip.wmv", 27 },              { 59, "clip.xyz", 27 },
+        { 59, "noextension", 27 },           { 4103, "link.url", -1 },              { 12345, "a.x", -1 },
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(KanrenNumberOfFile(r.code, r.path), r.expected) << r.code << " " << r.path;
+}
+
+TEST_F(KanrenOptions, ChoiceFallsBackToTheGeneralProgramAndKeepsLockedPicturesInside)
+{
+    std::string folder = testkit::ScratchFolder("kanren");
+    std::string general = folder + "\\general.exe", jpeg = folder + "\\jpeg.exe";
+    testkit::WriteFileBytes(general, "MZ");
+    testkit::WriteFileBytes(jpeg, "MZ");
+    char program[MAX_PATH];
+    // nothing set: pictures inside, movies to the player
+    EXPECT_EQ(ChooseItemOpening(IMAGE_FORMAT_JPEG, "a.jpg", 0, 0, program, MAX_PATH), ITEM_OPEN_INSIDE);
+    EXPECT_EQ(ChooseItemOpening(59, "a.avi", 0, 0, program, MAX_PATH), ITEM_OPEN_MOVIE);
+
+    Set(0, general.c_str());
+    Set(3, jpeg.c_str());
+    struct Row {
+        int kind;
+        const char* path;
+        int locked, plain;
+        int route;
+        const std::string* program;
+    } rows[] = {
+        { IMAGE_FORMAT_JPEG, "a.jpg", 0, 0, ITEM_OPEN_PROGRAM, &jpeg },
+        { IMAGE_FORMAT_PNG, "a.png", 0, 0, ITEM_OPEN_PROGRAM, &general },
+        { 59, "a.avi", 0, 0, ITEM_OPEN_PROGRAM, &general },
+        { 12345, "a.xyz", 0, 0, ITEM_OPEN_PROGRAM, &general },
+        { IMAGE_FORMAT_JPEG, "a.jpg", 1, 0, ITEM_OPEN_LOCKED_INSIDE, nullptr },
+        // the locked check comes for plain-window calls too
+        { IMAGE_FORMAT_PNG, "a.png", 1, 1, ITEM_OPEN_LOCKED_INSIDE, nullptr },
+        { IMAGE_FORMAT_PNG, "a.png", 0, 1, ITEM_OPEN_INSIDE, nullptr },
+        { 59, "a.avi", 0, 1, ITEM_OPEN_MOVIE, nullptr },
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(ChooseItemOpening(r.kind, r.path, r.locked, r.plain, program, MAX_PATH), r.route) << r.path;
+        if (r.program) {
+            EXPECT_EQ(std::string(program), *r.program) << r.path;
+        }
+    }
+    // a program file that is gone is not used
+    Set(0, (folder + "\\gone.exe").c_str());
+    Set(3, "");
+    EXPECT_EQ(ChooseItemOpening(IMAGE_FORMAT_JPEG, "a.jpg", 0, 0, program, MAX_PATH), ITEM_OPEN_INSIDE);
+    // a bare name is looked up on the search path
+    Set(0, "cmd.exe");
+    EXPECT_EQ(ChooseItemOpening(IMAGE_FORMAT_JPEG, "a.jpg", 0, 0, program, MAX_PATH), ITEM_OPEN_PROGRAM);
+}
+
+TEST(WebLinks, OnlyPlainHttpAddressesAreAccepted)
+{
+    struct Row {
+        const char* url;
+        int accepted;
+    } rows[] = {
+        { "http://example.com/", 1 },
+        { "https://example.com/a?b=c&d=e#f", 1 },
+        { "HTTP://EXAMPLE.COM", 1 },
+        { "http://example.com/%22quoted%22", 1 },
+        { "ftp://example.com/", 0 },
+        { "file:///C:/Windows/notepad.exe", 0 },
+        { "javascript:alert(1)", 0 },
+        { "http://", 0 },
+        { "http:///path", 0 },
+        { "http://example.com/\" --new-window \"c:\\x", 0 },
+        { "http://example.com/a b", 0 },
+        { "http://example.com/|calc", 0 },
+        { "http://example.com/\r\nx", 0 },
+        { "http://ex\x82\xa0mple.com/", 0 },
+        { "", 0 },
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsAcceptedWebUrl(r.url), r.accepted) << r.url;
+    std::string longUrl = "http://example.com/" + std::string(3000, 'a');
+    EXPECT_EQ(IsAcceptedWebUrl(longUrl.c_str()), 0);
+}
+
+TEST(WebLinks, FileLinksStayInsideTheHtmlFolder)
+{
+    std::string folder = testkit::ScratchFolder("html-links");
+    std::string html = folder + "\\_HTML_";
+    CreateDirectoryA(html.c_str(), nullptr);
+    struct Row {
+        const char* rest;
+        const char* inside; // the resolved path below _HTML_, or null when refused
+    } rows[] = {
+        { "index.html", "\\index.html" },
+        { "/pages/a.html", "\\pages\\a.html" },
+        { "pages\\..\\b.html", "\\b.html" },
+        { "../outside.html", nullptr },
+        { "pages/../../outside.html", nullptr },
+        { "..", nullptr },
+        { "C:/Windows/win.ini", nullptr },
+        { "///C:/Windows/win.ini", nullptr },
+        // leading slashes are dropped: a network name becomes a folder below _HTML_
+        { "\\\\server\\share\\a.html", "\\server\\share\\a.html" },
+        { "", nullptr },
+    };
+    char full[MAX_PATH];
+    GetFullPathNameA(html.c_str(), MAX_PATH, full, nullptr);
+    for (const Row& r : rows) {
+        char out[MAX_PATH];
+        int ok = ResolveHtmlLinkTarget(html.c_str(), r.rest, out, MAX_PATH);
+        EXPECT_EQ(ok, r.inside != nullptr) << r.rest << " -> " << out;
+        if (r.inside && ok) {
+            EXPECT_EQ(std::string(out), std::string(full) + r.inside) << r.rest;
+        }
+    }
+}
+
+class OpenItemFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        folder = testkit::ScratchFolder("open-item");
+        ProgramState.Instance = GetModuleHandleA(nullptr);
+        lstrcpyA(ProgramState.ClassNames[CLASS_IMAGE], "OPENTEST_gazo");
+        SetRect(&ProgramState.WorkArea, 0, 0, 1024, 768);
+        memset(ProgramOptions.Kanren, 0, sizeof(ProgramOptions.Kanren));
+        ProgramOptions.ImgWndType = 0;
+        ProgramOptions.ImageSnd = 0;
+        ASSERT_EQ(1, AllocateImageWindowTable());
+    }
+    void TearDown() override
+    {
+        for (int i = ImageWindowTable.count - 1; i >= 0; i--)
+            DestroyWindow(ImageWindowTable.records[i].hwnd);
+        if (GetFullScreenPictureWindow())
+            DestroyWindow(GetFullScreenPictureWindow());
+        FreeImageWindowTable();
+        picturetest::FreeAlbums();
+        ProgramOptions.ImgWndType = 0;
+    }
+    std::string folder;
+};
+
+// この画像は存在しません。 / このファイルは扱えません。
+const char kMissing[] = "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1";
+const char kCannotHandle[] = "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd\x88\xb5\x82\xa6\x82\xdc"
+                             "\x82\xb9\x82\xf1";
+
+TEST_F(OpenItemFileTest, MissingAndUnusableFilesAreRefusedWithTheirMessages)
+{
+    std::string text = folder + "\\notes.txt";
+    testkit::WriteFileBytes(text, "plain words, no picture");
+    struct Row {
+        std::string path;
+        const char* message;
+    } rows[] = { { folder + "\\gone.jpg", kMissing }, { folder, kMissing }, { text, kCannotHandle } };
+    for (const Row& r : rows) {
+        BoxAnswer answer;
+        EXPECT_EQ(OpenItemFile(nullptr, r.path.c_str(), -1, 0, 0, 0), 0) << r.path;
+        EXPECT_NE(answer.Text().find(r.message), std::string::npos) << r.path << ": " << answer.Text();
+    }
+    EXPECT_EQ(ImageWindowTable.count, 0);
+}
+
+TEST_F(OpenItemFileTest, OneWindowPerFileAndTheFrameModeFollowsTheOption)
+{
+    std::string path = picturetest::WritePicture(folder, "twice.bmp", 120, 90, IMAGE_FORMAT_BMP);
+    std::vector<std::string> items = { path };
+    picturetest::MakeAlbum(items);
+    ASSERT_EQ(OpenItemFile(nullptr, path.c_str(), 0, 0, 1, 0), 1);
+    ASSERT_EQ(ImageWindowTable.count, 1);
+    HWND window = ImageWindowTable.records[0].hwnd;
+    EXPECT_EQ(ImageWindowTable.records[0].albumSlot, 0);
+    EXPECT_EQ(ImageWindowTable.records[0].frameless, 0);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+
+    // the same file under another spelling only switches the frame
+    ProgramOptions.ImgWndType = 1;
+    std::string upper = path;
+    for (char& c : upper)
+        c = (char)toupper((unsigned char)c);
+    EXPECT_EQ(OpenItemFile(nullptr, upper.c_str(), 0, 0, 0, 0), 1);
+    ASSERT_EQ(ImageWindowTable.count, 1);
+    EXPECT_EQ(ImageWindowTable.records[0].frameless, 1);
+    EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 120);
+    EXPECT_EQ(client.bottom, 90);
+
+    // a plain-window call ignores the option
+    EXPECT_EQ(OpenItemFile(nullptr, path.c_str(), 0, 0, 0, 1), 1);
+    EXPECT_EQ(ImageWindowTable.records[0].frameless, 0);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+}
+
+TEST_F(OpenItemFileTest, FullScreenOptionOpensTheFullScreenWindow)
+{
+    std::string path = picturetest::WritePicture(folder, "full.png", 200, 100, IMAGE_FORMAT_PNG);
+    ProgramOptions.ImgWndType = 2;
+    ProgramOptions.FulType = FULLSCREEN_FIT;
+    ASSERT_EQ(OpenItemFile(nullptr, path.c_str(), -1, 0, 0, 0), 1);
+    EXPECT_TRUE(IsFullScreenPictureWindow(GetFullScreenPictureWindow()));
+    EXPECT_EQ(ImageWindowTable.count, 0);
+    // files of the command line always get an image window
+    ASSERT_EQ(OpenItemFile(nullptr, path.c_str(), -1, 0, 0, 1), 1);
+    EXPECT_EQ(ImageWindowTable.count, 1);
+}
+
+TEST_F(OpenItemFileTest, WindowOpenedDuringADialogStartsDisabled)
+{
+    std::string path = picturetest::WritePicture(folder, "modal.bmp", 64, 64, IMAGE_FORMAT_BMP);
+    HWND shelf = CreateWindowExA(0, "STATIC", "shelf", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ProgramState.BookshelfWindow = shelf;
+    ProgramState.ExplorerMode = 0;
+    EnableWindow(shelf, FALSE);
+    ASSERT_EQ(OpenItemFile(nullptr, path.c_str(), -1, 0, 0, 0), 1);
+    EXPECT_FALSE(IsWindowEnabled(ImageWindowTable.records[0].hwnd));
+    ProgramState.BookshelfWindow = nullptr;
+    DestroyWindow(shelf);
+}
+
+} // namespace

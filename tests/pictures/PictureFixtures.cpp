@@ -1,0 +1,93 @@
+#include "PictureFixtures.h"
+#include "TestKit.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "Common.h"
+#include <thread>
+
+namespace picturetest {
+
+void* PatternDib(int width, int height, int seed)
+{
+    void* dib = CreateDib(width, height, 24, 0);
+    if (!dib)
+        return nullptr;
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)dib;
+    uint8_t* bits = (uint8_t*)dib + h->biSize;
+    int stride = (width * 3 + 3) & ~3;
+    for (int y = 0; y < height; y++) {
+        uint8_t* row = bits + (size_t)(height - 1 - y) * stride;
+        for (int x = 0; x < width; x++) {
+            row[x * 3 + 0] = (uint8_t)(x * 7 + y + seed * 50);
+            row[x * 3 + 1] = (uint8_t)(y * 5 + seed * 90);
+            row[x * 3 + 2] = (uint8_t)((x ^ y) * 3);
+        }
+    }
+    return dib;
+}
+
+std::string WritePicture(const std::string& folder, const char* name, int width, int height, int format, int seed)
+{
+    std::string path = folder + "\\" + name;
+    void* dib = PatternDib(width, height, seed);
+    int ok = SaveImage(path.c_str(), dib, format, 0, (COLORREF)-1, 0);
+    FreePtr(&dib);
+    return ok ? path : std::string();
+}
+
+AlbumRecord* MakeAlbum(const std::vector<std::string>& paths)
+{
+    if (!AlbumTable.records)
+        AllocateAlbumTable();
+    AlbumTable.count = 1;
+    AlbumRecord* album = &AlbumTable.records[0];
+    InitAlbumRecord(album);
+    album->frameCount = (int)paths.size();
+    ResizeAlbumItems(album, album->frameCount);
+    for (size_t i = 0; i < paths.size(); i++) {
+        if (paths[i].empty())
+            continue;
+        album->items[i].kind = ITEM_KIND_LINKED;
+        lstrcpynA(album->items[i].name, paths[i].c_str(), ITEM_NAME_SIZE);
+        album->items[i].thumbnail = THUMB_NOT_LOADED;
+    }
+    return album;
+}
+
+void FreeAlbums()
+{
+    for (int i = 0; i < AlbumTable.count; i++) {
+        AlbumRecord* album = &AlbumTable.records[i];
+        for (int j = 0; album->items && j < album->frameCount; j++)
+            album->items[j].thumbnail = THUMB_NONE;
+        FreeAlbumItems(album);
+    }
+    AlbumTable.count = 0;
+}
+
+BoxAnswer::BoxAnswer()
+{
+    thread = new std::thread([this] {
+        HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 10000);
+        if (box) {
+            text = testkit::MessageBoxText(box);
+            testkit::PressButton(box, IDOK);
+        }
+    });
+}
+
+std::string BoxAnswer::Text()
+{
+    std::thread* t = (std::thread*)thread;
+    if (t && t->joinable())
+        t->join();
+    return text;
+}
+
+BoxAnswer::~BoxAnswer()
+{
+    Text();
+    delete (std::thread*)thread;
+}
+
+} // namespace picturetest
