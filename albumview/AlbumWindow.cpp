@@ -6,6 +6,7 @@
 #include "AlbumWindowInternal.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
+#include "Menus.h"
 
 static LRESULT OnAlbumCreate(HWND, UINT, WPARAM, LPARAM)
 {
@@ -153,7 +154,8 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_SIZE, OnAlbumSizeOrMove },       { WM_MOVE, OnAlbumSizeOrMove },
     { WM_PAINT, OnAlbumPaint },           { WM_KEYDOWN, OnAlbumKeyDown },
     { WM_MOUSEWHEEL, OnAlbumMouseWheel }, { WM_TIMER, OnAlbumTimer },
-    { WM_DESTROY, OnAlbumDestroy },
+    { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
+    { WM_DRAWITEM, OnDrawMenuItem },      { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);
 
