@@ -117,6 +117,7 @@ LRESULT OnAlbumContextMenu(HWND window, UINT, WPARAM, LPARAM lp)
     if (facts.open)
         facts.clipSpread = ClipboardHasSpread(window);
     ReadAlbumFacts(album, &facts);
+    SetMenuSheetNames(album->title, facts.filled ? album->items[item].name : "");
     ShowAlbumMenu(window, pt, &facts);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "BookshelfView.h"
 #include "Bookshelf.h"
 #include "ContextMenus.h"
+#include "Menus.h"
 #include "AlbumRecord.h"
 
 void ShowBookshelfContextMenu(HWND window, POINT screen)
@@ -35,6 +36,8 @@ void ShowBookshelfContextMenu(HWND window, POINT screen)
         }
     }
     facts.clipAlbums = ClipboardHasAlbums(window);
+    AlbumRecord* current = GetAlbumRecord(MenuTargetBook >= 0 ? MenuTargetBook : BookshelfViewState.focusAlbum);
+    SetMenuSheetNames(current ? current->title : "", "");
     ShelfMenuPoint = client;
     ShowBookshelfMenu(window, client, &facts);
 }

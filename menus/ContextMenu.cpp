@@ -1,5 +1,6 @@
 // What every context menu shares: its root and local sub-menus, showing it, and the bookmark tab menu.
 #include "ContextMenus.h"
+#include "MenuSheet.h"
 #include "Menus.h"
 #include "SharedSubmenus.h"
 #include "CommandIds.h"
@@ -50,6 +51,15 @@ static int ShowBuiltMenu(ContextMenuBuild* build, HWND owner, POINT client)
     return 1;
 }
 
+// The facts of the last menu for the sheet; the names stay as the window set them.
+static void ResetSheetFlags(void)
+{
+    MenuSheetContext names = MenuSheetTarget;
+    MenuSheetTarget = MenuSheetContext{};
+    lstrcpynA(MenuSheetTarget.albumTitle, names.albumTitle, sizeof(names.albumTitle));
+    lstrcpynA(MenuSheetTarget.fileName, names.fileName, sizeof(names.fileName));
+}
+
 static int StartMenu(ContextMenuBuild* build)
 {
     if (OpenContextMenu)
@@ -69,6 +79,12 @@ int ShowBookshelfMenu(HWND owner, POINT client, const BookshelfMenuFacts* facts)
     if (!StartMenu(&build))
         return 0;
     BuildBookshelfContextMenu(&build, facts, owner);
+    ResetSheetFlags();
+    MenuSheetTarget.owner = MENU_OWNER_SHELF;
+    MenuSheetTarget.target = facts->onBook || facts->multi;
+    MenuSheetTarget.multi = facts->multi;
+    MenuSheetTarget.bookAtPoint = facts->onBook;
+    MenuSheetTarget.albumKnown = MenuTargetBook >= 0;
     return ShowBuiltMenu(&build, owner, client);
 }
 
@@ -78,6 +94,13 @@ int ShowAlbumMenu(HWND owner, POINT client, const AlbumMenuFacts* facts)
     if (!StartMenu(&build))
         return 0;
     BuildAlbumContextMenu(&build, facts, owner);
+    ResetSheetFlags();
+    MenuSheetTarget.owner = MENU_OWNER_ALBUM;
+    MenuSheetTarget.target = facts->hit || facts->multi;
+    MenuSheetTarget.multi = facts->multi;
+    MenuSheetTarget.openSpread = facts->open;
+    MenuSheetTarget.emptyFrame = facts->hit && !facts->filled && !facts->multi;
+    MenuSheetTarget.albumKnown = 1;
     return ShowBuiltMenu(&build, owner, client);
 }
 
@@ -89,6 +112,9 @@ int ShowPictureMenu(HWND owner, POINT client, const PictureMenuFacts* facts)
     if (!StartMenu(&build))
         return 0;
     BuildPictureContextMenu(&build, facts, owner);
+    ResetSheetFlags();
+    MenuSheetTarget.owner = MENU_OWNER_PICTURE;
+    MenuSheetTarget.overlays = facts->overlays;
     return ShowBuiltMenu(&build, owner, client);
 }
 
@@ -170,4 +196,10 @@ int ShowFrameColourMenu(HWND tab, POINT client, int index, int tabCount, int tab
     }
     DeleteColourSwatches(swatches, BOOKMARK_COLOUR_COUNT);
     return 1;
+}
+
+void SetMenuSheetNames(const char* albumTitle, const char* fileName)
+{
+    lstrcpynA(MenuSheetTarget.albumTitle, albumTitle ? albumTitle : "", sizeof(MenuSheetTarget.albumTitle));
+    lstrcpynA(MenuSheetTarget.fileName, fileName ? fileName : "", sizeof(MenuSheetTarget.fileName));
 }

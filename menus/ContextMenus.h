@@ -100,3 +100,7 @@ extern POINT ShelfMenuPoint;
 int ClipboardHasPictures(HWND window);
 int ClipboardHasAlbums(HWND window);
 int ClipboardHasSpread(HWND window);
+
+// The names the menu sheet's title shows, set by the windows before they show their menu: the
+// album's title and the clicked frame's or the picture's file.
+void SetMenuSheetNames(const char* albumTitle, const char* fileName);

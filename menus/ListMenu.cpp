@@ -10,6 +10,11 @@
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 #include <commctrl.h>
+#include <algorithm>
+#include <initializer_list>
+
+using std::max;
+using std::min;
 
 namespace {
 

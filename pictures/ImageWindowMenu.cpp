@@ -38,6 +38,7 @@ LRESULT OnImageWindowContextMenu(HWND hwnd, UINT, WPARAM, LPARAM lp)
     facts.undo = record->previousPicture != nullptr;
     facts.notFullSize = record->zoom != 100;
     facts.clipPictures = ClipboardHasPictures(hwnd);
+    SetMenuSheetNames("", record->path);
     ShowPictureMenu(hwnd, pt, &facts);
     return 0;
 }
