@@ -512,8 +512,18 @@ LRESULT OnListMenuCreate(HWND level, UINT, WPARAM, LPARAM lp)
     return 0;
 }
 
+// The title tab above its level (an owned window is not always kept above its owner).
+void RaiseTitle(HWND level)
+{
+    HWND title = PropWindow(level, "MyMenu_hwndTitle");
+    if (title && IsWindowVisible(level))
+        SetWindowPos(title, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
 LRESULT OnListMenuActivate(HWND level, UINT, WPARAM wp, LPARAM lp)
 {
+    if (LOWORD(wp) != WA_INACTIVE)
+        RaiseTitle(level);
     if (LOWORD(wp) == WA_INACTIVE && (HWND)lp != PropWindow(level, "MyMenu_hwndTitle") && IsWindowVisible(level))
         DestroyAllLevels(); // a click elsewhere closes the chain
     return 0;
@@ -937,6 +947,7 @@ void ShowCallerAgain(HWND caller)
     if (title)
         ShowWindow(title, SW_SHOWNOACTIVATE);
     ShowWindow(caller, SW_SHOW);
+    RaiseTitle(caller);
     SetFocus(LevelList(caller));
 }
 
@@ -963,9 +974,7 @@ int ShowListMenuEx(HMENU menu, UINT flags, int x, int y, int reserved, HWND owne
     } else {
         ShowWindow(level, SW_SHOW);
         UpdateWindow(level);
-        HWND shownTitle = PropWindow(level, "MyMenu_hwndTitle");
-        if (shownTitle)
-            ShowWindow(shownTitle, SW_SHOWNOACTIVATE);
+        RaiseTitle(level);
         MSG msg;
         for (;;) {
             BOOL got = GetMessageA(&msg, nullptr, 0, 0);

@@ -185,6 +185,18 @@ TEST_F(ListMenuTest, KeysWalkTheLevelsAndAChoiceDeepDownPostsOneCommand)
             EXPECT_NE(top, second);
             EXPECT_FALSE(IsWindowVisible(top));
             shotSub = testkit::SaveScreenshot(second, "menus_list_sub");
+            HWND title = (HWND)GetPropA(second, "MyMenu_hwndTitle");
+            EXPECT_TRUE(title && IsWindowVisible(title));
+            testkit::SaveScreenshot(title, "menus_list_title");
+            // the title tab lies above its level, not hidden behind it
+            int titleZ = -1, levelZ = -1, z = 0;
+            for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), z++) {
+                if (w == title)
+                    titleZ = z;
+                if (w == second)
+                    levelZ = z;
+            }
+            EXPECT_LT(titleZ, levelZ);
             Key(second, VK_LEFT); // back
         },
         [&] {
