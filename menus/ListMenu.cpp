@@ -426,7 +426,9 @@ void CreateTitle(HWND level, const char* title)
             SetWindowPos(b, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-    HWND titleWindow = CreateWindowExA(WS_EX_TOOLWINDOW, kTitleClass, text, WS_POPUP, listRect.left, titleTop, w, h,
+    // topmost: an owned window is not always kept above its owner
+    HWND titleWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTitleClass, text, WS_POPUP, listRect.left,
+                                       titleTop, w, h,
                                        level, nullptr, ProgramState.Instance, nullptr);
     if (!titleWindow)
         return;
@@ -512,12 +514,12 @@ LRESULT OnListMenuCreate(HWND level, UINT, WPARAM, LPARAM lp)
     return 0;
 }
 
-// The title tab above its level (an owned window is not always kept above its owner).
+// The title tab above its level.
 void RaiseTitle(HWND level)
 {
     HWND title = PropWindow(level, "MyMenu_hwndTitle");
     if (title && IsWindowVisible(level))
-        SetWindowPos(title, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(title, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 LRESULT OnListMenuActivate(HWND level, UINT, WPARAM wp, LPARAM lp)

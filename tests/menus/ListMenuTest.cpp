@@ -361,3 +361,19 @@ TEST_F(ListMenuTest, TallMenuScrollsInsideTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+// A sub-level that cannot be made leaves the level that opened it on screen, not hidden for good.
+TEST_F(ListMenuTest, ALevelThatCannotBeMadeShowsItsCallerAgain)
+{
+    HWND caller = CreateWindowA("ListMenuTestOwner", "caller", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(IsWindowVisible(caller));
+    EXPECT_EQ(0, ShowListMenuEx(nullptr, TPM_RIGHTBUTTON, 100, 100, 0, owner, nullptr, menu, caller, "title"));
+    EXPECT_TRUE(IsWindowVisible(caller));
+    EXPECT_TRUE(Levels().empty());
+    DestroyWindow(caller);
+}
+
+} // namespace
