@@ -89,7 +89,8 @@ LRESULT OnAlbumContextMenu(HWND window, UINT, WPARAM, LPARAM lp)
     int item = FrameAtClientPoint(album, pt);
     facts.hit = item >= 0;
     album->commandItem = item;
-    album->commandPage = GetCurrentPage(album) + (pt.x - GetSpreadLeft(album) >= GetSpreadWidth(album) / 2 ? 1 : 0);
+    album->commandPage =
+        GetCurrentPage(album) + (pt.x - GetSpreadLeft(album) >= GetSpreadWidth(album) / 2 ? 1 : 0);
     facts.multiBefore = HasMultiSelection(album);
     if (facts.hit) {
         if (facts.multiBefore && !IsItemSelected(album, item) && item != album->focusItem)

@@ -36,7 +36,8 @@ void ShowBookshelfContextMenu(HWND window, POINT screen)
         }
     }
     facts.clipAlbums = ClipboardHasAlbums(window);
-    AlbumRecord* current = GetAlbumRecord(MenuTargetBook >= 0 ? MenuTargetBook : BookshelfViewState.focusAlbum);
+    AlbumRecord* current =
+        GetAlbumRecord(MenuTargetBook >= 0 ? MenuTargetBook : BookshelfViewState.focusAlbum);
     SetMenuSheetNames(current ? current->title : "", "");
     ShelfMenuPoint = client;
     ShowBookshelfMenu(window, client, &facts);

@@ -137,8 +137,8 @@ HMENU BuildFrameColourMenu(int index, int tabCount, int tabsAlong, int colour, H
     AppendCommandItem(root, IDM_BOOKMARK_EDIT, 0);
     AppendSeparator(root);
     for (int i = 0; i < BOOKMARK_COLOUR_COUNT; i++)
-        AppendMenuA(colours, MF_BITMAP | (i == colour ? MF_CHECKED : 0), (UINT_PTR)(IDM_BOOKMARK_COLOUR_FIRST + i),
-                    (LPCSTR)swatches[i]);
+        AppendMenuA(colours, MF_BITMAP | (i == colour ? MF_CHECKED : 0),
+                    (UINT_PTR)(IDM_BOOKMARK_COLOUR_FIRST + i), (LPCSTR)swatches[i]);
     AppendSubmenuItem(root, colours, IDM_BOOKMARK_COLOUR);
     AppendSeparator(root);
     AppendCommandItem(root, IDM_BOOKMARK_DELETE, 0);

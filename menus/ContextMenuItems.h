@@ -27,11 +27,35 @@ inline void Shared(HMENU menu, SharedSubmenuIndex which, bool when = true)
 }
 
 // Options and presence flags the builders ask
-inline bool NotEasy() { return ProgramOptions.easymenu == 0; }
-inline bool OldPrint() { return ProgramOptions.OldPrnt != 0; }
-inline bool OldEdit() { return ProgramOptions.OldEdit != 0; }
-inline bool CdWriter() { return ProgramState.CdWriterPath[0] != 0; }
-inline bool PageMaker() { return ProgramState.PresenceFlags.pageSmithPlugin != 0; }
-inline bool YubinFile() { return ProgramState.PresenceFlags.yubinFile != 0; }
-inline bool ClipArt() { return ProgramState.PresenceFlags.clipArt != 0; }
-inline bool MailBound() { return MenuSources.MailLibraryBound && MenuSources.MailLibraryBound(); }
+inline bool NotEasy()
+{
+    return ProgramOptions.easymenu == 0;
+}
+inline bool OldPrint()
+{
+    return ProgramOptions.OldPrnt != 0;
+}
+inline bool OldEdit()
+{
+    return ProgramOptions.OldEdit != 0;
+}
+inline bool CdWriter()
+{
+    return ProgramState.CdWriterPath[0] != 0;
+}
+inline bool PageMaker()
+{
+    return ProgramState.PresenceFlags.pageSmithPlugin != 0;
+}
+inline bool YubinFile()
+{
+    return ProgramState.PresenceFlags.yubinFile != 0;
+}
+inline bool ClipArt()
+{
+    return ProgramState.PresenceFlags.clipArt != 0;
+}
+inline bool MailBound()
+{
+    return MenuSources.MailLibraryBound && MenuSources.MailLibraryBound();
+}

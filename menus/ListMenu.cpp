@@ -63,10 +63,9 @@ HWND LevelCaller(HWND w)
 }
 
 const char* const kLevelProps[] = {
-    "MyMenu_Quit",         "MyMenu_loop",     "MyMenu_hMenu",          "MyMenu_hPWnd",
-    "MyMenu_hPMenu",       "MyMenu_hCallWnd", "MyMenu_title",          "MyMenu_menuex",
-    "MyMenu_hwndListBox",  "MyMenu_hCursor",  "MyMenu_hBackBmp",       "MyMenu_hLogoBmp",
-    "MyMenu_hwndCloseBtn", "MyMenu_hwndTitle", "MyMenu_hwndTooltip",
+    "MyMenu_Quit",     "MyMenu_loop",     "MyMenu_hMenu",        "MyMenu_hPWnd",       "MyMenu_hPMenu",
+    "MyMenu_hCallWnd", "MyMenu_title",    "MyMenu_menuex",       "MyMenu_hwndListBox", "MyMenu_hCursor",
+    "MyMenu_hBackBmp", "MyMenu_hLogoBmp", "MyMenu_hwndCloseBtn", "MyMenu_hwndTitle",   "MyMenu_hwndTooltip",
 };
 
 struct MenuItemFacts {
@@ -157,8 +156,8 @@ void TileBitmap(HDC dc, const RECT& r, HBITMAP bitmap, COLORREF fallback)
     HGDIOBJ old = SelectObject(mem, bitmap);
     for (int y = r.top; y < r.bottom; y += size.cy)
         for (int x = r.left; x < r.right; x += size.cx)
-            BitBlt(dc, x, y, min((int)size.cx, (int)(r.right - x)), min((int)size.cy, (int)(r.bottom - y)), mem, 0,
-                   0, SRCCOPY);
+            BitBlt(dc, x, y, min((int)size.cx, (int)(r.right - x)), min((int)size.cy, (int)(r.bottom - y)),
+                   mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
 }
@@ -212,8 +211,9 @@ HBITMAP LoadItemIcon(int id, bool disabled)
         iconId = IDM_VIEWER_PROGRAM_FIRST;
     else if (id >= IDM_MOBILE_DESTINATION_FIRST && id <= IDM_MOBILE_DESTINATION_LAST)
         iconId = IDM_MOBILE_DESTINATION_FIRST;
-    HBITMAP icon = iconId > 0 ? LoadBitmapA(ProgramState.Instance, MAKEINTRESOURCEA(iconId + (disabled ? 3000 : 0)))
-                              : nullptr;
+    HBITMAP icon = iconId > 0
+                       ? LoadBitmapA(ProgramState.Instance, MAKEINTRESOURCEA(iconId + (disabled ? 3000 : 0)))
+                       : nullptr;
     return icon ? icon : LoadMenuBitmap(disabled ? "MICOND_DEF" : "MICONE_DEF");
 }
 
@@ -300,13 +300,15 @@ void DragWithCursor(HWND window, HWND companion)
             POINT now;
             GetCursorPos(&now);
             int dx = now.x - start.x, dy = now.y - start.y;
-            SetWindowPos(window, nullptr, a.left + dx, a.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(window, nullptr, a.left + dx, a.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             if (companion)
                 SetWindowPos(companion, nullptr, b.left + dx, b.top + dy, 0, 0,
                              SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             continue;
         }
-        if (msg.message == WM_PAINT || (msg.message != WM_MOUSEMOVE && (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)))
+        if (msg.message == WM_PAINT ||
+            (msg.message != WM_MOUSEMOVE && (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST)))
             DispatchMessageA(&msg);
     }
     ReleaseCapture();
@@ -383,14 +385,16 @@ void LayOutLevel(HWND level, int x, int y, bool subLevel, HBITMAP logo)
 
 HWND CreateButton(HWND level, const char* caption, int id, int x)
 {
-    return CreateWindowExA(0, "BUTTON", caption, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | BS_CENTER | BS_VCENTER, x, 4,
-                           BUTTON_SIZE, BUTTON_SIZE, level, (HMENU)(INT_PTR)id, ProgramState.Instance, nullptr);
+    return CreateWindowExA(0, "BUTTON", caption,
+                           WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | BS_CENTER | BS_VCENTER, x, 4, BUTTON_SIZE,
+                           BUTTON_SIZE, level, (HMENU)(INT_PTR)id, ProgramState.Instance, nullptr);
 }
 
 void CreateTitle(HWND level, const char* title)
 {
     char text[520];
-    lstrcpynA(text, title ? title : LoadMyString(ProgramState.Instance, STR_LIST_MENU_NO_TITLE), sizeof(text));
+    lstrcpynA(text, title ? title : LoadMyString(ProgramState.Instance, STR_LIST_MENU_NO_TITLE),
+              sizeof(text));
     SIZE size = TextExtent(text, FW_HEAVY);
     HWND list = LevelList(level);
     RECT listRect, levelRect;
@@ -401,7 +405,8 @@ void CreateTitle(HWND level, const char* title)
     if (titleTop < levelRect.top + 3) {
         int shift = levelRect.top - titleTop + 1;
         int newTop = titleTop - 3;
-        MoveWindow(level, levelRect.left, newTop, levelRect.right - levelRect.left, levelRect.bottom - titleTop, FALSE);
+        MoveWindow(level, levelRect.left, newTop, levelRect.right - levelRect.left,
+                   levelRect.bottom - titleTop, FALSE);
         POINT at = { listRect.left, listRect.top + shift };
         ScreenToClient(level, &at);
         MoveWindow(list, at.x, at.y, listRect.right - listRect.left, listRect.bottom - listRect.top, FALSE);
@@ -414,10 +419,10 @@ void CreateTitle(HWND level, const char* title)
     int shortfall = (listRect.left + w + 2) - backRect.left;
     if (shortfall > 0) {
         GetWindowRect(level, &levelRect);
-        SetWindowPos(level, nullptr, 0, 0, levelRect.right - levelRect.left + shortfall, levelRect.bottom - levelRect.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        SetWindowPos(list, nullptr, 0, 0, listRect.right - listRect.left + shortfall, listRect.bottom - listRect.top,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(level, nullptr, 0, 0, levelRect.right - levelRect.left + shortfall,
+                     levelRect.bottom - levelRect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(list, nullptr, 0, 0, listRect.right - listRect.left + shortfall,
+                     listRect.bottom - listRect.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         for (HWND b : { back, PropWindow(back, "MyMenu_CloseBtn_hCloseAllBtn") }) {
             RECT r;
             GetWindowRect(b, &r);
@@ -427,9 +432,9 @@ void CreateTitle(HWND level, const char* title)
         }
     }
     // topmost: an owned window is not always kept above its owner
-    HWND titleWindow = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTitleClass, text, WS_POPUP, listRect.left,
-                                       titleTop, w, h,
-                                       level, nullptr, ProgramState.Instance, nullptr);
+    HWND titleWindow =
+        CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTitleClass, text, WS_POPUP, listRect.left,
+                        titleTop, w, h, level, nullptr, ProgramState.Instance, nullptr);
     if (!titleWindow)
         return;
     SetPropA(titleWindow, "MyMenu_Title_hPWnd", level);
@@ -460,16 +465,18 @@ LRESULT OnListMenuCreate(HWND level, UINT, WPARAM, LPARAM lp)
 {
     const CREATESTRUCTA* cs = (const CREATESTRUCTA*)lp;
     const ListMenuCreateRecord* rec = (const ListMenuCreateRecord*)cs->lpCreateParams;
-    bool ok = SetPropA(level, "MyMenu_loop", (HANDLE)1) && SetPropA(level, "MyMenu_hMenu", rec->menu) &&
-         SetPropA(level, "MyMenu_hPWnd", rec->owner) && SetPropA(level, "MyMenu_hPMenu", rec->parentMenu) &&
-         SetPropA(level, "MyMenu_hCallWnd", rec->caller) && SetPropA(level, "MyMenu_title", (HANDLE)rec->title) &&
-         SetPropA(level, "MyMenu_menuex", (HANDLE)rec);
+    bool ok =
+        SetPropA(level, "MyMenu_loop", (HANDLE)1) && SetPropA(level, "MyMenu_hMenu", rec->menu) &&
+        SetPropA(level, "MyMenu_hPWnd", rec->owner) && SetPropA(level, "MyMenu_hPMenu", rec->parentMenu) &&
+        SetPropA(level, "MyMenu_hCallWnd", rec->caller) &&
+        SetPropA(level, "MyMenu_title", (HANDLE)rec->title) && SetPropA(level, "MyMenu_menuex", (HANDLE)rec);
     if (!ok || !rec->menu || !IsMenu(rec->menu))
         return -1;
-    HWND list = CreateWindowExA(0, "LISTBOX", "",
-                                WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LBS_HASSTRINGS |
-                                    LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
-                                4, 28, 10, 10, level, (HMENU)(INT_PTR)LIST_ID, ProgramState.Instance, nullptr);
+    HWND list =
+        CreateWindowExA(0, "LISTBOX", "",
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LBS_HASSTRINGS |
+                            LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
+                        4, 28, 10, 10, level, (HMENU)(INT_PTR)LIST_ID, ProgramState.Instance, nullptr);
     if (!list || !SetPropA(level, "MyMenu_hwndListBox", list))
         return -1;
     HINSTANCE ownerModule = rec->owner ? (HINSTANCE)GetWindowLongPtrA(rec->owner, GWLP_HINSTANCE) : nullptr;
@@ -503,9 +510,9 @@ LRESULT OnListMenuCreate(HWND level, UINT, WPARAM, LPARAM lp)
     if (sub)
         CreateTitle(level, rec->title);
     InitCommonControls();
-    HWND tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, level, nullptr, ProgramState.Instance,
-                                   nullptr);
+    HWND tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, level, nullptr,
+                                   ProgramState.Instance, nullptr);
     SetPropA(level, "MyMenu_hwndTooltip", tooltip);
     AddTooltip(tooltip, level, close, sub ? STR_LIST_MENU_BACK_TIP : STR_LIST_MENU_CLOSE_TIP);
     AddTooltip(tooltip, level, closeAll, STR_LIST_MENU_CLOSE_TIP);
@@ -519,14 +526,16 @@ void RaiseTitle(HWND level)
 {
     HWND title = PropWindow(level, "MyMenu_hwndTitle");
     if (title && IsWindowVisible(level))
-        SetWindowPos(title, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        SetWindowPos(title, HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 LRESULT OnListMenuActivate(HWND level, UINT, WPARAM wp, LPARAM lp)
 {
     if (LOWORD(wp) != WA_INACTIVE)
         RaiseTitle(level);
-    if (LOWORD(wp) == WA_INACTIVE && (HWND)lp != PropWindow(level, "MyMenu_hwndTitle") && IsWindowVisible(level))
+    if (LOWORD(wp) == WA_INACTIVE && (HWND)lp != PropWindow(level, "MyMenu_hwndTitle") &&
+        IsWindowVisible(level))
         DestroyAllLevels(); // a click elsewhere closes the chain
     return 0;
 }
@@ -556,7 +565,8 @@ void OpenSubLevel(HWND level, const MenuItemFacts& item)
     POINT cursor;
     GetCursorPos(&cursor);
     HWND owner = PropWindow(level, "MyMenu_hPWnd");
-    ShowListMenuEx(item.submenu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, owner, nullptr, LevelMenu(level), level, title);
+    ShowListMenuEx(item.submenu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, owner, nullptr, LevelMenu(level),
+                   level, title);
     if (IsWindow(level) && Prop(level, "MyMenu_Quit")) {
         HWND caller = LevelCaller(level);
         if (caller)
@@ -664,8 +674,8 @@ void DrawListItem(HWND level, const DRAWITEMSTRUCT* dis)
                 COLORREF key = GetPixel(mem, size.cx - 1, 0);
                 SelectObject(mem, old);
                 DeleteDC(mem);
-                MyBitBlt(dc, c.left, c.top, c.right - c.left, c.bottom - c.top, check, 0, 0, size.cx, size.cy, 100,
-                         key);
+                MyBitBlt(dc, c.left, c.top, c.right - c.left, c.bottom - c.top, check, 0, 0, size.cx, size.cy,
+                         100, key);
                 DeleteObject(check);
             }
         }
@@ -742,17 +752,19 @@ void DrawLevelButton(HWND level, const DRAWITEMSTRUCT* dis)
     HBITMAP icon = LoadMenuBitmap(back ? "MICON_BACK" : "MICON_EXIT");
     SIZE size = BitmapSize(icon);
     if (icon && back) {
-        int w = min((int)size.cx, (int)(inner.right - inner.left)), h = min((int)size.cy, (int)(inner.bottom - inner.top));
-        MyBitBlt(dc, inner.left + (inner.right - inner.left - w) / 2, inner.top + (inner.bottom - inner.top - h) / 2, w,
-                 h, icon, 0, 0, size.cx, size.cy, 100, RGB(0, 0, 0));
+        int w = min((int)size.cx, (int)(inner.right - inner.left)),
+            h = min((int)size.cy, (int)(inner.bottom - inner.top));
+        MyBitBlt(dc, inner.left + (inner.right - inner.left - w) / 2,
+                 inner.top + (inner.bottom - inner.top - h) / 2, w, h, icon, 0, 0, size.cx, size.cy, 100,
+                 RGB(0, 0, 0));
     } else if (icon) {
         HDC mem = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(mem, icon);
         COLORREF key = GetPixel(mem, size.cx - 1, 0);
         SelectObject(mem, old);
         DeleteDC(mem);
-        MyBitBlt(dc, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, icon, 0, 0, size.cx,
-                 size.cy, 100, key);
+        MyBitBlt(dc, inner.left, inner.top, inner.right - inner.left, inner.bottom - inner.top, icon, 0, 0,
+                 size.cx, size.cy, 100, key);
     }
     if (icon)
         DeleteObject(icon);
@@ -1015,6 +1027,7 @@ int ShowListMenu(const PopupMenuRequest* request)
 {
     DestroyAllLevels();
     POINT at = request->at ? *request->at : POINT{ 0, 0 };
-    ShowListMenuEx(request->menu, request->flags, at.x, at.y, 0, request->owner, nullptr, nullptr, nullptr, nullptr);
+    ShowListMenuEx(request->menu, request->flags, at.x, at.y, 0, request->owner, nullptr, nullptr, nullptr,
+                   nullptr);
     return 0;
 }

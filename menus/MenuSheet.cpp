@@ -23,7 +23,11 @@ namespace {
 const char kSheetClass[] = "PLOV_MENUSHEET_WND";
 const char kStripClass[] = "PLOV_MENUSHEETTXT_WND";
 enum { SHEET_WIDTH = 706, SHEET_HEIGHT = 546, CELL = 64, CLOSE_BUTTON = 100, HELP_BUTTON = 101 };
-enum { ROW1_COUNT = MENUSHEET_PAGE1_CELLS, ROW2_COUNT = MENUSHEET_PAGE2_CELLS, ROW3_COUNT = MENUSHEET_PAGE3_CELLS };
+enum {
+    ROW1_COUNT = MENUSHEET_PAGE1_CELLS,
+    ROW2_COUNT = MENUSHEET_PAGE2_CELLS,
+    ROW3_COUNT = MENUSHEET_PAGE3_CELLS
+};
 
 struct SheetButton {
     int id;
@@ -112,7 +116,8 @@ void LayOutButtons(void)
         if (!IsMenuSheetCandidate(b.id, ActivePage(), &MenuSheetTarget))
             continue;
         MenuSheetGroup group;
-        b.available = CollectMenuSheetGroup(Sheet.request->menu, b.id, ActivePage(), 0, &MenuSheetTarget, &group);
+        b.available =
+            CollectMenuSheetGroup(Sheet.request->menu, b.id, ActivePage(), 0, &MenuSheetTarget, &group);
         if (b.available > 0) {
             int row = RowOf(b.id);
             CellOf(row, shown[row]++, &b.place);
@@ -204,8 +209,8 @@ void DrawCellLook(HDC dc, const RECT& r, const void* look, bool highlighted)
     SIZE size;
     GetDibSize(look, &size);
     int half = size.cy / 2;
-    MyDibBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, look, 0, highlighted ? 0 : half, size.cx, half,
-             100, (COLORREF)-1, 1);
+    MyDibBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, look, 0, highlighted ? 0 : half, size.cx,
+             half, 100, (COLORREF)-1, 1);
 }
 
 int TitleText(char* out, int size)
@@ -238,24 +243,24 @@ const RECT kCaptionPlaces[3] = { { 19, 33, 143, 52 }, { 550, 33, 674, 52 }, { 19
 void PaintSheet(HDC dc)
 {
     if (Sheet.back)
-        MyDibBlt(dc, 0, 0, SHEET_WIDTH, SHEET_HEIGHT, Sheet.back, 0, 0, SHEET_WIDTH, SHEET_HEIGHT, 100, (COLORREF)-1,
-                 0);
+        MyDibBlt(dc, 0, 0, SHEET_WIDTH, SHEET_HEIGHT, Sheet.back, 0, 0, SHEET_WIDTH, SHEET_HEIGHT, 100,
+                 (COLORREF)-1, 0);
     for (int i = 0; i < Sheet.pageCount; i++) {
         const SheetPage& p = Sheet.pages[i];
         if (i == Sheet.active || !p.look)
             continue;
         SIZE size;
         GetDibSize(p.look, &size);
-        MyDibBlt(dc, p.box.left, p.box.top, size.cx, size.cy / 2, p.look, 0, size.cy / 2, size.cx, size.cy / 2, 75,
-                 (COLORREF)-1, 0);
+        MyDibBlt(dc, p.box.left, p.box.top, size.cx, size.cy / 2, p.look, 0, size.cy / 2, size.cx,
+                 size.cy / 2, 75, (COLORREF)-1, 0);
     }
     const SheetPage& front = Sheet.pages[Sheet.active];
     if (front.look) {
         DrawRectShadow(dc, 8, 8, &front.box);
         SIZE size;
         GetDibSize(front.look, &size);
-        MyDibBlt(dc, front.box.left, front.box.top, size.cx, size.cy / 2, front.look, 0, 0, size.cx, size.cy / 2, 100,
-                 (COLORREF)-1, 0);
+        MyDibBlt(dc, front.box.left, front.box.top, size.cx, size.cy / 2, front.look, 0, 0, size.cx,
+                 size.cy / 2, 100, (COLORREF)-1, 0);
     }
     if (SettingsShown())
         DrawCellLook(dc, kSettingsPlace, MenuSheetSettingsCell.largeIcon, Sheet.hovered == -2);
@@ -315,7 +320,8 @@ void ShowStrip(int hit)
     } else if (hit <= -3) {
         int id = Sheet.pages[-3 - hit].id;
         int captions[] = { STR_SHEET_PAGE_SHELF, STR_SHEET_PAGE_ALBUM, STR_SHEET_PAGE_FRAME };
-        lstrcpynA(text, LoadMyString(ProgramState.Instance, captions[id - MENUSHEET_PAGE_SHELF]), sizeof(text));
+        lstrcpynA(text, LoadMyString(ProgramState.Instance, captions[id - MENUSHEET_PAGE_SHELF]),
+                  sizeof(text));
     }
     if (!text[0] || !Sheet.strip) {
         if (Sheet.strip)
@@ -437,12 +443,12 @@ LRESULT OnSheetCreate(HWND window, UINT, WPARAM, LPARAM)
     CloseMenuSheetPack(pack);
     if (!Sheet.back || !Sheet.buttons)
         return -1;
-    Sheet.closeButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 680, 6, 20, 20, window,
-                                        (HMENU)CLOSE_BUTTON, ProgramState.Instance, nullptr);
-    Sheet.helpButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 656, 6, 20, 20, window,
-                                       (HMENU)HELP_BUTTON, ProgramState.Instance, nullptr);
-    Sheet.strip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kStripClass, "", WS_POPUP, 0, 0, 10, 10, window,
-                                  nullptr, ProgramState.Instance, nullptr);
+    Sheet.closeButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 680, 6, 20, 20,
+                                        window, (HMENU)CLOSE_BUTTON, ProgramState.Instance, nullptr);
+    Sheet.helpButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 656, 6, 20, 20,
+                                       window, (HMENU)HELP_BUTTON, ProgramState.Instance, nullptr);
+    Sheet.strip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kStripClass, "", WS_POPUP, 0, 0, 10, 10,
+                                  window, nullptr, ProgramState.Instance, nullptr);
     if (!Sheet.closeButton || !Sheet.helpButton || !Sheet.strip)
         return -1;
     LayOutButtons();
@@ -572,10 +578,10 @@ LRESULT OnSheetDestroy(HWND, UINT, WPARAM, LPARAM)
 }
 
 const WindowMessageEntry kSheetEntries[] = {
-    { WM_CREATE, OnSheetCreate },       { WM_PAINT, OnSheetPaint },
-    { WM_KEYDOWN, OnSheetKeyDown },     { WM_LBUTTONDOWN, OnSheetLButtonDown },
+    { WM_CREATE, OnSheetCreate },           { WM_PAINT, OnSheetPaint },
+    { WM_KEYDOWN, OnSheetKeyDown },         { WM_LBUTTONDOWN, OnSheetLButtonDown },
     { WM_RBUTTONDOWN, OnSheetRButtonDown }, { WM_MOUSEMOVE, OnSheetMouseMove },
-    { WM_DRAWITEM, OnSheetDrawItem },   { WM_COMMAND, OnSheetCommand },
+    { WM_DRAWITEM, OnSheetDrawItem },       { WM_COMMAND, OnSheetCommand },
     { WM_DESTROY, OnSheetDestroy },
 };
 WINDOW_MESSAGE_TABLE(SheetMessageTable, kSheetEntries);
@@ -675,8 +681,8 @@ int ShowMenuSheet(const PopupMenuRequest* request, int)
     Sheet = SheetState{};
     Sheet.request = request;
     Sheet.hovered = -1;
-    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kSheetClass, "", WS_POPUP, x, y, SHEET_WIDTH, SHEET_HEIGHT,
-                                  request->owner, nullptr, ProgramState.Instance, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kSheetClass, "", WS_POPUP, x, y, SHEET_WIDTH,
+                                  SHEET_HEIGHT, request->owner, nullptr, ProgramState.Instance, nullptr);
     if (!window) {
         Sheet = SheetState{};
         return 0;

@@ -9,14 +9,14 @@ enum { MENU_OWNER_OTHER = 0, MENU_OWNER_SHELF = 1, MENU_OWNER_ALBUM = 2, MENU_OW
 
 // What the context menu was opened on, written by the context-menu builders for the sheet.
 struct MenuSheetContext {
-    int owner;        // MENU_OWNER_*
-    int target;       // shelf: a book was clicked or albums are multi-selected; album: a frame or a selection
-    int multi;        // albums / frames multi-selected
-    int bookAtPoint;  // shelf: a book lies under the menu point
-    int openSpread;   // album: open at a spread (no cover)
-    int emptyFrame;   // album: one empty frame clicked, no multi-selection
-    int overlays;     // picture window: the picture holds overlay pictures
-    int albumKnown;   // the album is known (the shelf's target book or the owner's album)
+    int owner;       // MENU_OWNER_*
+    int target;      // shelf: a book was clicked or albums are multi-selected; album: a frame or a selection
+    int multi;       // albums / frames multi-selected
+    int bookAtPoint; // shelf: a book lies under the menu point
+    int openSpread;  // album: open at a spread (no cover)
+    int emptyFrame;  // album: one empty frame clicked, no multi-selection
+    int overlays;    // picture window: the picture holds overlay pictures
+    int albumKnown;  // the album is known (the shelf's target book or the owner's album)
     char albumTitle[128];
     char fileName[MAX_PATH]; // the clicked frame's or the picture's file, as shown in the title
 };

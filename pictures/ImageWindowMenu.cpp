@@ -32,8 +32,8 @@ LRESULT OnImageWindowContextMenu(HWND hwnd, UINT, WPARAM, LPARAM lp)
     facts.albumAnimation = ShowsAlbumAnimation(record);
     facts.kindKnown = GetPictureFileKind(record->path) != 0;
     facts.still = facts.kindKnown && !record->isAnimation;
-    facts.palette = facts.kindKnown && !record->isAnimation && record->picture &&
-                    GetDibBitCount(record->picture) <= 8;
+    facts.palette =
+        facts.kindKnown && !record->isAnimation && record->picture && GetDibBitCount(record->picture) <= 8;
     facts.plainEdit = facts.still && record->pageCount <= 1;
     facts.undo = record->previousPicture != nullptr;
     facts.notFullSize = record->zoom != 100;

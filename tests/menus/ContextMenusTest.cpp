@@ -48,10 +48,18 @@ std::string OnlineTree(int albumItems, int selectionItems, int takeAlong)
 std::string Expand(std::string text)
 {
     const std::pair<const char*, const char*> pieces[] = {
-        { "{H}", kHelp },           { "{APe}", kAddPicturesEasy }, { "{AP}", kAddPictures },
-        { "{NAe}", kNewAlbumImportEasy }, { "{NA}", kNewAlbumImport }, { "{SORT}", kSort },
-        { "{CONV}", kConvertAll },  { "{DEL}", kDeleteAll },       { "{ROTA}", kRotateAll },
-        { "{ROT}", kRotate },       { "{FP}", kPlacement },        { "{DISP}", kDisplay },
+        { "{H}", kHelp },
+        { "{APe}", kAddPicturesEasy },
+        { "{AP}", kAddPictures },
+        { "{NAe}", kNewAlbumImportEasy },
+        { "{NA}", kNewAlbumImport },
+        { "{SORT}", kSort },
+        { "{CONV}", kConvertAll },
+        { "{DEL}", kDeleteAll },
+        { "{ROTA}", kRotateAll },
+        { "{ROT}", kRotate },
+        { "{FP}", kPlacement },
+        { "{DISP}", kDisplay },
     };
     for (const auto& p : pieces)
         for (size_t at; (at = text.find(p.first)) != std::string::npos;)
@@ -101,37 +109,64 @@ struct BookshelfCase {
 };
 
 const BookshelfCase kBookshelfCases[] = {
-    { "empty shelf", 0, 0, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
+    { "empty shelf",
+      0,
+      0,
+      { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
       "20089,{NA},-,20335(20088,-,20076,20089,-,20565(20564)),-,20078(20079(20080)),-,20094,20099,-,"
       "20449(20448),-,{O:0,0,1},-,20332,-,{H},-,20329" },
-    { "shelf space", 0, 0, { 0, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
+    { "shelf space",
+      0,
+      0,
+      { 0, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
       "20089,{NA},-,20335(20088,-,20076,20089,-,20565(20563,20564),-,20596(20597,20598),20454),-,"
       "20078(20079(20080)),-,20094,20099,-,20449(20300,20448),-,20432(20003,20634,20433),-,{O:0,0,1},-,"
       "20332,-,{H},-,20329" },
-    { "a book", 0, 0, { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
+    { "a book",
+      0,
+      0,
+      { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
       "20089,{NA},-,20335(20088,-,20076,20089,20077,-,20565(20563,20564),-,20596(20597,20598),20454),-,"
       "20078(20547,-,{AP},-,20079(20080,20081),-,20610(20431(20491,20490),20672(20110,20669(20670,20671)),"
       "20345,20346,20334,20114,20126,20113,20082),-,20030(20011),-,20668,20680,"
       "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),20337,20666,-,"
       "20613(20458(20459),20602),-,{DEL}),-,20094,20099,-,20449(20300,20448),-,20432(20003,20634,20433),-,"
       "{O:1,0,1},-,20332,-,{H},-,20329" },
-    { "a linked book with master text, albums on the clipboard", 0, 0, { 1, 0, 0, 0, 1, 1, 1, 1, 1, 1 },
+    { "a linked book with master text, albums on the clipboard",
+      0,
+      0,
+      { 1, 0, 0, 0, 1, 1, 1, 1, 1, 1 },
       "20089,{NA},-,20335(20088,-,20076,20089,20077,-,20565(20563,20564),-,20596(20597,20598),20454),-,"
       "20078(20547,-,{AP},-,20549,-,20079(20080,20081),-,20610(20431(20491,20490),"
       "20672(20110,20669(20670,20671)),20345,20346,20334,20114,20126,20113,20082),-,20030(20011,20012),-,"
       "20668,20680,20612({SORT},20513,{CONV},20061(20062,20063),20091,20301(20303)),20337,20666,-,"
       "20613(20458(20459,20460,20461),20602),-,{DEL}),-,20094,20099,-,20449(20300,20448),-,"
       "20432(20003,20634,20433),-,{O:1,0,1},-,20332,-,{H},-,20329" },
-    { "a locked book", 0, 0, { 1, 1, 0, 0, 1, 1, 0, 0, 0, 0 },
+    { "a locked book",
+      0,
+      0,
+      { 1, 1, 0, 0, 1, 1, 0, 0, 0, 0 },
       "20431(20491,20490),-,20011,-,20337,-,20077,-,20094,20099,-,{O:0,0,0},-,20332,-,{H},-,20329" },
-    { "multi-selection", 0, 0, { 0, 0, 0, 1, 1, 1, 0, 0, 0, 0 },
+    { "multi-selection",
+      0,
+      0,
+      { 0, 0, 0, 1, 1, 1, 0, 0, 0, 0 },
       "20431(20491,20490),-,20011,-,20337,-,20077,-,20094,20099,-,{O:0,0,0},-,20332,-,{H},-,20329" },
-    { "the trash", 0, 0, { 1, 0, 1, 0, 1, 1, 0, 0, 0, 0 },
+    { "the trash",
+      0,
+      0,
+      { 1, 0, 1, 0, 1, 1, 0, 0, 0, 0 },
       "20537,-,20077,-,20094,20099,-,{O:0,0,0},-,20332,-,{H},-,20329" },
-    { "viewer, a book", 1, 0, { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
+    { "viewer, a book",
+      1,
+      0,
+      { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
       "20110,20345,20346,20114,20126,20113,20082,-,{H},-,20329" },
     { "viewer, a locked book", 1, 0, { 1, 1, 0, 0, 1, 1, 0, 0, 0, 0 }, "{H},-,20329" },
-    { "easy, a book", 0, 1, { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
+    { "easy, a book",
+      0,
+      1,
+      { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
       "20089,{NAe},-,20335(20088,-,20076,20089,20077,-,-,20596(20597,20598)),-,"
       "20078(20547,-,{APe},-,20079(20080,20081),-,20610(20431(20491),20672(20110),20345,20346,20114,20126,"
       "20113),-,20668,20680,20062,20666),-,20094,20099,-,20449(20300,20448),-,{O:1,0,1},-,{H},-,20329" },
@@ -151,7 +186,9 @@ AlbumMenuFacts AlbumFacts(const char* flags)
 {
     AlbumMenuFacts f = {};
     std::string s = flags;
-    auto has = [&](const char* word) { return (" " + s + " ").find(std::string(" ") + word + " ") != std::string::npos; };
+    auto has = [&](const char* word) {
+        return (" " + s + " ").find(std::string(" ") + word + " ") != std::string::npos;
+    };
     f.hit = has("hit");
     f.open = has("open") || f.hit;
     f.filled = has("filled");
@@ -170,16 +207,19 @@ AlbumMenuFacts AlbumFacts(const char* flags)
 
 const char kAlbumSubmenuOpen[] =
     "20078(20547,-,{AP},-,20536(20530,20534),20561(20531,20538),-,20079(20080,20081),-,20032(20033),-,"
-    "20610(20431(20491,20490),20672(20110,20669(20670,20671)),20345,20346,20334,20115,20114,20126,20113,20082),-,"
+    "20610(20431(20491,20490),20672(20110,20669(20670,20671)),20345,20346,20334,20115,20114,20126,20113,"
+    "20082),-,"
     "20125({ROTA},20552,20469,20470),-,20358(20352),-,20011,-,20668,20680,"
-    "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),20666,-,20613(20458(20459),20602),-,"
+    "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),20666,-,20613(20458(20459),20602)"
+    ",-,"
     "{DEL})";
-const char kAlbumSubmenuClosed[] =
-    "20078(20547,-,{AP},-,20079(20080,20081),-,"
-    "20610(20431(20491,20490),20672(20110,20669(20670,20671)),20345,20346,20334,20115,20114,20126,20113,20082),-,"
-    "20125({ROTA},20552,20469,20470),-,20011,-,20668,20680,"
-    "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),20666,-,20613(20458(20459),20602),-,"
-    "{DEL})";
+const char kAlbumSubmenuClosed[] = "20078(20547,-,{AP},-,20079(20080,20081),-,"
+                                   "20610(20431(20491,20490),20672(20110,20669(20670,20671)),20345,20346,"
+                                   "20334,20115,20114,20126,20113,20082),-,"
+                                   "20125({ROTA},20552,20469,20470),-,20011,-,20668,20680,"
+                                   "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),"
+                                   "20666,-,20613(20458(20459),20602),-,"
+                                   "{DEL})";
 const char kAlbumTail[] = "20094,20099,-,20432(20003,20634,20433),-,";
 const char kPictureUse[] = "20609(20603,20606,20607,20035,20041)";
 
@@ -196,7 +236,8 @@ TEST_F(ContextMenusTest, AlbumWindowForms)
                       use = kPictureUse;
     const AlbumCase cases[] = {
         { "empty frame", 0, "hit",
-          open + ",-,20028(20652,-,20107(20108,20109),-,{FP},-,20066),-," + tail + "{O:1,0,1},-,{H},-,20331" },
+          open + ",-,20028(20652,-,20107(20108,20109),-,{FP},-,20066),-," + tail +
+              "{O:1,0,1},-,{H},-,20331" },
         { "empty frame, pictures on the clipboard", 0, "hit clip",
           open + ",-,20028(20652,-,20107(20108,20109),-,20030(20025),-,{FP},-,20066),-," + tail +
               "{O:1,0,1},-,{H},-,20331" },
@@ -217,7 +258,8 @@ TEST_F(ContextMenusTest, AlbumWindowForms)
               tail + "{O:1,1,1},-,{H},-,20331" },
         { "a cover shown", 0, "", closed + ",-," + tail + "{O:1,0,1},-,{H},-,20331" },
         { "multi-selection", 0, "hit filled picture plain single multi",
-          "20031,-,20610(20110,20114,20083,20603,20606),-,20125({ROTA},20551,20439,20468),-,20027,-,20094,20099,-,"
+          "20031,-,20610(20110,20114,20083,20603,20606),-,20125({ROTA},20551,20439,20468),-,20027,-,20094,"
+          "20099,-,"
           "{O:1,1,1},-,{H},-,20331" },
         { "multi-selection with a movie", 0, "multi",
           "20031,-,20610(20110,20114,20083,20603,20606),-,20027,-,20094,20099,-,{O:1,1,1},-,{H},-,20331" },
@@ -264,12 +306,12 @@ TEST_F(ContextMenusTest, PictureWindowForms)
     const std::string tail = "-,20094,20099,-,{O:0,1,1},-,{H},-,20330,20331";
     const PictureCase cases[] = {
         { "a picture at 100 %", 0, 0, "known still plain",
-          "20105({ROT},20408,20409,20328,20359,20430,20550),-," + use + ",-,20030(20031),-,{DISP},-,20034," + tail },
+          "20105({ROT},20408,20409,20328,20359,20430,20550),-," + use + ",-,20030(20031),-,{DISP},-,20034," +
+              tail },
         { "an edited picture, zoomed, pictures on the clipboard", 0, 0, "known still plain undo zoomed clip",
           "20020,-,20105({ROT},20408,20409,20328,20359,20430,20550,-,20325),-," + use +
               ",-,20030(20031,20025),-,20678,{DISP},-,20034," + tail },
-        { "a file of several pages", 0, 0, "known still",
-          use + ",-,20030(20031),-,{DISP},-,20034," + tail },
+        { "a file of several pages", 0, 0, "known still", use + ",-,20030(20031),-,{DISP},-,20034," + tail },
         { "easy, zoomed", 0, 1, "known still plain zoomed",
           "20105({ROT},20408,20328,20550),-,20609(20603,20606,20035),-,-,20678,20034,"
           "-,20094,20099,-,{O:0,1,1},-,{H},-,20330,20331" },
@@ -280,7 +322,8 @@ TEST_F(ContextMenusTest, PictureWindowForms)
         { "an album's animation", 0, 0, "animation known", "20118,-,20116,-,20041,-,{H},-,20331" },
         { "viewer, zoomed", 1, 0, "known still plain zoomed",
           "20031,-," + use + ",-,20678,{DISP},-,20034,-,{H},-,20330,20331" },
-        { "viewer, easy, at 100 %", 1, 1, "known still plain", "20609(20603,20606,20035),-,20034,-,{H},-,20330,20331" },
+        { "viewer, easy, at 100 %", 1, 1, "known still plain",
+          "20609(20603,20606,20035),-,20034,-,{H},-,20330,20331" },
     };
     for (const PictureCase& c : cases) {
         ProgramState.ViewerMode = c.viewer;
@@ -297,9 +340,10 @@ TEST_F(ContextMenusTest, RecentCommandsEndOnlyTheNormalForms)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "ContextMenusTestShelf";
     RegisterClassA(&wc);
-    HWND shelf = CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND shelf =
+        CreateWindowA(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], wc.lpszClassName);
-    RecentCommandLists.bookshelf[0] = IDM_DELETE_ALBUM;   // not offered on empty shelf space
+    RecentCommandLists.bookshelf[0] = IDM_DELETE_ALBUM; // not offered on empty shelf space
     RecentCommandLists.bookshelf[1] = IDM_NEW_ALBUM;
     RecentCommandLists.bookshelf[2] = IDM_PROGRAM_SETTINGS;
 
@@ -358,7 +402,8 @@ TEST_F(ContextMenusTest, BookmarkTabMenu)
         HMENU colours = GetSubMenu(menu, GetMenuItemCount(menu) - 3);
         ASSERT_EQ(BOOKMARK_COLOUR_COUNT, GetMenuItemCount(colours));
         for (int i = 0; i < BOOKMARK_COLOUR_COUNT; i++)
-            EXPECT_EQ(i == r.colour ? (UINT)MF_CHECKED : 0u, GetMenuState(colours, (UINT)i, MF_BYPOSITION) & MF_CHECKED);
+            EXPECT_EQ(i == r.colour ? (UINT)MF_CHECKED : 0u,
+                      GetMenuState(colours, (UINT)i, MF_BYPOSITION) & MF_CHECKED);
         DestroyMenu(menu);
     }
     for (HBITMAP b : swatches)

@@ -40,8 +40,8 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 BOOL CALLBACK CollectLevel(HWND window, LPARAM out)
 {
     char cls[32];
-    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() && GetClassNameA(window, cls, sizeof(cls)) &&
-        lstrcmpA(cls, "PLOV_MENUEX_WND") == 0)
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId() &&
+        GetClassNameA(window, cls, sizeof(cls)) && lstrcmpA(cls, "PLOV_MENUEX_WND") == 0)
         ((std::vector<HWND>*)out)->push_back(window);
     return TRUE;
 }
@@ -104,8 +104,8 @@ class ListMenuTest : public ::testing::Test {
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         wc.lpszClassName = "ListMenuTestOwner";
         RegisterClassA(&wc);
-        owner = CreateWindowA(wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200, nullptr,
-                              nullptr, wc.hInstance, nullptr);
+        owner = CreateWindowA(wc.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300, 200,
+                              nullptr, nullptr, wc.hInstance, nullptr);
         lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], wc.lpszClassName);
         SetForegroundWindow(owner);
         // [rotate 180, -, delete picture, sound (grayed), rotate/mirror > [rotate 90, -, filters > [blur]],
@@ -173,7 +173,7 @@ TEST_F(ListMenuTest, KeysWalkTheLevelsAndAChoiceDeepDownPostsOneCommand)
         },
         [&] {
             selections.push_back(Selection(top)); // 6, the recent entry
-            Key(top, VK_UP); // over the separator to the sub-menu
+            Key(top, VK_UP);                      // over the separator to the sub-menu
         },
         [&] {
             selections.push_back(Selection(top)); // 4
@@ -367,10 +367,11 @@ namespace {
 // A sub-level that cannot be made leaves the level that opened it on screen, not hidden for good.
 TEST_F(ListMenuTest, ALevelThatCannotBeMadeShowsItsCallerAgain)
 {
-    HWND caller = CreateWindowA("ListMenuTestOwner", "caller", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+    HWND caller = CreateWindowA("ListMenuTestOwner", "caller", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, owner,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(IsWindowVisible(caller));
-    EXPECT_EQ(0, ShowListMenuEx(nullptr, TPM_RIGHTBUTTON, 100, 100, 0, owner, nullptr, menu, caller, "title"));
+    EXPECT_EQ(0,
+              ShowListMenuEx(nullptr, TPM_RIGHTBUTTON, 100, 100, 0, owner, nullptr, menu, caller, "title"));
     EXPECT_TRUE(IsWindowVisible(caller));
     EXPECT_TRUE(Levels().empty());
     DestroyWindow(caller);

@@ -15,9 +15,9 @@
 
 namespace {
 
-const int kButtons[] = { 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 200, 201, 202, 203, 204,
-                         205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 218, 300, 301, 302, 303, 304,
-                         305, 306, 307, 308 };
+const int kButtons[] = { 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+                         200, 201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212, 213,
+                         214, 215, 216, 217, 218, 300, 301, 302, 303, 304, 305, 306, 307, 308 };
 
 std::string Candidates(int page, const MenuSheetContext& c)
 {
@@ -49,22 +49,56 @@ struct CandidateCase {
 TEST_F(MenuSheetTablesTest, CandidatesPerPage)
 {
     const CandidateCase cases[] = {
-        { "shelf page", MENUSHEET_PAGE_SHELF, { MENU_OWNER_SHELF }, 0, 0,
+        { "shelf page",
+          MENUSHEET_PAGE_SHELF,
+          { MENU_OWNER_SHELF },
+          0,
+          0,
           "100,101,102,103,104,105,106,112,113,215,300,301,304,306,308" },
-        { "shelf page with YUBIN.DAT and the online service", MENUSHEET_PAGE_SHELF, { MENU_OWNER_SHELF }, 1, 1,
+        { "shelf page with YUBIN.DAT and the online service",
+          MENUSHEET_PAGE_SHELF,
+          { MENU_OWNER_SHELF },
+          1,
+          1,
           "100,101,102,103,104,105,106,112,113,206,215,300,301,304,305,306,308" },
-        { "album page of the shelf", MENUSHEET_PAGE_ALBUM, { MENU_OWNER_SHELF, 1, 0, 1 }, 0, 0,
-          "102,103,104,105,106,107,112,201,203,204,205,206,207,208,211,212,213,216,217,300,301,302,304,306,307,308" },
-        { "album page of an open album", MENUSHEET_PAGE_ALBUM, { MENU_OWNER_ALBUM, 0, 0, 0, 1 }, 0, 0,
-          "102,103,104,105,106,107,108,109,110,111,112,201,203,204,205,206,207,208,211,212,213,216,217,300,301,302,"
+        { "album page of the shelf",
+          MENUSHEET_PAGE_ALBUM,
+          { MENU_OWNER_SHELF, 1, 0, 1 },
+          0,
+          0,
+          "102,103,104,105,106,107,112,201,203,204,205,206,207,208,211,212,213,216,217,300,301,302,304,306,"
+          "307,308" },
+        { "album page of an open album",
+          MENUSHEET_PAGE_ALBUM,
+          { MENU_OWNER_ALBUM, 0, 0, 0, 1 },
+          0,
+          0,
+          "102,103,104,105,106,107,108,109,110,111,112,201,203,204,205,206,207,208,211,212,213,216,217,300,"
+          "301,302,"
           "304,306,307,308" },
-        { "an empty frame", MENUSHEET_PAGE_FRAME, { MENU_OWNER_ALBUM, 1, 0, 0, 1, 1 }, 0, 0,
+        { "an empty frame",
+          MENUSHEET_PAGE_FRAME,
+          { MENU_OWNER_ALBUM, 1, 0, 0, 1, 1 },
+          0,
+          0,
           "102,103,104,105,106,107,108,109,111,201,202,206,210,212,213,216,217,300,302,303,304,306,307" },
-        { "selected frames", MENUSHEET_PAGE_FRAME, { MENU_OWNER_ALBUM, 1, 1, 0, 1, 0 }, 0, 0,
+        { "selected frames",
+          MENUSHEET_PAGE_FRAME,
+          { MENU_OWNER_ALBUM, 1, 1, 0, 1, 0 },
+          0,
+          0,
           "108,109,111,201,202,203,205,206,207,210,212,213,216,217,300,302,303,304,306,307" },
-        { "a picture window", MENUSHEET_PAGE_FRAME, { MENU_OWNER_PICTURE }, 0, 0,
+        { "a picture window",
+          MENUSHEET_PAGE_FRAME,
+          { MENU_OWNER_PICTURE },
+          0,
+          0,
           "106,111,201,202,206,210,212,213,216,217,300,302,303,304,306,308" },
-        { "a picture with overlays", MENUSHEET_PAGE_FRAME, { MENU_OWNER_PICTURE, 0, 0, 0, 0, 0, 1 }, 0, 0,
+        { "a picture with overlays",
+          MENUSHEET_PAGE_FRAME,
+          { MENU_OWNER_PICTURE, 0, 0, 0, 0, 0, 1 },
+          0,
+          0,
           "106,111,201,202,206,210,212,213,300,302,303,304,306,307,308" },
     };
     for (const CandidateCase& c : cases) {
@@ -143,7 +177,8 @@ TEST_F(MenuSheetTablesTest, GroupsHoldAtMost32Commands)
     AppendExternalToolMenu(menu, 1);
     MenuSheetContext picture = { MENU_OWNER_PICTURE };
     MenuSheetGroup group;
-    EXPECT_EQ(MENUSHEET_GROUP_MAX, CollectMenuSheetGroup(menu, 218, MENUSHEET_PAGE_FRAME, 0, &picture, &group));
+    EXPECT_EQ(MENUSHEET_GROUP_MAX,
+              CollectMenuSheetGroup(menu, 218, MENUSHEET_PAGE_FRAME, 0, &picture, &group));
     EXPECT_EQ(IDM_VIEWER_PROGRAM_FIRST + 31, group.ids[31]);
     DestroyMenu(menu);
     DestroySharedSubmenus();

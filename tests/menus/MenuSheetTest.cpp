@@ -83,8 +83,8 @@ class MenuSheetTest : public ::testing::Test {
         wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
         wc.lpszClassName = "MenuSheetTestShelf";
         RegisterClassA(&wc);
-        owner = CreateWindowA(wc.lpszClassName, "shelf", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300, nullptr,
-                              nullptr, wc.hInstance, nullptr);
+        owner = CreateWindowA(wc.lpszClassName, "shelf", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 400, 300,
+                              nullptr, nullptr, wc.hInstance, nullptr);
         lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], wc.lpszClassName);
         SetForegroundWindow(owner);
         testkit::PumpMessages(100);
