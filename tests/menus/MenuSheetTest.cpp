@@ -38,24 +38,27 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return DispatchWindowMessage(&kOwnerTable, hwnd, msg, wp, lp);
 }
 
+struct WindowSearch {
+    const char* name;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOwnWindow(HWND w, LPARAM p)
+{
+    WindowSearch* s = (WindowSearch*)p;
+    char cls[64];
+    if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId() && IsWindowVisible(w) &&
+        GetClassNameA(w, cls, sizeof(cls)) && lstrcmpA(cls, s->name) == 0) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindOwn(const char* className)
 {
-    struct Search {
-        const char* name;
-        HWND found;
-    } search = { className, nullptr };
-    EnumWindows(
-        [](HWND w, LPARAM p) -> BOOL {
-            Search* s = (Search*)p;
-            char cls[64];
-            if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId() && IsWindowVisible(w) &&
-                GetClassNameA(w, cls, sizeof(cls)) && lstrcmpA(cls, s->name) == 0) {
-                s->found = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        (LPARAM)&search);
+    WindowSearch search = { className, nullptr };
+    EnumWindows(MatchOwnWindow, (LPARAM)&search);
     return search.found;
 }
 
