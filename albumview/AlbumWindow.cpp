@@ -7,6 +7,7 @@
 #include "AlbumMouse.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
+#include "Menus.h"
 
 static LRESULT OnAlbumCreate(HWND, UINT, WPARAM, LPARAM)
 {
@@ -156,7 +157,8 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_MOUSEWHEEL, OnAlbumMouseWheel }, { WM_TIMER, OnAlbumTimer },
     { WM_LBUTTONDOWN, OnAlbumLButtonDown }, { WM_LBUTTONDBLCLK, OnAlbumLButtonDblClk },
     { WM_RBUTTONDOWN, OnAlbumRButtonDown }, { WM_MOUSEMOVE, OnAlbumMouseMove },
-    { WM_DESTROY, OnAlbumDestroy },
+    { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
+    { WM_DRAWITEM, OnDrawMenuItem },      { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);
 

@@ -22,6 +22,7 @@ inline int& BackgroundKeyOf(AlbumRecord* album)
 LRESULT CALLBACK AlbumWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 int GetAlbumByWindow(HWND window, AlbumRecord** album);
 LRESULT OnAlbumDestroy(HWND window, UINT message, WPARAM wp, LPARAM lp);
+LRESULT OnAlbumContextMenu(HWND window, UINT message, WPARAM wp, LPARAM lp);
 
 // Painting: PaintAlbum composes into an off-screen image and copies it to dc.
 void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip);

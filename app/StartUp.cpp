@@ -9,6 +9,7 @@
 #include "ProgramResources.h"
 #include "StartUpChecks.h"
 #include "StoreHostSetup.h"
+#include "MenuSourcesSetup.h"
 #include "StringIds.h"
 #include "BalloonHelp.h"
 #include "CommandLine.h"
@@ -343,6 +344,7 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
 {
     ProgramState.Instance = instance;
     InstallAlbumStoreHost();
+    InstallMenuSources();
     if (!SettleMachine(commandLine) || !SettleInstallFolder())
         return 0;
     ReadStiNames(commandLine);

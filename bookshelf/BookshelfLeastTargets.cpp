@@ -11,8 +11,6 @@
 #include "ProgramOptions.h"
 #include "Common.h"
 
-// The menus and the menu sheet: no context menu yet.
-void ShowBookshelfContextMenu(HWND, POINT) {}
 // New albums and their dialog: nothing is made yet; -1 as for a cancelled dialog.
 int CreateAlbum(HWND, int, int)
 {

@@ -22,6 +22,7 @@
 #include "ShelfPaint.h"
 #include "AlbumCovers.h"
 #include "WindowMessageTable.h"
+#include "Menus.h"
 #include "BookshelfView.h"
 #include "ShelfHost.h"
 #include "AlbumRecord.h"
@@ -211,6 +212,7 @@ static const WindowMessageEntry kBookshelfEntries[] = {
     { WM_LBUTTONDBLCLK, OnBookshelfDoubleClick },
     { WM_MOUSEWHEEL, OnBookshelfMouseWheel },
     { WM_HSCROLL, OnBookshelfHScroll },
+    { WM_MEASUREITEM, OnMeasureMenuItem },
     { WM_DRAWITEM, OnBookshelfDrawItem },
     { WM_COMMAND, OnBookshelfCommand },
     { WM_DISPLAYCHANGE, OnBookshelfDisplayChange },

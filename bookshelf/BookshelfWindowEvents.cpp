@@ -1,5 +1,6 @@
 // The bookshelf window's own events: focus, size and position, paint, display changes, the owner-
 // drawn tool buttons, the timers and its end.
+#include "Menus.h"
 #include "BookshelfView.h"
 #include "Bookshelf.h"
 #include "BookshelfIds.h"
@@ -167,8 +168,10 @@ LRESULT OnBookshelfDisplayChange(HWND window, UINT, WPARAM depth, LPARAM size)
     return 0;
 }
 
-LRESULT OnBookshelfDrawItem(HWND window, UINT, WPARAM id, LPARAM lp)
+LRESULT OnBookshelfDrawItem(HWND window, UINT msg, WPARAM id, LPARAM lp)
 {
+    if (((DRAWITEMSTRUCT*)lp)->CtlType == ODT_MENU)
+        return OnDrawMenuItem(window, msg, id, lp);
     if (id >= SHELF_BUTTON_CLOSE && id <= SHELF_BUTTON_NEWS)
         DrawShelfToolButton(window, (int)id, (DRAWITEMSTRUCT*)lp);
     return TRUE;

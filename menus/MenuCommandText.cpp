@@ -1,7 +1,7 @@
 // The text of a menu command: plug-in, tool and destination ids name their table entries, the rest
 // are string-table texts of the same number.
 #include "Menus.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "MenuStringIds.h"
 #include "Common.h"
 #include "ProgramOptions.h"
@@ -39,20 +39,20 @@ void MenuCommandText(int id, int recent, char* out, int size)
     if (size <= 0)
         return;
     out[0] = 0;
-    if (id >= CMD_ALBUM_PLUGIN_FIRST && id <= CMD_PLUGIN_RANGE_LAST) {
+    if (id >= IDM_PLUGIN_FIRST && id <= IDM_PLUGIN_LAST) {
         CopyText(out, size, PluginText(id));
         if (!recent)
             return;
-        if (id <= CMD_ALBUM_PLUGIN_LAST)
+        if (id <= IDM_ALBUM_PLUGIN_LAST)
             AppendText(out, size, LoadMyString(ProgramState.Instance, STR_RECENT_ALBUM_PLUGIN_SUFFIX));
-        else if (id <= CMD_PICTURE_PLUGIN_LAST)
+        else if (id <= IDM_PICTURE_PLUGIN_LAST)
             AppendText(out, size, LoadMyString(ProgramState.Instance, STR_RECENT_PICTURE_PLUGIN_SUFFIX));
-    } else if (id >= CMD_EXTERNAL_TOOL_FIRST && id <= CMD_EXTERNAL_TOOL_LAST) {
-        int n = id - CMD_EXTERNAL_TOOL_FIRST;
+    } else if (id >= IDM_VIEWER_PROGRAM_FIRST && id <= IDM_VIEWER_PROGRAM_LAST) {
+        int n = id - IDM_VIEWER_PROGRAM_FIRST;
         if (ProgramOptions.ViewerPrg && n < ProgramOptions.ViewerPrgCount)
             CopyText(out, size, ProgramOptions.ViewerPrg[n].name);
-    } else if (id >= CMD_MOBILE_DESTINATION_FIRST && id <= CMD_MOBILE_DESTINATION_LAST) {
-        int n = id - CMD_MOBILE_DESTINATION_FIRST;
+    } else if (id >= IDM_MOBILE_DESTINATION_FIRST && id <= IDM_MOBILE_DESTINATION_LAST) {
+        int n = id - IDM_MOBILE_DESTINATION_FIRST;
         if (ProgramState.MobileDestinations && n < ProgramState.MobileDestinationCount) {
             char name[sizeof(ProgramState.MobileDestinations[n].name) + 1];
             memcpy(name, ProgramState.MobileDestinations[n].name, sizeof(name) - 1);

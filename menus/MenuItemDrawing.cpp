@@ -1,6 +1,6 @@
 // Measuring and drawing of the owner-drawn menu items of the main windows.
 #include "Menus.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "Common.h"
 #include "ProgramOptions.h"
 
@@ -8,11 +8,11 @@ static const COLORREF kDestructiveColour = 0x0000FF;
 static const COLORREF kRecentColour = 0x600060;
 static const int kTextIndent = 3;
 
-static bool IsDestructiveCommand(int id)
+bool IsDestructiveCommand(int id)
 {
-    static const int kIds[] = { CMD_DELETE_PICTURE,      CMD_DELETE_SOUND, CMD_DELETE_TEXT,
-                                CMD_DELETE_ALL_CONTENTS, CMD_DELETE_ALBUM, CMD_DELETE_ALL_SOUNDS,
-                                CMD_DELETE_ALL_TEXTS };
+    static const int kIds[] = { IDM_DELETE_PICTURE,      IDM_DELETE_SOUND, IDM_DELETE_TEXT,
+                                IDM_DELETE_ALL_CONTENTS, IDM_DELETE_ALBUM, IDM_DELETE_ALL_SOUNDS,
+                                IDM_DELETE_ALL_TEXTS };
     for (int k : kIds)
         if (k == id)
             return true;
@@ -20,14 +20,20 @@ static bool IsDestructiveCommand(int id)
 }
 
 // The configured menu font; a font that cannot be made is replaced by the default one for good.
-static HFONT CreateMenuFont(void)
+HFONT CreateMenuFont(int weight)
 {
-    HFONT font = CreateFontIndirectA(&ProgramOptions.MenuFont);
-    if (!font) {
+    LOGFONTA font = ProgramOptions.MenuFont;
+    if (weight)
+        font.lfWeight = weight;
+    HFONT made = CreateFontIndirectA(&font);
+    if (!made) {
         GetDefFont(&ProgramOptions.MenuFont, 16);
-        font = CreateFontIndirectA(&ProgramOptions.MenuFont);
+        font = ProgramOptions.MenuFont;
+        if (weight)
+            font.lfWeight = weight;
+        made = CreateFontIndirectA(&font);
     }
-    return font;
+    return made;
 }
 
 static void ItemText(const DRAWITEMSTRUCT* dis, int id, int recent, char* out, int size)
@@ -57,7 +63,7 @@ void MeasureMenuItem(MEASUREITEMSTRUCT* mis, int id, int recent)
     char text[520];
     MenuCommandText(id, recent, text, sizeof(text));
     HDC dc = GetDC(nullptr);
-    HFONT font = CreateMenuFont();
+    HFONT font = CreateMenuFont(0);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE size = { 0, 0 };
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
@@ -71,7 +77,7 @@ void MeasureMenuItem(MEASUREITEMSTRUCT* mis, int id, int recent)
 void DrawMenuItem(const DRAWITEMSTRUCT* dis, int id, int recent)
 {
     HDC dc = dis->hDC;
-    HFONT font = CreateMenuFont();
+    HFONT font = CreateMenuFont(0);
     HGDIOBJ old = SelectObject(dc, font);
     int oldMode = SetBkMode(dc, TRANSPARENT);
     char text[520];

@@ -46,6 +46,7 @@ struct MenuSourcesRecord {
     int (*AlbumSystemMenuActive)(void);
     // Owner-draw of the album title buttons and bookshelf tool buttons; 0 when not drawn.
     int (*DrawViewButton)(HWND window, const DRAWITEMSTRUCT* dis);
+    int (*IsTrashAlbum)(const struct AlbumRecord* album);
 };
 extern MenuSourcesRecord MenuSources;
 
@@ -65,6 +66,9 @@ void DrawMenuItem(const DRAWITEMSTRUCT* dis, int id, int recent);
 LRESULT OnMeasureMenuItem(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnDrawMenuItem(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 COLORREF MenuItemTextColour(int id, int recent, UINT itemState);
+bool IsDestructiveCommand(int id); // drawn in red
+// The menu font at a weight (0: as configured); the caller deletes it.
+HFONT CreateMenuFont(int weight);
 
 // Recent commands.
 int RecentListLength(void); // MenuRec clamped to the ten slots

@@ -1,7 +1,7 @@
 // The shared sub-menus as tables: each item a command, a separator or a nested sub-menu, with the
 // condition it is shown under.
 #include "SharedSubmenus.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "Menus.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -65,104 +65,104 @@ struct SubmenuTable {
         index, header, t, (int)(sizeof(t) / sizeof(t[0]))                                                    \
     }
 
-const SubmenuItem kHelp[] = { C(CMD_SHOW_HELP), SEP, C(CMD_VERSION_INFO),
-                              C(CMD_COPYRIGHT), SEP, C(CMD_PROGRAM_WEB_SITE) };
-const SubmenuItem kTone[] = { C(CMD_BRIGHTNESS), C(CMD_CONTRAST), C(CMD_HUE),
-                              C(CMD_SATURATION), C(CMD_GAMMA),    C(CMD_COLOUR_CORRECTION) };
-const SubmenuItem kFilter[] = { C(CMD_BLUR_MEAN), C(CMD_BLUR_MEDIAN),     C(CMD_SHARPEN),
-                                C(CMD_NOISE),     C(CMD_EMPHASISE_EDGES), C(CMD_EMBOSS),
-                                C(CMD_INVERT),    C(CMD_EQUALIZE),        C(CMD_POSTERIZE),
-                                C(CMD_GRAYSCALE), C(CMD_OIL_PAINT),       C(CMD_ELLIPTIC_BLUR),
-                                C(CMD_DIFFUSE),   C(CMD_MOSAIC),          C(CMD_QUAKE) };
-const SubmenuItem kDistort[] = { C(CMD_SPHERE), C(CMD_CYLINDER), C(CMD_WAVE1), C(CMD_WAVE2) };
+const SubmenuItem kHelp[] = { C(IDM_HELP_INDEX), SEP, C(IDM_ABOUT),
+                              C(IDM_VERSION), SEP, C(IDM_HOME_PAGE) };
+const SubmenuItem kTone[] = { C(IDM_BRIGHTNESS), C(IDM_CONTRAST), C(IDM_HUE),
+                              C(IDM_SATURATION), C(IDM_GAMMA),    C(IDM_COLOUR_CORRECTION) };
+const SubmenuItem kFilter[] = { C(IDM_BLUR_MEAN), C(IDM_BLUR_MEDIAN),     C(IDM_SHARPEN),
+                                C(IDM_NOISE),     C(IDM_EMPHASISE_EDGES), C(IDM_EMBOSS),
+                                C(IDM_INVERT),    C(IDM_EQUALIZE),        C(IDM_POSTERIZE),
+                                C(IDM_GRAYSCALE), C(IDM_OIL_PAINT),       C(IDM_ELLIPTIC_BLUR),
+                                C(IDM_DIFFUSE),   C(IDM_MOSAIC),          C(IDM_QUAKE) };
+const SubmenuItem kDistort[] = { C(IDM_SPHERE), C(IDM_CYLINDER), C(IDM_WAVE1), C(IDM_WAVE2) };
 const SubmenuItem kRotate[] = {
-    C(CMD_ROTATE_90),       C(CMD_ROTATE_180),       C(CMD_ROTATE_270), C(CMD_ROTATE_BY_ANGLE), SEP,
-    C(CMD_MIRROR_VERTICAL), C(CMD_MIRROR_HORIZONTAL)
+    C(IDM_ROTATE_90),       C(IDM_ROTATE_180),       C(IDM_ROTATE_270), C(IDM_ROTATE_BY_ANGLE), SEP,
+    C(IDM_MIRROR_VERTICAL), C(IDM_MIRROR_HORIZONTAL)
 };
-const SubmenuItem kRotateAll[] = { C(CMD_ROTATE_ALL_90),       C(CMD_ROTATE_ALL_180),
-                                   C(CMD_ROTATE_ALL_270),      SEP,
-                                   C(CMD_MIRROR_ALL_VERTICAL), C(CMD_MIRROR_ALL_HORIZONTAL) };
+const SubmenuItem kRotateAll[] = { C(IDM_ROTATE_ALL_90),       C(IDM_ROTATE_ALL_180),
+                                   C(IDM_ROTATE_ALL_270),      SEP,
+                                   C(IDM_MIRROR_ALL_VERTICAL), C(IDM_MIRROR_ALL_HORIZONTAL) };
 const SubmenuItem kAddPictures[] = {
-    C(CMD_ADD_FROM_CARD),   CX(CMD_ADD_FROM_TWAIN),    C(CMD_ADD_FROM_MOBILE),    SEP,
-    C(CMD_ADD_FILES),       C(CMD_ADD_FOLDER),         CX(CMD_ADD_FROM_DRIVE),    SEPX,
-    CX(CMD_CAPTURE_WINDOW), CX(CMD_ADD_PLAIN_PICTURE), CX(CMD_ADD_INTERNET_LINK), CX(CMD_ADD_CONTROL_BUTTON)
+    C(IDM_ADD_FROM_CARD),   CX(IDM_ADD_FROM_TWAIN),    C(IDM_ADD_FROM_MOBILE),    SEP,
+    C(IDM_ADD_FILES),       C(IDM_ADD_FOLDER),         CX(IDM_ADD_FROM_DRIVE),    SEPX,
+    CX(IDM_CAPTURE_WINDOW), CX(IDM_ADD_PLAIN_PICTURE), CX(IDM_ADD_INTERNET_LINK), CX(IDM_ADD_CONTROL_BUTTON)
 };
-const SubmenuItem kNewAlbumImport[] = { C(CMD_NEW_ALBUM_ADD_FROM_CARD),    CX(CMD_NEW_ALBUM_ADD_FROM_TWAIN),
-                                        CX(CMD_NEW_ALBUM_ADD_FROM_MOBILE), SEP,
-                                        C(CMD_NEW_ALBUM_ADD_FILES),        C(CMD_NEW_ALBUM_ADD_FOLDER),
-                                        CX(CMD_NEW_ALBUM_ADD_DRIVE) };
-const SubmenuItem kPositionSize[] = { C(CMD_FIT_SPREAD_OUTSIDE), C(CMD_FIT_SPREAD_INSIDE),
-                                      C(CMD_FIT_LEFT_PAGE), C(CMD_FIT_RIGHT_PAGE) };
-const SubmenuItem kPosition[] = { C(CMD_MOVE_TOP_LEFT_CORNER),
-                                  C(CMD_MOVE_LEFT_PAGE_TOP),
-                                  C(CMD_MOVE_TOP),
-                                  C(CMD_MOVE_RIGHT_PAGE_TOP),
-                                  C(CMD_MOVE_TOP_RIGHT_CORNER),
+const SubmenuItem kNewAlbumImport[] = { C(IDM_NEW_ALBUM_ADD_FROM_CARD),    CX(IDM_NEW_ALBUM_ADD_FROM_TWAIN),
+                                        CX(IDM_NEW_ALBUM_ADD_FROM_MOBILE), SEP,
+                                        C(IDM_NEW_ALBUM_ADD_FILES),        C(IDM_NEW_ALBUM_ADD_FOLDER),
+                                        CX(IDM_NEW_ALBUM_ADD_DRIVE) };
+const SubmenuItem kPositionSize[] = { C(IDM_FIT_SPREAD_OUTSIDE), C(IDM_FIT_SPREAD_INSIDE),
+                                      C(IDM_FIT_LEFT_PAGE), C(IDM_FIT_RIGHT_PAGE) };
+const SubmenuItem kPosition[] = { C(IDM_MOVE_TOP_LEFT_CORNER),
+                                  C(IDM_MOVE_LEFT_PAGE_TOP),
+                                  C(IDM_MOVE_TOP),
+                                  C(IDM_MOVE_RIGHT_PAGE_TOP),
+                                  C(IDM_MOVE_TOP_RIGHT_CORNER),
                                   SEP,
-                                  C(CMD_MOVE_LEFT),
-                                  C(CMD_MOVE_LEFT_PAGE_CENTRE),
-                                  C(CMD_MOVE_CENTRE),
-                                  C(CMD_MOVE_RIGHT_PAGE_CENTRE),
-                                  C(CMD_MOVE_RIGHT),
+                                  C(IDM_MOVE_LEFT),
+                                  C(IDM_MOVE_LEFT_PAGE_CENTRE),
+                                  C(IDM_MOVE_CENTRE),
+                                  C(IDM_MOVE_RIGHT_PAGE_CENTRE),
+                                  C(IDM_MOVE_RIGHT),
                                   SEP,
-                                  C(CMD_MOVE_BOTTOM_LEFT_CORNER),
-                                  C(CMD_MOVE_LEFT_PAGE_BOTTOM),
-                                  C(CMD_MOVE_BOTTOM),
-                                  C(CMD_MOVE_RIGHT_PAGE_BOTTOM),
-                                  C(CMD_MOVE_BOTTOM_RIGHT_CORNER) };
-const SubmenuItem kSize[] = { C(CMD_FIT_PAGE_HEIGHT), C(CMD_FIT_PAGE_WIDTH), C(CMD_FIT_SPREAD_WIDTH),
-                              C(CMD_FIT_ORIGINAL_SIZE) };
-const SubmenuItem kOrder[] = { C(CMD_BRING_TO_FRONT), C(CMD_SEND_TO_BACK), C(CMD_BRING_FORWARD),
-                               C(CMD_SEND_BACKWARD) };
-const SubmenuItem kFramePlacement[] = { SUB(CMD_THUMBNAIL_POSITION_SIZE, kPositionSize),
-                                        SUBX(CMD_THUMBNAIL_POSITION, kPosition),
-                                        SUBX(CMD_THUMBNAIL_SIZE, kSize), SUB(CMD_FRAME_ORDER, kOrder),
-                                        CX(CMD_ENTER_POSITION_SIZE) };
-const SubmenuItem kSortShot[] = { C(CMD_SORT_SHOT_TIME_DESCENDING), C(CMD_SORT_SHOT_TIME_ASCENDING) };
-const SubmenuItem kSortName[] = { C(CMD_SORT_NAME_DESCENDING), C(CMD_SORT_NAME_ASCENDING) };
-const SubmenuItem kSortSize[] = { C(CMD_SORT_SIZE_DESCENDING), C(CMD_SORT_SIZE_ASCENDING) };
-const SubmenuItem kSortTime[] = { C(CMD_SORT_FILE_TIME_DESCENDING), C(CMD_SORT_FILE_TIME_ASCENDING) };
-const SubmenuItem kSort[] = { SUB(CMD_SORT_BY_SHOT_TIME, kSortShot), SUB(CMD_SORT_BY_NAME, kSortName),
-                              SUBX(CMD_SORT_BY_SIZE, kSortSize), SUBX(CMD_SORT_BY_FILE_TIME, kSortTime) };
-const SubmenuItem kConvertAll[] = { C(CMD_CONVERT_ALL_TO_JPEG), C(CMD_CONVERT_ALL_TO_J2K),
-                                    C(CMD_CONVERT_ALL_TO_PNG), C(CMD_CONVERT_ALL_TO_GIF),
-                                    C(CMD_CONVERT_ALL_TO_BMP) };
-const SubmenuItem kDeleteAll[] = { C(CMD_DELETE_ALL_CONTENTS), C(CMD_DELETE_ALL_TEXTS),
-                                   C(CMD_DELETE_ALL_SOUNDS) };
-const SubmenuItem kViewerOutput[] = { C(CMD_VIEWER_OUTPUT_FILES), CX(CMD_VIEWER_OUTPUT_EXE),
-                                      CCD(CMD_VIEWER_OUTPUT_CD) };
-const SubmenuItem kSlideShowOutput[] = { C(CMD_SLIDE_SHOW_OUTPUT_EXE), C(CMD_SLIDE_SHOW_OUTPUT_FILES),
-                                         CCD(CMD_SLIDE_SHOW_OUTPUT_CD) };
-const SubmenuItem kSlideShow[] = { C(CMD_RUN_SLIDE_SHOW), SHAREDX(SlideShowOutputMenu) };
-const SubmenuItem kAlbumNameSort[] = { C(CMD_SORT_ALBUM_NAME_DESCENDING), C(CMD_SORT_ALBUM_NAME_ASCENDING) };
-const SubmenuItem kSound[] = { C(CMD_PLAY_SOUND), C(CMD_RECORD_SOUND), C(CMD_DELETE_SOUND) };
-const SubmenuItem kText[] = { C(CMD_EDIT_TEXT), CX(CMD_PICTURE_INFO_TO_TEXT), C(CMD_DELETE_TEXT) };
+                                  C(IDM_MOVE_BOTTOM_LEFT_CORNER),
+                                  C(IDM_MOVE_LEFT_PAGE_BOTTOM),
+                                  C(IDM_MOVE_BOTTOM),
+                                  C(IDM_MOVE_RIGHT_PAGE_BOTTOM),
+                                  C(IDM_MOVE_BOTTOM_RIGHT_CORNER) };
+const SubmenuItem kSize[] = { C(IDM_FIT_PAGE_HEIGHT), C(IDM_FIT_PAGE_WIDTH), C(IDM_FIT_SPREAD_WIDTH),
+                              C(IDM_FIT_ORIGINAL_SIZE) };
+const SubmenuItem kOrder[] = { C(IDM_BRING_TO_FRONT), C(IDM_SEND_TO_BACK), C(IDM_BRING_FORWARD),
+                               C(IDM_SEND_BACKWARD) };
+const SubmenuItem kFramePlacement[] = { SUB(IDM_THUMBNAIL_POSITION_SIZE, kPositionSize),
+                                        SUBX(IDM_THUMBNAIL_POSITION, kPosition),
+                                        SUBX(IDM_THUMBNAIL_SIZE, kSize), SUB(IDM_FRAME_ORDER, kOrder),
+                                        CX(IDM_ENTER_POSITION_SIZE) };
+const SubmenuItem kSortShot[] = { C(IDM_SORT_SHOT_TIME_DESCENDING), C(IDM_SORT_SHOT_TIME_ASCENDING) };
+const SubmenuItem kSortName[] = { C(IDM_SORT_NAME_DESCENDING), C(IDM_SORT_NAME_ASCENDING) };
+const SubmenuItem kSortSize[] = { C(IDM_SORT_SIZE_DESCENDING), C(IDM_SORT_SIZE_ASCENDING) };
+const SubmenuItem kSortTime[] = { C(IDM_SORT_FILE_TIME_DESCENDING), C(IDM_SORT_FILE_TIME_ASCENDING) };
+const SubmenuItem kSort[] = { SUB(IDM_SORT_BY_SHOT_TIME, kSortShot), SUB(IDM_SORT_BY_NAME, kSortName),
+                              SUBX(IDM_SORT_BY_SIZE, kSortSize), SUBX(IDM_SORT_BY_FILE_TIME, kSortTime) };
+const SubmenuItem kConvertAll[] = { C(IDM_CONVERT_ALL_TO_JPEG), C(IDM_CONVERT_ALL_TO_J2K),
+                                    C(IDM_CONVERT_ALL_TO_PNG), C(IDM_CONVERT_ALL_TO_GIF),
+                                    C(IDM_CONVERT_ALL_TO_BMP) };
+const SubmenuItem kDeleteAll[] = { C(IDM_DELETE_ALL_CONTENTS), C(IDM_DELETE_ALL_TEXTS),
+                                   C(IDM_DELETE_ALL_SOUNDS) };
+const SubmenuItem kViewerOutput[] = { C(IDM_VIEWER_OUTPUT_FILES), CX(IDM_EXPORT_VIEWER_PROGRAM),
+                                      CCD(IDM_VIEWER_OUTPUT_CD) };
+const SubmenuItem kSlideShowOutput[] = { C(IDM_SLIDE_SHOW_OUTPUT_EXE), C(IDM_SLIDE_SHOW_OUTPUT_FILES),
+                                         CCD(IDM_SLIDE_SHOW_OUTPUT_CD) };
+const SubmenuItem kSlideShow[] = { C(IDM_SLIDESHOW), SHAREDX(SlideShowOutputMenu) };
+const SubmenuItem kAlbumNameSort[] = { C(IDM_SORT_ALBUM_NAME_DESCENDING), C(IDM_SORT_ALBUM_NAME_ASCENDING) };
+const SubmenuItem kSound[] = { C(IDM_PLAY_SOUND), C(IDM_RECORD_SOUND), C(IDM_DELETE_SOUND) };
+const SubmenuItem kText[] = { C(IDM_EDIT_TEXT), CX(IDM_PICTURE_INFO_TO_TEXT), C(IDM_DELETE_TEXT) };
 
 // In build order: a sub-menu that holds another shared one comes after it.
 const SubmenuTable kTables[] = {
-    TABLE(HelpMenu, CMD_HELP, kHelp),
-    TABLE(ToneMenu, CMD_TONE, kTone),
-    TABLE(FilterMenu, CMD_FILTER, kFilter),
-    TABLE(DistortMenu, CMD_DISTORT, kDistort),
-    TABLE(RotateMenu, CMD_ROTATE_MIRROR, kRotate),
-    TABLE(RotateAllMenu, CMD_ROTATE_MIRROR_ALL, kRotateAll),
-    TABLE(AddPicturesMenu, CMD_ADD_PICTURES, kAddPictures),
-    TABLE(NewAlbumImportMenu, CMD_NEW_ALBUM_ADD_PICTURES, kNewAlbumImport),
-    TABLE(FramePlacementMenu, CMD_FRAME_PLACEMENT, kFramePlacement),
-    TABLE(SortMenu, CMD_SORT, kSort),
-    TABLE(ConvertAllMenu, CMD_CONVERT_ALL_FORMATS, kConvertAll),
-    TABLE(DeleteAllMenu, CMD_DELETE, kDeleteAll),
-    TABLE(ViewerOutputMenu, CMD_VIEWER_OUTPUT, kViewerOutput),
-    TABLE(SlideShowOutputMenu, CMD_SLIDE_SHOW_OUTPUT, kSlideShowOutput),
-    TABLE(SlideShowMenu, CMD_SLIDE_SHOW, kSlideShow),
-    TABLE(AlbumNameSortMenu, CMD_SORT_BY_ALBUM_NAME, kAlbumNameSort),
-    TABLE(SoundMenu, CMD_SOUND, kSound),
-    TABLE(TextMenu, CMD_TEXT, kText),
+    TABLE(HelpMenu, IDM_HELP, kHelp),
+    TABLE(ToneMenu, IDM_TONE, kTone),
+    TABLE(FilterMenu, IDM_FILTER, kFilter),
+    TABLE(DistortMenu, IDM_DISTORT, kDistort),
+    TABLE(RotateMenu, IDM_ROTATE_MIRROR, kRotate),
+    TABLE(RotateAllMenu, IDM_ROTATE_MIRROR_ALL, kRotateAll),
+    TABLE(AddPicturesMenu, IDM_ADD_PICTURES, kAddPictures),
+    TABLE(NewAlbumImportMenu, IDM_NEW_ALBUM_ADD_PICTURES, kNewAlbumImport),
+    TABLE(FramePlacementMenu, IDM_FRAME_PLACEMENT, kFramePlacement),
+    TABLE(SortMenu, IDM_SORT, kSort),
+    TABLE(ConvertAllMenu, IDM_CONVERT_ALL_FORMATS, kConvertAll),
+    TABLE(DeleteAllMenu, IDM_DELETE, kDeleteAll),
+    TABLE(ViewerOutputMenu, IDM_VIEWER_OUTPUT, kViewerOutput),
+    TABLE(SlideShowOutputMenu, IDM_SLIDE_SHOW_OUTPUT, kSlideShowOutput),
+    TABLE(SlideShowMenu, IDM_SLIDE_SHOW, kSlideShow),
+    TABLE(AlbumNameSortMenu, IDM_SORT_BY_ALBUM_NAME, kAlbumNameSort),
+    TABLE(SoundMenu, IDM_SOUND, kSound),
+    TABLE(TextMenu, IDM_TEXT, kText),
 };
 
 const int kFilledHeaders[] = {
-    CMD_ONLINE_SERVICE,        CMD_TOVREL,        CMD_SEND_TO_MOBILE,
-    CMD_OPEN_WITH_APPLICATION, CMD_ALBUM_PLUGINS, CMD_PICTURE_PLUGINS,
+    IDM_ONLINE_SERVICE,        IDM_TOVREL,        IDM_SEND_TO_MOBILE,
+    IDM_OPEN_WITH_APPLICATION, IDM_ALBUM_PLUGINS, IDM_PICTURE_PLUGINS,
 };
 
 bool ConditionHolds(Condition c)

@@ -1,15 +1,15 @@
 // The sub-menus filled from their sources: the online service, mobile destinations, outside tools
 // and plug-ins.
 #include "SharedSubmenus.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "Menus.h"
 #include "Common.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 
 enum {
-    MOBILE_DESTINATIONS_SHOWN = CMD_MOBILE_DESTINATION_LAST - CMD_MOBILE_DESTINATION_FIRST + 1,
-    EXTERNAL_TOOLS_SHOWN = CMD_EXTERNAL_TOOL_LAST - CMD_EXTERNAL_TOOL_FIRST + 1,
+    MOBILE_DESTINATIONS_SHOWN = IDM_MOBILE_DESTINATION_LAST - IDM_MOBILE_DESTINATION_FIRST + 1,
+    EXTERNAL_TOOLS_SHOWN = IDM_VIEWER_PROGRAM_LAST - IDM_VIEWER_PROGRAM_FIRST + 1,
     PLUGIN_KIND_ALBUM = 1,
     PLUGIN_KIND_PICTURE = 2,
     PLUGIN_KIND_ALBUM_HALF = 4,
@@ -45,28 +45,28 @@ void AppendOnlineServiceMenu(HMENU menu, int albumItems, int selectionItems, int
         return;
     }
     if (!ProgramState.ViewerMode && !IsRestrictedUser())
-        AppendCommandItem(online, CMD_UPDATE_PROGRAM, 0);
-    AppendCommandItem(online, CMD_ABOUT_ONLINE_SERVICE, 0);
+        AppendCommandItem(online, IDM_UPDATE_PROGRAM, 0);
+    AppendCommandItem(online, IDM_ABOUT_ONLINE_SERVICE, 0);
     if (albumItems || takeAlongItems)
         AppendSeparator(online);
     if (albumItems) {
-        AppendCommandItem(online, CMD_SEND_ALBUM, 0);
+        AppendCommandItem(online, IDM_SEND_ALBUM, 0);
         if (ProgramState.PresenceFlags.bookCrafterPlugin)
-            AppendCommandItem(online, CMD_ORDER_BOOK, 0);
+            AppendCommandItem(online, IDM_ORDER_BOOK, 0);
     }
     if (tovrel) {
-        AppendCommandItem(tovrel, CMD_TOVREL_HOME_PAGE, 0);
+        AppendCommandItem(tovrel, IDM_TOVREL_HOME_PAGE, 0);
         if (MailBound()) {
             if (selectionItems)
-                AppendCommandItem(tovrel, CMD_TOVREL_REGISTER_SELECTED, 0);
+                AppendCommandItem(tovrel, IDM_TOVREL_REGISTER_SELECTED, 0);
             if (albumItems)
-                AppendCommandItem(tovrel, CMD_TOVREL_REGISTER_ALL, 0);
+                AppendCommandItem(tovrel, IDM_TOVREL_REGISTER_ALL, 0);
         }
-        AppendCommandItem(tovrel, CMD_TOVREL_HOW_TO, 0);
+        AppendCommandItem(tovrel, IDM_TOVREL_HOW_TO, 0);
         if (takeAlongItems)
-            AppendSubmenuItem(online, tovrel, CMD_TOVREL);
+            AppendSubmenuItem(online, tovrel, IDM_TOVREL);
     }
-    AppendSubmenuItem(menu, online, CMD_ONLINE_SERVICE);
+    AppendSubmenuItem(menu, online, IDM_ONLINE_SERVICE);
 }
 
 void AppendMobileDestinationMenu(HMENU menu, int enable)
@@ -81,9 +81,9 @@ void AppendMobileDestinationMenu(HMENU menu, int enable)
     for (int n = 0; n < count && n < MOBILE_DESTINATIONS_SHOWN; n++) {
         char name[sizeof(ProgramState.MobileDestinations[n].name) + 1];
         lstrcpynA(name, ProgramState.MobileDestinations[n].name, sizeof(name));
-        AppendNamedItem(sub, CMD_MOBILE_DESTINATION_FIRST + n, name);
+        AppendNamedItem(sub, IDM_MOBILE_DESTINATION_FIRST + n, name);
     }
-    AppendSubmenuItem(menu, sub, CMD_SEND_TO_MOBILE);
+    AppendSubmenuItem(menu, sub, IDM_SEND_TO_MOBILE);
 }
 
 void AppendExternalToolMenu(HMENU menu, int enable)
@@ -96,8 +96,8 @@ void AppendExternalToolMenu(HMENU menu, int enable)
         return;
     SharedSubmenus[ExternalToolMenu] = sub;
     for (int n = 0; n < count && n < EXTERNAL_TOOLS_SHOWN; n++)
-        AppendNamedItem(sub, CMD_EXTERNAL_TOOL_FIRST + n, ProgramOptions.ViewerPrg[n].name);
-    AppendSubmenuItem(menu, sub, CMD_OPEN_WITH_APPLICATION);
+        AppendNamedItem(sub, IDM_VIEWER_PROGRAM_FIRST + n, ProgramOptions.ViewerPrg[n].name);
+    AppendSubmenuItem(menu, sub, IDM_OPEN_WITH_APPLICATION);
     AppendSeparator(menu);
 }
 
@@ -129,11 +129,11 @@ static int AppendPluginMenu(HMENU menu, int kind, SharedSubmenuIndex index, int 
 int AppendPluginMenuType4(HMENU menu, int kind4, int enable)
 {
     return AppendPluginMenu(menu, kind4 ? PLUGIN_KIND_ALBUM_HALF : PLUGIN_KIND_ALBUM, AlbumPluginMenu,
-                            CMD_ALBUM_PLUGINS, enable);
+                            IDM_ALBUM_PLUGINS, enable);
 }
 
 int AppendPluginMenuType5(HMENU menu, int kind5, int enable)
 {
     return AppendPluginMenu(menu, kind5 ? PLUGIN_KIND_PICTURE_HALF : PLUGIN_KIND_PICTURE, PicturePluginMenu,
-                            CMD_PICTURE_PLUGINS, enable);
+                            IDM_PICTURE_PLUGINS, enable);
 }

@@ -10,6 +10,7 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
+#include "Menus.h"
 #include "Common.h"
 #include <string.h>
 
@@ -259,6 +260,9 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { WM_PAINT, OnImageWindowPaint },
     { WM_LBUTTONDOWN, OnImageWindowLButtonDown },
     { WM_RBUTTONDOWN, OnImageWindowRButtonDown },
+    { WM_CONTEXTMENU, OnImageWindowContextMenu },
+    { WM_MEASUREITEM, OnMeasureMenuItem },
+    { WM_DRAWITEM, OnDrawMenuItem },
     { WM_MOUSEMOVE, OnImageWindowMouseMove },
     { WM_MOUSEWHEEL, OnImageWindowMouseWheel },
     { WM_KEYDOWN, OnImageWindowKeyDownMessage },

@@ -87,6 +87,7 @@ void KillQualityTimer(ImageWindowRecord* record);
 LRESULT OnImageWindowSize(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowScroll(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowLButtonDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnImageWindowContextMenu(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowRButtonDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowMouseMove(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowMouseWheel(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

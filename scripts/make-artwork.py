@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's own artwork: 20 cursors, the slider, the hidden animation's five pictures
-and the sound effects. Usage: make-artwork.py OUTDIR"""
+"""Draws the program's own artwork: 20 cursors, the slider, the hidden animation's five pictures,
+the sound effects and the list-style menu's pictures. Usage: make-artwork.py OUTDIR"""
 import math
 import os
 import struct
@@ -203,3 +203,75 @@ write_wav('drag', [440, 660], 120)
 write_wav('drop', [660, 440], 120)
 write_wav('dame', [220, 180], 250)
 write_wav('paging', [1200, 900, 600, 400], 180)
+
+
+# The list-style menu: background tile, logo strip, item face and its small icons. Icons keep their
+# transparent colour in the top-right pixel (magenta); the sub-menu arrows are drawn on black.
+KEY = (255, 0, 255)
+
+
+def menu_background(x, y):
+    v = 236 + ((x + y) // 8 % 2) * 6
+    return (v, v - 4, v - 16)
+
+
+def menu_logo(x, y):
+    if 1 <= y <= 14 and x < 180 and (x // 12) % 2 == 0:
+        return (40 + x, 90, 160 - x // 2)
+    return menu_background(x, y)
+
+
+def menu_face(x, y):
+    v = 250 - (y * 30) // 64
+    return (v, v, v - 6)
+
+
+def icon(draw, size=16, background=KEY):
+    def pixel(x, y):
+        return draw(x, y, size) or background
+    return pixel
+
+
+def cross(x, y, s):
+    return (200, 40, 40) if 2 <= x < s - 2 and (abs(x - y) <= 1 or abs(x - (s - 1 - y)) <= 1) else None
+
+
+def back_arrow(x, y, s):
+    m = s // 2
+    if abs(y - m) <= max(0, m - x - 2) + 1 and x >= 2:
+        return (40, 80, 180)
+    if abs(y - m) <= 1 and 2 <= x < s - 2:
+        return (40, 80, 180)
+    return None
+
+
+def check(x, y, s):
+    a = y - (s - 4 - abs(x - s // 3) * 2 if x < s // 3 else s - 4 - (x - s // 3))
+    return (20, 140, 20) if 2 <= x < s - 2 and abs(a) <= 1 else None
+
+
+def page(colour):
+    def draw(x, y, s):
+        if 6 <= x < s - 6 and 3 <= y < s - 3:
+            return (60, 60, 60) if x in (6, s - 7) or y in (3, s - 4) else colour
+        return None
+    return draw
+
+
+def forward(colour):
+    def draw(x, y, s):
+        m = s // 2
+        return colour if x >= s // 3 and abs(y - m) <= (s - x) // 3 and x < s - 4 else None
+    return draw
+
+
+write_bmp('mbmp_bkgnd', 128, 128, menu_background)
+write_bmp('mbmp_logo', 190, 16, menu_logo)
+write_bmp('mbmp_bkbtn', 64, 64, menu_face)
+write_bmp('micon_exit', 16, 16, icon(cross))
+write_bmp('micon_back', 16, 16, icon(back_arrow, background=(0, 0, 0)))
+write_bmp('micon_check', 16, 16, icon(check))
+write_bmp('micone_def', 32, 32, icon(page((250, 240, 200)), 32))
+write_bmp('micond_def', 32, 32, icon(page((200, 200, 200)), 32))
+write_bmp('micone_fwd', 32, 32, icon(forward((60, 120, 220)), 32, (0, 0, 0)))
+write_bmp('micond_fwd', 32, 32, icon(forward((150, 150, 150)), 32, (0, 0, 0)))

@@ -23,6 +23,10 @@ LRESULT DispatchWindowMessage(const WindowMessageTable* table, HWND hwnd, UINT m
 
 LRESULT DispatchMainWindowMessage(const WindowMessageTable* table, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
+    // the menu sheet's command has arrived: mouse input counts again, whether or not the window
+    // has a command handler of its own
+    if (msg == WM_COMMAND)
+        ProgramState.MenuCommandPending = 0;
     const WindowMessageEntry* e = FindEntry(table, msg, ProgramState.MenuCommandPending != 0);
     return e ? e->handler(hwnd, msg, wp, lp) : DefWindowProcA(hwnd, msg, wp, lp);
 }

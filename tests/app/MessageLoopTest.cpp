@@ -71,6 +71,11 @@ TEST(WindowTable, MouseEntriesSkippedWhileAMenuCommandIsPending)
     ProgramState.MenuCommandPending = 0;
     EXPECT_EQ(SendMessageA(h, WM_MOUSEMOVE, 0, 0), 7);
     EXPECT_EQ(g_mouseSeen, 1);
+    // the pending command itself ends the pause
+    ProgramState.MenuCommandPending = 1;
+    SendMessageA(h, WM_COMMAND, 20094, 0);
+    EXPECT_EQ(0, ProgramState.MenuCommandPending);
+    EXPECT_EQ(SendMessageA(h, WM_MOUSEMOVE, 0, 0), 7);
     DestroyWindow(h);
 }
 

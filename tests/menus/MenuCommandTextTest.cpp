@@ -1,7 +1,7 @@
 // Command texts by id range, the recent suffixes, and the item rules and colours.
 #include <gtest/gtest.h>
 #include "MenuTestSupport.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "Menus.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -67,10 +67,10 @@ TEST_F(MenuCommandTextTest, TextsByIdRange)
         int id, recent;
         std::string expected;
     } cases[] = {
-        { CMD_DELETE_PICTURE, 0, "画像を削除" },
-        { CMD_DELETE_PICTURE, 1, "画像を削除" }, // string-table texts get no suffix
-        { CMD_NEW_ALBUM_ADD_FROM_MOBILE, 0, "新しいアルバムに携帯電話から画像を追加..." },
-        { CMD_ZOOM_100, 0, "倍率を100％にする" },
+        { IDM_DELETE_PICTURE, 0, "画像を削除" },
+        { IDM_DELETE_PICTURE, 1, "画像を削除" }, // string-table texts get no suffix
+        { IDM_NEW_ALBUM_ADD_FROM_MOBILE, 0, "新しいアルバムに携帯電話から画像を追加..." },
+        { IDM_ZOOM_100, 0, "倍率を100％にする" },
         { 15000, 0, "AlbumTool" },
         { 15000, 1, "AlbumTool (アルバム)" },
         { 15200, 0, "PictureTool" },
@@ -96,7 +96,7 @@ TEST_F(MenuCommandTextTest, TextsByIdRange)
 TEST_F(MenuCommandTextTest, TextsAreShiftJisAndFitTheBuffer)
 {
     char out[8];
-    MenuCommandText(CMD_DELETE_PICTURE, 0, out, sizeof(out));
+    MenuCommandText(IDM_DELETE_PICTURE, 0, out, sizeof(out));
     // 画像を削除 in code page 932, cut to the buffer
     const unsigned char expected[] = { 0x89, 0xE6, 0x91, 0x9C, 0x82, 0xF0, 0x8D, 0 };
     EXPECT_EQ(0, memcmp(out, expected, sizeof(expected)));
@@ -109,13 +109,13 @@ TEST_F(MenuCommandTextTest, ItemRulesFollowExplorerMode)
 {
     HMENU menu = CreatePopupMenu();
     HMENU sub = CreatePopupMenu();
-    AppendCommandItem(menu, CMD_DELETE_ALBUM, MF_GRAYED);
-    AppendSubmenuItem(menu, sub, CMD_SOUND);
-    AppendSubmenuItem(menu, nullptr, CMD_TEXT); // no sub-menu, no header
+    AppendCommandItem(menu, IDM_DELETE_ALBUM, MF_GRAYED);
+    AppendSubmenuItem(menu, sub, IDM_SOUND);
+    AppendSubmenuItem(menu, nullptr, IDM_TEXT); // no sub-menu, no header
     ProgramState.ExplorerMode = 1;
-    AppendCommandItem(menu, CMD_DELETE_ALBUM, 0);
-    AppendSubmenuItem(menu, CreatePopupMenu(), CMD_SOUND);
-    AppendCommandItem(nullptr, CMD_DELETE_ALBUM, 0);
+    AppendCommandItem(menu, IDM_DELETE_ALBUM, 0);
+    AppendSubmenuItem(menu, CreatePopupMenu(), IDM_SOUND);
+    AppendCommandItem(nullptr, IDM_DELETE_ALBUM, 0);
     ASSERT_EQ(4, GetMenuItemCount(menu));
 
     struct Expect {
@@ -123,8 +123,8 @@ TEST_F(MenuCommandTextTest, ItemRulesFollowExplorerMode)
         uint32_t data;
         const char* text;
     } expect[] = {
-        { true, (uint32_t)CMD_DELETE_ALBUM << 16, nullptr },
-        { true, ((uint32_t)CMD_SOUND << 16) | 0x100, nullptr },
+        { true, (uint32_t)IDM_DELETE_ALBUM << 16, nullptr },
+        { true, ((uint32_t)IDM_SOUND << 16) | 0x100, nullptr },
         { false, 0, "アルバムを削除" },
         { false, 0, "音声" },
     };
@@ -154,14 +154,14 @@ TEST_F(MenuCommandTextTest, ItemColours)
         UINT state;
         COLORREF expected;
     } cases[] = {
-        { CMD_DELETE_PICTURE, 0, 0, red },
-        { CMD_DELETE_ALL_TEXTS, 1, 0, red },
-        { CMD_DELETE_ALBUM, 0, ODS_SELECTED, GetSysColor(COLOR_HIGHLIGHTTEXT) },
-        { CMD_DELETE_SOUND, 0, ODS_DISABLED, GetSysColor(COLOR_GRAYTEXT) },
-        { CMD_ROTATE_90, 1, 0, recent },
-        { CMD_ROTATE_90, 1, ODS_SELECTED | ODS_DISABLED, GetSysColor(COLOR_GRAYTEXT) },
-        { CMD_ROTATE_90, 0, 0, GetSysColor(COLOR_MENUTEXT) },
-        { CMD_DELETE, 0, 0, GetSysColor(COLOR_MENUTEXT) }, // a header, not a destructive command
+        { IDM_DELETE_PICTURE, 0, 0, red },
+        { IDM_DELETE_ALL_TEXTS, 1, 0, red },
+        { IDM_DELETE_ALBUM, 0, ODS_SELECTED, GetSysColor(COLOR_HIGHLIGHTTEXT) },
+        { IDM_DELETE_SOUND, 0, ODS_DISABLED, GetSysColor(COLOR_GRAYTEXT) },
+        { IDM_ROTATE_90, 1, 0, recent },
+        { IDM_ROTATE_90, 1, ODS_SELECTED | ODS_DISABLED, GetSysColor(COLOR_GRAYTEXT) },
+        { IDM_ROTATE_90, 0, 0, GetSysColor(COLOR_MENUTEXT) },
+        { IDM_DELETE, 0, 0, GetSysColor(COLOR_MENUTEXT) }, // a header, not a destructive command
     };
     for (const Case& t : cases)
         EXPECT_EQ(t.expected, MenuItemTextColour(t.id, t.recent, t.state)) << t.id;
@@ -170,8 +170,8 @@ TEST_F(MenuCommandTextTest, ItemColours)
 TEST_F(MenuCommandTextTest, MeasuredItemsFitTheirText)
 {
     MEASUREITEMSTRUCT shortItem = {}, longItem = {};
-    MeasureMenuItem(&shortItem, CMD_CLOSE, 0);
-    MeasureMenuItem(&longItem, CMD_NEW_ALBUM_ADD_FROM_MOBILE, 0);
+    MeasureMenuItem(&shortItem, IDM_CLOSE, 0);
+    MeasureMenuItem(&longItem, IDM_NEW_ALBUM_ADD_FROM_MOBILE, 0);
     EXPECT_GT(shortItem.itemWidth, 6u);
     EXPECT_GT(longItem.itemWidth, shortItem.itemWidth * 4);
     EXPECT_GE(shortItem.itemHeight, 16u);

@@ -4,7 +4,7 @@
 #include "MenuTestSupport.h"
 #include "TestKit.h"
 #include "WindowMessageTable.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "Menus.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -115,12 +115,12 @@ class PopupMenuTest : public ::testing::Test {
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &ProgramState.WorkArea, 0);
         menu = CreatePopupMenu();
         HMENU rotate = CreatePopupMenu();
-        AppendCommandItem(rotate, CMD_ROTATE_90, 0);
-        AppendCommandItem(menu, CMD_ROTATE_180, 0);
-        AppendCommandItem(menu, CMD_DELETE_PICTURE, 0);
-        AppendCommandItem(menu, CMD_PLAY_SOUND, MF_GRAYED);
-        AppendSubmenuItem(menu, rotate, CMD_ROTATE_MIRROR);
-        RecentCommandLists.image[0] = CMD_ROTATE_90;
+        AppendCommandItem(rotate, IDM_ROTATE_90, 0);
+        AppendCommandItem(menu, IDM_ROTATE_180, 0);
+        AppendCommandItem(menu, IDM_DELETE_PICTURE, 0);
+        AppendCommandItem(menu, IDM_PLAY_SOUND, MF_GRAYED);
+        AppendSubmenuItem(menu, rotate, IDM_ROTATE_MIRROR);
+        RecentCommandLists.image[0] = IDM_ROTATE_90;
         AppendRecentCommands(owner, menu, 1);
         gCommands.clear();
         gSawMenu = false;
@@ -157,7 +157,7 @@ TEST_F(PopupMenuTest, ChoicePostsOneCommandAndTheMenuStaysInTheWorkArea)
     EXPECT_EQ(0, MenuShowing);
 
     ASSERT_EQ(1u, gCommands.size());
-    EXPECT_EQ(CMD_ROTATE_180, (int)LOWORD(gCommands[0].first));
+    EXPECT_EQ(IDM_ROTATE_180, (int)LOWORD(gCommands[0].first));
     EXPECT_EQ(0, gCommands[0].second);
 
     // the destructive command in red, the recent one in its own colour
@@ -172,7 +172,7 @@ TEST_F(PopupMenuTest, RecentEntryCarriesItsCommand)
     POINT at = { 200, 200 };
     Track(at);
     ASSERT_EQ(1u, gCommands.size());
-    EXPECT_EQ(CMD_ROTATE_90, (int)LOWORD(gCommands[0].first));
+    EXPECT_EQ(IDM_ROTATE_90, (int)LOWORD(gCommands[0].first));
 }
 
 int AlbumSystemMenuUp()

@@ -1,7 +1,7 @@
 // The recent-command lists: recording, the MenuRec limits and the entries added to a menu.
 #include <gtest/gtest.h>
 #include "MenuTestSupport.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "Menus.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -127,13 +127,13 @@ TEST_F(RecentCommandsTest, RecentEntriesRepeatOnlyCommandsTheMenuOffers)
 {
     HMENU root = CreatePopupMenu();
     HMENU rotate = CreatePopupMenu();
-    AppendCommandItem(rotate, CMD_ROTATE_90, 0);
-    AppendCommandItem(root, CMD_DELETE_PICTURE, 0);
-    AppendCommandItem(root, CMD_PLAY_SOUND, MF_GRAYED);
-    AppendSubmenuItem(root, rotate, CMD_ROTATE_MIRROR);
+    AppendCommandItem(rotate, IDM_ROTATE_90, 0);
+    AppendCommandItem(root, IDM_DELETE_PICTURE, 0);
+    AppendCommandItem(root, IDM_PLAY_SOUND, MF_GRAYED);
+    AppendSubmenuItem(root, rotate, IDM_ROTATE_MIRROR);
 
     int list[] = {
-        CMD_ROTATE_90, 20999, CMD_PLAY_SOUND, CMD_DELETE_PICTURE, CMD_ROTATE_MIRROR, 0, 0, 0, 0, 0
+        IDM_ROTATE_90, 20999, IDM_PLAY_SOUND, IDM_DELETE_PICTURE, IDM_ROTATE_MIRROR, 0, 0, 0, 0, 0
     };
     memcpy(RecentCommandLists.image, list, sizeof(list));
     ProgramOptions.MenuRec = 3;
@@ -146,7 +146,7 @@ TEST_F(RecentCommandsTest, RecentEntriesRepeatOnlyCommandsTheMenuOffers)
     info.fMask = MIIM_DATA | MIIM_FTYPE;
     GetMenuItemInfoA(root, 4, TRUE, &info);
     EXPECT_TRUE(info.fType & MFT_OWNERDRAW);
-    EXPECT_EQ(CMD_ROTATE_90, MenuItemDataId(info.dwItemData));
+    EXPECT_EQ(IDM_ROTATE_90, MenuItemDataId(info.dwItemData));
     EXPECT_EQ(1, MenuItemDataRecent(info.dwItemData));
     DestroyMenu(root);
 }
@@ -154,11 +154,11 @@ TEST_F(RecentCommandsTest, RecentEntriesRepeatOnlyCommandsTheMenuOffers)
 TEST_F(RecentCommandsTest, NoRecentEntriesWithoutAFirstSlotDisabledOrInExplorerMode)
 {
     HMENU root = CreatePopupMenu();
-    AppendCommandItem(root, CMD_DELETE_PICTURE, 0);
-    int list[] = { 0, CMD_DELETE_PICTURE, 0, 0, 0, 0, 0, 0, 0, 0 };
+    AppendCommandItem(root, IDM_DELETE_PICTURE, 0);
+    int list[] = { 0, IDM_DELETE_PICTURE, 0, 0, 0, 0, 0, 0, 0, 0 };
     memcpy(RecentCommandLists.album, list, sizeof(list));
     EXPECT_EQ(0, AppendRecentCommands(album, root, 1));
-    RecentCommandLists.album[0] = CMD_DELETE_PICTURE;
+    RecentCommandLists.album[0] = IDM_DELETE_PICTURE;
     EXPECT_EQ(0, AppendRecentCommands(album, root, 0));
     EXPECT_EQ(0, AppendRecentCommands(other, root, 1));
     ProgramState.ExplorerMode = 1;
@@ -172,18 +172,18 @@ TEST_F(RecentCommandsTest, FindMenuItemByIdSearchesTheTree)
     HMENU root = CreatePopupMenu();
     HMENU outer = CreatePopupMenu();
     HMENU inner = CreatePopupMenu();
-    AppendCommandItem(inner, CMD_MOVE_CENTRE, MF_GRAYED);
-    AppendSubmenuItem(outer, inner, CMD_THUMBNAIL_POSITION);
+    AppendCommandItem(inner, IDM_MOVE_CENTRE, MF_GRAYED);
+    AppendSubmenuItem(outer, inner, IDM_THUMBNAIL_POSITION);
     AppendSeparator(root);
-    AppendSubmenuItem(root, outer, CMD_FRAME_PLACEMENT);
+    AppendSubmenuItem(root, outer, IDM_FRAME_PLACEMENT);
 
     MENUITEMINFOA info;
-    EXPECT_TRUE(FindMenuItemById(root, CMD_MOVE_CENTRE, &info));
+    EXPECT_TRUE(FindMenuItemById(root, IDM_MOVE_CENTRE, &info));
     EXPECT_TRUE(info.fState & MFS_GRAYED);
-    EXPECT_TRUE(FindMenuItemById(root, CMD_THUMBNAIL_POSITION, &info)); // a header counts
+    EXPECT_TRUE(FindMenuItemById(root, IDM_THUMBNAIL_POSITION, &info)); // a header counts
     EXPECT_EQ(inner, info.hSubMenu);
-    EXPECT_FALSE(FindMenuItemById(root, CMD_MOVE_TOP, &info));
-    EXPECT_FALSE(FindMenuItemById(nullptr, CMD_MOVE_TOP, &info));
+    EXPECT_FALSE(FindMenuItemById(root, IDM_MOVE_TOP, &info));
+    EXPECT_FALSE(FindMenuItemById(nullptr, IDM_MOVE_TOP, &info));
     DestroyMenu(root);
 }
 

@@ -2,7 +2,7 @@
 // filled from their sources with their limits.
 #include <gtest/gtest.h>
 #include "MenuTestSupport.h"
-#include "MenuCommandIds.h"
+#include "CommandIds.h"
 #include "Menus.h"
 #include "SharedSubmenus.h"
 #include "Common.h"
@@ -142,7 +142,7 @@ TEST_F(SharedSubmenusTest, MobileDestinationsStopAtOneHundred)
     ASSERT_EQ(100, GetMenuItemCount(sub));
     EXPECT_EQ(21500u, GetMenuItemID(sub, 0));
     EXPECT_EQ(21599u, GetMenuItemID(sub, 99));
-    EXPECT_EQ(CMD_SEND_TO_MOBILE, atoi(menutest::DumpMenu(root).c_str()));
+    EXPECT_EQ(IDM_SEND_TO_MOBILE, atoi(menutest::DumpMenu(root).c_str()));
 
     // explorer mode names the items
     DestroyMenu(root);

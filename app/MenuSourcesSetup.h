@@ -1,0 +1,3 @@
+// Fills MenuSources at start-up.
+#pragma once
+void InstallMenuSources(void);
