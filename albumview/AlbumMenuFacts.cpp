@@ -1,6 +1,7 @@
 // The album window's right click and menu key: the focus moves to the clicked frame, and what lies
 // under the point is handed to the album's menu.
 #include "AlbumWindowInternal.h"
+#include "AlbumHitTest.h"
 #include "AlbumSelection.h"
 #include "AlbumViewSpreads.h"
 #include "PageGeometry.h"
@@ -15,20 +16,6 @@
 
 // The frame under a client point of the open spread, the topmost first; -1 none.
 // Until the album window's hit test lands.
-static int FrameAtClientPoint(const AlbumRecord* album, POINT pt)
-{
-    if (!album->items || album->frameCount <= 0 || album->frontCoverShown || album->backCoverShown)
-        return -1;
-    int first = GetSpreadFirstItem(album, album->spreadFirstItem);
-    int end = GetSpreadEndItem(album, album->spreadFirstItem);
-    int x = pt.x - GetSpreadLeft(album), y = pt.y - GetSpreadTop(album);
-    for (int i = end - 1; i >= first; i--)
-        if (x >= GetFrameLeft(album, i) && x < GetFrameRight(album, i) && y >= GetFrameTop(album, i) &&
-            y < GetFrameBottom(album, i))
-            return i;
-    return -1;
-}
-
 static bool ItemAnimated(const AlbumRecord* album, int i)
 {
     return (album->items[i].words[0] & (1u << FRAME_FLAG_ANIMATION)) != 0;
@@ -86,7 +73,8 @@ LRESULT OnAlbumContextMenu(HWND window, UINT, WPARAM, LPARAM lp)
 
     AlbumMenuFacts facts = {};
     facts.open = !album->frontCoverShown && !album->backCoverShown;
-    int item = FrameAtClientPoint(album, pt);
+    int kind = 0;
+    int item = album->frontCoverShown || album->backCoverShown ? -1 : ItemAtPoint(album, pt, &kind);
     facts.hit = item >= 0;
     album->commandItem = item;
     album->commandPage =

@@ -322,7 +322,7 @@ LRESULT OnAlbumRButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
         return 0;
     if (ProgramState.ViewerMode && HasMultiSelection(album))
         ClearSelection(album);
-    // the album's context menu shows here: ShowAlbumContextMenu(window, album, pt) once the menus land
+    // the context menu follows on WM_CONTEXTMENU, which the button's release brings
     return 0;
 }
 
