@@ -4,11 +4,13 @@
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
+#include "AlbumDropFiles.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 
-static LRESULT OnAlbumCreate(HWND, UINT, WPARAM, LPARAM)
+static LRESULT OnAlbumCreate(HWND window, UINT, WPARAM, LPARAM)
 {
+    DragAcceptFiles(window, TRUE);
     return 0;
 }
 
@@ -153,7 +155,7 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_SIZE, OnAlbumSizeOrMove },       { WM_MOVE, OnAlbumSizeOrMove },
     { WM_PAINT, OnAlbumPaint },           { WM_KEYDOWN, OnAlbumKeyDown },
     { WM_MOUSEWHEEL, OnAlbumMouseWheel }, { WM_TIMER, OnAlbumTimer },
-    { WM_DESTROY, OnAlbumDestroy },
+    { WM_DESTROY, OnAlbumDestroy },       { WM_DROPFILES, OnAlbumDropFiles },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);
 
