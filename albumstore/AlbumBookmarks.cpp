@@ -2,7 +2,10 @@
 #include "AlbumBookmarks.h"
 #include "AlbumRecord.h"
 #include "AlbumSpreads.h"
+#include "AlbumStoreHost.h"
 #include "MessageBoxes.h"
+#include "ModalState.h"
+#include "ProgramState.h"
 #include "StringIds.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -117,4 +120,73 @@ int MoveBookmark(AlbumRecord* album, int slot, int page)
     album->bookmarks[slot].frame = (uint16_t)FirstFrameOnPage(album, page);
     SortBookmarks(album);
     return 1;
+}
+
+namespace {
+
+INT_PTR CALLBACK BookmarkTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    char* text = (char*)GetWindowLongPtrA(dialog, DWLP_USER);
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lp);
+        text = (char*)lp;
+        BeginModalState();
+        CenterWindow(dialog);
+        SendDlgItemMessageA(dialog, BOOKMARK_TEXT_EDIT, EM_LIMITTEXT, BOOKMARK_TEXT_MAX, 0);
+        SetDlgItemTextA(dialog, BOOKMARK_TEXT_EDIT, text);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK) {
+            char buffer[64];
+            GetDlgItemTextA(dialog, BOOKMARK_TEXT_EDIT, buffer, sizeof(buffer));
+            buffer[BOOKMARK_TEXT_MAX] = 0;
+            MakeCertainOfDBCS(buffer);
+            lstrcpynA(text, buffer, BOOKMARK_TEXT_MAX + 1);
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        break;
+    case WM_DESTROY:
+        EndModalState(nullptr);
+        break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+int AskBookmarkText(HWND owner, char* text)
+{
+    return DialogBoxParamA(ProgramState.Instance, "BOOKMARKTEXTDIALOG", owner, BookmarkTextDialogProc,
+                           (LPARAM)text) == IDOK;
+}
+
+void AddBookmarkFromDialog(HWND owner, AlbumRecord* album)
+{
+    if (CountBookmarks(album) >= ALBUM_BOOKMARK_COUNT) {
+        AddBookmark(album, "x", 0, 0, 0); // shows the refusal
+        return;
+    }
+    char text[BOOKMARK_TEXT_MAX + 1] = "";
+    if (AskBookmarkText(owner, text) && text[0]) {
+        // the page under the insert point: the left or the right page of the shown spread
+        int page = 0;
+        if (album->items && album->frameCount > 0) {
+            RECT spread = { 0, 0, 0, 0 };
+            HostGetSpreadRect(album, &spread);
+            int right = album->insertPoint.x >= (spread.left + spread.right) / 2;
+            if (album->PgngOrdr == 1)
+                right = !right;
+            page = (album->items[GetSpreadFirstItem(album, album->spreadFirstItem)].frameSpec.page & ~1) + right;
+        }
+        AddBookmark(album, text, page, -1, 1);
+    }
+    album->insertPoint.x = album->insertPoint.y = 0;
+    if (album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
 }

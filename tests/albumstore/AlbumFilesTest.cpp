@@ -313,8 +313,9 @@ TEST_F(AlbumFilesTest, LayoutLockExchangeKeepsFramesAndRemovingFramesDependsOnIt
         EXPECT_EQ(1, RemoveFrame(nullptr, a, 2));
         EXPECT_EQ(r.frames, a->frameCount) << r.lock;
         EXPECT_STREQ("old3.bmp", a->items[2].name) << r.lock;
-        if (r.lock)
+        if (r.lock) {
             EXPECT_FALSE(IsItemFilled(a, 7));
+        }
         EXPECT_FALSE(Exists(AlbumFile(GetAlbumNumber(a), "old2.bmp")));
     }
 }
@@ -406,8 +407,9 @@ TEST_F(AlbumFilesTest, RenamingStaysInTheFolderAndRefusesTakenNames)
         MessageBoxWatcher boxes;
         EXPECT_EQ(r.ok, ChangeItemFileName(nullptr, album, 0, r.name, 0)) << r.name;
         EXPECT_STREQ(r.stored, album->items[0].name) << r.name;
-        if (!r.ok)
+        if (!r.ok) {
             EXPECT_TRUE(boxes.Saw(IDS_RENAME_FAILED)) << r.name;
+        }
     }
     EXPECT_TRUE(Exists(AlbumFile(n, "trip.dib")));
     EXPECT_TRUE(Exists(AlbumFile(n, "trip.wav")));
@@ -416,6 +418,27 @@ TEST_F(AlbumFilesTest, RenamingStaysInTheFolderAndRefusesTakenNames)
     // keeping the extension
     EXPECT_EQ(1, ChangeItemFileName(nullptr, album, 1, "second", 1));
     EXPECT_STREQ("second.bmp", album->items[1].name);
+}
+
+TEST_F(AlbumFilesTest, StoredNamesThatLeaveTheAlbumFolderAreNeverFollowed)
+{
+    AlbumRecord* album = EightFrames(1);
+    AlbumRecord* other = EightFrames(0);
+    album = GetAlbumRecord(0);
+    std::string victim = albums_ + "\\victim.bmp";
+    WriteAll(victim, "the user's");
+    WriteAll(albums_ + "\\victim.txt", "memo");
+    const char* names[] = { "..\\victim.bmp", "C:victim.bmp", "..", "sub/../../victim.bmp" };
+    for (const char* name : names) {
+        PutItem(album, 1, "placeholder.bmp");
+        lstrcpynA(album->items[1].name, name, ITEM_NAME_SIZE);
+        EXPECT_EQ(0, CopyItemToAlbum(nullptr, album, 1, other, 0)) << name;
+        EXPECT_FALSE(IsItemFilled(other, 0)) << name;
+        EXPECT_EQ(0, ChangeItemFileName(nullptr, album, 1, "renamed.bmp", 0)) << name;
+        DeleteItemFiles(nullptr, album, 1, 0, 0);
+        EXPECT_TRUE(Exists(victim)) << name;
+        EXPECT_TRUE(Exists(albums_ + "\\victim.txt")) << name;
+    }
 }
 
 TEST(AlbumBookmarkLayout, ThirtyFourBytesTenPerAlbum)
@@ -503,8 +526,9 @@ TEST_F(AlbumFilesTest, TagFileBytesAndWhatTheReaderTakes)
     for (const Row& r : rows) {
         WriteAll(path, r.content);
         EXPECT_EQ(r.isTag, ReadAlbumTagFile(path.c_str(), rest)) << r.content.substr(0, 40);
-        if (r.isTag)
+        if (r.isTag) {
             EXPECT_EQ(r.taken, ParseAlbumTag(rest, 3, text, &colour, &album, &slot)) << r.content.substr(0, 40);
+        }
     }
     EXPECT_EQ(0, ReadAlbumTagFile((root_ + "\\none.tmp").c_str(), nullptr));
 }

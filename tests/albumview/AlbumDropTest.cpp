@@ -14,6 +14,7 @@
 #include "PageGeometry.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include <shellapi.h>
 #include <shlobj.h>
 #include <string.h>
 
