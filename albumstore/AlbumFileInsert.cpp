@@ -257,14 +257,17 @@ int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out)
     const char* name = GetFileName(source);
     if (!IsPlainFileName(name))
         return 0;
-    char base[MAX_PATH], ext[MAX_PATH];
-    lstrcpynA(base, name, MAX_PATH);
+    // a dropped name may be longer than a path the album can hold
+    char base[1024], ext[1024];
+    lstrcpynA(base, name, sizeof(base));
     ext[0] = 0;
-    char* dot = GetFileExtension(base);
+    char* dot = strrchr(base, '.');
     if (dot && dot > base) {
-        lstrcpynA(ext, dot - 1, MAX_PATH);
-        dot[-1] = 0;
+        lstrcpynA(ext, dot, sizeof(ext));
+        *dot = 0;
     }
+    if (strlen(ext) > 16)
+        return 0;
     // room for "(n)" of the unique name on the second try
     for (int reserve = 0; reserve <= 16; reserve += 8) {
         int room = MAX_PATH - 1 - reserve - (int)strlen(folder) - 1 - (int)strlen(ext);
@@ -572,13 +575,13 @@ void HandleSingleOtherFile(HWND owner, AlbumRecord* album, const char* path)
     int coverShown = album->frontCoverShown || album->backCoverShown;
     if (IsSoundFileName(path)) {
         if (!filled || coverShown) {
-            if (AskQuestion(owner, IDS_ADD_SOUND_TO_BGM) == IDYES)
+            if (AskQuestion(owner, IDS_ADD_SOUND_TO_BGM))
                 AddAlbumBgm(album, path);
         } else {
             char current[MAX_PATH];
             GetItemSoundPath(album, start, current);
             int has = GetFrameFlag(&album->items[start], FRAME_FLAG_SOUND) && CheckFileExistence(current) == 1;
-            if (!has || (lstrcmpiA(current, path) && AskQuestion(owner, IDS_OVERWRITE_SOUND) == IDYES))
+            if (!has || (lstrcmpiA(current, path) && AskQuestion(owner, IDS_OVERWRITE_SOUND)))
                 AttachItemSound(album, start, path);
         }
     } else if (HasExtension(path, "txt")) {
@@ -588,7 +591,7 @@ void HandleSingleOtherFile(HWND owner, AlbumRecord* album, const char* path)
             char current[MAX_PATH];
             GetItemMemoPath(album, start, current);
             int has = CheckFileExistence(current) == 1;
-            if (!has || (lstrcmpiA(current, path) && AskQuestion(owner, IDS_OVERWRITE_MEMO) == IDYES))
+            if (!has || (lstrcmpiA(current, path) && AskQuestion(owner, IDS_OVERWRITE_MEMO)))
                 AttachItemMemo(album, start, path);
         }
     }
@@ -739,7 +742,7 @@ int InsertNextFile(HWND window)
                     CheckFileExistence(source) == 1)
                     DeleteFileA(source);
             } else if (total > 1) {
-                stop = AskFormatted(owner, IDS_IMPORT_FAILED_GO_ON, path) != IDYES;
+                stop = !AskFormatted(owner, IDS_IMPORT_FAILED_GO_ON, path);
             } else {
                 ShowFormatted(owner, IDS_IMPORT_FAILED, path);
             }

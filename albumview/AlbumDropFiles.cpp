@@ -89,11 +89,11 @@ void HandleSoundFile(HWND window, AlbumRecord* album, const char* path, int item
         char current[MAX_PATH];
         GetItemSoundPath(album, item, current);
         int has = GetFrameFlag(&album->items[item], FRAME_FLAG_SOUND) && CheckFileExistence(current) == 1;
-        if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_SOUND) == IDYES))
+        if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_SOUND)))
             AttachItemSound(album, item, path);
         return;
     }
-    if (AskQuestion(window, IDS_ADD_SOUND_TO_BGM) == IDYES)
+    if (AskQuestion(window, IDS_ADD_SOUND_TO_BGM))
         AddAlbumBgm(album, path);
 }
 
@@ -106,7 +106,7 @@ void HandleMemoFile(HWND window, AlbumRecord* album, const char* path, int item)
     char current[MAX_PATH];
     GetItemMemoPath(album, item, current);
     int has = CheckFileExistence(current) == 1;
-    if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_MEMO) == IDYES))
+    if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_MEMO)))
         AttachItemMemo(album, item, path);
 }
 
