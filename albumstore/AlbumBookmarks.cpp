@@ -1,6 +1,14 @@
 // The bookmarks of an album and their tabs.
 #include "AlbumBookmarks.h"
 #include "AlbumRecord.h"
+#include "AlbumSpreads.h"
+#include "AlbumStoreHost.h"
+#include "MessageBoxes.h"
+#include "ModalState.h"
+#include "ProgramState.h"
+#include "StringIds.h"
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 int DeleteBookmark(AlbumRecord* album, int slot)
@@ -15,5 +23,170 @@ int DeleteBookmark(AlbumRecord* album, int slot)
     }
     memset(&album->bookmarks[ALBUM_BOOKMARK_COUNT - 1], 0, sizeof(AlbumBookmark));
     album->bookmarkTabs[ALBUM_BOOKMARK_COUNT - 1] = nullptr;
+    SortBookmarks(album);
     return 1;
+}
+
+int CountBookmarks(const AlbumRecord* album)
+{
+    int n = 0;
+    while (n < ALBUM_BOOKMARK_COUNT && album->bookmarks[n].text[0])
+        n++;
+    return n;
+}
+
+// Used slots stay contiguous and in frame order; their windows travel with them.
+void SortBookmarks(AlbumRecord* album)
+{
+    int n = CountBookmarks(album);
+    for (int a = 1; a < n; a++)
+        for (int b = a; b > 0 && album->bookmarks[b - 1].frame > album->bookmarks[b].frame; b--) {
+            AlbumBookmark t = album->bookmarks[b];
+            album->bookmarks[b] = album->bookmarks[b - 1];
+            album->bookmarks[b - 1] = t;
+            HWND w = album->bookmarkTabs[b];
+            album->bookmarkTabs[b] = album->bookmarkTabs[b - 1];
+            album->bookmarkTabs[b - 1] = w;
+        }
+}
+
+int GetItemSidePage(const AlbumRecord* album, int frame)
+{
+    if (!album->items || album->frameCount <= 0)
+        return 0;
+    if (frame < 0)
+        frame = 0;
+    if (frame >= album->frameCount)
+        return album->items[album->frameCount - 1].frameSpec.page + 2;
+    const AlbumItemRecord* record = &album->items[frame];
+    int centre = (record->frameSpec.frame.left + record->frameSpec.frame.right) / 2;
+    return record->frameSpec.page + (centre >= 500 ? 1 : 0);
+}
+
+int FirstFrameOnPage(const AlbumRecord* album, int page)
+{
+    if (!album->items || album->frameCount <= 0)
+        return 0;
+    int i = 0;
+    while (i < album->frameCount && album->items[i].frameSpec.page / 2 != page / 2)
+        i++;
+    if (i >= album->frameCount)
+        return album->frameCount;
+    int n = CountSpreadItems(album, i);
+    int rightToLeft = album->PgngOrdr == 1;
+    for (int k = i; k < i + n && k < album->frameCount; k++) {
+        const Srect* f = &album->items[k].frameSpec.frame;
+        int c = (f->left + f->right) / 2;
+        int even = page % 2 == 0;
+        int match = even ? (rightToLeft ? c > 500 : c < 500) : (rightToLeft ? c < 500 : c > 500);
+        if (match)
+            return k;
+    }
+    return i;
+}
+
+int AddBookmark(AlbumRecord* album, const char* text, int position, int colour, int pageGiven)
+{
+    int slot = CountBookmarks(album);
+    if (slot >= ALBUM_BOOKMARK_COUNT) {
+        char format[256], message[300];
+        LoadProgramString(IDS_TOO_MANY_BOOKMARKS, format, sizeof(format));
+        _snprintf(message, sizeof(message) - 1, format, ALBUM_BOOKMARK_COUNT);
+        message[sizeof(message) - 1] = 0;
+        ShowInformationText(album->window, message);
+        return 0;
+    }
+    if (!text || !text[0])
+        return 0;
+    int frame = pageGiven ? FirstFrameOnPage(album, position) : position;
+    if (colour < 0 || colour > 15)
+        colour = rand() * 16 / 32768 % 16;
+    AlbumBookmark* mark = &album->bookmarks[slot];
+    memset(mark, 0, sizeof(*mark));
+    lstrcpynA(mark->text, text, 29);
+    MakeCertainOfDBCS(mark->text);
+    mark->frame = (uint16_t)(frame < 0 ? 0 : frame);
+    mark->color = (uint8_t)colour;
+    SortBookmarks(album);
+    return 1;
+}
+
+int MoveBookmark(AlbumRecord* album, int slot, int page)
+{
+    if (slot < 0 || slot >= ALBUM_BOOKMARK_COUNT || !album->bookmarks[slot].text[0])
+        return 0;
+    if (GetItemSidePage(album, album->bookmarks[slot].frame) == page)
+        return 1;
+    album->bookmarks[slot].frame = (uint16_t)FirstFrameOnPage(album, page);
+    SortBookmarks(album);
+    return 1;
+}
+
+namespace {
+
+INT_PTR CALLBACK BookmarkTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    char* text = (char*)GetWindowLongPtrA(dialog, DWLP_USER);
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lp);
+        text = (char*)lp;
+        BeginModalState();
+        CenterWindow(dialog);
+        SendDlgItemMessageA(dialog, BOOKMARK_TEXT_EDIT, EM_LIMITTEXT, BOOKMARK_TEXT_MAX, 0);
+        SetDlgItemTextA(dialog, BOOKMARK_TEXT_EDIT, text);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK) {
+            char buffer[64];
+            GetDlgItemTextA(dialog, BOOKMARK_TEXT_EDIT, buffer, sizeof(buffer));
+            buffer[BOOKMARK_TEXT_MAX] = 0;
+            MakeCertainOfDBCS(buffer);
+            lstrcpynA(text, buffer, BOOKMARK_TEXT_MAX + 1);
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        break;
+    case WM_DESTROY:
+        EndModalState(nullptr);
+        break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+int AskBookmarkText(HWND owner, char* text)
+{
+    return DialogBoxParamA(ProgramState.Instance, "BOOKMARKTEXTDIALOG", owner, BookmarkTextDialogProc,
+                           (LPARAM)text) == IDOK;
+}
+
+void AddBookmarkFromDialog(HWND owner, AlbumRecord* album)
+{
+    if (CountBookmarks(album) >= ALBUM_BOOKMARK_COUNT) {
+        AddBookmark(album, "x", 0, 0, 0); // shows the refusal
+        return;
+    }
+    char text[BOOKMARK_TEXT_MAX + 1] = "";
+    if (AskBookmarkText(owner, text) && text[0]) {
+        // the page under the insert point: the left or the right page of the shown spread
+        int page = 0;
+        if (album->items && album->frameCount > 0) {
+            RECT spread = { 0, 0, 0, 0 };
+            HostGetSpreadRect(album, &spread);
+            int right = album->insertPoint.x >= (spread.left + spread.right) / 2;
+            if (album->PgngOrdr == 1)
+                right = !right;
+            page = (album->items[GetSpreadFirstItem(album, album->spreadFirstItem)].frameSpec.page & ~1) + right;
+        }
+        AddBookmark(album, text, page, -1, 1);
+    }
+    album->insertPoint.x = album->insertPoint.y = 0;
+    if (album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
 }

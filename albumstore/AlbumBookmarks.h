@@ -1,6 +1,22 @@
 // The bookmarks of an album and their tabs.
 #pragma once
+#include <windows.h>
 
 struct AlbumRecord;
 
+enum { BOOKMARK_TEXT_EDIT = 13150, BOOKMARK_TEXT_MAX = 28 };
+
 int DeleteBookmark(AlbumRecord* album, int slot);
+// Stores a bookmark in the first free slot; position is a page (pageGiven) or a frame index.
+// Colour -1 picks one at random. 0 when all slots are used (message 1438).
+int AddBookmark(AlbumRecord* album, const char* text, int position, int colour, int pageGiven);
+int MoveBookmark(AlbumRecord* album, int slot, int page);
+void SortBookmarks(AlbumRecord* album);
+int CountBookmarks(const AlbumRecord* album);
+// Page of the side of its spread the frame lies on; first frame on a page's side.
+int GetItemSidePage(const AlbumRecord* album, int frame);
+int FirstFrameOnPage(const AlbumRecord* album, int page);
+// BOOKMARKTEXTDIALOG over text (BOOKMARK_TEXT_MAX + 1 bytes); 1 on OK.
+int AskBookmarkText(HWND owner, char* text);
+// The album command: asks the text and adds a bookmark at the page under the insert point.
+void AddBookmarkFromDialog(HWND owner, AlbumRecord* album);

@@ -81,7 +81,7 @@ void GetAlbumBgmFolder(const AlbumRecord* album, char* out)
 }
 
 // A name stored for a file of the album folder must stay in it: no folder parts, no drive.
-static int IsPlainFileName(const char* name)
+int IsPlainFileName(const char* name)
 {
     if (!name[0] || !strcmp(name, ".") || !strcmp(name, ".."))
         return 0;

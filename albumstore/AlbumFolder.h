@@ -15,6 +15,9 @@ void GetAlbumPasswordPath(const AlbumRecord* album, char* out);
 void GetAlbumHtmlFolder(const AlbumRecord* album, char* out);
 void GetAlbumBgmFolder(const AlbumRecord* album, char* out);
 
+// A name that stays inside its folder: not empty, no '\\', '/' or ':', not "." or "..".
+int IsPlainFileName(const char* name);
+
 char* GetItemPicturePath(const AlbumRecord* album, int i, char* out); // null when there is none
 void GetItemSoundPath(const AlbumRecord* album, int i, char* out);
 void GetItemMemoPath(const AlbumRecord* album, int i, char* out);

@@ -33,6 +33,12 @@ void HostClearSelection(AlbumRecord* album)
         AlbumStoreHost.ClearSelection(album);
 }
 
+void HostRemoveFromSelection(AlbumRecord* album, int frame, int shiftHigher)
+{
+    if (AlbumStoreHost.RemoveFromSelection)
+        AlbumStoreHost.RemoveFromSelection(album, frame, shiftHigher);
+}
+
 int HostOpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
 {
     return AlbumStoreHost.OpenAlbumWindow ? AlbumStoreHost.OpenAlbumWindow(owner, album, show) : 0;

@@ -13,6 +13,7 @@ struct AlbumStoreHostRecord {
     int (*StopAlbumThumbnailThread)(AlbumRecord* album);
     void (*FreeSpreadBitmapCache)(AlbumRecord* album);
     void (*ClearSelection)(AlbumRecord* album);
+    int (*RemoveFromSelection)(AlbumRecord* album, int frame, int shiftHigher);
     int (*OpenAlbumWindow)(HWND owner, AlbumRecord* album, int show);
     void (*RelayAlbumPages)(AlbumRecord* album);
     int (*LayoutCurrentSpread)(AlbumRecord* album);
@@ -40,6 +41,7 @@ void HostResumeAlbumAnimation(void);
 int HostStopAlbumThumbnailThread(AlbumRecord* album);
 void HostFreeSpreadBitmapCache(AlbumRecord* album);
 void HostClearSelection(AlbumRecord* album);
+void HostRemoveFromSelection(AlbumRecord* album, int frame, int shiftHigher);
 int HostOpenAlbumWindow(HWND owner, AlbumRecord* album, int show);
 void HostRelayAlbumPages(AlbumRecord* album);
 int HostLayoutCurrentSpread(AlbumRecord* album);

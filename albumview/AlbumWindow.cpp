@@ -5,12 +5,14 @@
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
 #include "AlbumMouse.h"
+#include "AlbumDropFiles.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 #include "Menus.h"
 
-static LRESULT OnAlbumCreate(HWND, UINT, WPARAM, LPARAM)
+static LRESULT OnAlbumCreate(HWND window, UINT, WPARAM, LPARAM)
 {
+    DragAcceptFiles(window, TRUE);
     return 0;
 }
 
@@ -158,7 +160,8 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_LBUTTONDOWN, OnAlbumLButtonDown }, { WM_LBUTTONDBLCLK, OnAlbumLButtonDblClk },
     { WM_RBUTTONDOWN, OnAlbumRButtonDown }, { WM_MOUSEMOVE, OnAlbumMouseMove },
     { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
-    { WM_DRAWITEM, OnDrawMenuItem },      { WM_DESTROY, OnAlbumDestroy },
+    { WM_DRAWITEM, OnDrawMenuItem },      { WM_DROPFILES, OnAlbumDropFiles },
+    { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);
 

@@ -15,6 +15,7 @@ void InstallAlbumStoreHost(void)
     host.FreeSpreadBitmapCache = FreeSpreadBitmapCache;
     host.OpenAlbumWindow = OpenAlbumWindow;
     host.ClearSelection = ClearSelection;
+    host.RemoveFromSelection = RemoveFromSelection;
     host.RelayAlbumPages = RelayAlbumPages;
     host.LayoutCurrentSpread = LayoutCurrentSpread;
     host.CloseImageWindowsOfAlbums = CloseImageWindowsOfAlbums;

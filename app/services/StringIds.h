@@ -14,6 +14,20 @@
 #define IDS_LOW_DISK_SPACE            1406 // %c drive, %lu MB
 #define IDS_TEMP_FOLDER_LARGE         1410 // %s folder, %3.1f MB, %d MB
 #define IDS_FILE_CREATE_FAILED        1437 // %s path
+#define IDS_LOCAL_HTML_NEEDS_FOLDER   1254
+#define IDS_LAST_FRAME_UNDELETABLE    1225
+#define IDS_TOO_MANY_BOOKMARKS        1438 // %d slots
+#define IDS_LINK_FOLDER_MISSING       1454 // %s folder
+#define IDS_IMPORT_FAILED_GO_ON       1547 // %s path
+#define IDS_IMPORT_FAILED             1548 // %s path
+#define IDS_TIMER_CREATE_FAILED       1610
+#define IDS_FILE_NAME_TOO_LONG        1617
+#define IDS_DROP_ON_THUMBNAIL         1618
+#define IDS_RENAME_FAILED             1657
+#define IDS_OVERWRITE_SOUND           2003
+#define IDS_OVERWRITE_MEMO            2004
+#define IDS_ADD_SOUND_TO_BGM          2010
+#define IDS_TRASH_TITLE               2481
 #define IDS_OUT_OF_MEMORY             1602
 #define IDS_DELETE_PICTURE            1801
 #define IDS_DELETE_PICTURE_LINK_FOLDER 1802

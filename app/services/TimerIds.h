@@ -6,3 +6,7 @@
 #define TIMER_COMMANDFILE  12
 #define TIMER_PENDINGFILES 16
 #define TIMER_CARDJOB      18
+// the album store's file insertion job (on the bookshelf or the main window)
+#define TIMER_INSERT_FILES 17
+// a bookmark tab's tag file, deleted after the drag
+#define TIMER_TAG_FILE 14

@@ -1,0 +1,264 @@
+// Files dropped on a real album window under Xvfb: a folder of photos fills the frames, a memo on
+// the desk is refused, a sound on the desk becomes a tune, a bookmark tag moves its bookmark.
+#include "../albumstore/AlbumStoreFixture.h"
+#include "TestKit.h"
+#include "AlbumBookmarks.h"
+#include "AlbumView.h"
+#include "AlbumViewSpreads.h"
+#include "AlbumWindowInternal.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumTagFile.h"
+#include "DesignPacks.h"
+#include "AlbumDesignImages.h"
+#include "PageGeometry.h"
+#include "ProgramState.h"
+#include "StringIds.h"
+#include <shellapi.h>
+#include <shlobj.h>
+#include <string.h>
+
+namespace {
+
+// A drop as the shell hands it over: DROPFILES and the paths, at a client point.
+HDROP MakeDrop(const std::vector<std::string>& paths, POINT point)
+{
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths)
+        bytes += p.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    DROPFILES* drop = (DROPFILES*)GlobalLock(memory);
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = point;
+    drop->fNC = FALSE;
+    drop->fWide = FALSE;
+    char* at = (char*)(drop + 1);
+    for (const std::string& p : paths) {
+        memcpy(at, p.c_str(), p.size() + 1);
+        at += p.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return (HDROP)memory;
+}
+
+class AlbumDropTest : public AlbumStoreTest {
+  protected:
+    void SetUp() override
+    {
+        AlbumStoreTest::SetUp();
+        lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioTest_album", 256);
+        ProgramState.WorkArea = { 0, 0, 800, 600 };
+        ProgramState.BookshelfWindow = nullptr;
+        ProgramState.ExplorerMode = 0;
+        ProgramState.WizardRunning = 0;
+        ProgramState.DataFolder[0] = 0;
+        std::string design = root_ + "\\install\\DEFDESIGN";
+        CreateDirectoryA(design.c_str(), nullptr);
+        CreateDirectoryA((design + "\\0").c_str(), nullptr);
+        CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINALBUM.ZPT").c_str(),
+                  (design + "\\0\\SKINALBUM.ZPT").c_str(), FALSE);
+        lstrcpynA(ProfileBuffer, (root_ + "\\install\\BKSPROF.DAT").c_str(), MAX_PATH);
+        DesignServices = DesignHooks{};
+        DesignServices.ShelfProfilePath = Profile;
+        photos_ = root_ + "\\photos";
+        CreateDirectoryA(photos_.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < AlbumTable.count; i++)
+            if (AlbumTable.records[i].window)
+                DestroyWindow(AlbumTable.records[i].window);
+        FreeAlbumPackImages();
+        FreeDesignModule();
+        AlbumStoreTest::TearDown();
+    }
+    static const char* Profile(void) { return ProfileBuffer; }
+    static char ProfileBuffer[MAX_PATH];
+
+    // 16 frames on 4 spreads of 4, the layout locked, one picture on the second spread.
+    AlbumRecord* MakeAlbum()
+    {
+        AlbumRecord* album = AddAlbum(16, "drop");
+        album->zoom = 100;
+        album->layoutLock = 1;
+        MakeEmptyFrames(album, 16, 4);
+        static const Srect frames[4] = {
+            { 60, 80, 440, 450 }, { 60, 520, 440, 900 }, { 560, 80, 940, 450 }, { 560, 520, 940, 900 }
+        };
+        for (int i = 0; i < 16; i++)
+            album->items[i].frameSpec.frame = frames[i % 4];
+        PutItem(album, 4, "kept.bmp");
+        EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+        return GetAlbumRecord(AlbumTable.count - 1);
+    }
+    HWND Open(AlbumRecord* album)
+    {
+        int n = GetAlbumNumber(album);
+        EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
+        testkit::PumpMessages(100);
+        return GetAlbumRecord(n)->window;
+    }
+    // A photo of a colour field with a band, as a camera's JPEG.
+    std::string Photo(const std::string& name, COLORREF colour)
+    {
+        void* dib = CreateDib(320, 240, 24, colour);
+        HDC screen = GetDC(nullptr);
+        HDC mem = CreateCompatibleDC(screen);
+        HBITMAP bitmap = BitmapFromDib(dib);
+        HGDIOBJ old = SelectObject(mem, bitmap);
+        DrawRect(mem, 0, 150, 320, 200, RGB(250, 250, 250));
+        SelectObject(mem, old);
+        void* drawn = DibFromBitmap(bitmap, nullptr, 24);
+        DeleteObject(bitmap);
+        DeleteDC(mem);
+        ReleaseDC(nullptr, screen);
+        FreePtr(&dib);
+        std::string path = photos_ + "\\" + name;
+        EXPECT_TRUE(SaveDibWithJFIF(path.c_str(), drawn, 16));
+        FreePtr(&drawn);
+        return path;
+    }
+    void Drop(HWND window, const std::vector<std::string>& paths, POINT point)
+    {
+        PostMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop(paths, point), 0);
+        testkit::PumpMessages(300);
+    }
+    // The centre of frame n of the shown spread in client pixels.
+    POINT FrameCentre(AlbumRecord* album, int n)
+    {
+        LayoutCurrentSpread(album);
+        int k = n - album->spreadFirstItem;
+        POINT p = { album->spreadItemPositions[k].x + GetFrameWidth(album, n) / 2,
+                    album->spreadItemPositions[k].y + GetFrameHeight(album, n) / 2 };
+        return p;
+    }
+    std::string photos_;
+};
+char AlbumDropTest::ProfileBuffer[MAX_PATH];
+
+TEST_F(AlbumDropTest, AFolderOfPhotosDroppedOnAnEmptyFrameFillsTheFrames)
+{
+    AlbumRecord* album = MakeAlbum();
+    int n = GetAlbumNumber(album);
+    static const COLORREF colours[] = { RGB(220, 60, 40), RGB(60, 170, 80), RGB(50, 90, 210), RGB(230, 190, 40),
+                                        RGB(150, 60, 170) };
+    for (int k = 0; k < 5; k++)
+        Photo("IMG_000" + std::to_string(k) + ".JPG", colours[k]);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SetForegroundWindow(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0); // open the book on its first spread
+    album = GetAlbumRecord(n);
+    ASSERT_FALSE(album->frontCoverShown);
+    ASSERT_EQ(0, album->spreadFirstItem);
+    Drop(window, { photos_ }, FrameCentre(album, 0));
+
+    album = GetAlbumRecord(n);
+    ASSERT_NE(nullptr, album->items);
+    // frames 0..3 took the first four, the picture in frame 4 moved on, the fifth photo took its place
+    const char* names[] = { "IMG_0000.JPG", "IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG", "IMG_0004.JPG" };
+    for (int k = 0; k < 5; k++)
+        EXPECT_STREQ(names[k], album->items[k].name) << k;
+    EXPECT_STREQ("kept.bmp", album->items[5].name);
+    EXPECT_EQ(16, album->frameCount);
+    for (int k = 0; k < 5; k++) {
+        EXPECT_NE(nullptr, GetItemThumbnail(album, k)) << k;
+        EXPECT_TRUE(Exists(AlbumFile(n, names[k]))) << k;
+        EXPECT_TRUE(Exists(photos_ + "\\" + names[k])) << "copied, not moved";
+    }
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    testkit::PumpMessages(100);
+    void* shot = DibFromWindow(window, 1);
+    ASSERT_NE(nullptr, shot);
+    EXPECT_FALSE(testkit::SaveScreenshot(window, "album-drop-folder").empty());
+    // the red photo shows in frame 0
+    POINT c = FrameCentre(album, 0);
+    COLORREF pixel = GetDibPixel(shot, c.x, c.y - 20);
+    EXPECT_GT(GetRValue(pixel), 170);
+    EXPECT_LT(GetGValue(pixel), 110);
+    FreePtr(&shot);
+
+    // the index on disk after the close names every file, and each exists
+    DestroyWindow(window);
+    album = GetAlbumRecord(n);
+    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    for (int k = 0; k < 5; k++)
+        EXPECT_STREQ(names[k], album->items[k].name) << k;
+    char path[MAX_PATH];
+    for (int i = 0; i < album->frameCount; i++)
+        if (album->items[i].name[0]) {
+            ASSERT_TRUE(GetItemPicturePath(album, i, path));
+            EXPECT_EQ(1, CheckFileExistence(path)) << path;
+        }
+}
+
+TEST_F(AlbumDropTest, MemoAndSoundDroppedOnTheDesk)
+{
+    AlbumRecord* album = MakeAlbum();
+    int n = GetAlbumNumber(album);
+    std::string memo = photos_ + "\\note.txt", sound = photos_ + "\\song.wav";
+    WriteAll(memo, "memo");
+    WriteAll(sound, "RIFF....WAVE");
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    POINT desk = { 4, 470 };
+    struct Row {
+        std::string path;
+        int message;
+    } rows[] = { { memo, IDS_DROP_ON_THUMBNAIL }, { sound, IDS_ADD_SOUND_TO_BGM } };
+    for (const Row& r : rows) {
+        MessageBoxWatcher boxes(true);
+        Drop(window, { r.path }, desk);
+        for (int k = 0; k < 50 && boxes.Texts().empty(); k++)
+            testkit::PumpMessages(20);
+        EXPECT_TRUE(boxes.Saw(r.message)) << r.path;
+    }
+    album = GetAlbumRecord(n);
+    char tune[MAX_PATH];
+    EXPECT_TRUE(GetAlbumBgm(album, tune, 0));
+    EXPECT_EQ(1, CheckFileExistence(tune));
+    EXPECT_FALSE(IsItemFilled(album, 0));
+
+    // a memo dropped on a picture becomes its memo
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(4, album->spreadFirstItem);
+    Drop(window, { memo }, FrameCentre(album, 4));
+    EXPECT_EQ("memo", ReadAll(AlbumFile(n, "kept.txt")));
+}
+
+TEST_F(AlbumDropTest, ABookmarkTagMovesItsBookmarkOrCopiesItFromAnotherAlbum)
+{
+    AlbumRecord* other = AddAlbum(8, "other");
+    MakeEmptyFrames(other, 8, 4);
+    ASSERT_TRUE(WriteAlbumIndex(other, 1, 0, 1));
+    AlbumRecord* album = MakeAlbum();
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(1, AddBookmark(album, "first", 0, 2, 0));
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(4, album->spreadFirstItem);
+    std::string tag = root_ + "\\temp\\tag.tmp";
+    ASSERT_EQ(1, WriteAlbumTagFile(tag.c_str(), "first", 2, n, 0));
+    POINT right = FrameCentre(album, 6); // the right page of the second spread
+    Drop(window, { tag }, right);
+    album = GetAlbumRecord(n);
+    EXPECT_EQ(6, album->bookmarks[0].frame);
+    EXPECT_EQ(1, CountBookmarks(album));
+    // a tag from the other album adds a bookmark here
+    ASSERT_EQ(1, WriteAlbumTagFile(tag.c_str(), "from", 5, 0, 3));
+    Drop(window, { tag }, FrameCentre(album, 4));
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(2, CountBookmarks(album));
+    EXPECT_STREQ("from", album->bookmarks[0].text);
+    EXPECT_EQ(4, album->bookmarks[0].frame);
+    EXPECT_EQ(5, album->bookmarks[0].color);
+}
+
+} // namespace
