@@ -57,8 +57,8 @@ int ForwardToRunningInstance(const char* commandLine)
         int r = ParseCommandLine(commandLine);
         if (r < 0)
             return r;
-        for (int i = 0; i < ProgramState.PendingFileCount; i++)
-            PostForwardedFile(main, ProgramState.PendingFiles + (size_t)i * MAX_PATH);
+        if (ProgramState.PendingFileCount)
+            PostForwardedFile(main, ProgramState.PendingFiles);
         FreePendingFiles();
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
+#include "AlbumItemRecord.h"
 #include "AlbumCovers.h"
 #include "AlbumStoreHost.h"
 #include "LayoutLibrary.h"
@@ -640,9 +641,17 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
     album = GetAlbumRecord(n);
     if (ok) {
         ApplyBgmList(owner, album);
-        // a changed link folder needs its data moved, which the album commands do; until then it stays
-        if (!w.linkWanted)
+        // a changed link folder takes the album's data with it, which the album commands do; an album
+        // without pictures has nothing to move and takes the folder at once
+        if (!w.linkWanted) {
             album->linkFolder[0] = 0;
+        } else if (lstrcmpiA(w.linkFolder, album->linkFolder) != 0) {
+            int filled = 0;
+            for (int i = 0; i < album->frameCount && !filled; i++)
+                filled = IsItemFilled(album, i);
+            if (!filled)
+                lstrcpynA(album->linkFolder, w.linkFolder, ALBUM_LINK_FOLDER_SIZE);
+        }
         int thumbType = album->ThumbType, paging = album->PgngOrdr;
         ApplyAlbumSettingsCopy(&w.copy, album);
         if (paging != album->PgngOrdr)

@@ -315,16 +315,30 @@ int DeleteSelectedAlbums(HWND owner, int force)
     for (int k = 0; k < count; k++)
         numbers[k] = GetSelectedAlbum(k);
     ShelfView.deletionRunning = 1;
-    int all = 1;
+    int stoppedAt = -1;
     for (int k = count - 1; k >= 0; k--)
         if (!ConfirmDeleteAlbum(owner, GetAlbumRecord(numbers[k]), force)) {
-            all = 0;
+            stoppedAt = k;
             break;
         }
-    FreePtr(&numbers);
     ShelfView.deletionRunning = 0;
-    if (all)
+    if (stoppedAt < 0) {
         ClearShelfSelection();
+    } else {
+        // the albums right of the refused one are gone: the selection keeps the ones still there
+        int kept = numbers[stoppedAt];
+        if (BookshelfViewState.focusAlbum > kept)
+            BookshelfViewState.focusAlbum = kept;
+        int n = 0;
+        for (int i = 0; i < ShelfView.selectionCount; i++) {
+            int a = ShelfView.selection[i];
+            if (a <= kept && a != BookshelfViewState.focusAlbum)
+                ShelfView.selection[n++] = a;
+        }
+        ShelfView.selectionCount = n;
+    }
+    FreePtr(&numbers);
+    int all = stoppedAt < 0;
     OnShelfAlbumCountChanged(AlbumTable.count);
     if (ProgramState.BookshelfWindow)
         InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);

@@ -295,8 +295,8 @@ LRESULT OnBookshelfDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
         BookshelfViewState.focusAlbum = target;
         RedrawBookshelf(-1, 0, nullptr);
     }
-    AnimationPause pause;
     if (count == 1 && kind == SHELF_FILE_ALBUM) {
+        AnimationPause pause;
         int found = FindShelfAlbumForFile(path);
         if (found >= 0 && found != target) {
             ShowAlbum(window, found);
@@ -313,6 +313,8 @@ LRESULT OnBookshelfDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
         DragFinish(drop);
         return 0;
     }
+    // the album window opens with its own animation: the worker pauses only while the files go in
+    AnimationPause pause;
     HWND albumWindow = album->window;
     LONG_PTR style = GetWindowLongPtrA(albumWindow, GWL_EXSTYLE);
     SetWindowLongPtrA(albumWindow, GWL_EXSTYLE, style & ~(LONG_PTR)WS_EX_ACCEPTFILES);

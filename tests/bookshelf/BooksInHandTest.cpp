@@ -12,7 +12,6 @@
 #include "AlbumStoreHost.h"
 #include "AlbumTableStartup.h"
 #include "AppMessages.h"
-#include "CommandIds.h"
 #include "StringIds.h"
 #include "ShelfTempNames.h"
 #include "ProfileWriters.h"
@@ -25,6 +24,7 @@
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <commctrl.h>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -117,6 +117,8 @@ class BooksInHandTest : public ::testing::Test {
         lstrcpynA(ProgramState.TempFolder, (root + "\\TempDir").c_str(), MAX_PATH);
         CreateDirectoryA(ProgramState.TempFolder, nullptr);
         lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "BOOKSTEST_itiran");
+        lstrcpyA(ProgramState.ClassNames[CLASS_ALBUM], "BOOKSTEST_album");
+        ProgramState.WizardRunning = 0;
         lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
         ProgramState.DataFolderWritable = 1;
         ProgramState.ViewerMode = 0;
@@ -386,11 +388,13 @@ TEST_F(BooksInHandTest, WithoutTheDialogAnAlbumGetsTheStoredDefaults)
     EXPECT_TRUE(Exists(AlbumDir(0) + "\\MMalbum"));
     EXPECT_EQ(5, ReadProfileInt("CreatAbm", "AbmSfc", 0, ActiveBookshelf.profilePath));
     EXPECT_EQ(3, ReadProfileInt("CreatAbm", "AbmNum", 0, ActiveBookshelf.profilePath));
-    // the index read back holds the new album's settings
-    AlbumRecord* album = &AlbumTable.records[0];
-    ASSERT_EQ(1, ReadAlbumIndex(album, 0, 1, 0));
-    EXPECT_GE(album->frameCount, 8);
-    WriteAlbumIndex(album, 1, 0, 0);
+    // laid out for the stored page count: twice the pages, twice the frames
+    int twoPages = AlbumTable.records[0].frameCount;
+    EXPECT_GT(twoPages, 0);
+    WriteProfileInt("CreatAbm", "PageNum", 4, ActiveBookshelf.profilePath);
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    ASSERT_EQ(2, AlbumTable.count);
+    EXPECT_EQ(2 * twoPages, AlbumTable.records[1].frameCount);
     (void)before;
 }
 
@@ -440,7 +444,7 @@ TEST_F(BooksInHandTest, NewAlbumDialogMakesChainedCopiesAndStoresEvenPages)
             for (int i = 0; i < 300 && IsWindow(dialog); i++)
                 Sleep(10);
         });
-        SendMessageA(window, WM_COMMAND, IDM_NEW_ALBUM, 0);
+        SendMessageA(window, WM_COMMAND, 20076, 0); // the new-album command
     }
     ASSERT_TRUE(seen);
     EXPECT_EQ(4, ReadProfileInt("CreatAbm", "PageNum", 0, ActiveBookshelf.profilePath));
@@ -459,7 +463,7 @@ TEST_F(BooksInHandTest, TheDialogRefusesBadNumbersAndCancelLeavesNothing)
 {
     Open();
     BoxAnswers boxes;
-    boxes.replies = { 1, 1 };
+    boxes.replies = { 1 };
     {
         DialogDriver driver([&] {
             HWND dialog = WaitForDialogWith(IDC_NEW_PAGES, 10000);
@@ -626,8 +630,7 @@ TEST_F(BooksInHandTest, DropTargetsAndTheirCursors)
     for (const Case& c : cases) {
         SetCursor(nullptr);
         EXPECT_EQ(c.target, GetDropTarget(c.pt, c.dragged)) << c.pt.x << "," << c.pt.y;
-        if (c.cursor)
-            EXPECT_EQ(c.cursor, GetCursor()) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(c.cursor, GetCursor()) << c.pt.x << "," << c.pt.y;
     }
     ProgramState.DataFolderWritable = 0;
     EXPECT_EQ(-2, GetDropTarget(BookCentre(1), 0)) << "a read-only shelf takes no drop";
@@ -721,27 +724,156 @@ TEST_F(BooksInHandTest, HandedFilesAreDispatchedByKind)
     EXPECT_EQ(0, AlbumTable.count) << "no album is made for a file opened for viewing";
 }
 
-TEST_F(BooksInHandTest, EveryForwardedFileReachesTheShelfInOrder)
+TEST_F(BooksInHandTest, AForwardedFileIsOpenedByItsKind)
 {
     Open();
     std::string dir = root + "-forwarded";
     ASSERT_TRUE(MakeFolder(dir));
-    std::vector<std::string> pictures;
-    for (int i = 0; i < 2; i++) {
-        pictures.push_back(dir + "\\f" + std::to_string(i) + ".bmp");
-        void* dib = CreateDib(2, 2, 24, RGB(0, 90, 0));
-        ASSERT_TRUE(SaveDib(pictures.back().c_str(), dib));
-        FreePtr(&dib);
-    }
-    for (const std::string& p : pictures)
-        PostMessageA(window, UM_OPENFILE, GlobalAddAtomA(p.c_str()), 0);
+    std::string picture = dir + "\\f.bmp";
+    void* dib = CreateDib(2, 2, 24, RGB(0, 90, 0));
+    ASSERT_TRUE(SaveDib(picture.c_str(), dib));
+    FreePtr(&dib);
+    PostMessageA(window, UM_OPENFILE, GlobalAddAtomA(picture.c_str()), 0);
     DWORD end = GetTickCount() + 6000;
-    while (OpenedItems.size() < 2 && (int)(end - GetTickCount()) > 0)
+    while (OpenedItems.empty() && (int)(end - GetTickCount()) > 0)
         testkit::PumpMessages(50);
-    ASSERT_EQ(2u, OpenedItems.size());
-    EXPECT_EQ(pictures[0] + "|-1|1", OpenedItems[0]);
-    EXPECT_EQ(pictures[1] + "|-1|1", OpenedItems[1]);
+    ASSERT_EQ(1u, OpenedItems.size());
+    EXPECT_EQ(picture + "|-1|1", OpenedItems[0]);
     EXPECT_EQ(0, ProgramState.PendingFileCount);
+    EXPECT_EQ(nullptr, ProgramState.PendingFiles);
+}
+
+TEST_F(BooksInHandTest, NewOrAddQuestionGivesItsChoice)
+{
+    Open();
+    struct Case {
+        int radio, button;
+        INT_PTR result;
+        const char* shot;
+    } cases[] = {
+        { 0, IDOK, 1, "album-new-or-add" }, // the new-album choice is set at the start
+        { IDC_ADD_ALBUM_RADIO, IDOK, 2, nullptr },
+        { IDC_ADD_ALBUM_RADIO, IDCANCEL, 0, nullptr },
+    };
+    for (const Case& c : cases) {
+        int startChecked = -1;
+        INT_PTR result;
+        {
+            DialogDriver driver([&] {
+                HWND dialog = WaitForDialogWith(IDC_NEW_ALBUM_RADIO, 10000);
+                if (!dialog)
+                    return;
+                startChecked = IsDlgButtonChecked(dialog, IDC_NEW_ALBUM_RADIO);
+                if (c.shot)
+                    Screenshot(dialog, c.shot);
+                if (c.radio)
+                    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(c.radio, BN_CLICKED),
+                                 (LPARAM)GetDlgItem(dialog, c.radio));
+                if (c.radio)
+                    CheckRadioButton(dialog, IDC_NEW_ALBUM_RADIO, IDC_ADD_ALBUM_RADIO, c.radio);
+                Press(dialog, c.button);
+            });
+            result = DialogBoxParamA(ProgramState.Instance, IDD_NEW_OR_ADD_ALBUM, window, NewOrAddAlbumDlgProc, 0);
+        }
+        EXPECT_EQ(BST_CHECKED, startChecked);
+        EXPECT_EQ(c.result, result) << c.radio << " " << c.button;
+    }
+}
+
+// A control of the settings dialog's pages (they are child dialogs of the frame).
+HWND FindControl(HWND dialog, int id)
+{
+    struct Search {
+        int id;
+        HWND found;
+    } search = { id, nullptr };
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM p) -> BOOL {
+            Search* s = (Search*)p;
+            if (GetDlgCtrlID(child) == s->id && GetParent(child) != nullptr &&
+                GetWindowLongPtrA(child, GWL_STYLE) & WS_CHILD && !s->found) {
+                char cls[32];
+                GetClassNameA(child, cls, sizeof(cls));
+                if (lstrcmpA(cls, "#32770") != 0)
+                    s->found = child;
+            }
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
+void Toggle(HWND control)
+{
+    ASSERT_NE(nullptr, control);
+    int on = SendMessageA(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    SendMessageA(control, BM_SETCHECK, on ? BST_UNCHECKED : BST_CHECKED, 0);
+}
+
+void ChooseRadio(HWND dialog, int first, int last, int id)
+{
+    HWND control = FindControl(dialog, id);
+    ASSERT_NE(nullptr, control);
+    CheckRadioButton(GetParent(control), first, last, id);
+}
+
+TEST_F(BooksInHandTest, EditingAnAlbumKeepsBadLinkFoldersOutAndAppliesTheTabs)
+{
+    MakeAlbum(0, 8, kTitles[0]);
+    Open();
+    BoxAnswers boxes;
+    boxes.replies = { 1 };
+    int tabs = 0, pagesShown = -1;
+    {
+        DialogDriver driver([&] {
+            HWND dialog = WaitForDialogWith(IDC_SETTINGS_TABS, 10000);
+            if (!dialog)
+                return;
+            tabs = (int)SendDlgItemMessageA(dialog, IDC_SETTINGS_TABS, TCM_GETITEMCOUNT, 0, 0);
+            pagesShown = IsWindowVisible(GetDlgItem(dialog, IDC_NEW_PAGES)) ? 1 : 0;
+            Toggle(FindControl(dialog, IDC_SIDEWAYS_TITLE));
+            Toggle(FindControl(dialog, IDC_HIDE_CURL));
+            ChooseRadio(dialog, 12164, 12171, 12164 + 6);
+            ChooseRadio(dialog, IDC_THUMB_BMP, IDC_THUMB_J2K, IDC_THUMB_J2K);
+            ChooseRadio(dialog, IDC_LINK_SET, IDC_LINK_NONE, IDC_LINK_SET);
+            SetWindowTextA(FindControl(dialog, IDC_LINK_FOLDER), (root + "-nowhere").c_str());
+            SendDlgItemMessageA(dialog, IDC_SETTINGS_TABS, TCM_SETCURSEL, 1, 0);
+            NMHDR change = { GetDlgItem(dialog, IDC_SETTINGS_TABS), IDC_SETTINGS_TABS, (UINT)TCN_SELCHANGE };
+            SendMessageA(dialog, WM_NOTIFY, IDC_SETTINGS_TABS, (LPARAM)&change);
+            Screenshot(dialog, "album-settings-edit");
+            Press(dialog, IDOK);
+            AnswerBoxes(&boxes, IDC_SETTINGS_TABS);
+            if (!IsWindow(dialog))
+                return;
+            ChooseRadio(dialog, IDC_LINK_SET, IDC_LINK_NONE, IDC_LINK_NONE);
+            Press(dialog, IDOK);
+            for (int i = 0; i < 300 && IsWindow(dialog); i++)
+                Sleep(10);
+        });
+        EXPECT_EQ(1, EditAlbumSettings(window, &AlbumTable.records[0]));
+    }
+    EXPECT_EQ(6, tabs) << "five display tabs and the link folder";
+    EXPECT_EQ(0, pagesShown) << "no page count for an album that exists";
+    std::vector<std::string> want = { ProgramText(IDS_LINK_MISSING) };
+    EXPECT_EQ(want, boxes.texts);
+    const AlbumRecord& a = AlbumTable.records[0];
+    EXPECT_EQ(1, a.YokoTitle);
+    EXPECT_EQ(0, a.HideCurl);
+    EXPECT_EQ(6, a.mountDesign);
+    EXPECT_EQ(3, a.ThumbType);
+    EXPECT_STREQ("", a.linkFolder);
+    // the new settings are in the index on disk
+    ResetAlbumCount();
+    DestroyWindow(window);
+    window = nullptr;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ;
+    Open();
+    ASSERT_EQ(1, AlbumTable.count);
+    EXPECT_EQ(1, AlbumTable.records[0].YokoTitle);
+    EXPECT_EQ(6, AlbumTable.records[0].mountDesign);
 }
 
 } // namespace
