@@ -11,6 +11,7 @@
 #include "ProfileWriters.h"
 #include "ProgramState.h"
 #include "Common.h"
+#include <limits.h>
 #include <stddef.h>
 #include <string.h>
 

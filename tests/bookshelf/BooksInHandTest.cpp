@@ -104,6 +104,29 @@ std::string Formatted(int id, const char* arg)
     return text;
 }
 
+// A control of the settings dialog's pages (they are child dialogs of the frame).
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM p)
+{
+    ControlSearch* s = (ControlSearch*)p;
+    char cls[32];
+    GetClassNameA(child, cls, sizeof(cls));
+    if (!s->found && GetDlgCtrlID(child) == s->id && lstrcmpA(cls, "#32770") != 0)
+        s->found = child;
+    return TRUE;
+}
+
+HWND FindControl(HWND dialog, int id)
+{
+    ControlSearch search = { id, nullptr };
+    EnumChildWindows(dialog, MatchControl, (LPARAM)&search);
+    return search.found;
+}
+
 class BooksInHandTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -425,16 +448,7 @@ TEST_F(BooksInHandTest, NewAlbumDialogMakesChainedCopiesAndStoresEvenPages)
             // the title page is the first page shown
             HWND title = nullptr;
             for (int i = 0; i < 100 && !title; i++, Sleep(20))
-                EnumChildWindows(
-                    dialog,
-                    [](HWND child, LPARAM out) -> BOOL {
-                        if (GetDlgCtrlID(child) == IDC_ALBUM_TITLE && IsWindowVisible(child)) {
-                            *(HWND*)out = child;
-                            return FALSE;
-                        }
-                        return TRUE;
-                    },
-                    (LPARAM)&title);
+                title = FindControl(dialog, IDC_ALBUM_TITLE);
             ASSERT_NE(nullptr, title);
             SetWindowTextA(title, kTitles[1]);
             Screenshot(dialog, "album-settings-new");
@@ -773,30 +787,6 @@ TEST_F(BooksInHandTest, NewOrAddQuestionGivesItsChoice)
         EXPECT_EQ(BST_CHECKED, startChecked);
         EXPECT_EQ(c.result, result) << c.radio << " " << c.button;
     }
-}
-
-// A control of the settings dialog's pages (they are child dialogs of the frame).
-HWND FindControl(HWND dialog, int id)
-{
-    struct Search {
-        int id;
-        HWND found;
-    } search = { id, nullptr };
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM p) -> BOOL {
-            Search* s = (Search*)p;
-            if (GetDlgCtrlID(child) == s->id && GetParent(child) != nullptr &&
-                GetWindowLongPtrA(child, GWL_STYLE) & WS_CHILD && !s->found) {
-                char cls[32];
-                GetClassNameA(child, cls, sizeof(cls));
-                if (lstrcmpA(cls, "#32770") != 0)
-                    s->found = child;
-            }
-            return TRUE;
-        },
-        (LPARAM)&search);
-    return search.found;
 }
 
 void Toggle(HWND control)
