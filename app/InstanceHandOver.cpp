@@ -7,6 +7,25 @@
 #include "Common.h"
 #include <string.h>
 
+enum { ATOM_TEXT_MAX = 255 };
+
+// One file for the running instance; a path too long for an atom goes in its short form.
+static void PostForwardedFile(HWND main, const char* path)
+{
+    char text[MAX_PATH];
+    lstrcpynA(text, path, MAX_PATH);
+    if (lstrlenA(text) > ATOM_TEXT_MAX) {
+        char shortPath[MAX_PATH];
+        DWORD n = GetShortPathNameA(path, shortPath, MAX_PATH);
+        if (!n || n > ATOM_TEXT_MAX)
+            return;
+        lstrcpyA(text, shortPath);
+    }
+    ATOM atom = GlobalAddAtomA(text);
+    if (atom && !PostMessageA(main, UM_OPENFILE, atom, 0))
+        GlobalDeleteAtom(atom);
+}
+
 int ForwardToRunningInstance(const char* commandLine)
 {
     HWND main = MyFindWindow(ProgramState.ClassNames[CLASS_BOOKSHELF]);
@@ -39,7 +58,7 @@ int ForwardToRunningInstance(const char* commandLine)
         if (r < 0)
             return r;
         if (ProgramState.PendingFileCount)
-            PostMessageA(main, UM_OPENFILE, GlobalAddAtomA(ProgramState.PendingFiles), 0);
+            PostForwardedFile(main, ProgramState.PendingFiles);
         FreePendingFiles();
     }
     return 0;

@@ -1,6 +1,7 @@
 // The bookshelf's keys and the mouse wheel (turned into Up and Down presses).
 #include "HelpCommands.h"
 #include "BookshelfView.h"
+#include "AlbumCreation.h"
 #include "Bookshelf.h"
 #include "BookshelfIds.h"
 #include "AlbumRecord.h"

@@ -59,7 +59,11 @@ LRESULT OnBookshelfMouseMove(HWND, UINT, WPARAM, LPARAM lp)
     }
     int n = BookAtPoint(pt);
     AlbumRecord* album = GetAlbumRecord(n);
-    SetCursor(!album || album->window ? LoadCursor(nullptr, IDC_ARROW) : ProgramCursor(CUR_HANDCUR));
+    if (!album)
+        SetCursor(IsPointOnBookend(pt) && HasBookendLink() ? ProgramCursor(CUR_HANDCUR)
+                                                           : LoadCursor(nullptr, IDC_ARROW));
+    else
+        SetCursor(album->window ? LoadCursor(nullptr, IDC_ARROW) : ProgramCursor(CUR_HANDCUR));
     if (album && ShelfView.selectionCount == 0 && !ModifierDown() && n != BookshelfViewState.focusAlbum &&
         (pt.x != LastMovePoint.x || pt.y != LastMovePoint.y)) {
         BookshelfViewState.focusAlbum = n;
@@ -170,6 +174,19 @@ void DragShelfFrame(HWND window, POINT pt, int part)
     InvalidateRect(window, nullptr, FALSE);
 }
 
+static void SetTargetCursor(int target, int dragged)
+{
+    if (ShelfView.selectionCount > 0) {
+        ShelfSelection selection = { ShelfView.selection, ShelfView.selectionCount };
+        int selected = target == BookshelfViewState.focusAlbum || IsInSelection(&selection, target);
+        SetCursor(selected ? ProgramCursor(CUR_HANDCUR) : LoadCursor(nullptr, IDC_NO));
+    } else if (ProgramState.ViewerMode) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    } else {
+        SetCursor(ProgramCursor(target == dragged ? CUR_HANDCUR : CUR_DRAGMOVE));
+    }
+}
+
 // Where a dragged book would go: 0 left of the first book, the last one past the end; -2 nowhere.
 int GetDropTarget(POINT pt, int dragged)
 {
@@ -181,20 +198,33 @@ int GetDropTarget(POINT pt, int dragged)
         return -2;
     }
     int n = BookAtPoint(pt);
-    if (n < 0)
-        n = pt.x < CurrentShelfGeometry().margin ? 0 : AlbumTable.count - 1;
-    if (ProgramState.ViewerMode)
-        SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    else
-        SetCursor(ProgramCursor(n == dragged ? CUR_HANDCUR : CUR_DRAGMOVE));
-    return n;
+    if (n == 0)
+        return 0;
+    if (n > 0) {
+        SetTargetCursor(n, dragged);
+        return n;
+    }
+    RECT first;
+    GetBookRect(0, &first);
+    if (pt.x < first.left) {
+        SetTargetCursor(0, dragged);
+        return 0;
+    }
+    ShelfGeometry g = CurrentShelfGeometry();
+    int last = AlbumTable.count - 1;
+    if (pt.x >= ShelfEndX() - g.scroll && (ShelfView.selectionCount == 0 || pt.x >= g.width - g.margin)) {
+        SetCursor(ProgramState.ViewerMode ? LoadCursor(nullptr, IDC_ARROW) : ProgramCursor(CUR_DRAGMOVE));
+        return last;
+    }
+    SetCursor(LoadCursor(nullptr, IDC_NO));
+    return -2;
 }
 
 // Holds the book while the button is down; a drop elsewhere moves it there.
 static void DragBook(HWND window, int book)
 {
     SetCapture(window);
-    int target = book, dragged = 0;
+    int target = book, dragged = 0, outside = 0;
     DWORD soundTick = 0;
     POINT previous;
     GetCursorPos(&previous);
@@ -230,8 +260,18 @@ static void DragBook(HWND window, int book)
         previous = screen;
         if (!(msg.wParam & MK_LBUTTON))
             break;
+        RECT client;
+        GetClientRect(window, &client);
+        if (!PtInRect(&client, pt)) {
+            outside = 1;
+            break;
+        }
     }
     ReleaseCapture();
+    if (outside) {
+        DragBookOut(window, book);
+        return;
+    }
     if (target < 0)
         return;
     if (target >= AlbumTable.count)
@@ -294,7 +334,8 @@ LRESULT OnBookshelfLButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
     AlbumRecord* album = GetAlbumRecord(n);
     if (!album) {
         ClearShelfSelection();
-        PlaySoundEffect("dame.wav");
+        if (!IsPointOnBookend(pt) || !OpenBookendLink(window))
+            PlaySoundEffect("dame.wav");
         return 0;
     }
     int shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0, ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -331,6 +372,7 @@ LRESULT OnBookshelfRButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
         BookshelfViewState.focusAlbum = n;
         RedrawBookshelf(-1, 1, nullptr);
     }
+    ShelfView.contextBook = album ? n : -1;
     ClientToScreen(window, &pt);
     ShowBookshelfContextMenu(window, pt);
     return 0;

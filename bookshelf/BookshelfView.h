@@ -2,6 +2,7 @@
 // the scroll bar's display state, timers, the tool buttons and the bookend worker.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 #include "Common.h"
 #include "BookGeometry.h"
 
@@ -46,6 +47,8 @@ struct BookshelfWindowExtras {
     int firstRestore;
     int deletionRunning;
     char lastDragOutFile[MAX_PATH];
+    int contextBook; // book under the point the context menu was opened at; -1 empty shelf
+    int commandBook; // contextBook of the command that runs now
     HWND buttons[SHELF_BUTTON_COUNT];
     WNDPROC buttonProcs[SHELF_BUTTON_COUNT];
     MyThreadRecord bookendWorker;
@@ -111,8 +114,31 @@ void SuspendBookendWorker(int suspend);
 
 // What the bookshelf calls that later parts of the program build; each says so where it lives.
 void ShowBookshelfContextMenu(HWND window, POINT screen);
-int CreateAlbum(HWND window, int position, int withDialog);
-int DeleteSelectedAlbums(HWND window, int force);
+int CopyAlbumAsIs(HWND owner, int n); // a copy of album n right after it; 1 made
+int WriteAlbumFile(HWND owner, const char* path, AlbumRecord* album, int a, int b, int c);
+int ReadAlbumFile(HWND owner, const char* path, AlbumRecord* album);
+int AskAlbumPassword(HWND owner, AlbumRecord* album); // 1 when the right password was given
+void CloseItemPlayersOfShelf(void);
+int RunLaterShelfCommand(HWND window, int id);
+int DragFilesOut(HWND owner, int count, const char* path);
+int FindShelfAlbumForFile(const char* path); // album number, -1 none
+void InstallTotalDesignPack(const char* path);
+int ReadAlbumTagFile(HWND owner, const char* path);
+int RestoreBackup(HWND owner, const char* path);
+int ImportBookshelfFile(HWND owner, const char* path);
+int ImportPackedCoverFile(HWND owner, const char* path);
+int ImportScrapFile(HWND owner, const char* path, AlbumRecord* album);
+int RunPrintCentre(HWND owner, const char* path, AlbumRecord* album, int kind);
+int IsAlbumFileKind(const char* path); // >0 readable, 0 newer version, <0 no album file
+int IsBackupFileKind(const char* path);
+int IsBookshelfFileKind(const char* path);
+int IsTotalDesignPackKind(const char* path);
+int IsAlbumTagFileKind(const char* path);
+int IsPackedCoverFileKind(const char* path);
+int IsPrintLayoutKind(const char* path);
+int IsGreetingCardKind(const char* path);
+int IsLockedPictureFile(const char* path);
+void HandOverDropToAlbum(HWND albumWindow, HDROP drop);
 void ShowSettingsDialog(HWND window);
 void ShowNews(HWND window);
 void RequestNewsAsync(HWND window);
@@ -133,8 +159,56 @@ LRESULT OnBookshelfPrintClient(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnBookshelfDisplayChange(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnBookshelfDrawItem(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnBookshelfTimer(HWND window, UINT msg, WPARAM wp, LPARAM lp);
-int RunShelfToolButton(HWND window, int id);
 void CleanUpBookshelfWindow(HWND window);
 int SelectWithModifier(HWND window, int n, int shift, int ctrl);
 void ClearShelfSelection(void);
 int GetSelectedAlbum(int k);
+
+// The bookshelf's commands.
+LRESULT OnBookshelfCommand(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+int DeleteSelectedAlbums(HWND owner, int force);
+int ConfirmDeleteAlbum(HWND owner, AlbumRecord* album, int force);
+int MoveAlbumsToShelf(HWND owner); // the number of albums moved
+int RemoveEmptyAlbums(HWND owner);
+int FirstFreeAlbumNumber(const char* albumFolder);
+INT_PTR CALLBACK NewOrAddAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+
+// Files dropped on the shelf or handed to the program.
+LRESULT OnBookshelfDropFiles(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnShelfOpenPendingFiles(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT OnShelfRunCommandFile(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+int OpenDroppedOrCommandFile(HWND owner, const char* path);
+// What a single file is to the shelf, in the order the kinds are tried.
+enum ShelfFileKind {
+    SHELF_FILE_UNKNOWN,
+    SHELF_FILE_ALBUM,        // an album file this version reads
+    SHELF_FILE_NEWER_ALBUM,  // an album file of a newer version
+    SHELF_FILE_BACKUP,
+    SHELF_FILE_BOOKSHELF,
+    SHELF_FILE_TOTAL_DESIGN,
+    SHELF_FILE_TAG,
+    SHELF_FILE_BOOKSHELF_PACK,
+    SHELF_FILE_ALBUM_PACK,
+    SHELF_FILE_MENU_SHEET_PACK,
+    SHELF_FILE_PRINT_CENTRE_PACK,
+    SHELF_FILE_WIZARD_PACK,
+    SHELF_FILE_BOOKEND,
+    SHELF_FILE_PAGE_LAYOUT,
+    SHELF_FILE_PACKED_COVER,
+    SHELF_FILE_PRINT_LAYOUT,
+    SHELF_FILE_GREETING_CARD,
+    SHELF_FILE_SCRAP,
+    SHELF_FILE_SOUND,
+    SHELF_FILE_PICTURE,
+    SHELF_FILE_FOLDER,
+};
+int GetShelfFileKind(const char* path);
+// A click on the bookend: opens its web link when the shelf has one.
+int OpenBookendLink(HWND window);
+int IsPointOnBookend(POINT pt);
+int HasBookendLink(void);
+// An http or https address without quotes, blanks or control characters.
+int IsPlainWebUrl(const char* url);
+// The last dragged-out album program: deleted with a few retries, else left to the start-up cleanup.
+void DeleteLastDragOutFile(void);
+int DragBookOut(HWND window, int book);

@@ -156,15 +156,6 @@ static void GetBookshelfTitle(char* out, int size)
         lstrcpynA(out + used, name, size - used);
 }
 
-static LRESULT OnBookshelfCommand(HWND window, UINT, WPARAM wp, LPARAM)
-{
-    ProgramState.MenuCommandPending = 0;
-    if (RunShelfToolButton(window, LOWORD(wp)))
-        return 0;
-    RunHelpCommand(window, LOWORD(wp), nullptr);
-    return 0;
-}
-
 static LRESULT OnBookshelfClose(HWND window, UINT, WPARAM, LPARAM)
 {
     DestroyWindow(window);
@@ -221,9 +212,10 @@ static const WindowMessageEntry kBookshelfEntries[] = {
     { UM_CARDJOB, OnForwardedCardJob },
     { UM_RUNWIZARD, OnRunWizard },
     { UM_COMMANDFILE, OnForwardedCommandFile },
-    { UM_RUNCOMMANDFILE, RunCommandFileOperation },
+    { UM_RUNCOMMANDFILE, OnShelfRunCommandFile },
     { UM_OPENFILE, OnForwardedOpenFile },
-    { UM_OPENPENDINGFILES, OnOpenPendingFiles },
+    { UM_OPENPENDINGFILES, OnShelfOpenPendingFiles },
+    { WM_DROPFILES, OnBookshelfDropFiles },
     { WM_CLOSE, OnBookshelfClose },
     { WM_DESTROY, OnBookshelfDestroy },
 };
@@ -361,7 +353,7 @@ HWND CreateBookshelfWindow(void)
     if (!ProgramState.SlideShowAutoPlay)
         style |= WS_VISIBLE;
     ShelfView.firstRestore = 1;
-    HWND window = CreateWindowExA(0, ProgramState.ClassNames[CLASS_BOOKSHELF], ProgramState.ProgramTitle,
+    HWND window = CreateWindowExA(WS_EX_ACCEPTFILES, ProgramState.ClassNames[CLASS_BOOKSHELF], ProgramState.ProgramTitle,
                                   style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                                   ProgramState.Instance, nullptr);
     if (!window) {
@@ -376,6 +368,7 @@ HWND CreateBookshelfWindow(void)
     BookshelfViewState.scrollRange = 0;
     ShelfView.selectionCount = 0;
     ShelfView.scrollBarArrow = 0;
+    ShelfView.contextBook = ShelfView.commandBook = -1;
     PostMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
     RedrawBookshelf(-1, 0, nullptr);
     if (OpenBookshelf(window, 1) <= 0) {

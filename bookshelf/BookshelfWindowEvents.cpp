@@ -209,19 +209,6 @@ LRESULT OnBookshelfTimer(HWND window, UINT, WPARAM id, LPARAM)
     return 0;
 }
 
-// The tool buttons: close, minimise, shelves, settings, news.
-int RunShelfToolButton(HWND window, int id)
-{
-    switch (id) {
-    case SHELF_BUTTON_CLOSE: PostMessageA(window, WM_CLOSE, 0, 0); return 1;
-    case SHELF_BUTTON_MINIMIZE: ShowWindow(window, SW_MINIMIZE); return 1;
-    case SHELF_BUTTON_SHELVES: SelectBookshelfDialog(window, 0); return 1;
-    case SHELF_BUTTON_SETTINGS: ShowSettingsDialog(window); return 1;
-    case SHELF_BUTTON_NEWS: ShowNews(window); return 1;
-    }
-    return 0;
-}
-
 void CleanUpBookshelfWindow(HWND window)
 {
     DestroyShelfToolButtons();

@@ -270,7 +270,7 @@ LRESULT OnForwardedOpenFile(HWND hwnd, UINT, WPARAM wp, LPARAM)
 {
     char path[MAX_PATH];
     TakeGlobalAtomText(wp, path, sizeof(path));
-    FreePendingFiles();
+    // each forwarded file joins the list: several may come before the timer fires
     if (path[0])
         AppendPendingFile(path);
     SetTimer(hwnd, TIMER_PENDINGFILES, 1500, nullptr);

@@ -92,6 +92,23 @@ TEST_F(SecondStart, SeveralFilesForwardOnlyTheFirst)
     EXPECT_EQ(g_received[0].first, a);
 }
 
+TEST_F(SecondStart, APathTooLongForAnAtomGoesInItsShortForm)
+{
+    // a path of 259 characters: longer than the 255 an atom holds
+    std::string dir = folder + "\\" + std::string(40, 'L');
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::string file = dir + "\\";
+    file += std::string(259 - file.size() - 4, 'p') + ".jpg";
+    ASSERT_EQ(259u, file.size());
+    ASSERT_TRUE(WriteFileBytes(file, "x"));
+    char shortPath[MAX_PATH] = "";
+    ASSERT_NE(0u, GetShortPathNameA(file.c_str(), shortPath, MAX_PATH));
+    EXPECT_EQ(RunSecond(file), 0u);
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].message, (UINT)UM_OPENFILE);
+    EXPECT_EQ(g_received[0].first, std::string(shortPath));
+}
+
 TEST_F(SecondStart, NoArgumentsForwardsNothing)
 {
     EXPECT_EQ(RunSecond(""), 0u);
