@@ -38,15 +38,6 @@ static int ReadBookendLink(char* url, int urlSize, char* name, int nameSize)
     return url[0] && name[0];
 }
 
-int IsPointOnBookend(POINT pt)
-{
-    ShelfGeometry g = CurrentShelfGeometry();
-    int inner = g.height - 2 * g.margin;
-    int left = ShelfView.shelfEndLeft;
-    return BookAtPoint(pt) < 0 && inner > 0 && pt.x >= left && pt.x < left + inner && pt.y >= g.margin &&
-           pt.y < g.height - g.margin;
-}
-
 int HasBookendLink(void)
 {
     char url[1024], name[256];

@@ -205,7 +205,6 @@ enum ShelfFileKind {
 int GetShelfFileKind(const char* path);
 // A click on the bookend: opens its web link when the shelf has one.
 int OpenBookendLink(HWND window);
-int IsPointOnBookend(POINT pt);
 int HasBookendLink(void);
 // An http or https address without quotes, blanks or control characters.
 int IsPlainWebUrl(const char* url);
