@@ -45,8 +45,8 @@ static void* ItemPicture(AlbumRecord* album, int n, int i)
         char path[MAX_PATH];
         if (GetItemPicturePath(album, n, path)) {
             SIZE hint = { GetFrameWidth(album, n), GetFrameHeight(album, n) };
-            int animation = 0;
-            dib = DibFromFile(path, &animation, &hint);
+            // the first picture of an animated file, never its animation block
+            dib = DibFromFile(path, nullptr, &hint);
         }
     }
     entry.picture = dib;

@@ -4,6 +4,9 @@
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
+#include "AlbumWorkers.h"
+#include "AlbumTitleButtons.h"
+#include "CommandIds.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 
@@ -39,7 +42,7 @@ static LRESULT OnAlbumWindowPosChanging(HWND window, UINT, WPARAM, LPARAM lp)
 }
 
 // The stored rectangle follows the window's corner and keeps its size.
-static LRESULT OnAlbumSizeOrMove(HWND window, UINT, WPARAM, LPARAM)
+static LRESULT OnAlbumSizeOrMove(HWND window, UINT message, WPARAM, LPARAM)
 {
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || album->animationDrawing || IsIconic(window))
@@ -48,6 +51,8 @@ static LRESULT OnAlbumSizeOrMove(HWND window, UINT, WPARAM, LPARAM)
     if (!GetWindowRect(window, &r))
         return 0;
     OffsetRect(&album->windowRect, r.left - album->windowRect.left, r.top - album->windowRect.top);
+    if (message == WM_SIZE)
+        LayoutAlbumTitleButtons(album);
     return 0;
 }
 
@@ -142,7 +147,23 @@ static LRESULT OnAlbumTimer(HWND window, UINT, WPARAM wp, LPARAM)
     if (wp == ALBUM_THUMBNAIL_TIMER) {
         KillTimer(window, ALBUM_THUMBNAIL_TIMER);
         album->thumbnailTimer = 0;
-        HostStopAlbumThumbnailThread(album);
+        StartAlbumThumbnailThread(album);
+    }
+    return 0;
+}
+
+static LRESULT OnAlbumDrawItem(HWND window, UINT, WPARAM, LPARAM lp)
+{
+    return DrawAlbumTitleButton(window, (const DRAWITEMSTRUCT*)lp);
+}
+
+// The caption buttons that act on the window itself; the album's own commands go elsewhere.
+static LRESULT OnAlbumCommand(HWND window, UINT, WPARAM wp, LPARAM)
+{
+    switch (LOWORD(wp)) {
+    case IDC_ALBUM_CLOSE_BUTTON: PostMessageA(window, WM_CLOSE, 0, 0); break;
+    case IDC_ALBUM_MINIMIZE_BUTTON: ShowWindow(window, SW_MINIMIZE); break;
+    default: break;
     }
     return 0;
 }
@@ -153,6 +174,7 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_SIZE, OnAlbumSizeOrMove },       { WM_MOVE, OnAlbumSizeOrMove },
     { WM_PAINT, OnAlbumPaint },           { WM_KEYDOWN, OnAlbumKeyDown },
     { WM_MOUSEWHEEL, OnAlbumMouseWheel }, { WM_TIMER, OnAlbumTimer },
+    { WM_DRAWITEM, OnAlbumDrawItem },     { WM_COMMAND, OnAlbumCommand },
     { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);

@@ -13,8 +13,10 @@
 #define IDS_LOW_DISK_SPACE            1406 // %c drive, %lu MB
 #define IDS_TEMP_FOLDER_LARGE         1410 // %s folder, %3.1f MB, %d MB
 #define IDS_FILE_CREATE_FAILED        1437 // %s path
+#define IDS_NOT_WAVE_RECORD_AGAIN     1453 // %s sound path
 #define IDS_OUT_OF_MEMORY             1602
 #define IDS_FILE_WRITE_FAILED         1609
+#define IDS_DRIVE_WRITE_PROTECTED     1713
 #define IDS_RESTRICTED_USER_DESIGN    1622
 #define IDS_TOO_MANY_BGM              1630
 #define IDS_RESOURCE_LOAD_FAILED      1641
@@ -35,6 +37,9 @@
 #define IDS_SAVE_PAGE_PATTERN         2005
 #define IDS_REALLY_DELETE             2020
 #define IDS_REALLY_RUN                2024
+#define IDS_COPY_MASTER_TEXT          2029
+#define IDS_APPEND_MASTER_TEXT        2030
 #define IDS_SCROLL_MOUSE_FOUND        2048
 #define IDS_SMALL_SCREEN              2055
 #define IDS_UNNAMED_SHELF             2480
+#define IDS_TRASH_ALBUM_TITLE  2481
