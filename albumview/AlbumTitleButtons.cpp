@@ -176,9 +176,11 @@ static void* TitleButtonPicture(const AlbumRecord* album, int id)
     void* icon = StripCell(d.altButtons, column, row, d.altButtonCell);
     SIZE ps, is;
     if (picture && icon && GetDibSize(picture, &ps) && GetDibSize(icon, &is)) {
-        RECT at = { (ps.cx - is.cx) / 2, (ps.cy - is.cy) / 2, 0, 0 };
-        at.right = at.left + is.cx;
-        at.bottom = at.top + is.cy;
+        // an icon larger than the face shrinks onto it
+        int side = is.cx < ps.cx ? is.cx : ps.cx;
+        RECT at = { (ps.cx - side) / 2, (ps.cy - side) / 2, 0, 0 };
+        at.right = at.left + side;
+        at.bottom = at.top + side;
         DibSyn(&picture, &at, icon, 100, RGB(255, 0, 0));
     }
     FreePtr(&icon);
