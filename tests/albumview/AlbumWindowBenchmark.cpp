@@ -51,9 +51,16 @@ static const char* BenchProfile(void)
     return ProfilePath;
 }
 
-// An album of n frames, four a spread, each with a picture file and a 200 x 150 DIB thumbnail.
+// An album of n frames, four a spread, each with a 200 x 150 JFIF thumbnail; the first 16 have
+// their picture file.
 static AlbumRecord* MakeAlbum(int n, const std::string& picture)
 {
+    static void* thumb = nullptr;
+    if (!thumb) {
+        void* dib = CreateDib(200, 150, 24, RGB(40, 90, 160));
+        EncodeThumbnail(dib, &thumb, 40, 1);
+        FreePtr(&dib);
+    }
     AlbumRecord model;
     InitAlbumRecord(&model);
     model.frameCount = n;
@@ -75,7 +82,7 @@ static AlbumRecord* MakeAlbum(int n, const std::string& picture)
         r->kind = 1;
         r->frameSpec.page = (uint16_t)(2 * (i / 4));
         r->frameSpec.frame = frames[i % 4];
-        SetItemThumbnail(album, i, CreateDib(200, 150, 24, RGB(40 + i % 200, 90, 160)));
+        SetItemThumbnail(album, i, GetPtrCopy(thumb));
         if (i < 16) {
             char path[MAX_PATH];
             lstrcpynA(path, folder, MAX_PATH);
@@ -205,6 +212,7 @@ static bool ScaledDecode(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    setvbuf(stdout, nullptr, _IONBF, 0);
     int files = argc > 1 ? atoi(argv[1]) : 100;
     std::string root = testkit::ScratchFolder("albumwindow-bench");
     std::string albums = root + "\\albums";

@@ -16,6 +16,7 @@
 #include "AlbumWorkers.h"
 #include "AlbumTitleButtons.h"
 #include "AlbumThumbnailKinds.h"
+#include "AlbumSelection.h"
 #include "CommandIds.h"
 #include <algorithm>
 #include <fstream>
@@ -657,6 +658,58 @@ TEST_F(AlbumWindowTest, ThumbnailWorkerRemakesSmallThumbnailsAndStopsAtOnce)
     // the missing file of item 7 keeps its thumbnail
     GetItemThumbnailSize(album, 7, &size);
     EXPECT_EQ(100, size.cx);
+    DestroyWindow(window);
+}
+
+
+// Counts the pixels of one exact colour in the window.
+int CountColour(HWND window, COLORREF colour)
+{
+    void* dib = DibFromWindow(window, 1);
+    SIZE size = {};
+    GetDibSize(dib, &size);
+    int n = 0;
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++)
+            n += GetDibPixel(dib, x, y) == colour;
+    FreePtr(&dib);
+    return n;
+}
+
+TEST_F(AlbumWindowTest, FocusHandlesAndSelectionFrames)
+{
+    AlbumRecord* album = MakePictureAlbum("選択");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(4, album->focusItem);
+    auto paint = [&]() {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        testkit::PumpMessages(30);
+    };
+    const COLORREF blue = RGB(0, 0, 255), pink = RGB(255, 128, 255);
+    album->layoutLock = 0;
+    paint();
+    EXPECT_EQ(4 * 64, CountColour(window, blue)); // four 8 x 8 handles on the focus item
+    EXPECT_EQ(0, CountColour(window, pink));
+    ASSERT_EQ(1, ExtendSelection(window, album, 6, 0, 1)); // ctrl adds item 6
+    paint();
+    EXPECT_GT(CountColour(window, pink), 200); // its 2-pixel frame
+    album->layoutLock = 1;
+    paint();
+    EXPECT_EQ(0, CountColour(window, blue)); // a locked layout has no handles
+    album->ndselr = 1;
+    paint();
+    EXPECT_EQ(0, CountColour(window, pink) + CountColour(window, RGB(255, 0, 0)));
+    album->ndselr = 0;
+    ClearSelection(album);
+    paint();
+    EXPECT_EQ(0, CountColour(window, pink));
     DestroyWindow(window);
 }
 
