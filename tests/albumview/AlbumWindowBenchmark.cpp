@@ -33,12 +33,14 @@ static double Now()
     return (double)t.QuadPart / (double)f.QuadPart;
 }
 
+// Committed private memory of the process (Wine leaves PrivateUsage at 0; the page-file count is the same)
 static double PrivateMegabytes()
 {
     PROCESS_MEMORY_COUNTERS_EX m = {};
     m.cb = sizeof(m);
     GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&m, sizeof(m));
-    return m.PrivateUsage / 1048576.0;
+    SIZE_T bytes = m.PrivateUsage ? m.PrivateUsage : m.PagefileUsage;
+    return bytes / 1048576.0;
 }
 
 static char ShelfFolder[MAX_PATH], ProfilePath[MAX_PATH];
@@ -112,6 +114,13 @@ static void OpenAndTime(int frames, const std::string& picture)
         return;
     }
     int n = GetAlbumNumber(album);
+    // the index read alone, for comparison with the whole opening
+    double r0 = Now();
+    ReadAlbumIndex(album, 0, 1, 0);
+    double r1 = Now();
+    WriteAlbumIndex(album, 1, 0, 0);
+    printf("%6d frames: index read alone %7.1f ms\n", frames, (r1 - r0) * 1000);
+    album = GetAlbumRecord(n);
     double before = PrivateMegabytes();
     double t0 = Now();
     OpenAlbumWindow(nullptr, album, 1);
