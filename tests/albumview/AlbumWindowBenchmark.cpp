@@ -119,7 +119,14 @@ static void OpenAndTime(int frames, const std::string& picture)
     ReadAlbumIndex(album, 0, 1, 0);
     double r1 = Now();
     WriteAlbumIndex(album, 1, 0, 0);
-    printf("%6d frames: index read alone %7.1f ms\n", frames, (r1 - r0) * 1000);
+    album = GetAlbumRecord(n);
+    // as the window reads it: with progress and the stray-file check
+    double r2 = Now();
+    ReadAlbumIndex(album, 1, 1, 1);
+    double r3 = Now();
+    WriteAlbumIndex(album, 1, 0, 0);
+    printf("%6d frames: index read alone %7.1f ms, with progress and strays %7.1f ms\n", frames,
+           (r1 - r0) * 1000, (r3 - r2) * 1000);
     album = GetAlbumRecord(n);
     double before = PrivateMegabytes();
     double t0 = Now();

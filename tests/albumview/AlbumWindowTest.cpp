@@ -14,6 +14,7 @@
 #include "AlbumDesignImages.h"
 #include "DesignPacks.h"
 #include "AlbumWorkers.h"
+#include "AlbumStoreHost.h"
 #include "AlbumTitleButtons.h"
 #include "AlbumThumbnailKinds.h"
 #include "AlbumSelection.h"
@@ -236,6 +237,10 @@ class AlbumWindowTest : public AlbumStoreTest {
     void SetUp() override
     {
         AlbumStoreTest::SetUp();
+        // the window's own workers, as the program's top connects them
+        AlbumStoreHost.SuspendAlbumAnimation = SuspendAlbumAnimation;
+        AlbumStoreHost.ResumeAlbumAnimation = ResumeAlbumAnimation;
+        AlbumStoreHost.StopAlbumThumbnailThread = StopAlbumThumbnailThread;
         lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioTest_album", 256);
         ProgramState.WorkArea = { 0, 0, 800, 600 };
         ProgramState.BookshelfWindow = nullptr;
