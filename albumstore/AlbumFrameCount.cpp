@@ -9,6 +9,7 @@
 #include "AlbumBookmarks.h"
 #include "AlbumSpreads.h"
 #include "AlbumStoreHost.h"
+#include "AlbumThumbnailWorkers.h"
 #include "PageLayoutFile.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -18,11 +19,11 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
 {
     if (n == 0 && album->frameCount == 0)
         return 1;
-    HostSuspendAlbumAnimation();
+    HoldAlbumWorkers(album);
     int loaded = 0, ok = 1;
     if (!album->items) {
         if (!ReadAlbumIndex(album, 0, 1, 0)) {
-            HostResumeAlbumAnimation();
+            ReleaseAlbumWorkers();
             ShowError(owner, IDS_PAGE_COUNT_FAILED);
             return 0;
         }
@@ -84,7 +85,7 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
     }
     if (album->window)
         InvalidateRect(album->window, nullptr, FALSE);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
     if (loaded)
         WriteAlbumIndex(album, 1, 0, 1);
     if (!ok)

@@ -100,7 +100,7 @@ int CopyToTrash(HWND owner, AlbumRecord** album, int i)
         AlbumRecord model;
         InitAlbumRecord(&model);
         model.coverStyle = 6;
-        LoadProgramString(IDS_TRASH_TITLE, model.title, sizeof(model.title));
+        LoadProgramString(IDS_TRASH_ALBUM_TITLE, model.title, sizeof(model.title));
         if (!AppendNewAlbum(owner, &model))
             return 0;
         *album = GetAlbumRecord(number); // the table may have moved
@@ -146,7 +146,7 @@ int IsTrashAlbumRecord(const AlbumRecord* album)
     if (!album || !ProgramOptions.TrashAbm)
         return 0;
     char title[ALBUM_TITLE_SIZE];
-    LoadProgramString(IDS_TRASH_TITLE, title, sizeof(title));
+    LoadProgramString(IDS_TRASH_ALBUM_TITLE, title, sizeof(title));
     return title[0] && lstrcmpA(title, album->title) == 0;
 }
 

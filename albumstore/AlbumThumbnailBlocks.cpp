@@ -2,47 +2,23 @@
 #include "AlbumThumbnailBlocks.h"
 #include "AlbumRecord.h"
 #include "AlbumIndexFile.h"
+#include "AlbumThumbnailKinds.h"
 #include <string.h>
-
-static uint32_t ThumbnailPrefix(const void* block, size_t* total)
-{
-    *total = GetPtrLen(block);
-    if (!block || *total < 8)
-        return 0;
-    uint32_t length;
-    memcpy(&length, block, 4);
-    return length <= *total - 4 ? length : 0;
-}
 
 int IsJfifThumbnail(const void* block)
 {
-    size_t total;
-    uint32_t length = ThumbnailPrefix(block, &total);
-    const uint8_t* p = (const uint8_t*)block + 4;
-    return length >= 4 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF;
+    size_t total = block ? GetPtrLen(block) : 0;
+    return total > 13 && memcmp((const uint8_t*)block + 10, "JFIF", 4) == 0;
 }
 
 int IsJ2kThumbnail(const void* block)
 {
-    size_t total;
-    uint32_t length = ThumbnailPrefix(block, &total);
-    const uint8_t* p = (const uint8_t*)block + 4;
-    return length >= 12 && ((p[0] == 0xFF && p[1] == 0x4F && p[2] == 0xFF && p[3] == 0x51) ||
-                            (p[4] == 'j' && p[5] == 'P' && p[6] == ' ' && p[7] == ' '));
+    size_t total = block ? GetPtrLen(block) : 0;
+    static const uint8_t kCodestream[4] = { 0xFF, 0x4F, 0xFF, 0x51 };
+    return total > 8 && memcmp((const uint8_t*)block + 4, kCodestream, 4) == 0;
 }
 
 void* GetItemThumbnailDib(AlbumRecord* album, int i)
 {
-    void* block = GetItemThumbnail(album, i);
-    if (!block)
-        return nullptr;
-    if (IsJfifThumbnail(block) || IsJ2kThumbnail(block)) {
-        uint32_t length;
-        memcpy(&length, block, 4);
-        return DibFromMemoryImage((const uint8_t*)block + 4, length);
-    }
-    const BITMAPINFOHEADER* header = (const BITMAPINFOHEADER*)block;
-    if (GetPtrLen(block) >= sizeof(*header) && header->biSize == sizeof(*header))
-        return GetPtrCopy(block);
-    return nullptr;
+    return GetItemThumbnailPicture(album, i, 0);
 }

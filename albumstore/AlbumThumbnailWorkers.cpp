@@ -1,4 +1,4 @@
-// Stopping the thumbnail workers of a range of albums.
+// Stopping the thumbnail workers, and holding both album workers while frames change.
 #include "AlbumThumbnailWorkers.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
@@ -9,4 +9,17 @@ void StopAlbumThumbnailThreads(int first, int last)
         first = 0;
     for (int i = first; i <= last && i < AlbumTable.count; i++)
         HostStopAlbumThumbnailThread(&AlbumTable.records[i]);
+}
+
+void HoldAlbumWorkers(AlbumRecord* album)
+{
+    // the thumbnail worker writes records: stop it first, then pause the reader
+    if (album)
+        HostStopAlbumThumbnailThread(album);
+    HostSuspendAlbumAnimation();
+}
+
+void ReleaseAlbumWorkers(void)
+{
+    HostResumeAlbumAnimation();
 }

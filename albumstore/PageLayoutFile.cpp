@@ -9,6 +9,7 @@
 #include "AlbumThumbnailBlocks.h"
 #include "AlbumSpreads.h"
 #include "AlbumStoreHost.h"
+#include "AlbumThumbnailWorkers.h"
 #include "ProfileWriters.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
@@ -332,8 +333,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
         return 0;
     }
     // neither worker may touch the thumbnails or records while they are read
-    HostSuspendAlbumAnimation();
-    HostStopAlbumThumbnailThread(album);
+    HoldAlbumWorkers(album);
     int filled = 0;
     for (int i = 0; i < n; i++) {
         frames[i].index = first + i;
@@ -407,7 +407,7 @@ int WriteLayoutFile(AlbumRecord* album, const char* dest, const char* source)
     FreePtr(&frames);
     FreePtr(&records);
     FreePtr(&preview);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
     return ok;
 }
 

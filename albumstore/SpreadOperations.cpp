@@ -12,6 +12,7 @@
 #include "AlbumBookmarks.h"
 #include "AlbumSpreads.h"
 #include "AlbumStoreHost.h"
+#include "AlbumThumbnailWorkers.h"
 #include "PageLayoutFile.h"
 #include "PageLayoutFormat.h"
 #include "ModalState.h"
@@ -46,8 +47,7 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
             return 0;
         loadedHere = 1;
     }
-    HostSuspendAlbumAnimation();
-    HostStopAlbumThumbnailThread(album);
+    HoldAlbumWorkers(album);
     HostFreeSpreadBitmapCache(album);
     FrameSpec* frameSpecs = nullptr;
     uint32_t* flags = nullptr;
@@ -76,7 +76,7 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
     }
     FreePtr(&frameSpecs);
     FreePtr(&flags);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
     if (loadedHere)
         WriteAlbumIndex(album, 1, 0, 1);
     return 1;
@@ -144,8 +144,7 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
 {
     if (!album->items)
         return 0;
-    HostSuspendAlbumAnimation();
-    HostStopAlbumThumbnailThread(album);
+    HoldAlbumWorkers(album);
     HostFreeSpreadBitmapCache(album);
     AlbumItemRecord* records = nullptr;
     int a = 0;
@@ -181,7 +180,7 @@ int InsertLayoutSpread(AlbumRecord* album, const char* layoutPath, int redraw)
         }
     }
     FreePtr(&records);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
     return ok;
 }
 
@@ -208,10 +207,10 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
     if (first + b >= count)
         return SetAlbumFrameCount(owner, album, first, 0);
     HostClearSelection(album);
-    HostSuspendAlbumAnimation();
+    HoldAlbumWorkers(album);
     int n = GetAlbumNumber(album);
     if (n < 0) {
-        HostResumeAlbumAnimation();
+        ReleaseAlbumWorkers();
         return 0;
     }
     for (int i = first; i < first + b; i++) {
@@ -234,7 +233,7 @@ int DeleteCurrentSpread(AlbumRecord* album, int ask)
     ResizeAlbumItems(album, count - b);
     if (ask && album->window)
         InvalidateRect(album->window, nullptr, FALSE);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
     return 1;
 }
 
@@ -265,8 +264,7 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
         return 0;
     }
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    HostSuspendAlbumAnimation();
-    HostStopAlbumThumbnailThread(album);
+    HoldAlbumWorkers(album);
     HostFreeSpreadBitmapCache(album);
     int following = album->frameCount - first - n;
     int started =
@@ -290,7 +288,7 @@ int ApplySpreadLayoutToFollowing(AlbumRecord* album, int ask)
         EndProgress();
     HostLayoutCurrentSpread(album);
     album->spreadFirstItem = GetSpreadFirstItem(album, album->spreadFirstItem);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
     FreePtr(&templ);
     SetCursor(old);
     if (album->window)

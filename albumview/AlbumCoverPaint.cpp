@@ -170,6 +170,8 @@ void PaintFrontCover(HDC image, AlbumRecord* album)
 {
     DrawDesk(image, album);
     if (!album->frontCoverPicture) {
+        // a new album gets its cover files from its design on first show
+        EnsureAlbumCovers(album);
         void* cover = LoadAlbumFrontCoverDib(album);
         if (!cover)
             return;

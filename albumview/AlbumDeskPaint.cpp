@@ -1,4 +1,5 @@
 // The desk around an open spread with its stacked page edges, the title strip and the page numbers.
+#include "AlbumTitleButtons.h"
 #include "AlbumPaintParts.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
@@ -137,7 +138,11 @@ void DrawTitleBand(HDC dc, AlbumRecord* album)
         SIZE size;
         GetTextExtentPoint32A(dc, album->title, lstrlenA(album->title), &size);
         int x = GetTitleTextLeft(album), y = (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
+        // the title runs up to the leftmost caption button
+        int saved = SaveDC(dc);
+        IntersectClipRect(dc, x, 0, x + GetTitleTextWidth(album, GetTitleButtonsLeft(album)), H);
         DrawShadowedText(dc, x, y, album->title, RGB(255, 255, 255), 1, RGB(0, 0, 0));
+        RestoreDC(dc, saved);
         SelectObject(dc, old);
         DeleteObject(font);
     }

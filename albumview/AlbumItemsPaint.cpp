@@ -8,6 +8,7 @@
 #include "AlbumFolder.h"
 #include "AlbumFrameCount.h"
 #include "AlbumThumbnailBlocks.h"
+#include "AlbumSelection.h"
 #include "AlbumStoreHost.h"
 #include "PageLayoutLibrary.h"
 #include "AlbumItemFiles.h"
@@ -19,7 +20,33 @@
 enum {
     MEMO_MAX_BYTES = 64 * 1024,
 };
-static const COLORREF FOCUS_FRAME = RGB(255, 0, 0);
+static const COLORREF FOCUS_FRAME = RGB(255, 0, 0), SELECTED_FRAME = RGB(255, 128, 255);
+static const COLORREF FOCUS_BOX = RGB(0, 128, 0), SELECTED_BOX = RGB(0, 255, 0);
+static const COLORREF RESIZE_HANDLE = RGB(0, 0, 255);
+
+static int SelectionMarksShown(const AlbumRecord* album, int n)
+{
+    return !album->ndselr && !album->insertionRunning && !album->plainMode && album->items[n].rotation == 0;
+}
+
+// The focus item's red frame (with the four resize handles when asked and the layout is free), or
+// a selected item's pink one.
+static void DrawSelectionMarks(HDC dc, AlbumRecord* album, int n, const RECT* r, int handles)
+{
+    if (!SelectionMarksShown(album, n))
+        return;
+    if (n == album->focusItem) {
+        DrawWaku(dc, r->left, r->top, r->right, r->bottom, 2, FOCUS_FRAME);
+        if (handles && !album->layoutLock) {
+            const int corners[4][2] = { { r->left, r->top }, { r->right - 8, r->top }, { r->left, r->bottom - 8 },
+                                        { r->right - 8, r->bottom - 8 } };
+            for (const auto& c : corners)
+                DrawRect(dc, c[0], c[1], c[0] + 8, c[1] + 8, RESIZE_HANDLE);
+        }
+    } else if (IsItemSelected(album, n)) {
+        DrawWaku(dc, r->left, r->top, r->right, r->bottom, 2, SELECTED_FRAME);
+    }
+}
 
 static RECT FrameRect(AlbumRecord* album, int n, int i)
 {
@@ -45,8 +72,8 @@ static void* ItemPicture(AlbumRecord* album, int n, int i)
         char path[MAX_PATH];
         if (GetItemPicturePath(album, n, path)) {
             SIZE hint = { GetFrameWidth(album, n), GetFrameHeight(album, n) };
-            int animation = 0;
-            dib = DibFromFile(path, &animation, &hint);
+            // the first picture of an animated file, never its animation block
+            dib = DibFromFile(path, nullptr, &hint);
         }
     }
     entry.picture = dib;
@@ -113,16 +140,14 @@ static void DrawFilledItem(HDC dc, AlbumRecord* album, int n, int i, COLORREF ke
     else if (album->items[n].kind == ITEM_KIND_LINKED && !album->hidelm && AlbumDesignImages.linkMark)
         MyBitBlt2(dc, picture.left, picture.top, AlbumDesignImages.linkMarkSize.cx,
                   AlbumDesignImages.linkMarkSize.cy, AlbumDesignImages.linkMark, 0, 0, 100);
-    if (n == album->focusItem && !album->ndselr)
-        DrawWaku(dc, picture.left, picture.top, picture.right, picture.bottom, 2, FOCUS_FRAME);
+    DrawSelectionMarks(dc, album, n, &picture, 1);
 }
 
 static void DrawEmptyFrame(HDC dc, AlbumRecord* album, int n, int i)
 {
     RECT frame = FrameRect(album, n, i);
     DrawRect(dc, frame.left, frame.top, frame.right, frame.bottom, RGB(255, 255, 255));
-    if (n == album->focusItem && !album->ndselr && !album->plainMode)
-        DrawWaku(dc, frame.left, frame.top, frame.right, frame.bottom, 2, FOCUS_FRAME);
+    DrawSelectionMarks(dc, album, n, &frame, 0);
     DrawBorderAndShadow(dc, &album->items[n], &frame);
     FreePtr(&album->spreadPictureCache[i].picture);
     album->spreadPictureCache[i].thumbnailKey = 0;
@@ -200,8 +225,8 @@ static void DrawItemTextBox(HDC dc, AlbumRecord* album, int n)
     int lines = span / pitch < 48 ? span / pitch + 1 : 49;
     if (!GetFrameFlag(&record, FRAME_FLAG_NOTEXTBACK))
         DrawRuledPaper(dc, &box, pitch, lines, vertical);
-    if (n == album->focusItem && !album->ndselr)
-        DrawWaku(dc, box.left, box.top, box.right, box.bottom, 2, RGB(0, 128, 0));
+    if (SelectionMarksShown(album, n) && (n == album->focusItem || IsItemSelected(album, n)))
+        DrawWaku(dc, box.left, box.top, box.right, box.bottom, 2, n == album->focusItem ? FOCUS_BOX : SELECTED_BOX);
     if (IsItemFilled(album, n) && !album->plainMode) {
         std::vector<char> text = ReadMemoText(album, n);
         SetBkMode(dc, TRANSPARENT);

@@ -6,6 +6,7 @@
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
 #include "AlbumPageTurn.h"
+#include "AlbumThumbnailWorkers.h"
 #include "PageGeometry.h"
 #include "AlbumFolder.h"
 #include "PageLayoutFile.h"
@@ -171,9 +172,8 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
     if (ProgramState.ExplorerMode || PaintingAlbum || !album || !album->items || !album->window ||
         IsIconic(album->window) || !album->spreadPictureCache)
         return;
-    HostStopAlbumThumbnailThread(album);
     PaintingAlbum = 1;
-    HostSuspendAlbumAnimation();
+    HoldAlbumWorkers(album);
     if (!album->frontCoverShown)
         FreePtr(&album->frontCoverPicture);
     else
@@ -218,7 +218,7 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
         DeleteDC(image);
     album->thumbnailTimer =
         (UINT)SetTimer(album->window, ALBUM_THUMBNAIL_TIMER, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
     PaintingAlbum = 0;
 }
 

@@ -1,33 +1,16 @@
-// The extra selection. The thumbnail worker draws from the list, so every change runs while the
-// worker is paused.
+// The extra selection. The workers draw from the list, so every change runs with the animation
+// worker suspended and the thumbnail worker stopped.
 #include "AlbumSelection.h"
 #include "AlbumRecord.h"
 #include "AlbumWindowInternal.h"
 #include "CommonMemory.h"
-#include "CommonThreads.h"
+#include "AlbumThumbnailWorkers.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"
 #include "StringIds.h"
 
 namespace {
 
-struct WorkerPause {
-    MyThreadRecord* thread;
-    explicit WorkerPause(AlbumRecord* album) : thread(&album->thumbnailWorker.thread)
-    {
-        if (thread->thread)
-            SuspendMyThread(thread);
-        else
-            thread = nullptr;
-    }
-    ~WorkerPause()
-    {
-        if (thread)
-            ResumeMyThread(thread);
-    }
-    WorkerPause(const WorkerPause&) = delete;
-    WorkerPause& operator=(const WorkerPause&) = delete;
-};
 
 int FindEntry(const AlbumRecord* album, int frame)
 {
@@ -107,7 +90,7 @@ int RemoveFromSelection(AlbumRecord* album, int frame, int shiftHigher)
 {
     if (!HasMultiSelection(album))
         return 0;
-    WorkerPause pause(album);
+    AlbumWorkersHold hold(album);
     int at = FindEntry(album, frame);
     if (at >= 0)
         RemoveEntryAt(album, at);
@@ -123,7 +106,7 @@ void ClearSelection(AlbumRecord* album)
     if (!HasMultiSelection(album))
         return;
     {
-        WorkerPause pause(album);
+        AlbumWorkersHold hold(album);
         if (!ResizeList(album, 0))
             album->selectionCount = 0;
     }
@@ -138,7 +121,7 @@ int ExtendSelection(HWND owner, AlbumRecord* album, int a, int shift, int ctrl)
     const int ctrlOnly = ctrl && !shift, shiftOnly = shift && !ctrl && a != album->focusItem;
     if (!ctrlOnly && !shiftOnly)
         return 0;
-    WorkerPause pause(album);
+    AlbumWorkersHold hold(album);
     if (ctrlOnly) {
         if (!IsItemFilled(album, a))
             return 0;

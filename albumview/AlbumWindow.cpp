@@ -6,6 +6,9 @@
 #include "AlbumWindowInternal.h"
 #include "AlbumMouse.h"
 #include "AlbumDropFiles.h"
+#include "AlbumWorkers.h"
+#include "AlbumTitleButtons.h"
+#include "CommandIds.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 #include "Menus.h"
@@ -43,7 +46,7 @@ static LRESULT OnAlbumWindowPosChanging(HWND window, UINT, WPARAM, LPARAM lp)
 }
 
 // The stored rectangle follows the window's corner and keeps its size.
-static LRESULT OnAlbumSizeOrMove(HWND window, UINT, WPARAM, LPARAM)
+static LRESULT OnAlbumSizeOrMove(HWND window, UINT message, WPARAM, LPARAM)
 {
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || album->animationDrawing || IsIconic(window))
@@ -52,6 +55,8 @@ static LRESULT OnAlbumSizeOrMove(HWND window, UINT, WPARAM, LPARAM)
     if (!GetWindowRect(window, &r))
         return 0;
     OffsetRect(&album->windowRect, r.left - album->windowRect.left, r.top - album->windowRect.top);
+    if (message == WM_SIZE)
+        LayoutAlbumTitleButtons(album);
     return 0;
 }
 
@@ -146,7 +151,27 @@ static LRESULT OnAlbumTimer(HWND window, UINT, WPARAM wp, LPARAM)
     if (wp == ALBUM_THUMBNAIL_TIMER) {
         KillTimer(window, ALBUM_THUMBNAIL_TIMER);
         album->thumbnailTimer = 0;
-        HostStopAlbumThumbnailThread(album);
+        StartAlbumThumbnailThread(album);
+    }
+    return 0;
+}
+
+// Owner-drawn menu items of the context menu, and the title buttons.
+static LRESULT OnAlbumDrawItem(HWND window, UINT message, WPARAM wp, LPARAM lp)
+{
+    const DRAWITEMSTRUCT* item = (const DRAWITEMSTRUCT*)lp;
+    if (item && item->CtlType == ODT_MENU)
+        return OnDrawMenuItem(window, message, wp, lp);
+    return DrawAlbumTitleButton(window, item);
+}
+
+// The caption buttons that act on the window itself; the album's own commands go elsewhere.
+static LRESULT OnAlbumCommand(HWND window, UINT, WPARAM wp, LPARAM)
+{
+    switch (LOWORD(wp)) {
+    case IDC_ALBUM_CLOSE_BUTTON: PostMessageA(window, WM_CLOSE, 0, 0); break;
+    case IDC_ALBUM_MINIMIZE_BUTTON: ShowWindow(window, SW_MINIMIZE); break;
+    default: break;
     }
     return 0;
 }
@@ -160,7 +185,8 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_LBUTTONDOWN, OnAlbumLButtonDown }, { WM_LBUTTONDBLCLK, OnAlbumLButtonDblClk },
     { WM_RBUTTONDOWN, OnAlbumRButtonDown }, { WM_MOUSEMOVE, OnAlbumMouseMove },
     { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
-    { WM_DRAWITEM, OnDrawMenuItem },      { WM_DROPFILES, OnAlbumDropFiles },
+    { WM_DRAWITEM, OnAlbumDrawItem },     { WM_DROPFILES, OnAlbumDropFiles },
+    { WM_COMMAND, OnAlbumCommand },
     { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);

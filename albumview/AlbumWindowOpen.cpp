@@ -3,6 +3,9 @@
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
+#include "AlbumWorkers.h"
+#include "AlbumTitleButtons.h"
+#include "AlbumThumbnailWorkers.h"
 #include "AlbumWindowPlacement.h"
 #include "PageGeometry.h"
 #include "AlbumIndexFile.h"
@@ -137,6 +140,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
             ZeroMemory(album->animationStripSettings, sizeof(album->animationStripSettings));
             album->insertPoint.x = album->insertPoint.y = 0;
             LayoutCurrentSpread(album);
+            CreateAlbumTitleButtons(album);
             if (!recreating)
                 album->openingAnimationPending = 1;
             if (show && !ProgramState.WizardRunning) {
@@ -147,6 +151,8 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
         }
     }
     HostResumeAlbumAnimation();
+    if (result)
+        StartAlbumAnimationThread();
     OpeningAlbumWindow = 0;
     HWND main = MainWindow();
     if (result && main && !IsWindowEnabled(main))
@@ -182,8 +188,7 @@ LRESULT OnAlbumDestroy(HWND window, UINT, WPARAM, LPARAM)
     if (!GetAlbumByWindow(window, &album))
         return 0;
     KillTimer(window, ALBUM_THUMBNAIL_TIMER);
-    HostSuspendAlbumAnimation();
-    HostStopAlbumThumbnailThread(album);
+    HoldAlbumWorkers(album);
     FreePtr(&album->selection);
     album->selectionCount = 0;
     FreePtr(&album->draggedFiles);
@@ -208,7 +213,9 @@ LRESULT OnAlbumDestroy(HWND window, UINT, WPARAM, LPARAM)
     album->animationDrawing = 0;
     if (ProgramState.BookshelfWindow)
         InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
-    HostResumeAlbumAnimation();
+    ReleaseAlbumWorkers();
+    if (!OtherAlbumWindowsOpen(album))
+        EndAlbumAnimationThread();
     return 0;
 }
 

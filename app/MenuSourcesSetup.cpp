@@ -1,9 +1,10 @@
 // Fills what the menus ask of the windows above them.
 #include "MenuSourcesSetup.h"
+#include "AlbumItemMoves.h"
 #include "Menus.h"
 #include "BookshelfView.h"
 
 void InstallMenuSources(void)
 {
-    MenuSources.IsTrashAlbum = IsTrashAlbum;
+    MenuSources.IsTrashAlbum = IsTrashAlbumRecord;
 }

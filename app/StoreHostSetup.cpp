@@ -4,6 +4,7 @@
 #include "Bookshelf.h"
 #include "Commands.h"
 #include "AlbumView.h"
+#include "AlbumWorkers.h"
 #include "AlbumSelection.h"
 #include "Pictures.h"
 #include "ImageWindow.h"
@@ -12,6 +13,9 @@
 void InstallAlbumStoreHost(void)
 {
     AlbumStoreHostRecord host = {};
+    host.SuspendAlbumAnimation = SuspendAlbumAnimation;
+    host.ResumeAlbumAnimation = ResumeAlbumAnimation;
+    host.StopAlbumThumbnailThread = StopAlbumThumbnailThread;
     host.FreeSpreadBitmapCache = FreeSpreadBitmapCache;
     host.OpenAlbumWindow = OpenAlbumWindow;
     host.ClearSelection = ClearSelection;

@@ -1,6 +1,7 @@
 // The bookshelf's WM_COMMAND: one table from command id to handler, and the shelf's own commands
 // (deleting albums, moving them to another shelf, removing empty ones, the new-or-add question).
 #include "Bookshelf.h"
+#include "AlbumItemMoves.h"
 #include "BookshelfView.h"
 #include "BookshelfIds.h"
 #include "AlbumCreation.h"
@@ -288,7 +289,7 @@ int ConfirmDeleteAlbum(HWND owner, AlbumRecord* album, int force)
         ok = DeleteAlbum(owner, n);
     } else {
         int savedTrashFolder = ProgramOptions.TrashFolder, savedTrashAbm = ProgramOptions.TrashAbm;
-        if (ProgramOptions.AtrashFolder && !IsTrashAlbum(album) && KeepRecycleBinCopy(owner, album))
+        if (ProgramOptions.AtrashFolder && !IsTrashAlbumRecord(album) && KeepRecycleBinCopy(owner, album))
             ProgramOptions.TrashFolder = ProgramOptions.TrashAbm = 0;
         int cleared = HostClearAlbumContents(album);
         ProgramOptions.TrashFolder = savedTrashFolder;

@@ -32,7 +32,6 @@
 // The bookshelf window's texts
 #define IDS_FOCUSED_ALBUM_LINE 2475
 #define IDS_ASK_QUIT           2039
-#define IDS_TRASH_ALBUM_TITLE  2481
 
 // The bookshelf's commands and ALBUMDLGDIALOG
 #define IDS_DELETE_ALBUM_QUESTION 1425

@@ -142,12 +142,3 @@ int IsAlbumLocked(const AlbumRecord* album)
     return CheckFileExistence(path) == 1;
 }
 
-// The trash album: its title is the trash title while deleted items go to the trash.
-int IsTrashAlbum(const AlbumRecord* album)
-{
-    if (!album || !ProgramOptions.TrashAbm)
-        return 0;
-    char title[ALBUM_TITLE_SIZE];
-    LoadProgramString(IDS_TRASH_ALBUM_TITLE, title, sizeof(title));
-    return title[0] && lstrcmpA(title, album->title) == 0;
-}

@@ -1,5 +1,6 @@
 // The bookshelf's right click and menu key: what lies under the point, handed to the shelf's menu.
 #include "BookshelfView.h"
+#include "AlbumItemMoves.h"
 #include "Bookshelf.h"
 #include "ContextMenus.h"
 #include "Menus.h"
@@ -31,7 +32,7 @@ void ShowBookshelfContextMenu(HWND window, POINT screen)
             facts.onBook = 1;
             facts.link = album->linkFolder[0] != 0;
             facts.locked = IsAlbumLocked(album);
-            facts.trash = IsTrashAlbum(album);
+            facts.trash = IsTrashAlbumRecord(album);
             facts.layoutLocked = album->layoutLock != 0;
         }
     }

@@ -1,6 +1,7 @@
 // Painting the shelf: every book composed into one offscreen shelf that lives until the window
 // size changes, the shelf end with its bookend after the last book, then the skinned frame.
 #include "AlbumItemMedia.h"
+#include "AlbumItemMoves.h"
 #include "BookshelfView.h"
 #include "Bookshelf.h"
 #include "BookshelfPassword.h"
@@ -73,7 +74,7 @@ static void ComposeBook(HDC dc, int n, int w, int H, int m)
     RECT area = { 0, m, w, H - m };
     if (album->coverStyle > 5 || album->coverStyle < 0)
         album->coverStyle = 0;
-    if (IsTrashAlbum(album))
+    if (IsTrashAlbumRecord(album))
         album->coverStyle = 6;
     if (album->window) {
         HDC src = CreateCompatibleDC(dc);

@@ -143,7 +143,6 @@ void ShowSettingsDialog(HWND window);
 void ShowNews(HWND window);
 void RequestNewsAsync(HWND window);
 int IsAlbumLocked(const AlbumRecord* album);
-int IsTrashAlbum(const AlbumRecord* album);
 int ScrollBarTrack(HWND window, POINT pt);
 void DragShelfFrame(HWND window, POINT pt, int part);
 int GetDropTarget(POINT pt, int dragged);

@@ -45,6 +45,12 @@
 #define IDM_MAIL_MOBILE_EZWEB   20704
 #define IDM_ADD_FILES_TO_ALBUM  20706
 #define IDM_ASK_ALBUM_FOR_FILES 20707
+// the album window's title buttons (their control ids)
+#define IDC_ALBUM_SETTINGS_BUTTON 10810
+#define IDC_ALBUM_CLOSE_BUTTON    10811
+#define IDC_ALBUM_MINIMIZE_BUTTON 10812
+#define IDC_ALBUM_LOCK_BUTTON     10813
+#define IDC_ALBUM_CARDVIEW_BUTTON 10814
 // ranges
 #define IDM_PLUGIN_FIRST             15000 // plug-in commands change from run to run
 #define IDM_ALBUM_PLUGIN_LAST        15199 // album-level plug-in commands

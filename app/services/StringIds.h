@@ -27,12 +27,13 @@
 #define IDS_OVERWRITE_SOUND           2003
 #define IDS_OVERWRITE_MEMO            2004
 #define IDS_ADD_SOUND_TO_BGM          2010
-#define IDS_TRASH_TITLE               2481
+#define IDS_NOT_WAVE_RECORD_AGAIN     1453 // %s sound path
 #define IDS_OUT_OF_MEMORY             1602
 #define IDS_DELETE_PICTURE            1801
 #define IDS_DELETE_PICTURE_LINK_FOLDER 1802
 #define IDS_DELETE_PICTURE_AND_ORIGINAL 1803
 #define IDS_FILE_WRITE_FAILED         1609
+#define IDS_DRIVE_WRITE_PROTECTED     1713
 #define IDS_RESTRICTED_USER_DESIGN    1622
 #define IDS_TOO_MANY_BGM              1630
 #define IDS_RESOURCE_LOAD_FAILED      1641
@@ -53,6 +54,9 @@
 #define IDS_SAVE_PAGE_PATTERN         2005
 #define IDS_REALLY_DELETE             2020
 #define IDS_REALLY_RUN                2024
+#define IDS_COPY_MASTER_TEXT          2029
+#define IDS_APPEND_MASTER_TEXT        2030
 #define IDS_SCROLL_MOUSE_FOUND        2048
 #define IDS_SMALL_SCREEN              2055
 #define IDS_UNNAMED_SHELF             2480
+#define IDS_TRASH_ALBUM_TITLE  2481

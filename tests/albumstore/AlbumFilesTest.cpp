@@ -345,7 +345,7 @@ TEST_F(AlbumFilesTest, DeletedItemsGoToTheTrashAlbumOrStayWhenItCannotTakeThem)
     EXPECT_FALSE(Exists(AlbumFile(n, "old0.txt")));
     AlbumRecord* trash = FindTrashAlbum();
     ASSERT_NE(nullptr, trash);
-    EXPECT_EQ(ProgramText(IDS_TRASH_TITLE), trash->title);
+    EXPECT_EQ(ProgramText(IDS_TRASH_ALBUM_TITLE), trash->title);
     EXPECT_EQ(6, trash->coverStyle);
     int t = GetAlbumNumber(trash);
     EXPECT_TRUE(Exists(AlbumFile(t, "old0.bmp")));

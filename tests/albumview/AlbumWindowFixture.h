@@ -9,6 +9,8 @@
 #include "ProgramState.h"
 #include "AlbumDesignImages.h"
 #include "DesignPacks.h"
+#include "AlbumWorkers.h"
+#include "AlbumStoreHost.h"
 #include "Common.h"
 #include <string.h>
 #include <string>
@@ -28,6 +30,10 @@ class AlbumWindowTest : public AlbumStoreTest {
     void SetUp() override
     {
         AlbumStoreTest::SetUp();
+        // the window's own workers, as the program's top connects them
+        AlbumStoreHost.SuspendAlbumAnimation = SuspendAlbumAnimation;
+        AlbumStoreHost.ResumeAlbumAnimation = ResumeAlbumAnimation;
+        AlbumStoreHost.StopAlbumThumbnailThread = StopAlbumThumbnailThread;
         lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioTest_album", 256);
         ProgramState.WorkArea = { 0, 0, 800, 600 };
         ProgramState.BookshelfWindow = nullptr;
@@ -103,6 +109,18 @@ class AlbumWindowTest : public AlbumStoreTest {
         GetAlbumFolder(album, gone);
         CatPath(gone, "missing.bmp");
         DeleteFileA(gone); // its file is gone: the loss mark
+        // a text box with a memo under the green picture, and the blue one linked from its place
+        SetSrect(&album->items[5].frameSpec.textBox, 60, 905, 440, 990);
+        GetDefAbmTxtFont((LOGFONTA*)&album->items[5].frameSpec.font);
+        char memo[MAX_PATH] = "";
+        GetAlbumFolder(album, memo);
+        CatPath(memo, "green.txt");
+        EXPECT_TRUE(WriteAll(memo, Sjis("緑の写真 memo")));
+        char linked[MAX_PATH] = "";
+        GetAlbumFolder(album, linked);
+        CatPath(linked, "blue.bmp");
+        album->items[6].kind = ITEM_KIND_LINKED;
+        lstrcpynA(album->items[6].name, linked, ITEM_NAME_SIZE);
         EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         return GetAlbumRecord(AlbumTable.count - 1);
     }

@@ -1,5 +1,6 @@
 // The album window for real under Xvfb: placement, the spread helpers, the page relay, the keys
-// and the wheel, the index written on close, and screenshots of the covers and a spread.
+// and the wheel, the index written on close, screenshots of the covers and a spread against
+// reference grids, the title buttons, and the two workers.
 #include "AlbumWindowFixture.h"
 #include "TestKit.h"
 #include "AlbumViewSpreads.h"
@@ -12,9 +13,87 @@
 #include "ProgramState.h"
 #include "AlbumDesignImages.h"
 #include "DesignPacks.h"
+#include "AlbumWorkers.h"
+#include "AlbumStoreHost.h"
+#include "AlbumTitleButtons.h"
+#include "AlbumThumbnailKinds.h"
+#include "AlbumSelection.h"
+#include "CommandIds.h"
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string.h>
 
 namespace {
+
+// Mean colour of each cell of a DIB, cells x rows cells, as R G B triples.
+std::vector<int> GridMeans(const void* dib, int cells, int rows)
+{
+    SIZE size = {};
+    GetDibSize(dib, &size);
+    std::vector<int> grid;
+    for (int gy = 0; gy < rows; gy++)
+        for (int gx = 0; gx < cells; gx++) {
+            long long sum[3] = {}, n = 0;
+            for (int y = gy * size.cy / rows; y < (gy + 1) * size.cy / rows; y += 2)
+                for (int x = gx * size.cx / cells; x < (gx + 1) * size.cx / cells; x += 2) {
+                    COLORREF c = GetDibPixel(dib, x, y);
+                    sum[0] += GetRValue(c), sum[1] += GetGValue(c), sum[2] += GetBValue(c), n++;
+                }
+            for (long long v : sum)
+                grid.push_back(n ? (int)(v / n) : 0);
+        }
+    return grid;
+}
+
+void WriteGrid(const std::string& path, const std::vector<int>& grid, int cells)
+{
+    std::ofstream out(path);
+    out << "# Mean R G B of each cell of the window, " << cells << " cells a row\n";
+    for (size_t i = 0; i < grid.size(); i += 3)
+        out << grid[i] << ' ' << grid[i + 1] << ' ' << grid[i + 2]
+            << ((i / 3) % cells == (size_t)cells - 1 ? "\n" : "  ");
+}
+
+std::vector<int> ReadGrid(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<int> grid;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream row(line);
+        for (int v; row >> v;)
+            grid.push_back(v);
+    }
+    return grid;
+}
+
+// Cells whose mean colour differs by more than tolerance in a channel.
+int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int tolerance)
+{
+    int apart = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        if (abs(a[i] - b[i]) > tolerance || abs(a[i + 1] - b[i + 1]) > tolerance ||
+            abs(a[i + 2] - b[i + 2]) > tolerance)
+            apart++;
+    return apart;
+}
+
+// This run's grid goes beside the screenshots; the reviewed one lies in the sources.
+void ExpectLooksLikeReference(const void* dib, const std::string& name)
+{
+    const int cells = 32, rows = 24;
+    std::vector<int> grid = GridMeans(dib, cells, rows);
+    std::string shots = testkit::BuildDir() + "\\screenshots";
+    CreateDirectoryA(shots.c_str(), nullptr);
+    WriteGrid(shots + "\\" + name + ".txt", grid, cells);
+    std::vector<int> reference =
+        ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\albumview\\reference\\" + name + ".txt");
+    ASSERT_EQ(grid.size(), reference.size()) << "no reference grid for " << name << "; this run's is in " << shots;
+    EXPECT_LE(CellsApart(grid, reference, 16), 6) << name;
+}
 
 AlbumRecord Pages(std::initializer_list<int> pages, std::vector<AlbumItemRecord>& items)
 {
@@ -299,6 +378,8 @@ TEST_F(AlbumWindowTest, ScreenshotsOfCoversAndASpread)
             EXPECT_NE(nullptr, dib);
             std::string path = testkit::SaveScreenshot(window, std::string("album-") + name + suffix);
             EXPECT_FALSE(path.empty());
+            if (dib)
+                ExpectLooksLikeReference(dib, std::string("album-") + name + suffix);
             return dib;
         };
         void* cover = shot("front-cover");
@@ -324,6 +405,197 @@ TEST_F(AlbumWindowTest, ScreenshotsOfCoversAndASpread)
         FreePtr(&back);
         DestroyWindow(window);
     }
+}
+
+
+TEST_F(AlbumWindowTest, TitleButtonsAlongTheTopRight)
+{
+    struct Row {
+        int viewer;
+        std::vector<int> ids;
+    } rows[] = {
+        { 0, { IDC_ALBUM_CLOSE_BUTTON, IDC_ALBUM_MINIMIZE_BUTTON, IDC_ALBUM_CARDVIEW_BUTTON,
+               IDC_ALBUM_SETTINGS_BUTTON, IDC_ALBUM_LOCK_BUTTON } },
+        { 1, { IDC_ALBUM_CLOSE_BUTTON, IDC_ALBUM_MINIMIZE_BUTTON } },
+    };
+    for (const Row& r : rows) {
+        ProgramState.ViewerMode = r.viewer;
+        AlbumRecord* album = MakePictureAlbum(r.viewer ? "viewer" : "editor");
+        ASSERT_NE(nullptr, album);
+        int n = GetAlbumNumber(album);
+        HWND window = Open(album);
+        ASSERT_TRUE(window);
+        album = GetAlbumRecord(n);
+        ASSERT_EQ(100, album->zoom);
+        RECT client;
+        GetClientRect(window, &client);
+        int W = client.right;
+        const int all[] = { IDC_ALBUM_SETTINGS_BUTTON, IDC_ALBUM_CLOSE_BUTTON, IDC_ALBUM_MINIMIZE_BUTTON,
+                            IDC_ALBUM_LOCK_BUTTON, IDC_ALBUM_CARDVIEW_BUTTON };
+        for (int id : all) {
+            bool wanted = std::find(r.ids.begin(), r.ids.end(), id) != r.ids.end();
+            HWND button = GetDlgItem(window, id);
+            EXPECT_EQ(wanted, button != nullptr) << id << " viewer " << r.viewer;
+            if (!button)
+                continue;
+            RECT b;
+            GetWindowRect(button, &b);
+            MapWindowPoints(nullptr, window, (POINT*)&b, 2);
+            // 18 pixels square at zoom 100, from the right edge: close 22, then 20 more each
+            int slot = (int)(std::find(std::begin(all), std::end(all), id) - std::begin(all));
+            int order[] = { 3, 0, 1, 4, 2 }; // settings, close, minimise, lock, card view
+            EXPECT_EQ(18, b.right - b.left) << id;
+            EXPECT_EQ(18, b.bottom - b.top) << id;
+            EXPECT_EQ(4, b.top) << id;
+            EXPECT_EQ(W - 22 - 20 * order[slot], b.left) << id;
+        }
+        EXPECT_TRUE(IsCloseTitleButton(GetDlgItem(window, IDC_ALBUM_CLOSE_BUTTON)));
+        EXPECT_FALSE(IsCloseTitleButton(GetDlgItem(window, IDC_ALBUM_MINIMIZE_BUTTON)));
+        // the title runs up to the leftmost button
+        EXPECT_EQ(r.viewer ? W - 42 : W - 102, GetTitleButtonsLeft(album));
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        testkit::PumpMessages(50);
+        testkit::SaveScreenshot(window, r.viewer ? "album-title-buttons-viewer" : "album-title-buttons");
+        // the close button's picture is the design's first cell, not the grey of a plain button
+        void* dib = DibFromWindow(window, 1);
+        ASSERT_NE(nullptr, dib);
+        COLORREF grey = GetSysColor(COLOR_BTNFACE);
+        int differs = 0;
+        for (int y = 6; y < 20; y += 3)
+            for (int x = W - 20; x < W - 6; x += 3)
+                differs += GetDibPixel(dib, x, y) != grey;
+        EXPECT_GT(differs, 10);
+        FreePtr(&dib);
+        // the close button closes the window
+        SendMessageA(window, WM_COMMAND, IDC_ALBUM_CLOSE_BUTTON, (LPARAM)GetDlgItem(window, IDC_ALBUM_CLOSE_BUTTON));
+        testkit::PumpMessages(200);
+        EXPECT_FALSE(IsWindow(window));
+    }
+    ProgramState.ViewerMode = 0;
+}
+
+// Thumbnails made at 40 x 30 for frames some 230 pixels wide: the worker remakes them at the
+// frame's size after the first paint, one by one, while the UI thread keeps stopping it.
+TEST_F(AlbumWindowTest, ThumbnailWorkerRemakesSmallThumbnailsAndStopsAtOnce)
+{
+    AlbumRecord* album = MakePictureAlbum("workers");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    for (int i = 4; i < 7; i++) {
+        void* small = CreateDib(40, 30, 24, RGB(10, 10, 10));
+        FreeItemThumbnail(album, i);
+        SetItemThumbnail(album, i, small);
+    }
+    ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    HWND window = Open(GetAlbumRecord(n));
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(4, album->spreadFirstItem);
+    UpdateWindow(window);
+    EXPECT_NE(0u, album->thumbnailTimer);
+
+    // under load: start and stop the worker again and again, pausing the animation beside it
+    DWORD worst = 0;
+    for (int k = 0; k < 40; k++) {
+        for (int i = 0; i < 4; i++)
+            album->spreadPictureCache[i].refineRequest = 1;
+        StartAlbumThumbnailThread(album);
+        Sleep(k % 7);
+        SuspendAlbumAnimation();
+        DWORD t0 = GetTickCount();
+        StopAlbumThumbnailThread(album);
+        DWORD took = GetTickCount() - t0;
+        worst = took > worst ? took : worst;
+        EXPECT_EQ(nullptr, album->thumbnailWorker.thread.thread);
+        EXPECT_EQ(1, AlbumAnimationRecord.idle) << k;
+        ResumeAlbumAnimation();
+        for (int i = 4; i < 7; i++)
+            EXPECT_NE(THUMBNAIL_KIND_NONE, GetThumbnailKind(GetItemThumbnail(album, i))) << k << " " << i;
+    }
+    EXPECT_LT(worst, 2000u);
+
+    // left alone, the timer starts the worker and the thumbnails grow to their frames
+    for (int i = 0; i < 4; i++)
+        album->spreadPictureCache[i].refineRequest = 1;
+    album->thumbnailTimer =
+        (UINT)SetTimer(window, ALBUM_THUMBNAIL_TIMER, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
+    SIZE size = {};
+    for (int waited = 0; waited < 8000; waited += 100) {
+        testkit::PumpMessages(100);
+        GetItemThumbnailSize(GetAlbumRecord(n), 6, &size);
+        if (size.cx > 100)
+            break;
+    }
+    album = GetAlbumRecord(n);
+    StopAlbumThumbnailThread(album);
+    GetItemThumbnailSize(album, 4, &size);
+    RECT frame;
+    ASSERT_TRUE(GetItemFramePixelRect(album, 4, &frame));
+    int fw = frame.right - frame.left, fh = frame.bottom - frame.top;
+    int want = fw * 120 <= fh * 160 ? fw : fh * 160 / 120; // 160 x 120 fitted into the frame
+    EXPECT_NEAR(want, size.cx, want / 30 + 1);
+    GetItemThumbnailSize(album, 6, &size);
+    EXPECT_GT(size.cx, 100);
+    // the missing file of item 7 keeps its thumbnail
+    GetItemThumbnailSize(album, 7, &size);
+    EXPECT_EQ(100, size.cx);
+    DestroyWindow(window);
+}
+
+
+// Counts the pixels of one exact colour in the window.
+int CountColour(HWND window, COLORREF colour)
+{
+    void* dib = DibFromWindow(window, 1);
+    SIZE size = {};
+    GetDibSize(dib, &size);
+    int n = 0;
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++)
+            n += GetDibPixel(dib, x, y) == colour;
+    FreePtr(&dib);
+    return n;
+}
+
+TEST_F(AlbumWindowTest, FocusHandlesAndSelectionFrames)
+{
+    AlbumRecord* album = MakePictureAlbum("選択");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(4, album->focusItem);
+    auto paint = [&]() {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        testkit::PumpMessages(30);
+    };
+    const COLORREF blue = RGB(0, 0, 255), pink = RGB(255, 128, 255);
+    album->layoutLock = 0;
+    paint();
+    EXPECT_EQ(4 * 64, CountColour(window, blue)); // four 8 x 8 handles on the focus item
+    EXPECT_EQ(0, CountColour(window, pink));
+    ASSERT_EQ(1, ExtendSelection(window, album, 6, 0, 1)); // ctrl adds item 6
+    paint();
+    EXPECT_GT(CountColour(window, pink), 200); // its 2-pixel frame
+    album->layoutLock = 1;
+    paint();
+    EXPECT_EQ(0, CountColour(window, blue)); // a locked layout has no handles
+    album->ndselr = 1;
+    paint();
+    EXPECT_EQ(0, CountColour(window, pink) + CountColour(window, RGB(255, 0, 0)));
+    album->ndselr = 0;
+    ClearSelection(album);
+    paint();
+    EXPECT_EQ(0, CountColour(window, pink));
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -414,37 +414,40 @@ def make_desk():
 
 
 def make_window_buttons():
-    # ABMWBTN: square 20-pixel cells: close, minimise, maximise, restore, help, each normal, hover, pressed
-    glyphs = ["close", "min", "max", "restore", "help"]
-    img = Image.new("RGB", (20 * 15, 20))
-    for g, glyph in enumerate(glyphs):
-        for s in range(3):
-            def draw(d, k, glyph=glyph, s=s):
-                base = [(112, 76, 44), (160, 112, 64), (80, 52, 28)][s]
-                if glyph == "close" and s == 1:
-                    base = (200, 60, 50)
-                d.rounded_rectangle((1 * k, 1 * k, 19 * k, 19 * k), 4 * k, fill=shade(base, 0.6) + (255,))
-                d.rounded_rectangle((2 * k, 2 * k, 18 * k, 18 * k), 3 * k, fill=base + (255,))
-                d.rounded_rectangle((3 * k, 3 * k, 17 * k, 9 * k), 3 * k,
-                                    fill=shade(base, 1.25 if s < 2 else 0.95) + (255,))
-                o = k if s == 2 else 0
-                ink = (255, 244, 224, 255)
-                if glyph == "close":
-                    d.line([(6 * k + o, 6 * k + o), (14 * k + o, 14 * k + o)], fill=ink, width=2 * k)
-                    d.line([(14 * k + o, 6 * k + o), (6 * k + o, 14 * k + o)], fill=ink, width=2 * k)
-                elif glyph == "min":
-                    d.rectangle((6 * k + o, 13 * k + o, 14 * k + o, 15 * k + o), fill=ink)
-                elif glyph == "max":
-                    d.rectangle((6 * k + o, 6 * k + o, 14 * k + o, 14 * k + o), outline=ink, width=2 * k)
-                elif glyph == "restore":
-                    d.rectangle((8 * k + o, 5 * k + o, 15 * k + o, 12 * k + o), outline=ink, width=k)
-                    d.rectangle((5 * k + o, 8 * k + o, 12 * k + o, 15 * k + o), outline=ink, width=2 * k)
-                else:
-                    d.text((6.5 * k + o, 2.5 * k + o), "?", fill=ink, font=font(14 * k))
-            c = supersample(20, 20, draw)
-            cell = Image.new("RGB", (20, 20), desc["wood"]["desk"]["base"])
-            cell.paste(c, (0, 0), c)
-            img.paste(cell, ((g * 3 + s) * 20, 0))
+    # ABMWBTN: square 20-pixel cells. The album window takes cell 0 (close), cell 1 (minimise) and
+    # cell 6 (the plain face its other caption buttons draw their icons on); the rest are the
+    # hover and pressed faces and the spare glyphs.
+    cells = [("close", 0), ("min", 0), ("close", 1), ("close", 2), ("min", 1), ("min", 2), ("plain", 0),
+             ("plain", 1), ("plain", 2), ("max", 0), ("max", 1), ("max", 2), ("restore", 0), ("help", 0),
+             ("help", 1)]
+    img = Image.new("RGB", (20 * len(cells), 20))
+    for n, (glyph, s) in enumerate(cells):
+        def draw(d, k, glyph=glyph, s=s):
+            base = [(112, 76, 44), (160, 112, 64), (80, 52, 28)][s]
+            if glyph == "close" and s == 1:
+                base = (200, 60, 50)
+            d.rounded_rectangle((1 * k, 1 * k, 19 * k, 19 * k), 4 * k, fill=shade(base, 0.6) + (255,))
+            d.rounded_rectangle((2 * k, 2 * k, 18 * k, 18 * k), 3 * k, fill=base + (255,))
+            d.rounded_rectangle((3 * k, 3 * k, 17 * k, 9 * k), 3 * k,
+                                fill=shade(base, 1.25 if s < 2 else 0.95) + (255,))
+            o = k if s == 2 else 0
+            ink = (255, 244, 224, 255)
+            if glyph == "close":
+                d.line([(6 * k + o, 6 * k + o), (14 * k + o, 14 * k + o)], fill=ink, width=2 * k)
+                d.line([(14 * k + o, 6 * k + o), (6 * k + o, 14 * k + o)], fill=ink, width=2 * k)
+            elif glyph == "min":
+                d.rectangle((6 * k + o, 13 * k + o, 14 * k + o, 15 * k + o), fill=ink)
+            elif glyph == "max":
+                d.rectangle((6 * k + o, 6 * k + o, 14 * k + o, 14 * k + o), outline=ink, width=2 * k)
+            elif glyph == "restore":
+                d.rectangle((8 * k + o, 5 * k + o, 15 * k + o, 12 * k + o), outline=ink, width=k)
+                d.rectangle((5 * k + o, 8 * k + o, 12 * k + o, 15 * k + o), outline=ink, width=2 * k)
+            elif glyph == "help":
+                d.text((6.5 * k + o, 2.5 * k + o), "?", fill=ink, font=font(14 * k))
+        c = supersample(20, 20, draw)
+        cell = Image.new("RGB", (20, 20), desc["wood"]["desk"]["base"])
+        cell.paste(c, (0, 0), c)
+        img.paste(cell, (n * 20, 0))
     save("ABMWBTN", img, "bmp")
 
     # ABMFOCUS: window-menu button, active and inactive side by side
@@ -578,29 +581,39 @@ def make_album_buttons():
         d.rectangle((26 * k, 5 * k, 38 * k, 10 * k), outline=(90, 96, 106, 255), width=2 * k)
     on_key_colour("TRASH", supersample(64, 64, trash), (255, 255, 255))
 
-    # ALTBTN: 32 x 32 cells in two rows (normal above, pressed below): rotate left, rotate right, mirror, delete
-    img = Image.new("RGB", (128, 64), (255, 255, 255))
-    for i, n in enumerate(["rotl", "rotr", "mirror", "delete"]):
+    # ALTBTN: 32 x 32 icons on red (the key the caption buttons leave out), two rows: column 0 the
+    # layout lock (locked above, open below), column 1 album settings, column 2 card view, column 3
+    # delete; the lower row of the others is their pressed look.
+    img = Image.new("RGB", (128, 64), (255, 0, 0))
+    for i, n in enumerate(["lock", "settings", "cards", "delete"]):
         for s in range(2):
             def draw(d, k, n=n, s=s):
-                face = (244, 236, 220, 255) if s == 0 else (214, 200, 176, 255)
-                d.rounded_rectangle((1 * k, 1 * k, 31 * k, 31 * k), 6 * k, fill=face, outline=(120, 96, 70, 255),
-                                    width=k)
-                ink = (70, 50, 34, 255)
-                o = k if s else 0
-                if n in ("rotl", "rotr"):
-                    d.arc((8 * k + o, 8 * k + o, 24 * k + o, 24 * k + o), 40 if n == "rotr" else 180, 320
-                          if n == "rotr" else 500, fill=ink, width=3 * k)
-                    tip = (22 * k + o, 9 * k + o) if n == "rotr" else (10 * k + o, 9 * k + o)
-                    d.polygon([tip, (tip[0] + (-6 if n == "rotr" else 6) * k, tip[1] - 2 * k),
-                               (tip[0], tip[1] + 6 * k)], fill=ink)
-                elif n == "mirror":
-                    d.polygon([(14 * k + o, 8 * k + o), (14 * k + o, 24 * k + o), (6 * k + o, 24 * k + o)], fill=ink)
-                    d.polygon([(18 * k + o, 8 * k + o), (18 * k + o, 24 * k + o), (26 * k + o, 24 * k + o)],
-                              outline=ink, width=2 * k)
+                ink = (255, 244, 224, 255)
+                o = k if s and n != "lock" else 0
+                if n == "lock":
+                    d.rounded_rectangle((8 * k, 15 * k, 24 * k, 27 * k), 2 * k, fill=ink)
+                    if s == 0:
+                        d.arc((10 * k, 5 * k, 22 * k, 19 * k), 180, 360, fill=ink, width=3 * k)
+                        d.line([(11.5 * k, 11 * k), (11.5 * k, 16 * k)], fill=ink, width=3 * k)
+                        d.line([(20.5 * k, 11 * k), (20.5 * k, 16 * k)], fill=ink, width=3 * k)
+                    else:
+                        d.arc((16 * k, 3 * k, 28 * k, 19 * k), 180, 360, fill=ink, width=3 * k)
+                        d.line([(26 * k, 10 * k), (26 * k, 14 * k)], fill=ink, width=3 * k)
+                    d.rectangle((15 * k, 19 * k, 17 * k, 23 * k), fill=(80, 52, 28, 255))
+                elif n == "settings":
+                    d.ellipse((8 * k + o, 8 * k + o, 24 * k + o, 24 * k + o), outline=ink, width=4 * k)
+                    for a in range(0, 360, 45):
+                        x = 16 + 10 * math.cos(math.radians(a))
+                        y = 16 + 10 * math.sin(math.radians(a))
+                        d.ellipse(((x - 2.5) * k + o, (y - 2.5) * k + o, (x + 2.5) * k + o, (y + 2.5) * k + o),
+                                  fill=ink)
+                elif n == "cards":
+                    for cx in (6, 17):
+                        for cy in (6, 17):
+                            d.rectangle((cx * k + o, cy * k + o, (cx + 9) * k + o, (cy + 9) * k + o), fill=ink)
                 else:
-                    d.line([(9 * k + o, 9 * k + o), (23 * k + o, 23 * k + o)], fill=(190, 40, 40, 255), width=3 * k)
-                    d.line([(23 * k + o, 9 * k + o), (9 * k + o, 23 * k + o)], fill=(190, 40, 40, 255), width=3 * k)
+                    d.line([(9 * k + o, 9 * k + o), (23 * k + o, 23 * k + o)], fill=ink, width=3 * k)
+                    d.line([(23 * k + o, 9 * k + o), (9 * k + o, 23 * k + o)], fill=ink, width=3 * k)
             c = supersample(32, 32, draw)
             img.paste(c.convert("RGB"), (i * 32, s * 32), c.split()[3].point(lambda v: 255 if v > 110 else 0))
     save("ALTBTN", img, "bmp")

@@ -1,0 +1,156 @@
+// Sounds and memos of items: the empty recording, empty memos, the master text.
+#include "AlbumStoreFixture.h"
+#include "AlbumItemSounds.h"
+#include "AlbumFolder.h"
+#include "Common.h"
+#include "ProgramState.h"
+#include "StringIds.h"
+#include <string.h>
+
+namespace {
+
+// The empty recording assembled field by field: RIFF header, fmt, fact and data chunks.
+std::string ExpectedEmptyWav()
+{
+    std::string b;
+    auto u32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; k++)
+            b += (char)((v >> (8 * k)) & 0xFF);
+    };
+    auto u16 = [&](uint16_t v) {
+        b += (char)(v & 0xFF);
+        b += (char)(v >> 8);
+    };
+    b += "RIFF";
+    u32(50);
+    b += "WAVE";
+    b += "fmt ";
+    u32(18);
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(11025); // samples per second
+    u32(11025); // bytes per second
+    u16(1);     // block alignment
+    u16(8);     // bits
+    u16(0);     // extra size
+    b += "fact";
+    u32(4);
+    u32(0);
+    b += "data";
+    u32(0);
+    return b;
+}
+
+class ItemSoundsTest : public AlbumStoreTest {
+  protected:
+    void SetUp() override
+    {
+        AlbumStoreTest::SetUp();
+        lstrcpynA(ProgramState.DataFolder, root_.c_str(), MAX_PATH);
+        album_ = AddAlbum(8, "sounds");
+        ASSERT_NE(nullptr, album_);
+        MakeEmptyFrames(album_, 8, 4);
+        PutItem(album_, 0, "a.jpg");
+        PutItem(album_, 1, "b.jpg");
+        PutItem(album_, 2, "c.jpg");
+    }
+    std::string Companion(int i, const char* ext)
+    {
+        std::string path = AlbumFile(GetAlbumNumber(album_), album_->items[i].name);
+        return path.substr(0, path.size() - 3) + ext;
+    }
+    AlbumRecord* album_ = nullptr;
+};
+
+TEST_F(ItemSoundsTest, EmptyRecordingIsWrittenByteForByteAndThenCountsAsNoSound)
+{
+    std::string want = ExpectedEmptyWav();
+    ASSERT_EQ(58u, want.size());
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 0, nullptr));
+    EXPECT_EQ(1, GetFrameFlag(&album_->items[0], FRAME_FLAG_SOUND));
+    EXPECT_EQ(want, ReadAll(Companion(0, "wav")));
+    // asking again removes the empty recording
+    EXPECT_EQ(0, ItemHasSound(album_, 0));
+    EXPECT_FALSE(Exists(Companion(0, "wav")));
+    EXPECT_EQ(0, GetFrameFlag(&album_->items[0], FRAME_FLAG_SOUND));
+
+    // a real sound stays, whatever its extension; a source replaces the old sound
+    std::string source = root_ + "\\voice.mp3";
+    ASSERT_TRUE(WriteAll(source, std::string(400, 'x')));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 1, nullptr));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 1, source.c_str()));
+    EXPECT_FALSE(Exists(Companion(1, "wav")));
+    EXPECT_EQ(1, ItemHasSound(album_, 1));
+    EXPECT_EQ(400u, ReadAll(Companion(1, "mp3")).size());
+    DeleteItemSoundFile(album_, 1);
+    EXPECT_FALSE(Exists(Companion(1, "mp3")));
+    EXPECT_EQ(0, ItemHasSound(album_, 1));
+
+    // empty frames and frames outside the album have no sound
+    EXPECT_EQ(0, SetItemSound(nullptr, album_, 8, nullptr));
+    EXPECT_EQ(0, ItemHasSound(album_, 5));
+    EXPECT_EQ(0, ItemHasSound(album_, -1));
+}
+
+TEST_F(ItemSoundsTest, NewMemoWithoutSourceHoldsNoText)
+{
+    ASSERT_EQ(1, SetItemMemo(nullptr, album_, 0, nullptr));
+    EXPECT_TRUE(Exists(Companion(0, "txt")));
+    EXPECT_EQ("", ReadAll(Companion(0, "txt"))); // not a visible "0" or any other byte
+    EXPECT_EQ(1, GetFrameFlag(&album_->items[0], FRAME_FLAG_MEMO));
+    // an empty memo is removed when the album asks
+    EXPECT_EQ(0, ItemHasMemo(album_, 0));
+    EXPECT_FALSE(Exists(Companion(0, "txt")));
+
+    std::string source = root_ + "\\note.txt";
+    ASSERT_TRUE(WriteAll(source, "hello"));
+    ASSERT_EQ(1, SetItemMemo(nullptr, album_, 1, source.c_str()));
+    EXPECT_EQ(1, ItemHasMemo(album_, 1));
+    EXPECT_EQ("hello", ReadAll(Companion(1, "txt")));
+
+    ASSERT_EQ(1, CreateItemMemo(nullptr, album_, 2));
+    EXPECT_EQ("", ReadAll(Companion(2, "txt")));
+    ProgramState.ViewerMode = 1;
+    EXPECT_EQ(0, CreateItemMemo(nullptr, album_, 2));
+    ProgramState.ViewerMode = 0;
+}
+
+TEST_F(ItemSoundsTest, MasterTextCopiedOrAppended)
+{
+    EXPECT_FALSE(MasterTextExists());
+    std::string master;
+    master = root_ + "\\MASTER.TXT";
+    ASSERT_TRUE(WriteAll(master, "master"));
+    EXPECT_TRUE(MasterTextExists());
+    ASSERT_TRUE(WriteAll(Companion(1, "txt"), "old"));
+    {
+        MessageBoxWatcher yes(true);
+        ASSERT_EQ(1, CopyMasterTextToItems(nullptr, album_));
+        EXPECT_TRUE(yes.Saw(IDS_COPY_MASTER_TEXT));
+    }
+    EXPECT_EQ("master", ReadAll(Companion(0, "txt")));
+    EXPECT_EQ("old", ReadAll(Companion(1, "txt"))); // a memo of its own stays
+    EXPECT_EQ(1, GetFrameFlag(&album_->items[0], FRAME_FLAG_MEMO));
+    EXPECT_FALSE(Exists(Companion(5, "txt"))); // empty frames get nothing
+    {
+        MessageBoxWatcher yes(true);
+        ASSERT_EQ(1, AppendMasterTextToItems(nullptr, album_));
+    }
+    EXPECT_EQ("old\r\nmaster", ReadAll(Companion(1, "txt")));
+    EXPECT_EQ("master\r\nmaster", ReadAll(Companion(0, "txt")));
+    {
+        MessageBoxWatcher no(false);
+        ASSERT_EQ(1, AppendMasterTextToItems(nullptr, album_)); // answered no: nothing changes
+    }
+    EXPECT_EQ("old\r\nmaster", ReadAll(Companion(1, "txt")));
+
+    // the whole file with one zero byte after it
+    char* bytes = (char*)LoadWholeFile(master.c_str());
+    ASSERT_NE(nullptr, bytes);
+    EXPECT_EQ(7u, GetPtrLen(bytes));
+    EXPECT_STREQ("master", bytes);
+    FreePtr(&bytes);
+    EXPECT_EQ(nullptr, LoadWholeFile((root_ + "\\none.txt").c_str()));
+}
+
+} // namespace
