@@ -13,6 +13,7 @@
 #include "ModalState.h"
 #include "MessageBoxes.h"
 #include "Progress.h"
+#include <stdlib.h>
 #include <string.h>
 
 enum { PROGRESS_MIN_FRAMES = 128, COPY_PIECE = 0x100000 };
@@ -56,14 +57,78 @@ struct ProgressScope {
     }
 };
 
-static int StartsWithNoCase(const char* text, const char* prefix)
+// The album folder's files by case-folded name, so that each item finds its own files by binary
+// search instead of comparing against every file.
+struct StrayEntry {
+    const char* key;
+    int index;
+};
+struct StrayNames {
+    char* list; // the folder's names, MAX_PATH bytes each; a claimed one is emptied
+    char* folded;
+    StrayEntry* sorted;
+    int count;
+};
+
+static void FoldName(const char* name, char* out)
 {
-    size_t n = strlen(prefix);
-    return n && strlen(text) >= n &&
-           CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text, (int)n, prefix, (int)n) == CSTR_EQUAL;
+    lstrcpynA(out, name, MAX_PATH);
+    CharUpperBuffA(out, (DWORD)strlen(out));
 }
 
-static void ClaimStrayFiles(const AlbumRecord* album, int i, char* list, int count)
+static int CompareStrayEntries(const void* a, const void* b)
+{
+    return strcmp(((const StrayEntry*)a)->key, ((const StrayEntry*)b)->key);
+}
+
+static int BuildStrayNames(char* list, int count, StrayNames* names)
+{
+    names->list = list;
+    names->count = count;
+    names->folded = (char*)AllocPtr((size_t)count * MAX_PATH);
+    names->sorted = (StrayEntry*)AllocPtr((size_t)count * sizeof(StrayEntry));
+    if (!names->folded || !names->sorted) {
+        FreePtr(&names->folded);
+        FreePtr(&names->sorted);
+        return 0;
+    }
+    for (int k = 0; k < count; k++) {
+        char* key = names->folded + (size_t)k * MAX_PATH;
+        FoldName(list + (size_t)k * MAX_PATH, key);
+        names->sorted[k] = { key, k };
+    }
+    qsort(names->sorted, (size_t)count, sizeof(StrayEntry), CompareStrayEntries);
+    return 1;
+}
+
+static void FreeStrayNames(StrayNames* names)
+{
+    FreePtr(&names->folded);
+    FreePtr(&names->sorted);
+}
+
+// Empties every name that starts with prefix (whole: equals it), without regard to case.
+static void ClaimNames(StrayNames* names, const char* prefix, int whole)
+{
+    char key[MAX_PATH];
+    FoldName(prefix, key);
+    size_t n = strlen(key);
+    if (!n)
+        return;
+    int lo = 0, hi = names->count;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (strcmp(names->sorted[mid].key, key) < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (int k = lo; k < names->count && strncmp(names->sorted[k].key, key, n) == 0; k++)
+        if (!whole || names->sorted[k].key[n] == 0)
+            names->list[(size_t)names->sorted[k].index * MAX_PATH] = 0;
+}
+
+static void ClaimStrayFiles(const AlbumRecord* album, int i, StrayNames* names)
 {
     const AlbumItemRecord* record = &album->items[i];
     if (!record->name[0])
@@ -74,19 +139,15 @@ static void ClaimStrayFiles(const AlbumRecord* album, int i, char* list, int cou
         char* ext = GetFileExtension(base);
         if (ext)
             ext[-1] = 0;
-        for (int k = 0; k < count; k++)
-            if (StartsWithNoCase(list + (size_t)k * MAX_PATH, base))
-                list[(size_t)k * MAX_PATH] = 0;
+        ClaimNames(names, base, 0);
     } else if (record->mediumId) {
         char memo[MAX_PATH], sound[MAX_PATH];
         GetItemMemoPath(album, i, memo);
         GetItemSoundPath(album, i, sound);
-        for (int k = 0; k < count; k++) {
-            char* name = list + (size_t)k * MAX_PATH;
-            if ((memo[0] && !lstrcmpiA(name, GetFileName(memo))) ||
-                (sound[0] && !lstrcmpiA(name, GetFileName(sound))))
-                name[0] = 0;
-        }
+        if (memo[0])
+            ClaimNames(names, GetFileName(memo), 1);
+        if (sound[0])
+            ClaimNames(names, GetFileName(sound), 1);
     }
 }
 
@@ -154,6 +215,9 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
         GetAlbumFolder(album, folder);
         CollectFilePathUnderDir(folder, &list, &listCount, 1, 1);
     }
+    StrayNames strayNames = {};
+    if (list && !BuildStrayNames(list, listCount, &strayNames))
+        FreePtr(&list); // without memory for the search no file is taken as stray
     int ok = 1;
     for (int i = 0; ok && image.records && i < count; i++) {
         album->items[i] = image.records[i];
@@ -172,9 +236,10 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
             }
         }
         if (list)
-            ClaimStrayFiles(album, i, list, listCount);
+            ClaimStrayFiles(album, i, &strayNames);
         bar.Step(i + 1);
     }
+    FreeStrayNames(&strayNames);
     AlbumIndexHeader header = image.header;
     int partial = parsed == 2;
     FreeAlbumIndexImage(&image);

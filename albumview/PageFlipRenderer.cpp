@@ -57,13 +57,13 @@ int BindFlipEntryPoints(HMODULE library)
         const char* name;
         FARPROC* slot;
     } entries[] = {
-        { "_D3DPagerCreate@8", (FARPROC*)&Flip.create },
-        { "_D3DPagerDestroy@0", (FARPROC*)&Flip.destroy },
-        { "_D3DPagerDrawFrame@0", (FARPROC*)&Flip.drawFrame },
-        { "_D3DPagerFrameMove@4", (FARPROC*)&Flip.frameMove },
-        { "_D3DPagerSetModelID@4", (FARPROC*)&Flip.setModelId },
-        { "_D3DPagerStartFrame@4", (FARPROC*)&Flip.startFrame },
-        { "_D3DResizeWindow@8", (FARPROC*)&Flip.resize },
+        { FLIP3D_CREATE_NAME, (FARPROC*)&Flip.create },
+        { FLIP3D_DESTROY_NAME, (FARPROC*)&Flip.destroy },
+        { FLIP3D_DRAW_FRAME_NAME, (FARPROC*)&Flip.drawFrame },
+        { FLIP3D_FRAME_MOVE_NAME, (FARPROC*)&Flip.frameMove },
+        { FLIP3D_SET_MODEL_NAME, (FARPROC*)&Flip.setModelId },
+        { FLIP3D_START_FRAME_NAME, (FARPROC*)&Flip.startFrame },
+        { FLIP3D_RESIZE_NAME, (FARPROC*)&Flip.resize },
     };
     for (const Entry& e : entries)
         if (!(*e.slot = GetProcAddress(library, e.name)))
@@ -148,14 +148,14 @@ int LoadPageFlipRenderer(void)
     if (Flip.popup) {
         char path[MAX_PATH];
         lstrcpynA(path, ProgramState.InstallFolder, MAX_PATH);
-        CatPath(path, "FLIP3D.DLL");
+        CatPath(path, FLIP3D_FILE_NAME);
         // By full path only: no other folder's FLIP3D.DLL is taken
         Flip.library = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         silent = !Flip.library;
     }
     if (Flip.library && BindFlipEntryPoints(Flip.library)) {
-        created = Flip.create(ProgramState.Instance, Flip.popup) == PAGER_SUCCESS;
-        if (created && Flip.resize(640, 480) == PAGER_SUCCESS)
+        created = Flip.create(ProgramState.Instance, Flip.popup) == PAGER_OK;
+        if (created && Flip.resize(640, 480) == PAGER_OK)
             return 1;
     }
     UnloadPageFlipRenderer(created);
@@ -181,7 +181,7 @@ int RunPageFlip(HDC memoryDc, AlbumRecord* album, int direction)
     RECT flip = { window.left + x, window.top + y - lift, window.left + x + w, window.top + y + h + lift };
     int fw = flip.right - flip.left, fh = flip.bottom - flip.top;
     MoveWindow(Flip.popup, flip.left, flip.top, fw, fh, TRUE);
-    if (Flip.resize(fw, fh) != PAGER_SUCCESS)
+    if (Flip.resize(fw, fh) != PAGER_OK)
         return 0;
     HBITMAP stand = CreateBitmap(1, 1, 1, 1, nullptr);
     if (!stand)
@@ -195,12 +195,12 @@ int RunPageFlip(HDC memoryDc, AlbumRecord* album, int direction)
     FillPagerStartBlock(&block, direction < 0 ? -1 : 1, setting, &flip, x, y, w, h, kept);
     ShowWindow(Flip.popup, SW_SHOWNOACTIVATE);
     int result = 0;
-    if (Flip.startFrame(&block) == PAGER_SUCCESS) {
+    if (Flip.startFrame(&block) == PAGER_OK) {
         int frames = ProgramOptions.AnimateCnt;
         result = 1;
         for (int i = 0; i < frames; i++) {
             float percent = (float)(i * 100) / (float)frames;
-            if (Flip.frameMove(percent) != PAGER_SUCCESS || Flip.drawFrame() != PAGER_SUCCESS) {
+            if (Flip.frameMove(percent) != PAGER_OK || Flip.drawFrame() != PAGER_OK) {
                 result = 0;
                 break;
             }

@@ -6,6 +6,7 @@
 #include "AlbumIndexFile.h"
 #include "AlbumIndexFormat.h"
 #include "ProgramOptions.h"
+#include <set>
 #include <string.h>
 
 static std::string HeaderBytes(const char* magic, int size, int frames)
@@ -268,6 +269,28 @@ TEST_F(AlbumIndexFileTest, ThumbnailsAndRecordsComeBackAsWritten)
     EXPECT_EQ(expect6, std::string((const char*)GetItemThumbnail(album, 6), 9000));
     EXPECT_TRUE(IsItemFilled(album, 0));
     EXPECT_FALSE(IsItemFilled(album, 1));
+    FreeAlbumItems(album);
+}
+
+// Files of the album folder that no item claims by the start of its name, in any case, are strays
+// (the index among them: what becomes of strays is decided when they are adopted).
+TEST_F(AlbumIndexFileTest, FilesNoItemClaimsAreKeptAsStrays)
+{
+    AlbumRecord* album = AddAlbum(8);
+    MakeEmptyFrames(album, 8, 4);
+    PutItem(album, 0, "Trip_01.jpg", 300);
+    PutItem(album, 3, "\x8e\xca\x90\x5c.jpg", 300); // a name whose trail byte is 0x5C
+    ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    const char* files[] = { "Trip_01.jpg", "TRIP_01.TXT", "trip_01.wav", "Trip_02.jpg", "other.png",
+                            "\x8e\xca\x90\x5c.txt", "\x8e\xca\x90\x5c\x82\xa0.jpg" };
+    for (const char* name : files)
+        ASSERT_TRUE(WriteAll(AlbumFile(0, name), "x"));
+    album->layoutType = 7;
+    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 1));
+    std::set<std::string> strays;
+    for (int k = 0; k < album->strayFileCount; k++)
+        strays.insert(album->strayFiles + (size_t)k * MAX_PATH);
+    EXPECT_EQ((std::set<std::string>{ "MMalbum", "Trip_02.jpg", "other.png" }), strays);
     FreeAlbumItems(album);
 }
 

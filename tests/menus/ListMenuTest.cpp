@@ -98,6 +98,7 @@ class ListMenuTest : public ::testing::Test {
     {
         menutest::ResetMenuState();
         ProgramOptions.menutype = MENUTYPE_LIST;
+        SetCursorPos(1270, 1010); // the pointer where an earlier test left it would select by hover
         WNDCLASSA wc = {};
         wc.lpfnWndProc = OwnerProc;
         wc.hInstance = GetModuleHandleA(nullptr);
