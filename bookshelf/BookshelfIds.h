@@ -26,9 +26,6 @@
 #define IDC_PASSWORD_EDIT   11240
 #define IDC_PASSWORD_PROMPT 11243
 
-// The bookshelf's settings button: program settings, where the shelves are managed
-#define IDM_PROGRAM_SETTINGS 10823
-
 // The bookshelf window's texts
 #define IDS_FOCUSED_ALBUM_LINE 2475
 #define IDS_ASK_QUIT           2039

@@ -95,23 +95,23 @@ static int HasControlId(HWND window, int id)
 
 int IsCloseButton(HWND window)
 {
-    return HasControlId(window, 10820);
+    return HasControlId(window, SHELF_BUTTON_CLOSE);
 }
 int IsMinimizeButton(HWND window)
 {
-    return HasControlId(window, 10821);
+    return HasControlId(window, SHELF_BUTTON_MINIMIZE);
 }
 int IsShelfSwitchButton(HWND window)
 {
-    return HasControlId(window, 10822);
+    return HasControlId(window, SHELF_BUTTON_SHELVES);
 }
 int IsSettingsButton(HWND window)
 {
-    return HasControlId(window, 10823);
+    return HasControlId(window, SHELF_BUTTON_SETTINGS);
 }
 int IsNewsButton(HWND window)
 {
-    return HasControlId(window, 10824);
+    return HasControlId(window, SHELF_BUTTON_NEWS);
 }
 
 int IsExplorerMode(void)

@@ -1,6 +1,7 @@
 // SELECTBKSDIALOG: choosing a shelf to switch to (mode 0) or to save or move into (modes 1, 2).
 #include "Bookshelf.h"
 #include "BookshelfIds.h"
+#include "CommandIds.h"
 #include "BookshelfPassword.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"

@@ -9,6 +9,7 @@
 #include "ProgramState.h"
 #include "Bookshelf.h"
 #include "BookshelfIds.h"
+#include "CommandIds.h"
 #include "BookshelfPassword.h"
 #include "ShelfHost.h"
 #include <gtest/gtest.h>
