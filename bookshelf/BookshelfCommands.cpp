@@ -30,14 +30,14 @@
 #include <string.h>
 
 enum : unsigned {
-    CMD_NOT_VIEWER = 1,     // refused in viewer mode
-    CMD_NEEDS_ALBUM = 2,    // nothing without albums
-    CMD_PASSWORD = 4,       // a locked, closed album asks its password first
-    CMD_NO_RECENT = 8,      // not entered in the recent commands
-    CMD_TOOL_BUTTON = 16,   // a tool button: the button sound, no recent entry
-    CMD_CONFIRM = 32,       // ConfirmOperation with confirmText first
-    CMD_CONFIRM_DN = 64,    // ConfirmOperationDN with confirmText first
-    CMD_REALLY = 128,       // and AskQuestionDN 2024 after it
+    CMD_NOT_VIEWER = 1,   // refused in viewer mode
+    CMD_NEEDS_ALBUM = 2,  // nothing without albums
+    CMD_PASSWORD = 4,     // a locked, closed album asks its password first
+    CMD_NO_RECENT = 8,    // not entered in the recent commands
+    CMD_TOOL_BUTTON = 16, // a tool button: the button sound, no recent entry
+    CMD_CONFIRM = 32,     // ConfirmOperation with confirmText first
+    CMD_CONFIRM_DN = 64,  // ConfirmOperationDN with confirmText first
+    CMD_REALLY = 128,     // and AskQuestionDN 2024 after it
 };
 
 struct ShelfCommand {
@@ -116,11 +116,12 @@ static const ShelfCommand kShelfCommands[] = {
     { SHELF_BUTTON_SETTINGS, SHELF_BUTTON_SETTINGS, CMD_TOOL_BUTTON, 0, ProgramSettings },
     { SHELF_BUTTON_NEWS, SHELF_BUTTON_NEWS, CMD_TOOL_BUTTON, 0, News },
     { IDM_EXIT_PROGRAM, IDM_EXIT_PROGRAM, CMD_NO_RECENT, 0, PostClose }, // end the program
-    { IDM_CLOSE, IDM_CLOSE, CMD_NO_RECENT, 0, PostClose }, // close
+    { IDM_CLOSE, IDM_CLOSE, CMD_NO_RECENT, 0, PostClose },               // close
     { IDM_PROGRAM_SETTINGS, IDM_PROGRAM_SETTINGS, CMD_NOT_VIEWER | CMD_NO_RECENT, 0, ProgramSettings },
     { IDM_NEW_ALBUM, IDM_NEW_ALBUM, CMD_NOT_VIEWER, 0, NewAlbum },
     { IDM_DELETE_ALBUM, IDM_DELETE_ALBUM, 0, 0, DeleteAlbums },
-    { IDM_FORCE_DELETE_ALBUM, IDM_FORCE_DELETE_ALBUM, CMD_NOT_VIEWER | CMD_NEEDS_ALBUM | CMD_CONFIRM | CMD_NO_RECENT, 1848, ForceDeleteAlbums },
+    { IDM_FORCE_DELETE_ALBUM, IDM_FORCE_DELETE_ALBUM,
+      CMD_NOT_VIEWER | CMD_NEEDS_ALBUM | CMD_CONFIRM | CMD_NO_RECENT, 1848, ForceDeleteAlbums },
     { IDM_ALBUM_WIZARD, IDM_ALBUM_WIZARD, CMD_NOT_VIEWER, 0, Wizard },
     { IDM_MOVE_ALBUM_TO_SHELF, IDM_MOVE_ALBUM_TO_SHELF, 0, 0, MoveToShelf },
     { IDM_TIDY_BOOKSHELF, IDM_TIDY_BOOKSHELF, CMD_NEEDS_ALBUM | CMD_CONFIRM_DN, 1840, TidyShelf },
@@ -133,8 +134,10 @@ static const ShelfCommand kShelfCommands[] = {
     { IDM_PASTE, IDM_PASTE, CMD_NO_RECENT, 0, RunLaterShelfCommand },
     { IDM_DELETE_ALL_CONTENTS, IDM_DELETE_ALL_CONTENTS, CMD_PASSWORD, 0, RunLaterShelfCommand },
     { IDM_DELETE_ALBUM_CONTENTS, IDM_DELETE_ALBUM_CONTENTS, CMD_PASSWORD, 0, RunLaterShelfCommand },
-    { IDM_SAVE_ALBUM_FILE, IDM_SAVE_ALBUM_FILE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0, RunLaterShelfCommand },
-    { IDM_MAIL_ALBUM_FILE, IDM_MAIL_ALBUM_FILE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0, RunLaterShelfCommand },
+    { IDM_SAVE_ALBUM_FILE, IDM_SAVE_ALBUM_FILE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0,
+      RunLaterShelfCommand },
+    { IDM_MAIL_ALBUM_FILE, IDM_MAIL_ALBUM_FILE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0,
+      RunLaterShelfCommand },
     { IDM_CONVERT_ALL_TO_JPEG, IDM_CONVERT_ALL_TO_JPEG, CMD_CONFIRM, 1816, RunLaterShelfCommand },
     { IDM_CONVERT_ALL_TO_GIF, IDM_CONVERT_ALL_TO_GIF, CMD_CONFIRM, 1819, RunLaterShelfCommand },
     { IDM_CONVERT_ALL_TO_PNG, IDM_CONVERT_ALL_TO_PNG, CMD_CONFIRM, 1814, RunLaterShelfCommand },
@@ -142,15 +145,21 @@ static const ShelfCommand kShelfCommands[] = {
     { IDM_CONVERT_ALL_TO_BMP, IDM_CONVERT_ALL_TO_BMP, CMD_CONFIRM, 1821, RunLaterShelfCommand },
     { IDM_BOOKSHELF_SETTINGS, IDM_BOOKSHELF_SETTINGS, CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
     { IDM_REMAKE_ALL_THUMBNAILS, IDM_REMAKE_ALL_THUMBNAILS, CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
-    { IDM_SORT_NAME_DESCENDING, IDM_SORT_NAME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824, RunLaterShelfCommand },
-    { IDM_SORT_SIZE_DESCENDING, IDM_SORT_SIZE_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824, RunLaterShelfCommand },
-    { IDM_SORT_FILE_TIME_DESCENDING, IDM_SORT_FILE_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824, RunLaterShelfCommand },
-    { IDM_SORT_SHOT_TIME_DESCENDING, IDM_SORT_SHOT_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824, RunLaterShelfCommand },
+    { IDM_SORT_NAME_DESCENDING, IDM_SORT_NAME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
+      RunLaterShelfCommand },
+    { IDM_SORT_SIZE_DESCENDING, IDM_SORT_SIZE_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
+      RunLaterShelfCommand },
+    { IDM_SORT_FILE_TIME_DESCENDING, IDM_SORT_FILE_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
+      RunLaterShelfCommand },
+    { IDM_SORT_SHOT_TIME_DESCENDING, IDM_SORT_SHOT_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
+      RunLaterShelfCommand },
     { IDM_TIDY_ALBUM, IDM_TIDY_ALBUM, CMD_CONFIRM_DN | CMD_REALLY, 1844, RunLaterShelfCommand },
     { IDM_DESIGN_SETTINGS, IDM_DESIGN_SETTINGS, CMD_NOT_VIEWER | CMD_NO_RECENT, 0, RunLaterShelfCommand },
     { IDM_SLIDESHOW, IDM_SLIDESHOW, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0, RunLaterShelfCommand },
-    { IDM_SLIDE_SHOW_OUTPUT_EXE, IDM_SLIDE_SHOW_OUTPUT_FILES, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0, RunLaterShelfCommand },
-    { IDM_SLIDE_SHOW_OUTPUT_CD, IDM_SLIDE_SHOW_OUTPUT_CD, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0, RunLaterShelfCommand },
+    { IDM_SLIDE_SHOW_OUTPUT_EXE, IDM_SLIDE_SHOW_OUTPUT_FILES, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0,
+      RunLaterShelfCommand },
+    { IDM_SLIDE_SHOW_OUTPUT_CD, IDM_SLIDE_SHOW_OUTPUT_CD, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0,
+      RunLaterShelfCommand },
     { IDM_SIMPLE_ALBUM_PRINT, IDM_PRINT_CATALOGUE, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_ALBUM_PRINT, IDM_ALBUM_PRINT, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_CATALOG_PRINT2, IDM_CATALOG_PRINT2, CMD_PASSWORD, 0, RunLaterShelfCommand },
@@ -160,12 +169,17 @@ static const ShelfCommand kShelfCommands[] = {
     { IDM_AUTO_PLAY_ALBUM, IDM_STACK_PHOTOS, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_KARUTA_VIEW, IDM_KARUTA_VIEW, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_ORDER_BOOK, IDM_SEND_ALBUM, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
-    { IDM_EXPORT_VIEWER_PROGRAM, IDM_VIEWER_OUTPUT_FILES, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
+    { IDM_EXPORT_VIEWER_PROGRAM, IDM_VIEWER_OUTPUT_FILES, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER, 0,
+      RunLaterShelfCommand },
     { IDM_VIEWER_OUTPUT_CD, IDM_VIEWER_OUTPUT_CD, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
-    { IDM_WRITE_ALBUM_DATA_CD, IDM_WRITE_ALBUM_DATA_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM, 1823, RunLaterShelfCommand },
-    { IDM_WRITE_SELECTED_ALBUM_CD, IDM_WRITE_SELECTED_ALBUM_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM, 1822, RunLaterShelfCommand },
-    { IDM_EXPORT_HOME_PAGE, IDM_EXPORT_HOME_PAGE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0, RunLaterShelfCommand },
-    { IDM_SORT_ALBUM_NAME_DESCENDING, IDM_SORT_ALBUM_NAME_ASCENDING, CMD_CONFIRM, 1853, RunLaterShelfCommand },
+    { IDM_WRITE_ALBUM_DATA_CD, IDM_WRITE_ALBUM_DATA_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM, 1823,
+      RunLaterShelfCommand },
+    { IDM_WRITE_SELECTED_ALBUM_CD, IDM_WRITE_SELECTED_ALBUM_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM, 1822,
+      RunLaterShelfCommand },
+    { IDM_EXPORT_HOME_PAGE, IDM_EXPORT_HOME_PAGE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0,
+      RunLaterShelfCommand },
+    { IDM_SORT_ALBUM_NAME_DESCENDING, IDM_SORT_ALBUM_NAME_ASCENDING, CMD_CONFIRM, 1853,
+      RunLaterShelfCommand },
     { IDM_ALL_PICTURE_INFO_TO_TEXT, IDM_ALL_PICTURE_INFO_TO_TEXT, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_TOVREL_REGISTER_ALL, IDM_TOVREL_REGISTER_ALL, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_EDIT_BOOK_COVER, IDM_EDIT_BOOK_COVER, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
@@ -173,11 +187,46 @@ static const ShelfCommand kShelfCommands[] = {
 };
 
 // Commands of the table without conditions of their own: handed on as they are.
-static const int kPlainLaterCommands[] = { IDM_FIND_BY_FILE_NAME, IDM_FIND_SAME_PICTURES, 20022, 20695, 20023, 20509, 20697, 20696,
-                                           20024, 20698, 20026, 20699, 20708, 20709, 20036, 20050, 20539,
-                                           20686, 20549, 20062, 20063, 20064, 20080, 20082, 20641, 20448,
-                                           20303, 20334, 20452, 20453, 20459, 20460, 20461, 20471, 20563,
-                                           20564, 20616, 20618, 20619, 20666 };
+static const int kPlainLaterCommands[] = { IDM_FIND_BY_FILE_NAME,
+                                           IDM_FIND_SAME_PICTURES,
+                                           20022,
+                                           20695,
+                                           20023,
+                                           20509,
+                                           20697,
+                                           20696,
+                                           20024,
+                                           20698,
+                                           20026,
+                                           20699,
+                                           20708,
+                                           20709,
+                                           20036,
+                                           20050,
+                                           20539,
+                                           20686,
+                                           20549,
+                                           20062,
+                                           20063,
+                                           20064,
+                                           20080,
+                                           20082,
+                                           20641,
+                                           20448,
+                                           20303,
+                                           20334,
+                                           20452,
+                                           20453,
+                                           20459,
+                                           20460,
+                                           20461,
+                                           20471,
+                                           20563,
+                                           20564,
+                                           20616,
+                                           20618,
+                                           20619,
+                                           20666 };
 
 static const ShelfCommand* FindShelfCommand(int id)
 {

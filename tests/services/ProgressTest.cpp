@@ -4,6 +4,7 @@
 #include "ProgramState.h"
 #include "Progress.h"
 #include "Prog.h"
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 using namespace testkit;
@@ -82,6 +83,24 @@ TEST(ProgWindowProgress, DisablesOwnWindowsWhileItRuns)
     EXPECT_FALSE(IsProgBar());
     EXPECT_TRUE(IsWindowEnabled(shelf));
     DestroyWindow(shelf);
+}
+
+// A long job's bar moves only when a step crosses into another thousandth of the total; the last
+// step always shows the end.
+TEST(ProgWindowProgress, LongJobsMoveTheBarInThousandths)
+{
+    ASSERT_TRUE(BeginProgress(nullptr, 100000, 1));
+    HWND bar = FindWindowExA(GetProgBarWindow(), nullptr, "msctls_progress32", nullptr);
+    ASSERT_NE(nullptr, bar);
+    const struct {
+        int done, shown;
+    } rows[] = { { 50, 0 },    { 99, 0 },        { 100, 100 },      { 250, 250 },
+                 { 299, 250 }, { 99999, 99999 }, { 100000, 100000 } };
+    for (auto r : rows) {
+        StepProgress(r.done);
+        EXPECT_EQ(r.shown, (int)SendMessageA(bar, PBM_GETPOS, 0, 0)) << r.done;
+    }
+    EndProgress();
 }
 
 TEST(CopyFolder, StopsAtAFileThatCannotBeWritten)

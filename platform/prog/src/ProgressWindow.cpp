@@ -9,6 +9,8 @@ static HWND g_window;
 static HWND g_bar;
 static int g_total;
 static int g_aborted;
+static int g_shown;      // the position the bar shows
+static DWORD g_lastPump; // when the window's messages were last handled
 static HINSTANCE g_instance;
 
 static LRESULT CALLBACK ProgressWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -65,6 +67,8 @@ PROG_API int SetProgBar(HWND owner, int total, int abortable)
     if (!RegisterOnce())
         return 0;
     g_total = total > 0 ? total : 1;
+    g_shown = 0;
+    g_lastPump = GetTickCount();
     g_aborted = 0;
     int w = 360, h = abortable ? 110 : 80;
     RECT area;
@@ -91,8 +95,19 @@ PROG_API int ProgProgBar(int done)
 {
     if (!g_window)
         return 0;
-    SendMessageA(g_bar, PBM_SETPOS, done < 0 ? 0 : done > g_total ? g_total : done, 0);
-    PumpOwnMessages();
+    // A long job steps thousands of times: the bar moves in thousandths, and the window's messages
+    // (its stop button) are handled every 20 ms, so stepping costs the job next to nothing.
+    int pos = done < 0 ? 0 : done > g_total ? g_total : done;
+    int grain = g_total > 1000 ? g_total / 1000 : 1;
+    if (pos / grain != g_shown / grain || pos == g_total) {
+        SendMessageA(g_bar, PBM_SETPOS, pos, 0);
+        g_shown = pos;
+    }
+    DWORD now = GetTickCount();
+    if (now - g_lastPump >= 20 || pos == g_total) {
+        g_lastPump = now;
+        PumpOwnMessages();
+    }
     return 1;
 }
 
