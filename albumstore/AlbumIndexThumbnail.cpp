@@ -2,7 +2,7 @@
 // by their length words, so only their heads are touched.
 #include "AlbumIndexThumbnail.h"
 #include "AlbumIndexFormat.h"
-#include "AlbumThumbnailBlocks.h"
+#include "AlbumThumbnailKinds.h"
 #include "AlbumFileIO.h"
 #include "AlbumFolder.h"
 #include "AlbumRecord.h"
@@ -33,20 +33,6 @@ int FindIndexThumbnail(const uint8_t* data, size_t size, int item, const uint8_t
     return 1;
 }
 
-// The block as the index holds it: JFIF or JPEG 2000 after its length word, or a packed DIB.
-static void* DibOfThumbnailBlock(const void* block)
-{
-    if (IsJfifThumbnail(block) || IsJ2kThumbnail(block)) {
-        uint32_t length;
-        memcpy(&length, block, 4);
-        return DibFromMemoryImage((const uint8_t*)block + 4, length);
-    }
-    const BITMAPINFOHEADER* header = (const BITMAPINFOHEADER*)block;
-    if (GetPtrLen(block) >= sizeof(*header) && header->biSize == sizeof(*header))
-        return GetPtrCopy(block);
-    return nullptr;
-}
-
 void* ReadItemThumbnailFromIndex(AlbumRecord* album, int item)
 {
     char path[MAX_PATH];
@@ -63,7 +49,7 @@ void* ReadItemThumbnailFromIndex(AlbumRecord* album, int item)
     if (!block)
         return nullptr;
     memcpy(block, thumb, thumbSize);
-    void* dib = DibOfThumbnailBlock(block);
+    void* dib = DibFromStoredThumbnail(block);
     FreePtr(&block);
     return dib;
 }

@@ -369,9 +369,8 @@ static void* LoadAtFrameSize(AlbumRecord* album, int i)
     return dib;
 }
 
-void* GetItemThumbnailPicture(AlbumRecord* album, int i, int frame)
+void* DibFromStoredThumbnail(const void* block)
 {
-    void* block = GetItemThumbnail(album, i);
     switch (GetThumbnailKind(block)) {
     case THUMBNAIL_KIND_JFIF:
     case THUMBNAIL_KIND_J2K: {
@@ -381,6 +380,21 @@ void* GetItemThumbnailPicture(AlbumRecord* album, int i, int frame)
         // a damaged length word never reaches past the block
         return DibFromMemoryImage((const uint8_t*)block + 4, length < room ? length : room);
     }
+    case THUMBNAIL_KIND_DIB:
+        return GetPtrCopy(block);
+    default:
+        return nullptr;
+    }
+}
+
+void* GetItemThumbnailPicture(AlbumRecord* album, int i, int frame)
+{
+    void* block = GetItemThumbnail(album, i);
+    switch (GetThumbnailKind(block)) {
+    case THUMBNAIL_KIND_JFIF:
+    case THUMBNAIL_KIND_J2K:
+    case THUMBNAIL_KIND_DIB:
+        return DibFromStoredThumbnail(block);
     case THUMBNAIL_KIND_NULL_MARK:
         return LoadAtFrameSize(album, i);
     case THUMBNAIL_KIND_ANIMATION: {
@@ -389,8 +403,6 @@ void* GetItemThumbnailPicture(AlbumRecord* album, int i, int frame)
             return nullptr;
         return picture;
     }
-    case THUMBNAIL_KIND_DIB:
-        return GetPtrCopy(block);
     default:
         return nullptr;
     }

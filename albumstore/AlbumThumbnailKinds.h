@@ -34,3 +34,5 @@ int GetItemThumbnailSize(AlbumRecord* album, int i, SIZE* out); // zero sides co
 // A new DIB of item i for drawing: a decoded, loaded or copied picture of its block; null when none.
 // frame chooses the picture of an animation (-1 its current one).
 void* GetItemThumbnailPicture(AlbumRecord* album, int i, int frame);
+// The picture of a JFIF, JPEG 2000 or packed-DIB block that is whole; null for any other block.
+void* DibFromStoredThumbnail(const void* block);
