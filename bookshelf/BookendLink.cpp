@@ -1,5 +1,6 @@
 // The bookend's web link, and a book dragged out of the window as a self-running album program.
 #include "BookshelfView.h"
+#include "ProgramLaunch.h"
 #include "Bookshelf.h"
 #include "ShelfTempNames.h"
 #include "AlbumRecord.h"
@@ -11,25 +12,6 @@
 #include <string.h>
 
 enum { DRAG_OUT_DELETE_ATTEMPTS = 20, DRAG_OUT_DELETE_WAIT_MS = 50 };
-
-int IsPlainWebUrl(const char* url)
-{
-    if (!url)
-        return 0;
-    int start;
-    if (_strnicmp(url, "http://", 7) == 0)
-        start = 7;
-    else if (_strnicmp(url, "https://", 8) == 0)
-        start = 8;
-    else
-        return 0;
-    if (!url[start])
-        return 0;
-    for (const unsigned char* p = (const unsigned char*)url; *p; p++)
-        if (*p <= ' ' || *p == '"' || *p == 0x7F)
-            return 0;
-    return 1;
-}
 
 static int ReadBookendLink(char* url, int urlSize, char* name, int nameSize)
 {
@@ -50,14 +32,10 @@ int OpenBookendLink(HWND window)
     if (!ProgramState.BrowserPath[0] || !ReadBookendLink(url, sizeof(url), name, sizeof(name)))
         return 0;
     // the profile text is only ever a web address handed to the browser as one parameter
-    if (!IsPlainWebUrl(url))
+    if (!IsAcceptedWebUrl(url))
         return 0;
     PlaySoundEffect("pushbtn.wav");
-    char parameter[1040];
-    lstrcpyA(parameter, "\"");
-    lstrcatA(parameter, url);
-    lstrcatA(parameter, "\"");
-    ShellExecuteA(window, "open", ProgramState.BrowserPath, parameter, nullptr, SW_SHOWNORMAL);
+    OpenInBrowser(window, url);
     return 1;
 }
 

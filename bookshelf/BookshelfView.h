@@ -205,8 +205,6 @@ int GetShelfFileKind(const char* path);
 // A click on the bookend: opens its web link when the shelf has one.
 int OpenBookendLink(HWND window);
 int HasBookendLink(void);
-// An http or https address without quotes, blanks or control characters.
-int IsPlainWebUrl(const char* url);
 // The last dragged-out album program: deleted with a few retries, else left to the start-up cleanup.
 void DeleteLastDragOutFile(void);
 int DragBookOut(HWND window, int book);

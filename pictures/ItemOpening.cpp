@@ -16,7 +16,7 @@
 #include <shellapi.h>
 #include <string.h>
 
-enum { KIND_TRIES = 4, MAX_URL = 2048 };
+enum { KIND_TRIES = 4 };
 
 // Locked pictures are not read by the platform yet: every file counts as plain.
 static int IsLockedPicture(const char*)
@@ -43,7 +43,8 @@ int KanrenNumberOfFile(int code, const char* path)
         static const struct {
             const char* ext;
             int number;
-        } movies[] = { { "avi", 26 }, { "mov", 28 }, { "mpeg", 36 }, { "mpg", 36 }, { "wmv", 38 }, { "asf", 39 } };
+        } movies[] = { { "avi", 26 }, { "mov", 28 }, { "mpeg", 36 },
+                       { "mpg", 36 }, { "wmv", 38 }, { "asf", 39 } };
         const char* ext = path ? GetFileExtension(path) : nullptr;
         for (const auto& m : movies)
             if (ext && lstrcmpiA(ext, m.ext) == 0 && ProgramOptions.Kanren[m.number][0])
@@ -57,10 +58,11 @@ int KanrenNumberOfFile(int code, const char* path)
         return 4;
     static const struct {
         int first, last, number;
-    } ranges[] = { { 6, 6, 1 },   { 2, 2, 2 },   { 1, 1, 5 },   { 57, 57, 6 },  { 4096, 4096, 7 }, { 4, 4, 8 },
-                   { 75, 75, 9 }, { 76, 76, 10 }, { 16, 16, 11 }, { 14, 14, 12 }, { 74, 74, 12 },     { 56, 56, 13 },
-                   { 15, 15, 14 }, { 5, 5, 15 },  { 54, 54, 16 }, { 55, 55, 17 }, { 51, 51, 18 },     { 53, 53, 19 },
-                   { 52, 52, 20 }, { 66, 68, 21 }, { 69, 70, 22 }, { 71, 73, 23 }, { 50, 50, 24 },    { 80, 80, 25 } };
+    } ranges[] = { { 6, 6, 1 },    { 2, 2, 2 },    { 1, 1, 5 },    { 57, 57, 6 },  { 4096, 4096, 7 },
+                   { 4, 4, 8 },    { 75, 75, 9 },  { 76, 76, 10 }, { 16, 16, 11 }, { 14, 14, 12 },
+                   { 74, 74, 12 }, { 56, 56, 13 }, { 15, 15, 14 }, { 5, 5, 15 },   { 54, 54, 16 },
+                   { 55, 55, 17 }, { 51, 51, 18 }, { 53, 53, 19 }, { 52, 52, 20 }, { 66, 68, 21 },
+                   { 69, 70, 22 }, { 71, 73, 23 }, { 50, 50, 24 }, { 80, 80, 25 } };
     for (const auto& r : ranges)
         if (code >= r.first && code <= r.last)
             return r.number;
@@ -100,28 +102,6 @@ int ChooseItemOpening(int kind, const char* path, int locked, int plainWindow, c
             return ITEM_OPEN_PROGRAM;
     }
     return IsMovieKind(kind) ? ITEM_OPEN_MOVIE : ITEM_OPEN_INSIDE;
-}
-
-int IsAcceptedWebUrl(const char* url)
-{
-    const char* host;
-    if (!url)
-        return 0;
-    if (_strnicmp(url, "http://", 7) == 0)
-        host = url + 7;
-    else if (_strnicmp(url, "https://", 8) == 0)
-        host = url + 8;
-    else
-        return 0;
-    if (!*host || *host == '/' || *host == ':' || *host == '?' || *host == '#')
-        return 0;
-    int length = 0;
-    for (const unsigned char* p = (const unsigned char*)url; *p; p++, length++) {
-        // only printable ASCII, and none of the characters a command line or the shell reads
-        if (*p <= 0x20 || *p >= 0x7F || strchr("\"<>\\^`{|}", *p))
-            return 0;
-    }
-    return length < MAX_URL;
 }
 
 static int IsInsideFolder(const char* folder, const char* path)
@@ -176,20 +156,10 @@ static int AlbumHasItem(const AlbumRecord* album, int i)
     return album && album->items && i >= 0 && i < album->frameCount;
 }
 
-// Hands a checked web address or an HTML page of the album to the browser as one parameter.
-static int OpenInBrowser(HWND owner, const char* target)
-{
-    if (!ProgramState.BrowserPath[0] || strchr(target, '"'))
-        return 0;
-    char parameter[MAX_URL + 3];
-    wsprintfA(parameter, "\"%s\"", target);
-    return (INT_PTR)ShellExecuteA(owner, "open", ProgramState.BrowserPath, parameter, nullptr, SW_SHOWNORMAL) > 32;
-}
-
 // 1 handled (result in *result), 0 the file has no usable address: go on as for other kinds.
 static int OpenWebLink(HWND owner, const char* path, AlbumRecord* album, int* result)
 {
-    char url[MAX_URL + 1] = "";
+    char url[2048 + 1] = "";
     GetPrivateProfileStringA("InternetShortcut", "URL", "", url, sizeof(url), path);
     if (!url[0])
         return 0;

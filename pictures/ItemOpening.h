@@ -14,8 +14,5 @@ enum { ITEM_OPEN_INSIDE = 0, ITEM_OPEN_PROGRAM = 1, ITEM_OPEN_LOCKED_INSIDE = 2,
 // How a file of this kind opens with the current Kanren options. ITEM_OPEN_PROGRAM fills program.
 int ChooseItemOpening(int kind, const char* path, int locked, int plainWindow, char* program, int size);
 
-// A web address that may be handed to the browser: http or https, a host, no blanks, quotes or
-// control characters.
-int IsAcceptedWebUrl(const char* url);
 // The file a "file:" link names inside the album's HTML folder; 0 when it leads out of the folder.
 int ResolveHtmlLinkTarget(const char* htmlFolder, const char* rest, char* out, int size);

@@ -3,6 +3,7 @@
 #include "QuotedText.h"
 #include "ProgramState.h"
 #include "Common.h"
+#include <shellapi.h>
 #include <string.h>
 
 static int Append(char* out, int size, int* used, const char* text)
@@ -121,4 +122,42 @@ int RunProgramAndWait(HWND, const char* commandLine, int show)
     while (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
         ;
     return 1;
+}
+
+int IsAcceptedWebUrl(const char* url)
+{
+    const char* host;
+    if (!url)
+        return 0;
+    if (_strnicmp(url, "http://", 7) == 0)
+        host = url + 7;
+    else if (_strnicmp(url, "https://", 8) == 0)
+        host = url + 8;
+    else
+        return 0;
+    if (!*host || *host == '/' || *host == ':' || *host == '?' || *host == '#')
+        return 0;
+    int length = 0;
+    for (const unsigned char* p = (const unsigned char*)url; *p; p++, length++) {
+        // only printable ASCII, and none of the characters a command line or the shell reads
+        if (*p <= 0x20 || *p >= 0x7F || strchr("\"<>\\^`{|}", *p))
+            return 0;
+    }
+    return length < 2048;
+}
+
+int OpenInBrowser(HWND owner, const char* target)
+{
+    if (!ProgramState.BrowserPath[0] || strchr(target, '"'))
+        return 0;
+    char parameter[2048 + 3];
+    size_t n = strlen(target);
+    if (n + 3 > sizeof(parameter))
+        return 0;
+    parameter[0] = '"';
+    memcpy(parameter + 1, target, n);
+    parameter[n + 1] = '"';
+    parameter[n + 2] = 0;
+    return (INT_PTR)ShellExecuteA(owner, "open", ProgramState.BrowserPath, parameter, nullptr,
+                                  SW_SHOWNORMAL) > 32;
 }

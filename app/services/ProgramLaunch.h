@@ -10,4 +10,10 @@ int BuildHelpPageCommandLine(char* out, int size,
                              const char* page); // browser + Help\<page> of the install folder
 int BuildAboutCommandLine(char* out, int size); // ZVIEWER.EXE above, else ZELMIO.EXE, " about"
 void LaunchCommandLine(const char* commandLine);
+// An http or https address with a host, printable ASCII only and none of the characters a command
+// line or the shell reads, shorter than 2048.
+int IsAcceptedWebUrl(const char* url);
+// Hands a web address or a local page to the browser as one quoted parameter; 0 without a browser
+// or when the target holds '"'.
+int OpenInBrowser(HWND owner, const char* target);
 int RunProgramAndWait(HWND ignored, const char* commandLine, int show);

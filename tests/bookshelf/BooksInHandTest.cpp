@@ -283,28 +283,6 @@ TEST(ShelfTempNames, AHeldFileIsTriedAFewTimesThenLeft)
     EXPECT_EQ(1, DeleteFileWithRetries(path.c_str(), 1, 0)) << "a file already gone";
 }
 
-TEST(BookendLink, OnlyPlainWebAddressesAreOpened)
-{
-    struct Case {
-        const char* url;
-        int ok;
-    } cases[] = {
-        { "http://example.com/", 1 },
-        { "HTTPS://example.com/a?b=c&d", 1 },
-        { "https://", 0 },
-        { "ftp://example.com/", 0 },
-        { "file:///C:/Windows/system32/calc.exe", 0 },
-        { "calc.exe", 0 },
-        { "http://x.com/\" & calc & \"", 0 },
-        { "http://x.com/ -new", 0 },
-        { "http://x.com/\tq", 0 },
-        { "", 0 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.ok, IsPlainWebUrl(c.url)) << c.url;
-    EXPECT_EQ(0, IsPlainWebUrl(nullptr));
-}
-
 TEST_F(BooksInHandTest, LinkFolderChoicesAreCheckedInOrder)
 {
     std::string outside = root + "-link";

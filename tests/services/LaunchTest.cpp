@@ -147,4 +147,39 @@ TEST(RunProgramAndWait, RunsAProgramInAFolderWithSpacesAndDropsInputMeanwhile)
     EXPECT_EQ(0, RunProgramAndWait(nullptr, "", SW_HIDE));
 }
 
+// Web links of items and the bookend go to the browser only as plain http or https addresses.
+TEST(WebLinks, OnlyPlainHttpAddressesAreAccepted)
+{
+    struct Row {
+        const char* url;
+        int accepted;
+    } rows[] = {
+        { "http://example.com/", 1 },
+        { "https://example.com/a?b=c&d=e#f", 1 },
+        { "HTTP://EXAMPLE.COM", 1 },
+        { "http://example.com/%22quoted%22", 1 },
+        { "ftp://example.com/", 0 },
+        { "file:///C:/Windows/notepad.exe", 0 },
+        { "javascript:alert(1)", 0 },
+        { "calc.exe", 0 },
+        { "http://", 0 },
+        { "https://", 0 },
+        { "http:///path", 0 },
+        { "http://example.com/\" --new-window \"c:\\x", 0 },
+        { "http://x.com/\" & calc & \"", 0 },
+        { "http://example.com/a b", 0 },
+        { "http://x.com/ -new", 0 },
+        { "http://x.com/\tq", 0 },
+        { "http://example.com/|calc", 0 },
+        { "http://example.com/\r\nx", 0 },
+        { "http://ex\x82\xa0mple.com/", 0 },
+        { "", 0 },
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsAcceptedWebUrl(r.url), r.accepted) << r.url;
+    EXPECT_EQ(IsAcceptedWebUrl(nullptr), 0);
+    std::string longUrl = "http://example.com/" + std::string(3000, 'a');
+    EXPECT_EQ(IsAcceptedWebUrl(longUrl.c_str()), 0);
+}
+
 } // namespace
