@@ -15,6 +15,7 @@
 #include "Progress.h"
 #include <stdlib.h>
 #include <string.h>
+#include "WaitCursor.h"
 
 enum { PROGRESS_MIN_FRAMES = 128, COPY_PIECE = 0x100000 };
 
@@ -32,11 +33,6 @@ static void SetAsideAndReport(HWND owner, const char* path)
         ShowError(owner, IDS_FILE_READ_FAILED);
 }
 
-struct WaitCursor {
-    HCURSOR old;
-    WaitCursor() : old(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(old); }
-};
 
 struct ProgressScope {
     int started;

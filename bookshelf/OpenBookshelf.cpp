@@ -20,6 +20,7 @@
 #include "ProgramState.h"
 #include "Progress.h"
 #include "Common.h"
+#include "WaitCursor.h"
 
 enum { LOAD_PROGRESS_STEPS = 100 };
 
@@ -93,11 +94,6 @@ struct LoadProgress {
     }
 };
 
-struct WaitCursor {
-    HCURSOR old;
-    WaitCursor() : old(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(old); }
-};
 
 // Album n's header into its record; an index that cannot be read is set aside for a fresh one.
 static void ReadAlbumHeader(int n, AlbumIndexHeader* header, AlbumRecord* album)

@@ -13,13 +13,8 @@
 #include "ShellOpen.h"
 #include "TagReply.h"
 #include "OnlineTempFiles.h"
+#include "OnlineWaitCursor.h"
 
-namespace {
-struct WaitCursor {
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    ~WaitCursor() { SetCursor(old); }
-};
-} // namespace
 
 enum { FILE_FAILED = 1000, EMPTY_REPLY = 1040, NOT_CONNECTED = 1020 };
 
@@ -31,7 +26,7 @@ int CDeliveryRequest::QueryDelivery(int32_t* sizeLimit, int32_t* mcount, int32_t
             throw CQbException(NOT_CONNECTED);
         std::string reply;
         {
-            WaitCursor wait;
+            OnlineWaitCursor wait;
             CConnectingListener listener;
             std::string body = BuildFormBody({ { "pcode", GetAppName() }, { "pvers", GetVersionCode() } });
             SetAgentText(GetUserAgent());
@@ -135,7 +130,7 @@ int CDeliveryRequest::UploadAlbum(const DeliveryInputs& in, HWND owner)
         CUploadProgressListener listener;
         std::string reply;
         {
-            WaitCursor wait;
+            OnlineWaitCursor wait;
             try {
                 headPath = CreateQbTempFile();
                 tailPath = CreateQbTempFile();

@@ -9,13 +9,8 @@
 #include "ServiceHosts.h"
 #include "TagReply.h"
 #include "OnlineTempFiles.h"
+#include "OnlineWaitCursor.h"
 
-namespace {
-struct WaitCursor {
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    ~WaitCursor() { SetCursor(old); }
-};
-} // namespace
 
 int CNewsRequest::FetchNews()
 {
@@ -24,7 +19,7 @@ int CNewsRequest::FetchNews()
             return 0;
         std::string reply;
         {
-            WaitCursor wait;
+            OnlineWaitCursor wait;
             std::string id, password;
             ReadAdminCredentials(&id, &password);
             std::string body = BuildFormBody({ { "pcode", GetAppName() },

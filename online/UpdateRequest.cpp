@@ -14,13 +14,8 @@
 #include "ServiceHosts.h"
 #include "TagReply.h"
 #include "OnlineTempFiles.h"
+#include "OnlineWaitCursor.h"
 
-namespace {
-struct WaitCursor {
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    ~WaitCursor() { SetCursor(old); }
-};
-} // namespace
 
 static void ShowNoUpdate()
 {
@@ -51,7 +46,7 @@ int CUpdateRequest::FetchUpdate(char* outputPath, HWND owner)
         strcpy(outputPath, file.c_str());
         std::string reply;
         {
-            WaitCursor wait;
+            OnlineWaitCursor wait;
             std::string id, password;
             ReadAdminCredentials(&id, &password);
             std::string body = BuildFormBody({ { "pcode", GetAppName() },

@@ -9,6 +9,7 @@
 #include "AlbumStoreHost.h"
 #include "FileKinds.h"
 #include "MessageBoxes.h"
+#include "PathFolders.h"
 #include "ProgramLaunch.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -104,16 +105,6 @@ int ChooseItemOpening(int kind, const char* path, int locked, int plainWindow, c
     return IsMovieKind(kind) ? ITEM_OPEN_MOVIE : ITEM_OPEN_INSIDE;
 }
 
-static int IsInsideFolder(const char* folder, const char* path)
-{
-    int n = lstrlenA(folder);
-    if (n == 0 || lstrlenA(path) <= n + 1)
-        return 0;
-    char head[MAX_PATH];
-    lstrcpynA(head, path, n + 1);
-    return lstrcmpiA(head, folder) == 0 && path[n] == '\\';
-}
-
 int ResolveHtmlLinkTarget(const char* htmlFolder, const char* rest, char* out, int size)
 {
     out[0] = 0;
@@ -138,7 +129,7 @@ int ResolveHtmlLinkTarget(const char* htmlFolder, const char* rest, char* out, i
         return 0;
     CatPath(joined, relative);
     n = GetFullPathNameA(joined, MAX_PATH, full, nullptr);
-    if (!n || n >= MAX_PATH || !IsInsideFolder(folder, full))
+    if (!n || n >= MAX_PATH || !IsPathInFolder(full, folder) || IsSamePathText(full, folder))
         return 0;
     lstrcpynA(out, full, size);
     return 1;
