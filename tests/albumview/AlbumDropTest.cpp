@@ -1,7 +1,6 @@
 // Files dropped on a real album window under Xvfb: a folder of photos fills the frames, a memo on
 // the desk is refused, a sound on the desk becomes a tune, a bookmark tag moves its bookmark.
-#include "../albumstore/AlbumStoreFixture.h"
-#include "TestKit.h"
+#include "AlbumWindowFixture.h"
 #include "AlbumBookmarks.h"
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
@@ -41,39 +40,16 @@ HDROP MakeDrop(const std::vector<std::string>& paths, POINT point)
     return (HDROP)memory;
 }
 
-class AlbumDropTest : public AlbumStoreTest {
+class AlbumDropTest : public AlbumWindowBase {
   protected:
     void SetUp() override
     {
         AlbumStoreTest::SetUp();
-        lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioTest_album", 256);
-        ProgramState.WorkArea = { 0, 0, 800, 600 };
-        ProgramState.BookshelfWindow = nullptr;
-        ProgramState.ExplorerMode = 0;
-        ProgramState.WizardRunning = 0;
+        SetUpAlbumWindows("ZelmioTest_album", { 0, 0, 800, 600 });
         ProgramState.DataFolder[0] = 0;
-        std::string design = root_ + "\\install\\DEFDESIGN";
-        CreateDirectoryA(design.c_str(), nullptr);
-        CreateDirectoryA((design + "\\0").c_str(), nullptr);
-        CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINALBUM.ZPT").c_str(),
-                  (design + "\\0\\SKINALBUM.ZPT").c_str(), FALSE);
-        lstrcpynA(ProfileBuffer, (root_ + "\\install\\BKSPROF.DAT").c_str(), MAX_PATH);
-        DesignServices = DesignHooks{};
-        DesignServices.ShelfProfilePath = Profile;
         photos_ = root_ + "\\photos";
         CreateDirectoryA(photos_.c_str(), nullptr);
     }
-    void TearDown() override
-    {
-        for (int i = 0; i < AlbumTable.count; i++)
-            if (AlbumTable.records[i].window)
-                DestroyWindow(AlbumTable.records[i].window);
-        FreeAlbumPackImages();
-        FreeDesignModule();
-        AlbumStoreTest::TearDown();
-    }
-    static const char* Profile(void) { return ProfileBuffer; }
-    static char ProfileBuffer[MAX_PATH];
 
     // 16 frames on 4 spreads of 4, the layout locked, one picture on the second spread.
     AlbumRecord* MakeAlbum()
@@ -82,21 +58,10 @@ class AlbumDropTest : public AlbumStoreTest {
         album->zoom = 100;
         album->layoutLock = 1;
         MakeEmptyFrames(album, 16, 4);
-        static const Srect frames[4] = {
-            { 60, 80, 440, 450 }, { 60, 520, 440, 900 }, { 560, 80, 940, 450 }, { 560, 520, 940, 900 }
-        };
-        for (int i = 0; i < 16; i++)
-            album->items[i].frameSpec.frame = frames[i % 4];
+        PlaceFourFramesASpread(album, 16);
         PutItem(album, 4, "kept.bmp");
         EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         return GetAlbumRecord(AlbumTable.count - 1);
-    }
-    HWND Open(AlbumRecord* album)
-    {
-        int n = GetAlbumNumber(album);
-        EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
-        testkit::PumpMessages(100);
-        return GetAlbumRecord(n)->window;
     }
     // A photo of a colour field with a band, as a camera's JPEG.
     std::string Photo(const std::string& name, COLORREF colour)
@@ -134,7 +99,6 @@ class AlbumDropTest : public AlbumStoreTest {
     }
     std::string photos_;
 };
-char AlbumDropTest::ProfileBuffer[MAX_PATH];
 
 TEST_F(AlbumDropTest, AFolderOfPhotosDroppedOnAnEmptyFrameFillsTheFrames)
 {

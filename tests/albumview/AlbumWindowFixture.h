@@ -25,17 +25,14 @@ inline std::string Sjis(const char* utf8)
     return out;
 }
 
-class AlbumWindowTest : public AlbumStoreTest {
+// A scratch shelf with the album design in its install folder, and the album windows it opened
+// destroyed at the end. Derived fixtures call SetUpAlbumWindows from their SetUp.
+class AlbumWindowBase : public AlbumStoreTest {
   protected:
-    void SetUp() override
+    void SetUpAlbumWindows(const char* className, RECT workArea)
     {
-        AlbumStoreTest::SetUp();
-        // the window's own workers, as the program's top connects them
-        AlbumStoreHost.SuspendAlbumAnimation = SuspendAlbumAnimation;
-        AlbumStoreHost.ResumeAlbumAnimation = ResumeAlbumAnimation;
-        AlbumStoreHost.StopAlbumThumbnailThread = StopAlbumThumbnailThread;
-        lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioTest_album", 256);
-        ProgramState.WorkArea = { 0, 0, 800, 600 };
+        lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], className, 256);
+        ProgramState.WorkArea = workArea;
         ProgramState.BookshelfWindow = nullptr;
         ProgramState.ExplorerMode = 0;
         ProgramState.WizardRunning = 0;
@@ -62,7 +59,18 @@ class AlbumWindowTest : public AlbumStoreTest {
     inline static char ProfileBuffer[MAX_PATH];
     std::string profile_;
 
-    // A picture file in the album folder: a colour field with a darker band.
+    // Four frames a page pair: two on the left page, two on the right.
+    static void PlaceFourFramesASpread(AlbumRecord* album, int count)
+    {
+        static const Srect frames[4] = {
+            { 60, 80, 440, 450 }, { 60, 520, 440, 900 }, { 560, 80, 940, 450 }, { 560, 520, 940, 900 }
+        };
+        for (int i = 0; i < count; i++)
+            album->items[i].frameSpec.frame = frames[i % 4];
+    }
+
+    // A picture file in the album folder: a colour field with a darker band, kept as the item's
+    // packed DIB thumbnail.
     void PutPicture(AlbumRecord* album, int i, const char* name, int w, int h, COLORREF colour)
     {
         void* dib = CreateDib(w, h, 24, colour);
@@ -84,7 +92,29 @@ class AlbumWindowTest : public AlbumStoreTest {
         CatPath(path, name);
         ASSERT_TRUE(SaveDib(path, drawn));
         FillRecord(&album->items[i], name);
-        SetItemThumbnail(album, i, drawn); // a packed DIB thumbnail
+        SetItemThumbnail(album, i, drawn);
+    }
+
+    // Opens the album's window and lets it paint; its window or null.
+    HWND Open(AlbumRecord* album)
+    {
+        int n = GetAlbumNumber(album);
+        EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
+        testkit::PumpMessages(100);
+        return GetAlbumRecord(n)->window;
+    }
+};
+
+class AlbumWindowTest : public AlbumWindowBase {
+  protected:
+    void SetUp() override
+    {
+        AlbumStoreTest::SetUp();
+        // the window's own workers, as the program's top connects them
+        AlbumStoreHost.SuspendAlbumAnimation = SuspendAlbumAnimation;
+        AlbumStoreHost.ResumeAlbumAnimation = ResumeAlbumAnimation;
+        AlbumStoreHost.StopAlbumThumbnailThread = StopAlbumThumbnailThread;
+        SetUpAlbumWindows("ZelmioTest_album", { 0, 0, 800, 600 });
     }
 
     // An album of 16 frames on 4 spreads with pictures on the second spread, written to its index.
@@ -96,11 +126,7 @@ class AlbumWindowTest : public AlbumStoreTest {
         album->zoom = 100;
         album->PgngOrdr = rightToLeft;
         MakeEmptyFrames(album, 16, 4);
-        static const Srect frames[4] = {
-            { 60, 80, 440, 450 }, { 60, 520, 440, 900 }, { 560, 80, 940, 450 }, { 560, 520, 940, 900 }
-        };
-        for (int i = 0; i < 16; i++)
-            album->items[i].frameSpec.frame = frames[i % 4];
+        PlaceFourFramesASpread(album, 16);
         PutPicture(album, 4, "red.bmp", 160, 120, RGB(220, 60, 40));
         PutPicture(album, 5, "green.bmp", 120, 160, RGB(60, 180, 80));
         PutPicture(album, 6, "blue.bmp", 200, 100, RGB(50, 90, 210));
@@ -123,14 +149,5 @@ class AlbumWindowTest : public AlbumStoreTest {
         lstrcpynA(album->items[6].name, linked, ITEM_NAME_SIZE);
         EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         return GetAlbumRecord(AlbumTable.count - 1);
-    }
-
-    HWND Open(AlbumRecord* album)
-    {
-        int n = GetAlbumNumber(album);
-        EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
-        album = GetAlbumRecord(n);
-        testkit::PumpMessages(100);
-        return album->window;
     }
 };

@@ -11,29 +11,14 @@
 #include "AlbumDesignImages.h"
 #include "DesignPacks.h"
 
-char FlipAlbumTest::ProfileBuffer[MAX_PATH];
-
 void FlipAlbumTest::SetUp()
 {
     AlbumStoreTest::SetUp();
     ProgramState.Instance = GetModuleHandleA(nullptr);
-    lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioFlipTest_album", 256);
-    ProgramState.WorkArea = { 0, 0, 1280, 1024 };
-    ProgramState.BookshelfWindow = nullptr;
-    ProgramState.ExplorerMode = 0;
-    ProgramState.WizardRunning = 0;
+    SetUpAlbumWindows("ZelmioFlipTest_album", { 0, 0, 1280, 1024 });
     ProgramOptions.Paging3d = 0; // the keys of the tests turn in 2D
     ProgramOptions.Type3d = 0;
     ProgramOptions.AnimateCnt = 4;
-    std::string design = root_ + "\\install\\DEFDESIGN";
-    CreateDirectoryA(design.c_str(), nullptr);
-    CreateDirectoryA((design + "\\0").c_str(), nullptr);
-    CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINALBUM.ZPT").c_str(),
-              (design + "\\0\\SKINALBUM.ZPT").c_str(), FALSE);
-    profile_ = root_ + "\\install\\BKSPROF.DAT";
-    DesignServices = DesignHooks{};
-    DesignServices.ShelfProfilePath = Profile;
-    lstrcpynA(ProfileBuffer, profile_.c_str(), MAX_PATH);
     HDC screen = GetDC(nullptr);
     memory_ = CreateCompatibleDC(screen);
     ReleaseDC(nullptr, screen);
@@ -49,37 +34,7 @@ void FlipAlbumTest::TearDown()
     }
     if (picture_)
         DeleteObject(picture_);
-    for (int i = 0; i < AlbumTable.count; i++)
-        if (AlbumTable.records[i].window)
-            DestroyWindow(AlbumTable.records[i].window);
-    FreeAlbumPackImages();
-    FreeDesignModule();
-    AlbumStoreTest::TearDown();
-}
-
-// A colour field with a darker band, saved in the album folder and kept as the item's thumbnail.
-static void PutPicture(AlbumRecord* album, int i, const char* name, int w, int h, COLORREF colour)
-{
-    void* dib = CreateDib(w, h, 24, colour);
-    ASSERT_NE(nullptr, dib);
-    HDC screen = GetDC(nullptr);
-    HDC mem = CreateCompatibleDC(screen);
-    HBITMAP bitmap = BitmapFromDib(dib);
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    DrawRect(mem, 0, h / 3, w, h / 2,
-             RGB(GetRValue(colour) / 2, GetGValue(colour) / 2, GetBValue(colour) / 2));
-    SelectObject(mem, old);
-    void* drawn = DibFromBitmap(bitmap, nullptr, 24);
-    DeleteObject(bitmap);
-    DeleteDC(mem);
-    ReleaseDC(nullptr, screen);
-    FreePtr(&dib);
-    char path[MAX_PATH] = "";
-    GetAlbumFolder(album, path);
-    CatPath(path, name);
-    ASSERT_TRUE(SaveDib(path, drawn));
-    FillRecord(&album->items[i], name);
-    SetItemThumbnail(album, i, drawn);
+    AlbumWindowBase::TearDown();
 }
 
 AlbumRecord* FlipAlbumTest::OpenSpreadAlbum(int zoom)
@@ -91,11 +46,7 @@ AlbumRecord* FlipAlbumTest::OpenSpreadAlbum(int zoom)
     }
     album->zoom = zoom;
     MakeEmptyFrames(album, 8, 4);
-    static const Srect frames[4] = {
-        { 60, 80, 440, 450 }, { 60, 520, 440, 900 }, { 560, 80, 940, 450 }, { 560, 520, 940, 900 }
-    };
-    for (int i = 0; i < 8; i++)
-        album->items[i].frameSpec.frame = frames[i % 4];
+    PlaceFourFramesASpread(album, 8);
     PutPicture(album, 0, "red.bmp", 160, 120, RGB(220, 60, 40));
     PutPicture(album, 3, "yellow.bmp", 160, 120, RGB(230, 210, 40));
     PutPicture(album, 4, "blue.bmp", 200, 100, RGB(50, 90, 210));

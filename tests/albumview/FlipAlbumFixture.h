@@ -1,10 +1,9 @@
 // A real album window for the 3D turn's tests: an album of two spreads with pictures, opened on
 // its first spread, and the next spread painted into a memory bitmap as the turn's new picture.
 #pragma once
-#include "../albumstore/AlbumStoreFixture.h"
-#include "AlbumRecord.h"
+#include "AlbumWindowFixture.h"
 
-class FlipAlbumTest : public AlbumStoreTest {
+class FlipAlbumTest : public AlbumWindowBase {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -19,7 +18,4 @@ class FlipAlbumTest : public AlbumStoreTest {
     HBITMAP picture_ = nullptr;
     HGDIOBJ memoryDefault_ = nullptr;
     int albumNumber_ = -1;
-    std::string profile_;
-    static char ProfileBuffer[MAX_PATH];
-    static const char* Profile(void) { return ProfileBuffer; }
 };
