@@ -133,30 +133,11 @@ class BooksInHandTest : public ::testing::Test {
     {
         static int n;
         root = testkit::CopyInstallFolder("books-in-hand-" + std::to_string(++n));
-        ProgramState.Instance = GetModuleHandleA(nullptr);
-        lstrcpynA(ProgramState.DataFolder, root.c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.InstallFolder, root.c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.ProfilePath, (root + "\\Profile.dat").c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.TempFolder, (root + "\\TempDir").c_str(), MAX_PATH);
+        UseShelfWindowState(root, "BOOKSTEST_itiran");
         CreateDirectoryA(ProgramState.TempFolder, nullptr);
-        lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "BOOKSTEST_itiran");
         lstrcpyA(ProgramState.ClassNames[CLASS_ALBUM], "BOOKSTEST_album");
         ProgramState.WizardRunning = 0;
-        lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
-        ProgramState.DataFolderWritable = 1;
-        ProgramState.ViewerMode = 0;
-        ProgramState.ExplorerMode = 0;
-        ProgramState.BookshelfWindow = nullptr;
-        ProgramState.ExplorerWindow = nullptr;
-        ProgramOptions.BksAni = 0;
-        ProgramOptions.FrameShadow = 0;
         ProgramOptions.AtrashFolder = 0;
-        OptionCompanions.bookshelfRect = RECT{};
-        ProgramState.WorkArea = RECT{ -3000, 0, -2360, 480 };
-        if (!AlbumTable.records)
-            AllocateAlbumTable();
-        AlbumTable.count = 0;
-        InstallAlbumStoreHost();
         AlbumStoreHost.OpenItemFile = RecordOpenItem;
         OpenedItems.clear();
         ProgramState.Cursors[CUR_DRAGMOVE] = LoadCursorA(ProgramState.Instance, "DRAGMOVE");

@@ -91,22 +91,12 @@ static std::string AlbumIndex(int frames, const char* title, const std::string& 
 
 static void UseInstallFolder(const std::string& root)
 {
-    ProgramState.Instance = GetModuleHandleA(nullptr);
-    lstrcpynA(ProgramState.DataFolder, root.c_str(), MAX_PATH);
-    lstrcpynA(ProgramState.InstallFolder, root.c_str(), MAX_PATH);
-    lstrcpynA(ProgramState.ProfilePath, (root + "\\Profile.dat").c_str(), MAX_PATH);
-    lstrcpynA(ProgramState.TempFolder, (root + "\\TempDir").c_str(), MAX_PATH);
+    UseDataFolder(root);
     lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "SHELFBENCH_itiran");
     lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
-    ProgramState.DataFolderWritable = 1;
-    ProgramState.ViewerMode = 0;
     ProgramOptions.BksAni = 0;
     ProgramOptions.JpegTnQuality = -1;
     ProgramOptions.JpegThumb = -1;
-    if (!AlbumTable.records)
-        AllocateAlbumTable();
-    AlbumTable.count = 0;
-    InstallAlbumStoreHost();
 }
 
 static void MeasureRange(int albums)

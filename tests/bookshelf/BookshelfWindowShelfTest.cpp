@@ -33,26 +33,7 @@ class ShelfWindowTest : public ::testing::Test {
     {
         static int n;
         root = testkit::CopyInstallFolder("shelf-window-" + std::to_string(++n));
-        ProgramState.Instance = GetModuleHandleA(nullptr);
-        lstrcpynA(ProgramState.DataFolder, root.c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.InstallFolder, root.c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.ProfilePath, (root + "\\Profile.dat").c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.TempFolder, (root + "\\TempDir").c_str(), MAX_PATH);
-        lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "SHELFTEST_itiran");
-        lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
-        ProgramState.DataFolderWritable = 1;
-        ProgramState.ViewerMode = 0;
-        ProgramState.BookshelfWindow = nullptr;
-        ProgramState.ExplorerWindow = nullptr;
-        ProgramOptions.BksAni = 0;
-        ProgramOptions.FrameShadow = 0;
-        // off the screen: tests beside this one take screenshots of their own windows
-        OptionCompanions.bookshelfRect = RECT{};
-        ProgramState.WorkArea = RECT{ -3000, 0, -2360, 480 };
-        if (!AlbumTable.records)
-            AllocateAlbumTable();
-        AlbumTable.count = 0;
-        InstallAlbumStoreHost(); // the store finds the shelf's album folder through it
+        UseShelfWindowState(root, "SHELFTEST_itiran");
         ASSERT_EQ(1, InitBookshelves());
     }
     void TearDown() override

@@ -14,9 +14,8 @@
 
 namespace shelf_test {
 
-std::string UseScratchDataFolder(const std::string& name)
+void UseDataFolder(const std::string& root)
 {
-    std::string root = testkit::ScratchFolder(name);
     ProgramState.Instance = GetModuleHandleA(nullptr);
     InstallAlbumStoreHost(); // the store finds the shelf's album folder through it
     lstrcpynA(ProgramState.DataFolder, root.c_str(), MAX_PATH);
@@ -27,12 +26,31 @@ std::string UseScratchDataFolder(const std::string& name)
     ProgramState.ViewerMode = 0;
     ProgramState.BookshelfWindow = nullptr;
     ProgramState.ExplorerWindow = nullptr;
-    ProgramOptions.JpegTnQuality = -1;
-    ProgramOptions.JpegThumb = -1;
     if (!AlbumTable.records)
         AllocateAlbumTable();
     AlbumTable.count = 0;
+}
+
+std::string UseScratchDataFolder(const std::string& name)
+{
+    std::string root = testkit::ScratchFolder(name);
+    UseDataFolder(root);
+    ProgramOptions.JpegTnQuality = -1;
+    ProgramOptions.JpegThumb = -1;
     return root;
+}
+
+void UseShelfWindowState(const std::string& root, const char* shelfClass)
+{
+    UseDataFolder(root);
+    lstrcpynA(ProgramState.ClassNames[CLASS_BOOKSHELF], shelfClass, 256);
+    lstrcpyA(ProgramState.ProgramTitle, "Zelmio");
+    ProgramState.ExplorerMode = 0;
+    ProgramOptions.BksAni = 0;
+    ProgramOptions.FrameShadow = 0;
+    // off the screen: tests beside this one take screenshots of their own windows
+    OptionCompanions.bookshelfRect = RECT{};
+    ProgramState.WorkArea = RECT{ -3000, 0, -2360, 480 };
 }
 
 std::string ShelfFolder(int n)

@@ -9,8 +9,12 @@
 
 namespace shelf_test {
 
+// The program state over a data folder (also the install folder), with an empty album table.
+void UseDataFolder(const std::string& root);
 // A fresh data folder for the test; shelves from InitBookshelves, an empty album table.
 std::string UseScratchDataFolder(const std::string& name);
+// UseDataFolder and what a shelf window needs: its class, no animation or shadow, an off-screen work area.
+void UseShelfWindowState(const std::string& root, const char* shelfClass);
 std::string ShelfFolder(int n); // data, data1, ...
 std::string AlbumFolder(int n); // of the active shelf
 bool MakeFolder(const std::string& path);
