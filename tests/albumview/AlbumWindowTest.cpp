@@ -46,41 +46,6 @@ std::vector<int> GridMeans(const void* dib, int cells, int rows)
     return grid;
 }
 
-void WriteGrid(const std::string& path, const std::vector<int>& grid, int cells)
-{
-    std::ofstream out(path);
-    out << "# Mean R G B of each cell of the window, " << cells << " cells a row\n";
-    for (size_t i = 0; i < grid.size(); i += 3)
-        out << grid[i] << ' ' << grid[i + 1] << ' ' << grid[i + 2]
-            << ((i / 3) % cells == (size_t)cells - 1 ? "\n" : "  ");
-}
-
-std::vector<int> ReadGrid(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<int> grid;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream row(line);
-        for (int v; row >> v;)
-            grid.push_back(v);
-    }
-    return grid;
-}
-
-// Cells whose mean colour differs by more than tolerance in a channel.
-int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int tolerance)
-{
-    int apart = 0;
-    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
-        if (abs(a[i] - b[i]) > tolerance || abs(a[i + 1] - b[i + 1]) > tolerance ||
-            abs(a[i + 2] - b[i + 2]) > tolerance)
-            apart++;
-    return apart;
-}
-
 // This run's grid goes beside the screenshots; the reviewed one lies in the sources.
 void ExpectLooksLikeReference(const void* dib, const std::string& name)
 {
@@ -88,11 +53,11 @@ void ExpectLooksLikeReference(const void* dib, const std::string& name)
     std::vector<int> grid = GridMeans(dib, cells, rows);
     std::string shots = testkit::BuildDir() + "\\screenshots";
     CreateDirectoryA(shots.c_str(), nullptr);
-    WriteGrid(shots + "\\" + name + ".txt", grid, cells);
+    testkit::WriteGrid(shots + "\\" + name + ".txt", grid, cells, "Mean R G B of each cell of the window");
     std::vector<int> reference =
-        ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\albumview\\reference\\" + name + ".txt");
+        testkit::ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\albumview\\reference\\" + name + ".txt");
     ASSERT_EQ(grid.size(), reference.size()) << "no reference grid for " << name << "; this run's is in " << shots;
-    EXPECT_LE(CellsApart(grid, reference, 16), 6) << name;
+    EXPECT_LE(testkit::CellsApart(grid, reference, 16), 6) << name;
 }
 
 AlbumRecord Pages(std::initializer_list<int> pages, std::vector<AlbumItemRecord>& items)

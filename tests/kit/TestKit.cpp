@@ -1,6 +1,9 @@
 // Helpers shared by the tests.
 #include "TestKit.h"
 #include <shlwapi.h>
+#include <fstream>
+#include <sstream>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -294,6 +297,40 @@ std::string SaveScreenshot(HWND window, const std::string& name)
     DeleteDC(mem);
     ReleaseDC(nullptr, screen);
     return ok ? path : "";
+}
+
+std::vector<int> ReadGrid(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<int> grid;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream row(line);
+        for (int v; row >> v;)
+            grid.push_back(v);
+    }
+    return grid;
+}
+
+void WriteGrid(const std::string& path, const std::vector<int>& grid, int cells, const std::string& caption)
+{
+    std::ofstream out(path);
+    out << "# " << caption << ", " << cells << " cells a row\n";
+    for (size_t i = 0; i + 2 < grid.size(); i += 3)
+        out << grid[i] << ' ' << grid[i + 1] << ' ' << grid[i + 2]
+            << ((i / 3) % cells == (size_t)cells - 1 ? "\n" : "  ");
+}
+
+int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int tolerance)
+{
+    int apart = 0;
+    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
+        if (abs(a[i] - b[i]) > tolerance || abs(a[i + 1] - b[i + 1]) > tolerance ||
+            abs(a[i + 2] - b[i + 2]) > tolerance)
+            apart++;
+    return apart;
 }
 
 } // namespace testkit

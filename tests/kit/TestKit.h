@@ -42,4 +42,12 @@ bool WaitPumping(HANDLE handle, int timeoutMs);
 // A screenshot of a window into <build>\screenshots\<name>.bmp; returns the path or "".
 std::string SaveScreenshot(HWND window, const std::string& name);
 
+// Reference grids: the mean colour of each cell of a picture, three numbers a cell, as text with
+// '#' comment lines. A test writes this run's grid beside its screenshots and compares it with the
+// reviewed one kept in the sources.
+std::vector<int> ReadGrid(const std::string& path);
+void WriteGrid(const std::string& path, const std::vector<int>& grid, int cells, const std::string& caption);
+// Cells whose mean colour differs by more than tolerance in any channel.
+int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int tolerance);
+
 } // namespace testkit

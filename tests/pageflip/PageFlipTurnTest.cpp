@@ -102,43 +102,6 @@ class PageFlipTurn : public ::testing::Test {
     FlipBinding binding;
 };
 
-std::vector<int> ReadGrid(const std::string& path)
-{
-    std::ifstream in(path);
-    std::vector<int> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::istringstream row(line);
-        int v;
-        while (row >> v)
-            out.push_back(v);
-    }
-    return out;
-}
-
-void WriteGrid(const std::string& path, const std::vector<int>& grid, int cells)
-{
-    std::ofstream out(path);
-    out << "# Mean B G R of each cell of the turn's frame, " << cells << " cells a row\n";
-    for (size_t i = 0; i < grid.size(); i += 3) {
-        out << grid[i] << ' ' << grid[i + 1] << ' ' << grid[i + 2]
-            << ((i / 3) % cells == (size_t)cells - 1 ? "\n" : "  ");
-    }
-}
-
-// Cells whose mean colour differs by more than tolerance in any channel.
-int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int tolerance)
-{
-    int apart = 0;
-    for (size_t i = 0; i + 2 < a.size() && i + 2 < b.size(); i += 3)
-        if (abs(a[i] - b[i]) > tolerance || abs(a[i + 1] - b[i + 1]) > tolerance ||
-            abs(a[i + 2] - b[i + 2]) > tolerance)
-            apart++;
-    return apart;
-}
-
 } // namespace
 
 TEST_F(PageFlipTurn, WholeForwardTurnMatchesTheReferenceAtHalfWay)
@@ -155,7 +118,7 @@ TEST_F(PageFlipTurn, WholeForwardTurnMatchesTheReferenceAtHalfWay)
     // At 0 % the page lies flat on the old right page: the frame looks like the old spread
     const int cells = 16, rows = 12;
     EXPECT_LE(
-        CellsApart(GridMeans(before, w, h, cells, rows), GridMeans(first.pixels, w, h, cells, rows), 12), 2);
+        testkit::CellsApart(GridMeans(before, w, h, cells, rows), GridMeans(first.pixels, w, h, cells, rows), 12), 2);
 
     ShowOldSpread();
     Capture half = { 50.0f, area, {}, {} };
@@ -166,13 +129,13 @@ TEST_F(PageFlipTurn, WholeForwardTurnMatchesTheReferenceAtHalfWay)
     SaveBgrAsBmp(shots + "\\pageflip-forward-0.bmp", first.pixels, w, h);
     SaveBgrAsBmp(shots + "\\pageflip-forward-50.bmp", half.pixels, w, h);
     std::vector<int> grid = GridMeans(half.pixels, w, h, cells, rows);
-    WriteGrid(shots + "\\pageflip-forward-50.txt", grid, cells);
+    testkit::WriteGrid(shots + "\\pageflip-forward-50.txt", grid, cells, "Mean B G R of each cell of the turn's frame");
     std::vector<int> reference =
-        ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\pageflip\\forward-50.txt");
+        testkit::ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\pageflip\\forward-50.txt");
     ASSERT_EQ(grid.size(), reference.size()) << "no reference grid; this run's is in " << shots;
-    EXPECT_LE(CellsApart(grid, reference, 24), 4);
+    EXPECT_LE(testkit::CellsApart(grid, reference, 24), 4);
     // Half way the page stands up: much of the frame is neither the old nor the new spread alone
-    EXPECT_GT(CellsApart(grid, GridMeans(before, w, h, cells, rows), 12), 10);
+    EXPECT_GT(testkit::CellsApart(grid, GridMeans(before, w, h, cells, rows), 12), 10);
 }
 
 TEST_F(PageFlipTurn, BackwardTurnAndEveryModelRunToTheEnd)
