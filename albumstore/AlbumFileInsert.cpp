@@ -6,6 +6,7 @@
 #include "AlbumIndexFile.h"
 #include "AlbumItemFiles.h"
 #include "AlbumItemMedia.h"
+#include "AlbumItemPicture.h"
 #include "AlbumItemMoves.h"
 #include "AlbumSpreads.h"
 #include "AlbumStoreHost.h"
@@ -359,6 +360,7 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     }
     if (CheckFileExistence(path) != 1)
         return 0;
+    COLORREF transparent = GetTransparentColor(path);
     char html[MAX_PATH];
     GetAlbumHtmlFolder(album, html);
     if (InFolder(path, html)) {
@@ -475,7 +477,6 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         record->mediumId = 0;
     }
     memcpy(record->timeStamp, ImageTimeStr(target), ITEM_TIME_SIZE);
-    FixStoredExtension(album, g);
 
     int shownBefore = album->spreadFirstItem;
     int coverShown = album->frontCoverShown || album->backCoverShown;
@@ -490,6 +491,14 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     }
     if (album->window)
         InvalidateRect(album->window, nullptr, FALSE);
+
+    // pictures stored as JPEG or JPEG 2000 when the options ask for it; the user's file stays as it was
+    int family = ProgramOptions.Jpeg == 1 ? IsJpegFellow(record->kind) : IsJ2kFellow(record->kind);
+    if ((ProgramOptions.Jpeg == 1 || ProgramOptions.Jpeg == 2) && !linked && !animated &&
+        transparent == (COLORREF)-1 && !family)
+        ConvertItemPictureFormat(owner, album, g, ProgramOptions.Jpeg == 1 ? (int)CONVERT_TO_JPEG : (int)IMAGE_FORMAT_J2K, 0,
+                                 0, 0, -1);
+    FixStoredExtension(album, g);
     return 1;
 }
 
