@@ -7,6 +7,7 @@
 #include "AlbumItemFiles.h"
 #include "AlbumItemMedia.h"
 #include "AlbumItemPicture.h"
+#include "RemovableMedia.h"
 #include "AlbumItemMoves.h"
 #include "AlbumSpreads.h"
 #include "AlbumStoreHost.h"
@@ -292,13 +293,10 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
     (void)i;
     // only the program's own temporary files are moved; the user's files are always copied
     int move = IsOwnTempFile(source);
-    if (mediumId && ProgramOptions.IdMedia && source[1] == ':') {
-        char root[4] = { source[0], ':', '\\', 0 };
-        DWORD serial = 0;
-        UINT type = GetDriveTypeA(root);
-        if ((type == DRIVE_REMOVABLE || type == DRIVE_CDROM) &&
-            GetVolumeInformationA(root, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0))
-            *mediumId = (int)serial;
+    if (mediumId && ProgramOptions.IdMedia && IsRemovableDrive(source)) {
+        int32_t id = 0;
+        if (ReadMediumId(source, &id))
+            *mediumId = (int)id;
     }
     if (!link) {
         if (!TransferFile(source, target, move))
@@ -471,6 +469,12 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         record->kind = ITEM_KIND_LINKED;
         lstrcpynA(record->name, target, ITEM_NAME_SIZE);
         record->mediumId = (mediumId && mediumId != -1) ? mediumId : 0;
+        char discName[256];
+        if (record->mediumId) {
+            FindMediumName(record->mediumId, discName);
+            if (!discName[0])
+                NameMedium(owner, path, 0);
+        }
     } else {
         record->kind = kind;
         lstrcpynA(record->name, GetFileName(target), ITEM_NAME_SIZE);
@@ -499,6 +503,9 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         ConvertItemPictureFormat(owner, album, g, ProgramOptions.Jpeg == 1 ? (int)CONVERT_TO_JPEG : (int)IMAGE_FORMAT_J2K, 0,
                                  0, 0, -1);
     FixStoredExtension(album, g);
+    // an album with a link folder keeps its files there, as linked items
+    if (HasLinkFolder(album))
+        MoveItemToFolder(album, g, album->linkFolder, 1);
     return 1;
 }
 

@@ -1,10 +1,88 @@
-// Where an album's items lie: a linked folder of its own, or a CD.
+// Where an album's items lie: a link folder of its own, or a CD; moving items out there and back in.
 #include "AlbumItemMedia.h"
 #include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumItemFiles.h"
+#include "AlbumItemKinds.h"
+#include "AlbumItemPicture.h"
+#include "AlbumItemSounds.h"
+#include "FileKinds.h"
+#include "MessageBoxes.h"
+#include "ModalState.h"
 #include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "Progress.h"
+#include "RemovableMedia.h"
+#include "StringIds.h"
+#include <stdio.h>
+#include <string.h>
 
-int HasLinkFolder(const AlbumRecord* album)
+namespace {
+
+int IsFolderOf(const char* path, const char* folder)
 {
+    char parent[MAX_PATH];
+    lstrcpynA(parent, path, MAX_PATH);
+    char* slash = FindLastBackslash(parent);
+    if (!slash)
+        return 0;
+    *slash = 0;
+    char wanted[MAX_PATH];
+    lstrcpynA(wanted, folder, MAX_PATH);
+    size_t n = strlen(wanted);
+    if (n > 3 && wanted[n - 1] == '\\' && !MakeCertainOfDBCS(wanted))
+        wanted[n - 1] = 0;
+    return !lstrcmpiA(parent, wanted);
+}
+
+// path without its extension
+void BaseOf(const char* path, char* out)
+{
+    lstrcpynA(out, path, MAX_PATH);
+    char* ext = GetFileExtension(out);
+    if (ext && ext > GetFileName(out))
+        ext[-1] = 0;
+}
+
+// base + "." + ext, 0 when it would not fit
+int WithExtension(const char* base, const char* ext, char* out)
+{
+    if (strlen(base) + 1 + strlen(ext) >= MAX_PATH)
+        return 0;
+    lstrcpynA(out, base, MAX_PATH);
+    lstrcatA(out, ".");
+    lstrcatA(out, ext);
+    return 1;
+}
+
+// Moves, copying when the move fails, or copies; the target gets normal attributes.
+int Transfer(const char* source, const char* target, int move)
+{
+    int ok = 0;
+    if (move)
+        ok = MoveFileExA(source, target, MOVEFILE_COPY_ALLOWED) || (CopyFileA(source, target, TRUE) && (DeleteFileA(source), 1));
+    else
+        ok = CopyFileA(source, target, TRUE) != 0;
+    if (ok)
+        SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+    return ok;
+}
+
+} // namespace
+
+int HasLinkFolder(const AlbumRecord* constAlbum)
+{
+    AlbumRecord* album = const_cast<AlbumRecord*>(constAlbum);
+    if (!album->linkFolder[0])
+        return 0;
+    // a folder of a fixed disk that is gone will not come back; one on a disc or network may
+    if (CheckFileExistence(album->linkFolder) != 2 && album->linkFolder[1] == ':') {
+        char root[4] = { album->linkFolder[0], ':', '\\', 0 };
+        if (!MediumProbe.DriveType)
+            ResetMediumProbe();
+        if (MediumProbe.DriveType(root) == DRIVE_FIXED)
+            album->linkFolder[0] = 0;
+    }
     return album->linkFolder[0] != 0;
 }
 
@@ -13,8 +91,133 @@ int IsItemOnCdrom(const AlbumRecord* album, int i)
     if (!ProgramOptions.IdMedia || !album->items || i < 0 || i >= album->frameCount)
         return 0;
     const AlbumItemRecord* record = &album->items[i];
-    if (record->kind != ITEM_KIND_LINKED || !record->mediumId || record->mediumId == -1)
+    if (!record->name[0] || record->kind != ITEM_KIND_LINKED || !record->mediumId || record->name[1] != ':')
         return 0;
     char root[4] = { record->name[0], ':', '\\', 0 };
-    return record->name[1] == ':' && GetDriveTypeA(root) == DRIVE_CDROM;
+    if (!MediumProbe.DriveType)
+        ResetMediumProbe();
+    return MediumProbe.DriveType(root) == DRIVE_CDROM;
+}
+
+int MoveItemToFolder(AlbumRecord* album, int i, const char* folder, int move)
+{
+    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i) || !folder || !folder[0])
+        return 0;
+    char source[MAX_PATH], target[MAX_PATH];
+    if (!GetItemPicturePath(album, i, source))
+        return 0;
+    if (IsFolderOf(source, folder))
+        return 1;
+    if (strlen(folder) + 1 + strlen(GetFileName(source)) >= MAX_PATH)
+        return 0;
+    lstrcpynA(target, folder, MAX_PATH);
+    CatPath(target, GetFileName(source));
+    if (!GetUniqueFileName(target) || strlen(target) >= MAX_PATH)
+        return 0;
+    int hasMemo = ItemHasMemo(album, i), hasSound = ItemHasSound(album, i);
+    char memo[MAX_PATH] = "", sound[MAX_PATH] = "";
+    if (hasMemo)
+        GetItemMemoPath(album, i, memo);
+    if (hasSound)
+        GetItemSoundPath(album, i, sound);
+    // the picture first: when it cannot go, its companions stay with it
+    if (!Transfer(source, target, move))
+        return 0;
+    char base[MAX_PATH], to[MAX_PATH];
+    BaseOf(target, base);
+    if (memo[0] && WithExtension(base, "txt", to))
+        Transfer(memo, to, move);
+    const char* soundExt = sound[0] ? GetFileExtension(sound) : nullptr;
+    if (soundExt && WithExtension(base, soundExt, to))
+        Transfer(sound, to, move);
+    AlbumItemRecord* record = &album->items[i];
+    record->kind = ITEM_KIND_LINKED;
+    lstrcpynA(record->name, target, ITEM_NAME_SIZE);
+    record->mediumId = 0;
+    return 1;
+}
+
+void MoveItemsToFolder(AlbumRecord* album, const char* folder, int abortable, int move)
+{
+    if (!album || !album->items)
+        return;
+    int started = BeginProgress(GetFocus(), album->frameCount, abortable) != 0;
+    for (int i = 0; i < album->frameCount; i++) {
+        if (started && abortable && IsProgressAborted())
+            break;
+        if (IsItemFilled(album, i) && GetItemPictureKind(album, i))
+            MoveItemToFolder(album, i, folder, move);
+        if (started)
+            StepProgress(i + 1);
+    }
+    if (started)
+        EndProgress();
+}
+
+int MoveLinkedItemIntoAlbum(HWND owner, AlbumRecord* album, int i, int move)
+{
+    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i))
+        return 0;
+    AlbumItemRecord* record = &album->items[i];
+    if (record->kind != ITEM_KIND_LINKED)
+        return 0;
+    char source[MAX_PATH], folder[MAX_PATH], target[MAX_PATH];
+    lstrcpynA(source, record->name, MAX_PATH);
+    if (!GetAlbumFolder(album, folder) || IsFolderOf(source, folder))
+        return 0;
+    if (strlen(folder) + 1 + strlen(GetFileName(source)) >= MAX_PATH)
+        return 0;
+    lstrcpynA(target, folder, MAX_PATH);
+    CatPath(target, GetFileName(source));
+    if (!GetUniqueFileName(target) || strlen(target) >= MAX_PATH)
+        return 0;
+    int hasMemo = ItemHasMemo(album, i), hasSound = ItemHasSound(album, i);
+    char memo[MAX_PATH] = "", sound[MAX_PATH] = "";
+    if (hasMemo)
+        GetItemMemoPath(album, i, memo);
+    if (hasSound)
+        GetItemSoundPath(album, i, sound);
+    for (;;) {
+        int ok;
+        if (move) {
+            ok = Transfer(source, target, 1);
+        } else {
+            ok = Transfer(source, target, 0);
+            if (!ok && CheckFileExistence(source) != 1 && record->mediumId && ProgramOptions.IdMedia &&
+                AskForMedium(owner, source, record->mediumId))
+                ok = Transfer(source, target, 0);
+        }
+        if (ok)
+            break;
+        char format[512], text[1024];
+        LoadProgramString(IDS_LINKED_COPY_FAILED, format, sizeof(format));
+        _snprintf(text, sizeof(text) - 1, format, source, target);
+        text[sizeof(text) - 1] = 0;
+        if (ShowMessageBox(owner, text, ProgramState.ProgramTitle, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return 0;
+    }
+    char base[MAX_PATH], to[MAX_PATH];
+    BaseOf(target, base);
+    if (memo[0] && CheckFileExistence(memo) == 1) {
+        if (!WithExtension(base, "txt", to) || !Transfer(memo, to, move))
+            SetFrameFlag(record, FRAME_FLAG_MEMO, 0);
+    }
+    const char* soundExt = sound[0] && CheckFileExistence(sound) == 1 ? GetFileExtension(sound) : nullptr;
+    if (soundExt) {
+        if (!WithExtension(base, soundExt, to) || !Transfer(sound, to, move))
+            SetFrameFlag(record, FRAME_FLAG_SOUND, 0);
+    }
+    lstrcpynA(record->name, GetFileName(target), ITEM_NAME_SIZE);
+    record->kind = GetFileKind(target);
+    record->mediumId = 0;
+    if ((ProgramOptions.Jpeg == 1 || ProgramOptions.Jpeg == 2) && !GetFrameFlag(record, FRAME_FLAG_ANIMATION) &&
+        GetTransparentColor(target) == (COLORREF)-1) {
+        if (ProgramOptions.Jpeg == 1 && !IsJpegFellow(record->kind))
+            ConvertItemPictureFormat(owner, album, i, CONVERT_TO_JPEG, 0, 0, 0, -1);
+        else if (ProgramOptions.Jpeg == 2 && !IsJ2kFellow(record->kind))
+            ConvertItemPictureFormat(owner, album, i, IMAGE_FORMAT_J2K, 0, 0, 0, -1);
+    }
+    if (album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
+    return 1;
 }

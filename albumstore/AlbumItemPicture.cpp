@@ -7,6 +7,7 @@
 #include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
 #include "ProgramOptions.h"
+#include "RemovableMedia.h"
 #include <string.h>
 
 namespace {
@@ -76,9 +77,10 @@ void* BuildItemPictureDib(HWND owner, AlbumRecord* album, int i, int mode, const
     if (!GetItemPicturePath(album, i, path))
         return nullptr;
     const AlbumItemRecord* record = &album->items[i];
-    (void)owner; // asks for a disc once items on removable media are known here
-    if (CheckFileExistence(path) != 1)
-        return nullptr;
+    while (CheckFileExistence(path) != 1) {
+        if (!record->mediumId || !ProgramOptions.IdMedia || !AskForMedium(owner, path, record->mediumId))
+            return nullptr;
+    }
     int thumbnailDoes = 0;
     SIZE thumb = {};
     if (enough && GetItemThumbnailSize(album, i, &thumb) && thumb.cx >= enough->cx && thumb.cy >= enough->cy)

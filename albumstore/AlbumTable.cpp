@@ -38,8 +38,6 @@ void ResetAlbumCount(void)
     AlbumTable.count = 0;
 }
 
-void ListRemovableDrives(void) {}
-
 void InitAlbumRecord(AlbumRecord* album)
 {
     memset(album, 0, sizeof(*album));

@@ -60,3 +60,8 @@
 #define IDS_SMALL_SCREEN              2055
 #define IDS_UNNAMED_SHELF             2480
 #define IDS_TRASH_ALBUM_TITLE  2481
+// removable discs and link folders of album items
+#define IDS_NAME_THE_DISC             1529 // %c drive letter
+#define IDS_UNNAMED_MEDIUM            2470
+#define IDS_INSERT_THE_DISC           1449 // %s path, %s disc name, %c drive letter
+#define IDS_LINKED_COPY_FAILED        1640 // %s source, %s target

@@ -6,7 +6,11 @@
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
+#include "AlbumItemMedia.h"
 #include "AlbumItemPicture.h"
+#include "MediumNameIds.h"
+#include "ProfileWriters.h"
+#include "RemovableMedia.h"
 #include "FileKinds.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -157,6 +161,207 @@ TEST_F(InsertMediaTest, AConvertedPictureNeverWritesOverAnotherItemsFile)
     EXPECT_TRUE(first == ReadAll(AlbumFile(GetAlbumNumber(album), "p.jpg")));
     EXPECT_TRUE(IsJpegBytes(ReadAll(AlbumFile(GetAlbumNumber(album), "p(1).jpg"))));
     EXPECT_FALSE(Exists(AlbumFile(GetAlbumNumber(album), "p.bmp")));
+}
+
+// The drive of the test's files looks like a removable one holding one disc.
+char FakeDrive;
+int32_t FakeDiscId;
+const char* FakeLabel;
+int FakeDriveType(const char* root)
+{
+    return (root[0] & ~0x20) == (FakeDrive & ~0x20) ? DRIVE_REMOVABLE : DRIVE_FIXED;
+}
+int FakeMediaId(const char* path, int32_t* id)
+{
+    if ((path[0] & ~0x20) != (FakeDrive & ~0x20))
+        return 0;
+    *id = FakeDiscId;
+    return 1;
+}
+int FakeVolumeLabel(const char*, char* out, int size)
+{
+    lstrcpynA(out, FakeLabel, size);
+    return out[0] != 0;
+}
+
+// Answers the disc-name dialog from a worker: types name (when given) and presses OK, else Cancel.
+struct DiscNameAnswer {
+    std::string name, prompt;
+    int seen = 0;
+    HANDLE thread = nullptr;
+    volatile LONG stop = 0;
+    static DWORD WINAPI Run(void* p)
+    {
+        DiscNameAnswer* self = (DiscNameAnswer*)p;
+        while (!self->stop) {
+            HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 50);
+            if (!box || !GetDlgItem(box, IDC_MEDIUM_NAME))
+                continue;
+            char text[512] = "";
+            GetDlgItemTextA(box, IDC_MEDIUM_PROMPT, text, sizeof(text));
+            self->prompt = text;
+            self->seen++;
+            if (!self->name.empty()) {
+                SetDlgItemTextA(box, IDC_MEDIUM_NAME, self->name.c_str());
+                testkit::PressButton(box, IDOK);
+            } else {
+                testkit::PressButton(box, IDCANCEL);
+            }
+            for (int i = 0; i < 200 && IsWindow(box); i++)
+                Sleep(10);
+        }
+        return 0;
+    }
+    explicit DiscNameAnswer(const std::string& n) : name(n) { thread = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    ~DiscNameAnswer()
+    {
+        InterlockedExchange(&stop, 1);
+        WaitForSingleObject(thread, 5000);
+        CloseHandle(thread);
+    }
+};
+
+class DiscTest : public InsertMediaTest {
+  protected:
+    void SetUp() override
+    {
+        InsertMediaTest::SetUp();
+        lstrcpynA(ProgramState.ProfilePath, (root_ + "\\Profile.dat").c_str(), MAX_PATH);
+        FakeDrive = root_[0];
+        FakeDiscId = 0x1234ABCD;
+        FakeLabel = "TRIP2026";
+        MediumProbe.DriveType = FakeDriveType;
+        MediumProbe.MediaId = FakeMediaId;
+        MediumProbe.VolumeLabel = FakeVolumeLabel;
+        ProgramOptions.IdMedia = 1;
+        ProgramOptions.Link = 1;
+    }
+    void TearDown() override
+    {
+        ResetMediumProbe();
+        ProgramOptions.IdMedia = 0;
+        InsertMediaTest::TearDown();
+    }
+    MediumNameRecord Stored(const char* key)
+    {
+        MediumNameRecord record = {};
+        EXPECT_TRUE(ReadProfileStruct("cdrom", key, &record, sizeof(record), ProgramState.ProfilePath)) << key;
+        return record;
+    }
+};
+
+// "旅行の写真" and "名前を付けていないメディア" in code page 932
+const char TripName[] = "\x97\xB7\x8D\x73\x82\xCC\x8E\xCA\x90\x5E";
+const char UnnamedMedium[] = "\x96\xBC\x91\x4F\x82\xF0\x95\x74\x82\xAF\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x83\x81"
+                             "\x83\x66\x83\x42\x83\x41";
+
+TEST_F(DiscTest, AFileDroppedFromADiscRecordsTheDiscAndItsName)
+{
+    AlbumRecord* album = EmptyAlbum();
+    std::string first = Picture("one.bmp", IMAGE_FORMAT_BMP);
+    std::string second = Picture("two.bmp", IMAGE_FORMAT_BMP);
+    char name[256];
+    EXPECT_EQ(0, FindMediumName(FakeDiscId, name));
+    EXPECT_STREQ("", name);
+    {
+        DiscNameAnswer answer(TripName);
+        ASSERT_EQ(1, Add(album, first));
+        EXPECT_EQ(1, answer.seen);
+        // "ドライブ X のディスク名を入力してください (255文字まで)。" with the drive letter
+        std::string want = std::string("\x83\x68\x83\x89\x83\x43\x83\x75 ") + (char)(FakeDrive & ~0x20) +
+                           " \x82\xCC\x83\x66\x83\x42\x83\x58\x83\x4E\x96\xBC";
+        EXPECT_EQ(0u, answer.prompt.find(want)) << answer.prompt;
+        // the same disc is not named twice
+        ASSERT_EQ(1, Add(album, second));
+        EXPECT_EQ(1, answer.seen);
+    }
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(ITEM_KIND_LINKED, album->items[i].kind);
+        EXPECT_EQ(FakeDiscId, album->items[i].mediumId);
+    }
+    MediumNameRecord record = Stored("0");
+    EXPECT_EQ(FakeDiscId, record.mediumId);
+    EXPECT_STREQ(TripName, record.name);
+    EXPECT_FALSE(ProfileHasKey("cdrom", "1", ProgramState.ProfilePath));
+    EXPECT_EQ(0, FindMediumName(FakeDiscId, name));
+    EXPECT_STREQ(TripName, name);
+}
+
+TEST_F(DiscTest, ACancelledNameIsTheVolumeLabelOrTheUnnamedText)
+{
+    AlbumRecord* album = EmptyAlbum();
+    {
+        DiscNameAnswer answer("");
+        ASSERT_EQ(1, Add(album, Picture("one.bmp", IMAGE_FORMAT_BMP)));
+        FakeDiscId = 0x55;
+        FakeLabel = "";
+        ASSERT_EQ(1, Add(album, Picture("two.bmp", IMAGE_FORMAT_BMP)));
+        EXPECT_EQ(2, answer.seen);
+    }
+    EXPECT_STREQ("TRIP2026", Stored("0").name);
+    MediumNameRecord second = Stored("1");
+    EXPECT_EQ(0x55, second.mediumId);
+    EXPECT_STREQ(UnnamedMedium, second.name);
+    char name[256];
+    EXPECT_EQ(2, FindMediumName(0x77, name));
+}
+
+TEST_F(DiscTest, WithoutIdMediaOrOnAFixedDiskNoDiscIsRecorded)
+{
+    AlbumRecord* album = EmptyAlbum();
+    DiscNameAnswer answer("x");
+    ProgramOptions.IdMedia = 0;
+    ASSERT_EQ(1, Add(album, Picture("one.bmp", IMAGE_FORMAT_BMP)));
+    ProgramOptions.IdMedia = 1;
+    FakeDrive = '?';
+    ASSERT_EQ(1, Add(album, Picture("two.bmp", IMAGE_FORMAT_BMP)));
+    EXPECT_EQ(0, album->items[0].mediumId);
+    EXPECT_EQ(0, album->items[1].mediumId);
+    EXPECT_EQ(0, answer.seen);
+    EXPECT_FALSE(ProfileHasKey("cdrom", "0", ProgramState.ProfilePath));
+}
+
+TEST_F(InsertMediaTest, AnAlbumWithALinkFolderKeepsItsAddedFilesThere)
+{
+    AlbumRecord* album = EmptyAlbum();
+    std::string folder = root_ + "\\linked";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    lstrcpynA(album->linkFolder, folder.c_str(), MAX_PATH);
+    std::string source = Picture("m.bmp", IMAGE_FORMAT_BMP);
+    WriteAll(src_ + "\\m.txt", "memo");
+    ProgramOptions.Jpeg = 1;
+    ASSERT_EQ(1, Add(album, source));
+    const AlbumItemRecord* item = &album->items[0];
+    EXPECT_EQ(ITEM_KIND_LINKED, item->kind);
+    EXPECT_STREQ((folder + "\\m.jpg").c_str(), item->name);
+    EXPECT_TRUE(IsJpegBytes(ReadAll(folder + "\\m.jpg")));
+    EXPECT_EQ("memo", ReadAll(folder + "\\m.txt"));
+    EXPECT_FALSE(Exists(AlbumFile(GetAlbumNumber(album), "m.jpg")));
+    EXPECT_FALSE(Exists(AlbumFile(GetAlbumNumber(album), "m.txt")));
+    EXPECT_TRUE(Exists(source));
+    // a file already in the link folder is linked where it is
+    std::string inside = folder + "\\n.bmp";
+    CopyFileA(source.c_str(), inside.c_str(), FALSE);
+    ASSERT_EQ(1, Add(album, inside));
+    EXPECT_STREQ(inside.c_str(), album->items[1].name);
+    EXPECT_EQ(ITEM_KIND_LINKED, album->items[1].kind);
+
+    // back into the album folder: an ordinary item again, its memo with it
+    ASSERT_EQ(1, MoveLinkedItemIntoAlbum(nullptr, album, 0, 1));
+    EXPECT_STREQ("m.jpg", album->items[0].name);
+    EXPECT_EQ(IMAGE_FORMAT_JPEG, album->items[0].kind);
+    EXPECT_TRUE(Exists(AlbumFile(GetAlbumNumber(album), "m.jpg")));
+    EXPECT_EQ("memo", ReadAll(AlbumFile(GetAlbumNumber(album), "m.txt")));
+    EXPECT_FALSE(Exists(folder + "\\m.jpg"));
+    // the linked BMP comes in converted, as the option says
+    ASSERT_EQ(1, MoveLinkedItemIntoAlbum(nullptr, album, 1, 0));
+    EXPECT_STREQ("n.jpg", album->items[1].name);
+    EXPECT_TRUE(Exists(inside)) << "copied, not moved";
+
+    // a link folder gone from a fixed disk is dropped; the next file is stored in the album
+    testkit::RemoveTree(folder);
+    EXPECT_EQ(0, HasLinkFolder(album));
+    EXPECT_STREQ("", album->linkFolder);
 }
 
 } // namespace
