@@ -1,5 +1,7 @@
 // Classifying item files, loading their pictures and playing sounds and movies.
 #include "FileKinds.h"
+#include "AlbumFolder.h"
+#include "MediaPlayers.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
 #include "AlbumFileInsert.h"
@@ -12,7 +14,6 @@
 #include "StringIds.h"
 #include "Common.h"
 #include <shlobj.h>
-#include <vfw.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -60,36 +61,12 @@ int SoundType(const char* path)
     return IsSoundFileName(path) ? 10 : 0;
 }
 
-int RunPlayer(HWND owner, const char* program, const char* file)
+// The player table, filled on first use (tests fill it before).
+const MediaPlayersRecord& Players(void)
 {
-    char command[2 * MAX_PATH + 8];
-    _snprintf(command, sizeof(command) - 1, "\"%s\" \"%s\"", program, file);
-    command[sizeof(command) - 1] = 0;
-    return RunProgramAndWait(owner, command, SW_SHOWNORMAL);
-}
-
-// The platform player: MCI, waiting for the end; Esc stops it.
-int PlayWithMci(HWND owner, const char* path)
-{
-    char command[MAX_PATH + 64];
-    _snprintf(command, sizeof(command) - 1, "open \"%s\" alias zelmio_sound", path);
-    command[sizeof(command) - 1] = 0;
-    if (mciSendStringA(command, nullptr, 0, nullptr) != 0)
-        return PlaySoundA(path, nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT) ? 1 : 0;
-    int ok = mciSendStringA("play zelmio_sound", nullptr, 0, nullptr) == 0;
-    while (ok) {
-        char mode[32] = "";
-        if (mciSendStringA("status zelmio_sound mode", mode, sizeof(mode), nullptr) != 0 || lstrcmpiA(mode, "playing"))
-            break;
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) && msg.wParam == VK_ESCAPE)
-            break;
-        if (owner && !IsWindow(owner))
-            break;
-        Sleep(50);
-    }
-    mciSendStringA("close zelmio_sound", nullptr, 0, nullptr);
-    return ok;
+    if (!MediaPlayers.RunPlayer)
+        ResetMediaPlayers();
+    return MediaPlayers;
 }
 
 int ShortPathOf(const char* path, char* out)
@@ -100,6 +77,7 @@ int ShortPathOf(const char* path, char* out)
     return 1;
 }
 
+// An outside movie player: its short path, a blank, the movie's short path.
 int RunMovieProgram(HWND owner, const char* program, const char* movie)
 {
     char shortProgram[MAX_PATH], shortMovie[MAX_PATH], command[2 * MAX_PATH + 2];
@@ -107,51 +85,7 @@ int RunMovieProgram(HWND owner, const char* program, const char* movie)
     ShortPathOf(movie, shortMovie);
     _snprintf(command, sizeof(command) - 1, "%s %s", shortProgram, shortMovie);
     command[sizeof(command) - 1] = 0;
-    return RunProgramAndWait(owner, command, SW_SHOWNORMAL);
-}
-
-int PlayInMciWindow(HWND owner, const char* path)
-{
-    HWND player = MCIWndCreateA(owner, ProgramState.Instance,
-                                WS_OVERLAPPEDWINDOW | MCIWNDF_NOERRORDLG | MCIWNDF_NOMENU, nullptr);
-    if (!player)
-        return 0;
-    if (MCIWndOpen(player, path, 0) != 0) {
-        DestroyWindow(player);
-        return 0;
-    }
-    CenterWindow(player);
-    ShowWindow(player, SW_SHOWNORMAL);
-    LONG length = MCIWndGetLength(player);
-    MCIWndSeek(player, MCIWND_START);
-    if (MCIWndPlay(player) != 0) {
-        MCIWndClose(player);
-        DestroyWindow(player);
-        return 0;
-    }
-    BeginModalState();
-    SetWindowPos(player, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    HideBalloonTip();
-    ProgramState.LastInputTime = GetTickCount();
-    while (IsWindow(player) && MCIWndGetPosition(player) < length) {
-        MSG msg;
-        if (PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) && msg.wParam == VK_ESCAPE)
-            break;
-        if (owner && !IsWindow(owner))
-            break;
-        if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(100);
-    }
-    if (IsWindow(player)) {
-        MCIWndStop(player);
-        MCIWndClose(player);
-        DestroyWindow(player);
-    }
-    EndModalState(owner);
-    return 1;
+    return Players().RunPlayer(owner, command);
 }
 
 } // namespace
@@ -195,34 +129,57 @@ int PlaySoundFile(HWND owner, const char* path)
     int option = type >= 1 && type <= 7 ? 28 + type : (type == 10 ? 37 : -1);
     if (option >= 0 && option < KANREN_COUNT && ProgramOptions.Kanren[option][0]) {
         const char* program = ProgramOptions.Kanren[option];
-        char found[MAX_PATH];
+        char found[MAX_PATH] = "", command[2 * MAX_PATH + 8];
         if (CheckFileExistence(program) == 1)
-            return RunPlayer(owner, program, path), 1;
-        if (!strchr(program, '\\') && SearchPathA(nullptr, program, nullptr, MAX_PATH, found, nullptr))
-            return RunPlayer(owner, found, path), 1;
+            lstrcpynA(found, program, MAX_PATH);
+        else if (!strchr(program, '\\') && !SearchPathA(nullptr, program, nullptr, MAX_PATH, found, nullptr))
+            found[0] = 0;
+        if (found[0] && BuildCommandLine(command, sizeof(command), found, path, 1)) {
+            Players().RunPlayer(owner, command);
+            return 1;
+        }
     }
     HideBalloonTip();
     ProgramState.LastInputTime = GetTickCount();
     AnimationPause pause;
-    return PlayWithMci(owner, path);
+    PlayingSoundCount++;
+    int played = Players().PlaySoundMedia(owner, path, ProgramOptions.UseXaudio);
+    PlayingSoundCount--;
+    return played;
 }
 
 int PlayMovieFile(HWND owner, const char* path, AlbumRecord* album, int i)
 {
-    (void)album;
-    (void)i;
     if (!path || CheckFileExistence(path) != 1)
         return 0;
-    char programs[MAX_PATH];
-    if (SHGetSpecialFolderPathA(nullptr, programs, CSIDL_PROGRAM_FILES, FALSE)) {
-        CatPath(programs, "Windows Media Player\\wmplayer.exe");
-        if (CheckFileExistence(programs) == 1 && RunMovieProgram(owner, programs, path)) {
-            if (owner)
-                InvalidateRect(owner, nullptr, FALSE);
-            return 1;
+    const MediaPlayersRecord& players = Players();
+    void* thumbnail = nullptr;
+    BeginModalState();
+    HideBalloonTip();
+    int played = players.PlayMovieInOwnPlayer(owner, path, &thumbnail);
+    EndModalState(owner);
+    if (played == 1) {
+        if (thumbnail && album && album->items && i >= 0 && i < album->frameCount) {
+            FreeItemThumbnail(album, i);
+            SetItemThumbnail(album, i, thumbnail);
+            thumbnail = nullptr;
         }
+        FreePtr(&thumbnail);
+        if (owner)
+            InvalidateRect(owner, nullptr, FALSE);
+        return 1;
     }
-    int played = PlayInMciWindow(owner, path);
+    FreePtr(&thumbnail);
+    if (owner)
+        InvalidateRect(owner, nullptr, FALSE);
+    char program[MAX_PATH];
+    if (HasExtension(path, "mov") && players.FindQuickTimePlayer(program) && CheckFileExistence(program) == 1 &&
+        RunMovieProgram(owner, program, path))
+        return 1;
+    if (players.FindWindowsMediaPlayer(program) && CheckFileExistence(program) == 1 &&
+        RunMovieProgram(owner, program, path))
+        return 1;
+    played = players.PlayMovieInMciWindow(owner, path);
     if (owner)
         InvalidateRect(owner, nullptr, FALSE);
     return played;

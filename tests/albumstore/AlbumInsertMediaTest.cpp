@@ -9,6 +9,7 @@
 #include "AlbumItemMedia.h"
 #include "AlbumItemPicture.h"
 #include "MediumNameIds.h"
+#include "MediaPlayers.h"
 #include "ProfileWriters.h"
 #include "RemovableMedia.h"
 #include "FileKinds.h"
@@ -362,6 +363,181 @@ TEST_F(InsertMediaTest, AnAlbumWithALinkFolderKeepsItsAddedFilesThere)
     testkit::RemoveTree(folder);
     EXPECT_EQ(0, HasLinkFolder(album));
     EXPECT_STREQ("", album->linkFolder);
+}
+
+// ---- the order in which sounds and movies find a player ----
+
+struct PlayerCalls {
+    std::vector<std::string> calls;
+    int ownResult = 0, runResult = 1, mciResult = 1, soundResult = 1;
+    bool ownGivesThumbnail = false;
+    std::string quickTime, mediaPlayer; // paths the finders give ("" none)
+} Fake;
+
+int FakeOwnPlayer(HWND, const char*, void** thumbnail)
+{
+    Fake.calls.push_back("own");
+    if (Fake.ownGivesThumbnail && thumbnail)
+        *thumbnail = CreateDib(8, 8, 24, RGB(1, 2, 3));
+    return Fake.ownResult;
+}
+int FakeSoundMedia(HWND, const char*, int)
+{
+    Fake.calls.push_back("platform sound");
+    return Fake.soundResult;
+}
+int FakeRunPlayer(HWND, const char* commandLine)
+{
+    Fake.calls.push_back(std::string("run ") + commandLine);
+    return Fake.runResult;
+}
+int FakeMciWindow(HWND, const char*)
+{
+    Fake.calls.push_back("mci");
+    return Fake.mciResult;
+}
+int FakeFindQuickTime(char* out)
+{
+    lstrcpynA(out, Fake.quickTime.c_str(), MAX_PATH);
+    return !Fake.quickTime.empty();
+}
+int FakeFindMediaPlayer(char* out)
+{
+    lstrcpynA(out, Fake.mediaPlayer.c_str(), MAX_PATH);
+    return !Fake.mediaPlayer.empty();
+}
+
+class PlayerOrderTest : public InsertMediaTest {
+  protected:
+    void SetUp() override
+    {
+        InsertMediaTest::SetUp();
+        Fake = PlayerCalls();
+        MediaPlayers.PlayMovieInOwnPlayer = FakeOwnPlayer;
+        MediaPlayers.PlaySoundMedia = FakeSoundMedia;
+        MediaPlayers.RunPlayer = FakeRunPlayer;
+        MediaPlayers.PlayMovieInMciWindow = FakeMciWindow;
+        MediaPlayers.FindQuickTimePlayer = FakeFindQuickTime;
+        MediaPlayers.FindWindowsMediaPlayer = FakeFindMediaPlayer;
+        ProgramState.SoundAvailable = 1;
+        for (auto& k : ProgramOptions.Kanren)
+            k[0] = 0;
+        // short names: the players get short paths
+        qt_ = src_ + "\\qt.exe";
+        wmp_ = src_ + "\\wmp.exe";
+        WriteAll(qt_, "MZ");
+        WriteAll(wmp_, "MZ");
+    }
+    void TearDown() override
+    {
+        ResetMediaPlayers();
+        InsertMediaTest::TearDown();
+    }
+    std::string Short(const std::string& path)
+    {
+        char out[MAX_PATH];
+        DWORD n = GetShortPathNameA(path.c_str(), out, MAX_PATH);
+        return n && n < MAX_PATH ? out : path;
+    }
+    std::string qt_, wmp_;
+};
+
+TEST_F(PlayerOrderTest, MoviesTryTheOwnPlayerThenQuickTimeForMovThenMediaPlayerThenMci)
+{
+    std::string mov = src_ + "\\clip.mov", avi = src_ + "\\clip.avi";
+    WriteAll(mov, "moov");
+    WriteAll(avi, "RIFF");
+    struct Row {
+        const char* what;
+        const std::string* movie;
+        int own, run, mci;
+        bool quickTime, mediaPlayer, quickTimeMissing;
+        std::vector<std::string> calls; // "qt", "wmp" stand for the runs of those programs
+        int result;
+    } rows[] = {
+        { "own player plays", &mov, 1, 1, 1, true, true, false, { "own" }, 1 },
+        { "mov to QuickTime", &mov, 0, 1, 1, true, true, false, { "own", "qt" }, 1 },
+        { "QuickTime fails", &mov, 0, 0, 1, true, true, false, { "own", "qt", "wmp", "mci" }, 1 },
+        { "avi skips QuickTime", &avi, 0, 1, 1, true, true, false, { "own", "wmp" }, 1 },
+        { "QuickTime known, not there", &mov, 0, 1, 1, true, true, true, { "own", "wmp" }, 1 },
+        { "no outside players", &avi, 0, 1, 1, false, false, false, { "own", "mci" }, 1 },
+        { "nothing plays", &avi, 0, 0, 0, false, true, false, { "own", "wmp", "mci" }, 0 },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Fake.calls.clear();
+        Fake.ownResult = r.own;
+        Fake.runResult = r.run;
+        Fake.mciResult = r.mci;
+        Fake.quickTime = r.quickTime ? (r.quickTimeMissing ? src_ + "\\gone.exe" : qt_) : "";
+        Fake.mediaPlayer = r.mediaPlayer ? wmp_ : "";
+        EXPECT_EQ(r.result, PlayMovieFile(nullptr, r.movie->c_str(), nullptr, -1));
+        std::vector<std::string> want;
+        for (const std::string& c : r.calls)
+            want.push_back(c == "qt"    ? "run " + Short(qt_) + " " + Short(*r.movie)
+                           : c == "wmp" ? "run " + Short(wmp_) + " " + Short(*r.movie)
+                                        : c);
+        EXPECT_EQ(want, Fake.calls);
+    }
+    Fake.calls.clear();
+    EXPECT_EQ(0, PlayMovieFile(nullptr, (src_ + "\\none.avi").c_str(), nullptr, -1));
+    EXPECT_TRUE(Fake.calls.empty());
+}
+
+TEST_F(PlayerOrderTest, AThumbnailFromTheOwnPlayerReplacesTheItems)
+{
+    AlbumRecord* album = EmptyAlbum();
+    PutItem(album, 0, "clip.avi");
+    void* old = GetItemThumbnail(album, 0);
+    Fake.ownResult = 1;
+    Fake.ownGivesThumbnail = true;
+    EXPECT_EQ(1, PlayMovieFile(nullptr, AlbumFile(GetAlbumNumber(album), "clip.avi").c_str(), album, 0));
+    void* now = GetItemThumbnail(album, 0);
+    ASSERT_NE(nullptr, now);
+    EXPECT_NE(old, now);
+    SIZE size = {};
+    EXPECT_TRUE(GetDibSize(now, &size));
+    EXPECT_EQ(8, size.cx);
+}
+
+TEST_F(PlayerOrderTest, SoundsGoToTheirOptionsProgramElseThePlatformPlayer)
+{
+    std::string wav = src_ + "\\s.wav", mid = src_ + "\\s.mid";
+    WriteAll(wav, "RIFF");
+    WriteAll(mid, "MThd");
+    std::string program = src_ + "\\player.exe";
+    WriteAll(program, "MZ");
+    char onPath[MAX_PATH] = "";
+    ASSERT_TRUE(SearchPathA(nullptr, "cmd.exe", nullptr, MAX_PATH, onPath, nullptr));
+    struct Row {
+        const char* what;
+        const std::string* sound;
+        int option; // Kanren n
+        std::string program;
+        std::string call;
+    } rows[] = {
+        { "wav, no program", &wav, 29, "", "platform sound" },
+        { "wav program", &wav, 29, program, "run \"" + program + "\" \"" + wav + "\"" },
+        { "midi is type 2", &mid, 30, program, "run \"" + program + "\" \"" + mid + "\"" },
+        { "another type's program", &mid, 29, program, "platform sound" },
+        { "missing program", &wav, 29, src_ + "\\gone.exe", "platform sound" },
+        { "bare name on the search path", &wav, 29, "cmd.exe", std::string("run \"") + onPath + "\" \"" + wav + "\"" },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (auto& k : ProgramOptions.Kanren)
+            k[0] = 0;
+        lstrcpynA(ProgramOptions.Kanren[r.option], r.program.c_str(), MAX_PATH);
+        Fake.calls.clear();
+        EXPECT_EQ(1, PlaySoundFile(nullptr, r.sound->c_str()));
+        ASSERT_EQ(1u, Fake.calls.size());
+        EXPECT_STREQ(r.call.c_str(), Fake.calls[0].c_str());
+    }
+    // without a sound device nothing is played
+    ProgramState.SoundAvailable = 0;
+    Fake.calls.clear();
+    EXPECT_EQ(0, PlaySoundFile(nullptr, wav.c_str()));
+    EXPECT_TRUE(Fake.calls.empty());
 }
 
 } // namespace
