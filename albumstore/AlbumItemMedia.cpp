@@ -19,6 +19,8 @@
 
 namespace {
 
+// The folder is the one the file lies in: compared without case, and in short form when both exist
+// (a chooser may give either form).
 int IsFolderOf(const char* path, const char* folder)
 {
     char parent[MAX_PATH];
@@ -30,9 +32,13 @@ int IsFolderOf(const char* path, const char* folder)
     char wanted[MAX_PATH];
     lstrcpynA(wanted, folder, MAX_PATH);
     size_t n = strlen(wanted);
-    if (n > 3 && wanted[n - 1] == '\\' && !MakeCertainOfDBCS(wanted))
+    if (n > 3 && FindLastBackslash(wanted) == wanted + n - 1)
         wanted[n - 1] = 0;
-    return !lstrcmpiA(parent, wanted);
+    if (!lstrcmpiA(parent, wanted))
+        return 1;
+    char a[MAX_PATH], b[MAX_PATH];
+    DWORD na = GetShortPathNameA(parent, a, MAX_PATH), nb = GetShortPathNameA(wanted, b, MAX_PATH);
+    return na && na < MAX_PATH && nb && nb < MAX_PATH && !lstrcmpiA(a, b);
 }
 
 // path without its extension

@@ -20,6 +20,19 @@
 #include <shellapi.h>
 #include <string.h>
 
+// An empty record keeps its layout frame, its explorer cell and its layout flags.
+void ClearRecordKeepingFrame(AlbumItemRecord* record)
+{
+    FrameSpec frameSpec = record->frameSpec;
+    HWND cell = GetItemExplorerCell(record);
+    uint32_t flags = 0;
+    GetDefFrameFlags(record, &flags);
+    memset(record, 0, sizeof(*record));
+    PutDefFrameFlags(record, flags);
+    record->frameSpec = frameSpec;
+    SetItemExplorerCell(record, cell);
+}
+
 namespace {
 
 struct BusyCursor {
@@ -46,19 +59,6 @@ void BaseOf(const char* path, char* out)
     char* ext = GetFileExtension(out);
     if (ext && ext > GetFileName(out))
         ext[-1] = 0;
-}
-
-// An empty record keeps its layout frame, its explorer cell and its layout flags.
-void ClearRecordKeepingFrame(AlbumItemRecord* record)
-{
-    FrameSpec frameSpec = record->frameSpec;
-    HWND cell = GetItemExplorerCell(record);
-    uint32_t flags = 0;
-    GetDefFrameFlags(record, &flags);
-    memset(record, 0, sizeof(*record));
-    PutDefFrameFlags(record, flags);
-    record->frameSpec = frameSpec;
-    SetItemExplorerCell(record, cell);
 }
 
 int CopyCompanion(const char* from, const char* to)

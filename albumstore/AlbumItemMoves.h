@@ -4,6 +4,7 @@
 #include <windows.h>
 
 struct AlbumRecord;
+struct AlbumItemRecord;
 
 int ExchangeItems(AlbumRecord* album, int a, int b);
 int MoveItemTo(AlbumRecord* album, int from, int to);
@@ -19,5 +20,8 @@ int RenameItemFile(HWND owner, AlbumRecord* album, int i);
 // The trash album of the shelf (deleted items go there while the option TrashAbm is on).
 int IsTrashAlbumRecord(const AlbumRecord* album);
 AlbumRecord* FindTrashAlbum(void);
+
+// An empty record keeping its layout frame, its explorer cell and its layout flags; no file is touched.
+void ClearRecordKeepingFrame(AlbumItemRecord* record);
 
 enum { RENAME_EDIT = 10940 };

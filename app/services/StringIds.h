@@ -65,3 +65,6 @@
 #define IDS_UNNAMED_MEDIUM            2470
 #define IDS_INSERT_THE_DISC           1449 // %s path, %s disc name, %c drive letter
 #define IDS_LINKED_COPY_FAILED        1640 // %s source, %s target
+#define IDS_LINKED_DUPLICATES         2026
+#define IDS_SAVE_DATA_THERE           1444 // %s folder
+#define IDS_NO_SPACE_TO_SAVE          1620

@@ -8,6 +8,9 @@
 #include "AlbumIndexFile.h"
 #include "AlbumItemMedia.h"
 #include "AlbumItemPicture.h"
+#include "AlbumDataMoves.h"
+#include "Bookshelf.h"
+#include "Commands.h"
 #include "MediumNameIds.h"
 #include "MediaPlayers.h"
 #include "ProfileWriters.h"
@@ -15,6 +18,7 @@
 #include "FileKinds.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include "StringIds.h"
 #include "TestKit.h"
 #include <string.h>
 
@@ -363,6 +367,73 @@ TEST_F(InsertMediaTest, AnAlbumWithALinkFolderKeepsItsAddedFilesThere)
     testkit::RemoveTree(folder);
     EXPECT_EQ(0, HasLinkFolder(album));
     EXPECT_STREQ("", album->linkFolder);
+}
+
+// ---- an album's data out into a folder and back in ----
+
+TEST_F(InsertMediaTest, AlbumDataGoesOutToAChosenFolderAndComesBackIn)
+{
+    AlbumRecord* album = EmptyAlbum();
+    ASSERT_EQ(1, Add(album, Picture("a.bmp", IMAGE_FORMAT_BMP)));
+    WriteAll(src_ + "\\b.txt", "memo of b");
+    ASSERT_EQ(1, Add(album, Picture("b.bmp", IMAGE_FORMAT_BMP)));
+    std::string out = root_ + "\\out", folder = AlbumFolder(GetAlbumNumber(album));
+    CreateDirectoryA(out.c_str(), nullptr);
+    lstrcpynA(ActiveBookshelf.profilePath, (root_ + "\\BKSPROF.DAT").c_str(), MAX_PATH);
+    WriteProfileText("common", "SaveAiDir", out.c_str(), ActiveBookshelf.profilePath);
+    EXPECT_EQ(ReadAll(src_ + "\\a.bmp").size() + ReadAll(src_ + "\\b.bmp").size() + 9, GetAlbumDataSize(album));
+    {
+        MessageBoxWatcher watcher; // OK on the folder chooser, yes to the question
+        EXPECT_EQ(1, MoveAlbumDataOut(nullptr, album));
+        // "保存先として <folder> が選択されました。..." with the long form of the folder
+        bool asked = false;
+        for (const std::string& t : watcher.Texts())
+            asked |= t.find("\x95\xDB\x91\xB6\x90\xE6\x82\xC6\x82\xB5\x82\xC4 " + out + " ") == 0;
+        EXPECT_TRUE(asked);
+    }
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(ITEM_KIND_LINKED, album->items[i].kind) << i;
+    EXPECT_STREQ((out + "\\a.bmp").c_str(), album->items[0].name);
+    EXPECT_STREQ((out + "\\b.bmp").c_str(), album->items[1].name);
+    EXPECT_EQ("memo of b", ReadAll(out + "\\b.txt"));
+    EXPECT_FALSE(Exists(folder + "\\a.bmp"));
+    EXPECT_FALSE(Exists(folder + "\\b.txt"));
+    // out again to where the files are: nothing changes
+    EXPECT_EQ(1, MoveAlbumDataToFolder(nullptr, album, out.c_str()));
+    EXPECT_STREQ((out + "\\a.bmp").c_str(), album->items[0].name);
+
+    // a third frame linking a's file again: in, the first frame keeps it and the third is emptied
+    album->items[2] = album->items[0];
+    album->items[2].frameSpec = album->items[3].frameSpec;
+    SetItemThumbnail(album, 2, GetPtrCopy(GetItemThumbnail(album, 0)));
+    {
+        MessageBoxWatcher watcher;
+        EXPECT_EQ(1, MoveAlbumDataIn(nullptr, album, 1));
+        EXPECT_TRUE(watcher.Saw(IDS_LINKED_DUPLICATES));
+    }
+    EXPECT_STREQ("a.bmp", album->items[0].name);
+    EXPECT_EQ(IMAGE_FORMAT_BMP, album->items[0].kind);
+    EXPECT_STREQ("b.bmp", album->items[1].name);
+    EXPECT_FALSE(IsItemFilled(album, 2));
+    EXPECT_TRUE(Exists(folder + "\\a.bmp"));
+    EXPECT_EQ("memo of b", ReadAll(folder + "\\b.txt"));
+    EXPECT_FALSE(Exists(out + "\\a.bmp"));
+    ActiveBookshelf.profilePath[0] = 0;
+}
+
+TEST_F(InsertMediaTest, DeclinedDuplicatesLeaveTheAlbumAsItWas)
+{
+    AlbumRecord* album = EmptyAlbum();
+    ProgramOptions.Link = 1;
+    std::string source = Picture("a.bmp", IMAGE_FORMAT_BMP);
+    ASSERT_EQ(1, Add(album, source));
+    ASSERT_EQ(1, Add(album, source));
+    MessageBoxWatcher watcher(false);
+    EXPECT_EQ(1, MoveAlbumDataIn(nullptr, album, 0));
+    EXPECT_TRUE(watcher.Saw(IDS_LINKED_DUPLICATES));
+    EXPECT_STREQ(source.c_str(), album->items[0].name);
+    EXPECT_STREQ(source.c_str(), album->items[1].name);
+    EXPECT_FALSE(Exists(AlbumFile(GetAlbumNumber(album), "a.bmp")));
 }
 
 // ---- the order in which sounds and movies find a player ----
