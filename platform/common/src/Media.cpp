@@ -170,14 +170,17 @@ COMMON_API int PreparePlayMov(HWND owner, const char* path, void** thumbnail, HW
     MoviePlayer* movie = new MoviePlayer();
     _snprintf(movie->alias, sizeof(movie->alias) - 1, "zmovie%ld", (long)InterlockedIncrement(&counter));
     char command[MAX_PATH + 96];
-    _snprintf(command, sizeof(command) - 1, "open \"%s\" alias %s style child parent %u", path, movie->alias,
-              (unsigned)(UINT_PTR)window);
+    _snprintf(command, sizeof(command) - 1, "open \"%s\" alias %s", path, movie->alias);
     command[sizeof(command) - 1] = 0;
     if (mciSendStringA(command, nullptr, 0, nullptr) != 0) {
         delete movie;
         DestroyWindow(window);
         return 0;
     }
+    // the movie draws straight into our window (a movie without a picture keeps it black)
+    _snprintf(command, sizeof(command) - 1, "window %s handle %u", movie->alias, (unsigned)(UINT_PTR)window);
+    command[sizeof(command) - 1] = 0;
+    mciSendStringA(command, nullptr, 0, nullptr);
     SetWindowLongPtrA(window, GWLP_USERDATA, (LONG_PTR)movie);
     if (!child) {
         // the window takes the movie's own size
