@@ -208,6 +208,9 @@ struct DiscNameAnswer {
             self->seen++;
             if (!self->name.empty()) {
                 SetDlgItemTextA(box, IDC_MEDIUM_NAME, self->name.c_str());
+                RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                if (self->seen == 1)
+                    testkit::SaveScreenshot(box, "medium-name-dialog");
                 testkit::PressButton(box, IDOK);
             } else {
                 testkit::PressButton(box, IDCANCEL);
