@@ -391,7 +391,8 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     HostStopAlbumThumbnailThread(album);
 
     int inLinkFolder = 0;
-    if (HasLinkFolder(album)) {
+    // a link folder that is gone is told of here, before anything clears it silently
+    if (album->linkFolder[0]) {
         if (CheckFileExistence(album->linkFolder) == 2) {
             inLinkFolder = InFolder(path, album->linkFolder);
         } else {

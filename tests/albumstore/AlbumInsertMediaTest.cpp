@@ -329,6 +329,18 @@ TEST_F(DiscTest, WithoutIdMediaOrOnAFixedDiskNoDiscIsRecorded)
     EXPECT_FALSE(ProfileHasKey("cdrom", "0", ProgramState.ProfilePath));
 }
 
+TEST_F(DiscTest, AMissingLinkFolderOnADiscIsKeptAndOneOnAFixedDiskCleared)
+{
+    AlbumRecord* album = EmptyAlbum();
+    std::string gone = root_ + "\\gone";
+    lstrcpynA(album->linkFolder, gone.c_str(), MAX_PATH);
+    EXPECT_EQ(1, HasLinkFolder(album)) << "the disc may be out";
+    EXPECT_STREQ(gone.c_str(), album->linkFolder);
+    FakeDrive = '?';
+    EXPECT_EQ(0, HasLinkFolder(album));
+    EXPECT_STREQ("", album->linkFolder);
+}
+
 TEST_F(InsertMediaTest, AnAlbumWithALinkFolderKeepsItsAddedFilesThere)
 {
     AlbumRecord* album = EmptyAlbum();
@@ -366,8 +378,18 @@ TEST_F(InsertMediaTest, AnAlbumWithALinkFolderKeepsItsAddedFilesThere)
     EXPECT_STREQ("n.jpg", album->items[1].name);
     EXPECT_TRUE(Exists(inside)) << "copied, not moved";
 
-    // a link folder gone from a fixed disk is dropped; the next file is stored in the album
+    // a link folder that is gone is told of and dropped; the next file is stored in the album
     testkit::RemoveTree(folder);
+    {
+        MessageBoxWatcher watcher;
+        ASSERT_EQ(1, Add(album, Picture("o.bmp", IMAGE_FORMAT_BMP)));
+        std::string told = watcher.Texts().empty() ? "" : watcher.Texts()[0];
+        EXPECT_NE(std::string::npos, told.find(folder)) << told;
+    }
+    EXPECT_STREQ("", album->linkFolder);
+    EXPECT_STREQ("o.jpg", album->items[2].name);
+    // one gone from a fixed disk is dropped by the test alone; elsewhere it may come back
+    lstrcpynA(album->linkFolder, folder.c_str(), MAX_PATH);
     EXPECT_EQ(0, HasLinkFolder(album));
     EXPECT_STREQ("", album->linkFolder);
 }
