@@ -175,6 +175,32 @@ TEST_F(MediaPlayerTest, TheStopFlagEndsAMovieEarly)
     EXPECT_TRUE(MovieDrawn(watch.centre)) << std::hex << watch.centre;
 }
 
+TEST_F(MediaPlayerTest, GivenAPlaceTheMoviePlaysInAChildOfTheOwner)
+{
+    std::string avi = root_ + "\\place.avi";
+    ASSERT_TRUE(WriteAvi(avi, 32, 24, std::vector<COLORREF>(20, RGB(230, 20, 20)), 10));
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, owner);
+    RECT place = { 20, 30, 220, 130 };
+    HWND player = nullptr;
+    ASSERT_EQ(1, PreparePlayMov(owner, avi.c_str(), nullptr, &player, &place, 1));
+    EXPECT_EQ(owner, GetParent(player));
+    EXPECT_TRUE(GetWindowLongA(player, GWL_STYLE) & WS_CHILD);
+    RECT r;
+    GetWindowRect(player, &r);
+    MapWindowPoints(nullptr, owner, (POINT*)&r, 2);
+    EXPECT_EQ(place.left, r.left);
+    EXPECT_EQ(place.top, r.top);
+    EXPECT_EQ(200, r.right - r.left) << "the place, not the movie's size";
+    EXPECT_EQ(100, r.bottom - r.top);
+    int stop = 1; // stopped before it begins: it ends at once and closes
+    EXPECT_EQ(1, PlayMov(&player, &stop));
+    EXPECT_EQ(nullptr, player);
+    EXPECT_EQ(nullptr, FindWindowExA(owner, nullptr, "ZelmioMoviePlayer", nullptr));
+    DestroyWindow(owner);
+}
+
 TEST_F(MediaPlayerTest, FilesThatAreNoMoviesAreNotOpened)
 {
     std::string text = root_ + "\\no.avi";
