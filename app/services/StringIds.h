@@ -60,3 +60,7 @@
 #define IDS_SMALL_SCREEN              2055
 #define IDS_UNNAMED_SHELF             2480
 #define IDS_TRASH_ALBUM_TITLE  2481
+// album password and locked pictures
+#define IDS_ENTER_PASSWORD            1426
+#define IDS_PASSWORD_MISSING          1647
+#define IDS_PASSWORD_CONFIRM_WRONG    1666
