@@ -4,6 +4,7 @@
 #include "../bookshelf/ShelfTestSupport.h"
 #include "AlbumLock.h"
 #include "AlbumItemRecord.h"
+#include "AlbumThumbnailKinds.h"
 #include "CommonKeyFiles.h"
 #include "PasswordQuestion.h"
 #include "ModalState.h"
@@ -221,6 +222,10 @@ TEST_F(AlbumPasswordTest, LockingPicturesRenamesThemWithTheirMemosAndUnlockingGi
     EXPECT_EQ("not ours", ReadAll(folder + "\\red.key"));
     EXPECT_TRUE(Exists(folder + "\\green.txt"));
     EXPECT_TRUE(HasLockedPictures(album));
+    // a locked picture still makes its thumbnail
+    void* thumbnail = MakeItemThumbnail(nullptr, album, 4, (folder + "\\red(1).key").c_str(), nullptr, nullptr);
+    EXPECT_NE(nullptr, thumbnail);
+    FreePtr(&thumbnail);
     FreeAlbumItems(album);
 
     ASSERT_EQ(1, UnlockAlbum(GetAlbumRecord(n)));
