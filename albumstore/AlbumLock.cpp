@@ -144,20 +144,46 @@ static void FollowPicture(const Companions* c, const char* oldPicture, const cha
     MoveCompanion(c->memo, newPicture, "txt");
 }
 
+// Frame i's plain still picture locked; 1 when it was.
+static int LockPicture(AlbumRecord* album, int i)
+{
+    char path[MAX_PATH], locked[MAX_PATH];
+    if (!IsItemFilled(album, i) || !GetItemPicturePath(album, i, path) || CheckFileExistence(path) != 1 ||
+        IsKeyFile(path) != 0 || !GetItemPictureKind(album, i))
+        return 0;
+    Companions c;
+    NoteCompanions(album, i, &c);
+    if (!ConvertToKeyfile(path, locked, nullptr, 0))
+        return 0;
+    FollowPicture(&c, path, locked);
+    PutItemFile(album, i, locked);
+    return 1;
+}
+
+// Frame i's picture locked with an album password made plain (masks stay); 1 when it was.
+static int UnlockPicture(AlbumRecord* album, int i)
+{
+    char path[MAX_PATH], plain[MAX_PATH];
+    int kind;
+    if (!IsItemFilled(album, i) || !GetItemPicturePath(album, i, path) || (kind = IsKeyFile(path)) <= 0 ||
+        kind >= KEYFILE_MASK_FIRST)
+        return 0;
+    Companions c;
+    NoteCompanions(album, i, &c);
+    if (!RetlieveFromKeyfile(path, plain))
+        return 0;
+    FollowPicture(&c, path, plain);
+    PutItemFile(album, i, plain);
+    if (album->items[i].kind != FILE_KIND_LINKED)
+        album->items[i].kind = IsImage(plain);
+    return 1;
+}
+
 static void LockPictures(HWND owner, AlbumRecord* album)
 {
     BeginProgress(owner, album->frameCount, 0);
     for (int i = 0; i < album->frameCount; i++) {
-        char path[MAX_PATH], locked[MAX_PATH];
-        if (IsItemFilled(album, i) && GetItemPicturePath(album, i, path) && CheckFileExistence(path) == 1 &&
-            IsKeyFile(path) == 0 && GetItemPictureKind(album, i)) {
-            Companions c;
-            NoteCompanions(album, i, &c);
-            if (ConvertToKeyfile(path, locked, nullptr, 0)) {
-                FollowPicture(&c, path, locked);
-                PutItemFile(album, i, locked);
-            }
-        }
+        LockPicture(album, i);
         StepProgress(i + 1);
     }
     EndProgress();
@@ -167,22 +193,17 @@ static void UnlockPictures(AlbumRecord* album)
 {
     BeginProgress(GetFocus(), album->frameCount, 0);
     for (int i = 0; i < album->frameCount; i++) {
-        char path[MAX_PATH], plain[MAX_PATH];
-        int kind;
-        if (IsItemFilled(album, i) && GetItemPicturePath(album, i, path) && (kind = IsKeyFile(path)) > 0 &&
-            kind < KEYFILE_MASK_FIRST) {
-            Companions c;
-            NoteCompanions(album, i, &c);
-            if (RetlieveFromKeyfile(path, plain)) {
-                FollowPicture(&c, path, plain);
-                PutItemFile(album, i, plain);
-                if (album->items[i].kind != FILE_KIND_LINKED)
-                    album->items[i].kind = IsImage(plain);
-            }
-        }
+        UnlockPicture(album, i);
         StepProgress(i + 1);
     }
     EndProgress();
+}
+
+int MatchPictureLockToAlbum(AlbumRecord* album, int i)
+{
+    if (!album || !album->items)
+        return 0;
+    return IsAlbumLocked(album) ? LockPicture(album, i) : UnlockPicture(album, i);
 }
 
 int UnlockAlbum(AlbumRecord* album)

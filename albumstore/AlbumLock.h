@@ -38,6 +38,10 @@ int LockAlbum(HWND owner, AlbumRecord* album, const char* password, int lockPict
 // Deletes the Password file and makes the pictures locked with the album password plain (masked
 // pictures stay). 1 ok; 0 when the items could not be loaded.
 int UnlockAlbum(AlbumRecord* album);
+// Frame i's picture (and its sound and memo) takes the album's lock state: locked in a locked album
+// when it is a plain still picture, plain in an unlocked one when it is locked with an album
+// password; the record takes the resulting name. 1 when the picture changed.
+int MatchPictureLockToAlbum(AlbumRecord* album, int i);
 // 1 when one of the album's pictures is locked with the album password (items loaded).
 int HasLockedPictures(AlbumRecord* album);
 

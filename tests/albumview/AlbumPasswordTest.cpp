@@ -5,6 +5,7 @@
 #include "AlbumLock.h"
 #include "AlbumItemRecord.h"
 #include "AlbumThumbnailKinds.h"
+#include "AlbumItemMoves.h"
 #include "CommonKeyFiles.h"
 #include "PasswordQuestion.h"
 #include "ModalState.h"
@@ -257,6 +258,34 @@ TEST_F(AlbumPasswordTest, KeepingThePasswordWithoutLockedPicturesUnlocksThemAndL
     EXPECT_EQ(block, testkit::ReadFileBytes(PasswordFile(GetAlbumRecord(n))));
     EXPECT_TRUE(Exists(folder + "\\red.bmp"));
     EXPECT_EQ(1002, IsKeyFile(masked)) << "a masked picture is not the album lock's";
+}
+
+
+TEST_F(AlbumPasswordTest, CopiedPicturesTakeTheLockStateOfTheirNewAlbum)
+{
+    AlbumRecord* plainAlbum = MakePictureAlbum("plain");
+    int p = GetAlbumNumber(plainAlbum);
+    AlbumRecord* lockedAlbum = MakePictureAlbum("locked");
+    int l = GetAlbumNumber(lockedAlbum);
+    ASSERT_EQ(1, LockAlbum(nullptr, GetAlbumRecord(l), kPassword, 1));
+    ASSERT_TRUE(WriteAll(AlbumFolder(p) + "\\red.txt", "memo"));
+
+    // plain into the locked album: locked there, the memo beside it
+    ASSERT_EQ(1, CopyItemToAlbum(nullptr, GetAlbumRecord(p), 4, GetAlbumRecord(l), 8));
+    AlbumRecord* target = GetAlbumRecord(l);
+    std::string name = target->items[8].name;
+    EXPECT_EQ(KEYFILE_ALBUM, IsKeyFile((AlbumFolder(l) + "\\" + name).c_str())) << name;
+    EXPECT_EQ(".key", name.substr(name.size() - 4));
+    EXPECT_EQ("memo", ReadAll(AlbumFolder(l) + "\\" + name.substr(0, name.size() - 4) + ".txt"));
+    EXPECT_EQ(0, IsKeyFile((AlbumFolder(p) + "\\red.bmp").c_str())) << "the source stays plain";
+
+    // locked into the plain album: plain there, the source stays locked
+    ASSERT_EQ(1, CopyItemToAlbum(nullptr, GetAlbumRecord(l), 5, GetAlbumRecord(p), 9));
+    AlbumRecord* plainTarget = GetAlbumRecord(p);
+    std::string copied = plainTarget->items[9].name;
+    EXPECT_EQ(0, IsKeyFile((AlbumFolder(p) + "\\" + copied).c_str())) << copied;
+    EXPECT_EQ(".bmp", copied.substr(copied.size() - 4));
+    EXPECT_EQ(KEYFILE_ALBUM, IsKeyFile((AlbumFolder(l) + "\\green.key").c_str()));
 }
 
 } // namespace
