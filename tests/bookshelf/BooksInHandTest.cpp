@@ -10,6 +10,7 @@
 #include "AlbumIndexFile.h"
 #include "AlbumItemRecord.h"
 #include "AlbumLock.h"
+#include "CommandIds.h"
 #include "CommonKeyFiles.h"
 #include "PasswordQuestionIds.h"
 #include "AlbumStoreHost.h"
@@ -934,6 +935,47 @@ TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOf
     EXPECT_TRUE(Exists(folder + "\\p.bmp"));
     ASSERT_EQ(1, ReadAlbumIndex(&AlbumTable.records[0], 0, 0, 0));
     EXPECT_STREQ("p.bmp", AlbumTable.records[0].items[0].name);
+}
+
+
+// The settings command on a locked album that is not open asks its password first.
+TEST_F(BooksInHandTest, SettingsOfALockedClosedAlbumAskThePasswordFirst)
+{
+    MakeAlbum(0, 8, kTitles[0]);
+    Open();
+    ASSERT_EQ(1, LockAlbum(nullptr, &AlbumTable.records[0], "pw", 0));
+    BookshelfViewState.focusAlbum = 0;
+    struct Step {
+        const char* typed; // null: cancel
+        bool settingsShown;
+    } steps[] = { { nullptr, false }, { "pw", true } };
+    for (const Step& step : steps) {
+        bool asked = false, settings = false;
+        {
+            DialogDriver driver([&] {
+                HWND question = WaitForDialogWith(IDC_PASSWORD_EDIT, 10000);
+                asked = question != nullptr;
+                if (!question)
+                    return;
+                if (step.typed) {
+                    SetWindowTextA(GetDlgItem(question, IDC_PASSWORD_EDIT), step.typed);
+                    Press(question, IDOK);
+                } else {
+                    Press(question, IDCANCEL);
+                }
+                HWND dialog = WaitForDialogWith(IDC_SETTINGS_TABS, step.settingsShown ? 10000 : 500);
+                settings = dialog != nullptr;
+                if (dialog) {
+                    Press(dialog, IDCANCEL);
+                    for (int i = 0; i < 300 && IsWindow(dialog); i++)
+                        Sleep(10);
+                }
+            });
+            SendMessageA(window, WM_COMMAND, IDM_ALBUM_SETTINGS, 0);
+        }
+        EXPECT_TRUE(asked) << (step.typed ? step.typed : "cancel");
+        EXPECT_EQ(step.settingsShown, settings) << (step.typed ? step.typed : "cancel");
+    }
 }
 
 } // namespace
