@@ -105,6 +105,17 @@ TEST_F(KeyFiles, DecodedCopyIsATemporaryPlainFileAndPlainFilesStayAsTheyAre)
     EXPECT_EQ(IsKeyFile(path), 0);
     DeleteFileA(path);
     EXPECT_TRUE(FileExists(key)) << "the key file stays";
+
+    // into the program's temporary folder once it is set
+    std::string temp = folder + "\\TempDir";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    SetKeyFileTempFolder(temp.c_str());
+    lstrcpyA(path, key.c_str());
+    ASSERT_TRUE(GetKeyDecodedFile(path, 0));
+    SetKeyFileTempFolder(nullptr);
+    EXPECT_EQ(std::string(path).substr(0, temp.size() + 1), temp + "\\");
+    EXPECT_EQ(ReadFileBytes(path), plainBytes);
+    DeleteFileA(path);
 }
 
 // Files that start like a key file but are cut, grown or tampered with.

@@ -35,8 +35,11 @@ COMMON_API int ConvertToKeyfile(const char* path, char* newPath, const char* kee
 // Writes the plain picture back beside the key file under its kept name (made unique) and deletes
 // the key file; plainPath (260 bytes; may be path itself) names the plain file. 1 ok.
 COMMON_API int RetlieveFromKeyfile(const char* path, char* plainPath);
-// A locked or masked picture is written out plain into a new temporary file (system temporary
-// folder) whose path replaces path; 1 when that happened (the caller deletes the copy), 0 for a
+// The folder that takes decoded copies (the program's temporary folder, cleared at its start and
+// end); until it is set, the system's temporary folder.
+COMMON_API void SetKeyFileTempFolder(const char* folder);
+// A locked or masked picture is written out plain into a new temporary file (in that folder) whose
+// path replaces path; 1 when that happened (the caller deletes the copy), 0 for a
 // plain file or a failure (path unchanged). mode 1 also tries other locked forms (none is known).
 COMMON_API int GetKeyDecodedFile(char* path, int mode);
 // The name kept inside a key file into name (260 bytes); 1 ok.

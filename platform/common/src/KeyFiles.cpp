@@ -265,6 +265,13 @@ COMMON_API int RetlieveFromKeyfile(const char* path, char* plainPath)
     return 1;
 }
 
+static char DecodedCopyFolder[MAX_PATH];
+
+COMMON_API void SetKeyFileTempFolder(const char* folder)
+{
+    lstrcpynA(DecodedCopyFolder, folder ? folder : "", MAX_PATH);
+}
+
 COMMON_API int GetKeyDecodedFile(char* path, int mode)
 {
     (void)mode; // no other locked form is known, so mode 1 reads the same ones
@@ -275,7 +282,11 @@ COMMON_API int GetKeyDecodedFile(char* path, int mode)
     if (!DecodeKeyFile(path, &plain, &plainSize, nullptr))
         return 0;
     char folder[MAX_PATH], temp[MAX_PATH];
-    if (!MyGetTempPath(folder) || !CreateZelmioTempFileName(folder, temp)) {
+    if (DecodedCopyFolder[0] && CheckFileExistence(DecodedCopyFolder) == 2)
+        lstrcpynA(folder, DecodedCopyFolder, MAX_PATH);
+    else if (!MyGetTempPath(folder))
+        folder[0] = 0;
+    if (!folder[0] || !CreateZelmioTempFileName(folder, temp)) {
         FreePtr(&plain);
         return 0;
     }
