@@ -179,24 +179,39 @@ static int UnlockPicture(AlbumRecord* album, int i)
     return 1;
 }
 
-static void LockPictures(HWND owner, AlbumRecord* album)
+// Both return how many pictures changed.
+static int LockPictures(HWND owner, AlbumRecord* album)
 {
+    int changed = 0;
     BeginProgress(owner, album->frameCount, 0);
     for (int i = 0; i < album->frameCount; i++) {
-        LockPicture(album, i);
+        changed += LockPicture(album, i);
         StepProgress(i + 1);
     }
     EndProgress();
+    return changed;
 }
 
-static void UnlockPictures(AlbumRecord* album)
+static int UnlockPictures(AlbumRecord* album)
 {
+    int changed = 0;
     BeginProgress(GetFocus(), album->frameCount, 0);
     for (int i = 0; i < album->frameCount; i++) {
-        UnlockPicture(album, i);
+        changed += UnlockPicture(album, i);
         StepProgress(i + 1);
     }
     EndProgress();
+    return changed;
+}
+
+// After pictures were renamed: items loaded here go back and are freed; items the caller holds are
+// written at once too, so the index on the disk never names files that are gone.
+static void WriteBackItems(AlbumRecord* album, int loadedHere, int changed)
+{
+    if (loadedHere)
+        WriteAlbumIndex(album, 1, 0, 1);
+    else if (changed)
+        WriteAlbumIndex(album, 0, 0, 1);
 }
 
 int MatchPictureLockToAlbum(AlbumRecord* album, int i)
@@ -218,9 +233,7 @@ int UnlockAlbum(AlbumRecord* album)
     char path[MAX_PATH];
     if (PasswordPath(record, path) && CheckFileExistence(path) == 1)
         DeleteFileA(path);
-    UnlockPictures(record);
-    if (loaded)
-        WriteAlbumIndex(record, 1, 0, 1);
+    WriteBackItems(record, loaded, UnlockPictures(record));
     return 1;
 }
 
@@ -245,9 +258,7 @@ int LockAlbum(HWND owner, AlbumRecord* album, const char* password, int lockPict
         int loaded;
         AlbumRecord* record = ItemsLoaded(album, &loaded);
         if (record) {
-            LockPictures(owner, record);
-            if (loaded)
-                WriteAlbumIndex(record, 1, 0, 1);
+            WriteBackItems(record, loaded, LockPictures(owner, record));
             album = record;
         }
     }

@@ -288,4 +288,18 @@ TEST_F(AlbumPasswordTest, CopiedPicturesTakeTheLockStateOfTheirNewAlbum)
     EXPECT_EQ(KEYFILE_ALBUM, IsKeyFile((AlbumFolder(l) + "\\green.key").c_str()));
 }
 
+
+TEST_F(AlbumPasswordTest, NamesChangedInLoadedItemsReachTheIndexOnTheDiskAtOnce)
+{
+    AlbumRecord* album = MakePictureAlbum("held");
+    int n = GetAlbumNumber(album);
+    ASSERT_EQ(1, ReadAlbumIndex(GetAlbumRecord(n), 0, 1, 0)); // as an open window holds them
+    ASSERT_EQ(1, LockAlbum(nullptr, GetAlbumRecord(n), kPassword, 1));
+    EXPECT_STREQ("red.key", GetAlbumRecord(n)->items[4].name);
+    FreeAlbumItems(GetAlbumRecord(n)); // a crash: nothing more is written
+    ASSERT_EQ(1, ReadAlbumIndex(GetAlbumRecord(n), 0, 0, 0));
+    EXPECT_STREQ("red.key", GetAlbumRecord(n)->items[4].name);
+    EXPECT_STREQ("green.key", GetAlbumRecord(n)->items[5].name);
+}
+
 } // namespace
