@@ -366,8 +366,13 @@ static INT_PTR CALLBACK SettingsPageProc(HWND page, UINT msg, WPARAM wp, LPARAM 
         SetWindowLongPtrA(page, GWLP_USERDATA, lp);
         InitPage(page, (int)lp);
         return TRUE;
+    case WM_CTLCOLORSTATIC: {
+        char cls[16];
+        if (GetClassNameA((HWND)lp, cls, sizeof(cls)) && lstrcmpiA(cls, "Edit") == 0)
+            return FALSE; // a disabled edit keeps its grey
+    }
+        // fall through
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         SetBkMode((HDC)wp, TRANSPARENT);
         return (INT_PTR)GetSysColorBrush(COLOR_WINDOW);
