@@ -28,7 +28,8 @@ int BuildPasswordBlock(AlbumPasswordBlock* block, const char* password)
         return 0;
     memset(block, 0, sizeof(*block));
     memcpy(block->mark, kBlockMark, sizeof(kBlockMark));
-    if (!FillRandomBytes(block->salt, sizeof(block->salt)) || !FillRandomBytes(block->filler, sizeof(block->filler)) ||
+    if (!FillRandomBytes(block->salt, sizeof(block->salt)) ||
+        !FillRandomBytes(block->filler, sizeof(block->filler)) ||
         !Sha256OfParts(block->salt, sizeof(block->salt), password, length, block->digest)) {
         SecureZeroMemory(block, sizeof(*block));
         return 0;
@@ -243,7 +244,8 @@ int LockAlbum(HWND owner, AlbumRecord* album, const char* password, int lockPict
     if (!PasswordPath(album, path))
         return 0;
     AlbumPasswordBlock block;
-    int made = password && *password ? BuildPasswordBlock(&block, password) : ReadAlbumPasswordBlock(album, &block);
+    int made =
+        password && *password ? BuildPasswordBlock(&block, password) : ReadAlbumPasswordBlock(album, &block);
     if (!made)
         return 0;
     if (!lockPictures)

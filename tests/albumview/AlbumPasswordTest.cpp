@@ -21,7 +21,9 @@ using shelf_test::WaitForMessageBoxWithout;
 
 namespace {
 
-const char kPassword[] = "\x8c\xae\x82\xcc\x95\x5c" "Abc"; // 鍵の表Abc: a trail byte of 0x5C
+const char kStem[] = "\x8c\xae\x82\xcc\x95\x5c"; // 鍵の表: a trail byte of 0x5C
+const std::string kPasswordText = std::string(kStem) + "Abc";
+const char* const kPassword = kPasswordText.c_str();
 
 struct Seen {
     bool found = false;
@@ -110,8 +112,8 @@ TEST_F(AlbumPasswordTest, PasswordFileIsADigestThatOnlyTheRightPasswordMatches)
         bool right;
     } cases[] = {
         { kPassword, true },
-        { "\x8c\xae\x82\xcc\x95\x5c" "abc", false }, // letter case counts
-        { "\x8c\xae\x82\xcc\x95\x5c" "Ab", false },
+        { std::string(kStem) + "abc", false }, // letter case counts
+        { std::string(kStem) + "Ab", false },
         { std::string(kPassword) + " ", false },
         { "", false },
     };
@@ -149,7 +151,8 @@ TEST_F(AlbumPasswordTest, WindowOfALockedAlbumOpensOnlyAfterTheRightPassword)
     ASSERT_EQ(1u, cancelled.boxes.size());
     EXPECT_NE(std::string::npos, cancelled.boxes[0].find(ProgramText(IDS_WRONG_PASSWORD)));
     EXPECT_EQ(Sjis("パスワードを入力してください。"), cancelled.prompt) << "Shift-JIS on the screen";
-    EXPECT_EQ(Sjis("パスワードが間違っています。"), cancelled.boxes[0].substr(0, cancelled.boxes[0].find('\n')));
+    EXPECT_EQ(Sjis("パスワードが間違っています。"),
+              cancelled.boxes[0].substr(0, cancelled.boxes[0].find('\n')));
     EXPECT_EQ('*', cancelled.passwordChar);
     EXPECT_EQ(PASSWORD_MAX, cancelled.limit);
     EXPECT_EQ(0, ModalState.depth) << "the question left the modal state";
@@ -157,7 +160,7 @@ TEST_F(AlbumPasswordTest, WindowOfALockedAlbumOpensOnlyAfterTheRightPassword)
     Seen seen;
     {
         DialogDriver driver([&] {
-            Answer(&seen, { "\x8c\xae\x82\xcc\x95\x5c" "abc", "" }, kPassword, "album-password");
+            Answer(&seen, { std::string(kStem) + "abc", "" }, kPassword, "album-password");
         });
         result = OpenAlbumWindow(nullptr, GetAlbumRecord(n), 1);
     }
@@ -224,7 +227,8 @@ TEST_F(AlbumPasswordTest, LockingPicturesRenamesThemWithTheirMemosAndUnlockingGi
     EXPECT_TRUE(Exists(folder + "\\green.txt"));
     EXPECT_TRUE(HasLockedPictures(album));
     // a locked picture still makes its thumbnail
-    void* thumbnail = MakeItemThumbnail(nullptr, album, 4, (folder + "\\red(1).key").c_str(), nullptr, nullptr);
+    void* thumbnail =
+        MakeItemThumbnail(nullptr, album, 4, (folder + "\\red(1).key").c_str(), nullptr, nullptr);
     EXPECT_NE(nullptr, thumbnail);
     FreePtr(&thumbnail);
     FreeAlbumItems(album);
@@ -260,7 +264,6 @@ TEST_F(AlbumPasswordTest, KeepingThePasswordWithoutLockedPicturesUnlocksThemAndL
     EXPECT_EQ(1002, IsKeyFile(masked)) << "a masked picture is not the album lock's";
 }
 
-
 TEST_F(AlbumPasswordTest, CopiedPicturesTakeTheLockStateOfTheirNewAlbum)
 {
     AlbumRecord* plainAlbum = MakePictureAlbum("plain");
@@ -287,7 +290,6 @@ TEST_F(AlbumPasswordTest, CopiedPicturesTakeTheLockStateOfTheirNewAlbum)
     EXPECT_EQ(".bmp", copied.substr(copied.size() - 4));
     EXPECT_EQ(KEYFILE_ALBUM, IsKeyFile((AlbumFolder(l) + "\\green.key").c_str()));
 }
-
 
 TEST_F(AlbumPasswordTest, NamesChangedInLoadedItemsReachTheIndexOnTheDiskAtOnce)
 {

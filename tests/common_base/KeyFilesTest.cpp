@@ -40,7 +40,8 @@ TEST_F(KeyFiles, LockedPictureHidesItsBytesAndReadsBackThroughThePictureFunction
     EXPECT_FALSE(FileExists(picture)) << "the plain file goes";
     EXPECT_EQ(IsKeyFile(key.c_str()), KEYFILE_ALBUM);
     std::string locked = ReadFileBytes(key);
-    EXPECT_EQ(locked.find(plainBytes.substr(0, 32)), std::string::npos) << "the picture does not show through";
+    EXPECT_EQ(locked.find(plainBytes.substr(0, 32)), std::string::npos)
+        << "the picture does not show through";
     EXPECT_NE(locked.substr(0, 2), "BM");
 
     EXPECT_EQ(IsImage(key.c_str()), IMAGE_FORMAT_BMP);

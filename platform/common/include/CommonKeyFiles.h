@@ -20,10 +20,10 @@ struct KeyFileHeader {
 static_assert(sizeof(KeyFileHeader) == 320, "key file header layout");
 
 enum {
-    KEYFILE_ALBUM = 1,          // kind of a picture locked with the album password
-    KEYFILE_MASK_FIRST = 1000,  // 1000 + n: masked picture
+    KEYFILE_ALBUM = 1,         // kind of a picture locked with the album password
+    KEYFILE_MASK_FIRST = 1000, // 1000 + n: masked picture
     KEYFILE_MASK_LAST = 1007,
-    KEYFILE_OTHER = -1,         // marked as locked, but not in a form this library reads
+    KEYFILE_OTHER = -1, // marked as locked, but not in a form this library reads
 };
 
 // 0 plain (also missing or unreadable), 1..999 locked, 1000.. masked, negative another locked form.
@@ -44,4 +44,3 @@ COMMON_API void SetKeyFileTempFolder(const char* folder);
 COMMON_API int GetKeyDecodedFile(char* path, int mode);
 // The name kept inside a key file into name (260 bytes); 1 ok.
 COMMON_API int GetOriginalNameOfKeyFile(const char* path, char* name);
-
