@@ -91,6 +91,12 @@ void ApplyAlbumPasswordChoice(HWND owner, AlbumRecord* album)
     } else if (IsAlbumLocked(album) || HasLockedPictures(album)) {
         UnlockAlbum(album);
     }
+    ForgetAlbumPasswordChoice();
+}
+
+void ForgetAlbumPasswordChoice(void)
+{
+    AlbumSettingsWorkspace& w = AlbumSettingsWork;
     PageShown = 0;
     SecureZeroMemory(w.password, sizeof(w.password));
     SecureZeroMemory(w.passwordConfirm, sizeof(w.passwordConfirm));

@@ -13,3 +13,5 @@ void StoreAlbumPasswordPage(HWND page);
 int CheckAlbumPasswordChoice(void);
 // Sets, keeps or removes the password and the picture lock as chosen; the typed texts are wiped.
 void ApplyAlbumPasswordChoice(HWND owner, AlbumRecord* album);
+// At the dialog's end, also after Cancel: the typed texts are wiped.
+void ForgetAlbumPasswordChoice(void);

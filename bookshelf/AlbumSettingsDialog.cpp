@@ -700,5 +700,6 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
             InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
     }
     FreePtr(&w.bgmList);
+    ForgetAlbumPasswordChoice();
     return 1;
 }
