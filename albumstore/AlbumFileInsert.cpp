@@ -9,6 +9,7 @@
 #include "AlbumItemPicture.h"
 #include "RemovableMedia.h"
 #include "AlbumItemMoves.h"
+#include "AlbumLock.h"
 #include "AlbumSpreads.h"
 #include "AlbumStoreHost.h"
 #include "FileKinds.h"
@@ -17,9 +18,11 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Progress.h"
+#include "SoundEffects.h"
 #include "StringIds.h"
 #include "TempFiles.h"
 #include "TimerIds.h"
+#include "CommonKeyFiles.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -345,6 +348,20 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
     return ok;
 }
 
+// A locked picture going into an unlocked album goes in plain, through an unlocked temporary copy:
+// the locked file itself stays, since another album's item may name it. 1 with the plain path.
+static int PlainFormOf(const char* path, char* plain)
+{
+    char temp[MAX_PATH];
+    if (!CreateZelmioTempFileName(ProgramState.TempFolder, temp) || !CopyFileA(path, temp, FALSE))
+        return 0;
+    SetFileAttributesA(temp, FILE_ATTRIBUTE_NORMAL);
+    if (RetlieveFromKeyfile(temp, plain))
+        return 1;
+    DeleteFileA(temp);
+    return 0;
+}
+
 int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int startGiven, int link)
 {
     (void)startGiven;
@@ -358,6 +375,9 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     }
     if (CheckFileExistence(path) != 1)
         return 0;
+    int keyKind = IsKeyFile(path);
+    if (keyKind < 0 || keyKind >= KEYFILE_MASK_FIRST)
+        return 0; // only plain files and pictures locked with an album password
     COLORREF transparent = GetTransparentColor(path);
     char html[MAX_PATH];
     GetAlbumHtmlFolder(album, html);
@@ -376,6 +396,22 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         return 0;
     AlbumRecord* sameOwner = nullptr;
     int sameItem = ProgramState.WizardRunning ? -1 : FindLoadedItemOfFile(path, &sameOwner);
+    char plain[MAX_PATH];
+    if (keyKind) {
+        // a locked picture comes only from an album whose window is open
+        if (sameItem < 0 || !sameOwner || !sameOwner->window || !IsWindow(sameOwner->window)) {
+            PlaySoundEffect("dame.wav");
+            return 0;
+        }
+        if (!IsAlbumLocked(album)) {
+            if (!PlainFormOf(path, plain))
+                return 0;
+            path = plain;
+            kind = GetFileKind(path);
+            if (!kind)
+                return 0;
+        }
+    }
 
     if (!album->window || !IsWindow(album->window)) {
         if (!HostOpenAlbumWindow(owner, album, 1))

@@ -1,6 +1,7 @@
 // Which frame holds which item: exchanging, moving, empty frames, removing, copying into another
 // album, packing, and renaming an item's files.
 #include "AlbumItemMoves.h"
+#include "AlbumLock.h"
 #include "AlbumRecord.h"
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"
@@ -566,6 +567,8 @@ int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target,
                 ok = companion[0] && CopyCompanion(memo, companion);
             }
             memcpy(record->timeStamp, ImageTimeStr(to), ITEM_TIME_SIZE);
+            if (ok)
+                MatchPictureLockToAlbum(target, j);
         }
         if (!ok) {
             // a half copy leaves nothing behind in the target

@@ -7,6 +7,7 @@
 #include "AlbumTitleButtons.h"
 #include "AlbumThumbnailWorkers.h"
 #include "AlbumWindowPlacement.h"
+#include "AlbumPassword.h"
 #include "PageGeometry.h"
 #include "AlbumIndexFile.h"
 #include "ModalState.h"
@@ -102,6 +103,10 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
     }
     int number = GetAlbumNumber(album);
     int recreating = album->windowRecreating;
+    if (!recreating && !PassAlbumPasswordToOpen(album)) {
+        OpeningAlbumWindow = 0;
+        return 0;
+    }
     int keepFocus = recreating && !album->frontCoverShown && !album->backCoverShown;
     int frontCover = !(recreating && !album->frontCoverShown);
     int oldFocus = album->focusItem;

@@ -28,6 +28,7 @@
 #include "Pictures.h"
 #include "ShelfHost.h"
 #include "Common.h"
+#include "CommonKeyFiles.h"
 #include <commctrl.h>
 #include <mmsystem.h>
 #include <objbase.h>
@@ -266,6 +267,7 @@ static int ReadInstallation(void)
         if (last && !last[1] && last - ProgramState.TempFolder > 2)
             *last = 0;
     }
+    SetKeyFileTempFolder(ProgramState.TempFolder);
     ProgramState.CdWriterKind = GetBsGoldPath(ProgramState.CdWriterPath);
     GetDefaultBrowserPath(ProgramState.BrowserPath);
     return 1;

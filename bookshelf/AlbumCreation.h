@@ -19,6 +19,10 @@ struct AlbumSettingsWorkspace {
     AlbumRecord copy; // the tabs read and write the settings here
     AlbumRecord* album;
     int newAlbum;
+    int passwordWanted;
+    int lockPictures;
+    char password[128]; // typed on the password page; empty keeps a locked album's password
+    char passwordConfirm[128];
     int linkWanted;
     char linkFolder[MAX_PATH];
     int layoutChanged;

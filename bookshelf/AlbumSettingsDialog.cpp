@@ -1,6 +1,7 @@
 // ABMSETTINGDIALOG: the album's display options, title, layout, backing sheet, BGM and link folder,
 // for an existing album or for one being made. The tab pages work on AlbumSettingsWork.
 #include "AlbumCreation.h"
+#include "AlbumPasswordPage.h"
 #include "AlbumSettingsIds.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
@@ -32,7 +33,7 @@ AlbumSettingsWorkspace AlbumSettingsWork;
 
 static const char kBadNameCharacters[] = "\\/:,;*?\"<>|";
 
-enum { PAGE_COUNT_MAX = 8, SETTINGS_PAGE_LEFT = 4 };
+enum { PAGE_COUNT_MAX = 10, SETTINGS_PAGE_LEFT = 4 };
 
 struct SettingsPage {
     const char* templateName;
@@ -46,11 +47,11 @@ struct SettingsDialogState {
 };
 static SettingsDialogState Dialog;
 
-enum PageKind { PAGE_NAME, PAGE_SET1, PAGE_SET2, PAGE_SET3, PAGE_SET4, PAGE_BGM, PAGE_LINK };
+enum PageKind { PAGE_NAME, PAGE_SET1, PAGE_SET2, PAGE_SET3, PAGE_SET4, PAGE_BGM, PAGE_LINK, PAGE_PW };
 static const SettingsPage kPages[] = {
     { IDD_TAB_ABMNAME, IDS_TAB_NAME },   { IDD_TAB_SET1, IDS_TAB_DISPLAY1 }, { IDD_TAB_SET2, IDS_TAB_DISPLAY2 },
     { IDD_TAB_SET3, IDS_TAB_DISPLAY3 },  { IDD_TAB_SET4, IDS_TAB_DISPLAY4 }, { IDD_TAB_BGM, IDS_TAB_BGM },
-    { IDD_TAB_LINK, IDS_TAB_LINK },
+    { IDD_TAB_LINK, IDS_TAB_LINK },      { IDD_TAB_PW, IDS_TAB_PASSWORD },
 };
 
 // Check boxes over 32-bit fields of the album record; inverted ones show the field's opposite.
@@ -342,6 +343,7 @@ static void InitPage(HWND page, int kind)
         SetDlgItemTextA(page, IDC_LINK_FOLDER, w.linkFolder);
         CheckRadioButton(page, IDC_LINK_SET, IDC_LINK_NONE, w.linkWanted ? IDC_LINK_SET : IDC_LINK_NONE);
         break;
+    case PAGE_PW: InitAlbumPasswordPage(page); break;
     }
 }
 
@@ -352,6 +354,8 @@ static void StorePage(HWND page, int kind)
         AlbumSettingsWork.linkWanted = IsDlgButtonChecked(page, IDC_LINK_SET) == BST_CHECKED;
         GetDlgItemTextA(page, IDC_LINK_FOLDER, AlbumSettingsWork.linkFolder, MAX_PATH);
     }
+    if (kind == PAGE_PW)
+        StoreAlbumPasswordPage(page);
 }
 
 static INT_PTR CALLBACK SettingsPageProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
@@ -362,8 +366,13 @@ static INT_PTR CALLBACK SettingsPageProc(HWND page, UINT msg, WPARAM wp, LPARAM 
         SetWindowLongPtrA(page, GWLP_USERDATA, lp);
         InitPage(page, (int)lp);
         return TRUE;
+    case WM_CTLCOLORSTATIC: {
+        char cls[16];
+        if (GetClassNameA((HWND)lp, cls, sizeof(cls)) && lstrcmpiA(cls, "Edit") == 0)
+            return FALSE; // a disabled edit keeps its grey
+    }
+        // fall through
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         SetBkMode((HDC)wp, TRANSPARENT);
         return (INT_PTR)GetSysColorBrush(COLOR_WINDOW);
@@ -375,6 +384,8 @@ static INT_PTR CALLBACK SettingsPageProc(HWND page, UINT msg, WPARAM wp, LPARAM 
     case WM_COMMAND: {
         int id = LOWORD(wp), code = HIWORD(wp);
         AlbumSettingsWorkspace& w = AlbumSettingsWork;
+        if (kind == PAGE_PW)
+            OnAlbumPasswordPageCommand(page, id, code);
         if (id == IDC_ALBUM_TITLE && code == EN_CHANGE) {
             OnTitleChange(page);
         } else if (id == IDC_CHANGE_LAYOUT) {
@@ -463,8 +474,10 @@ static void InitSettingsDialog(HWND dialog)
     } else {
         for (int kind = PAGE_SET1; kind <= PAGE_BGM; kind++)
             AddPage(dialog, kind);
-        if (!w.newAlbum)
+        if (!w.newAlbum) {
+            AddPage(dialog, PAGE_PW);
             AddPage(dialog, PAGE_LINK);
+        }
     }
     SendDlgItemMessageA(dialog, IDC_SETTINGS_TABS, TCM_SETCURSEL, 0, 0);
     ShowPage(dialog);
@@ -494,6 +507,9 @@ static int AcceptSettings(HWND dialog)
         WriteProfileInt("CreatAbm", "AbmNum", count, ActiveBookshelf.profilePath);
         WriteProfileInt("CreatAbm", "PageNum", (pages + 1) / 2 * 2, ActiveBookshelf.profilePath);
     }
+    for (int i = 0; i < Dialog.pageCount; i++)
+        if (Dialog.pageKinds[i] == PAGE_PW && CheckAlbumPasswordChoice())
+            return ShowPageMessage(dialog, CheckAlbumPasswordChoice());
     if (w.linkWanted) {
         int refusal = CheckLinkFolderChoice(w.linkFolder, ProgramState.DataFolder);
         if (refusal)
@@ -636,11 +652,13 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
     w.newAlbum = 0;
     w.linkWanted = album->linkFolder[0] != 0;
     lstrcpynA(w.linkFolder, album->linkFolder, MAX_PATH);
+    PrepareAlbumPasswordChoice(album);
     EnsureAlbumCovers(album);
     int ok = RunAlbumSettingsDialog(owner);
     album = GetAlbumRecord(n);
     if (ok) {
         ApplyBgmList(owner, album);
+        ApplyAlbumPasswordChoice(owner, album);
         // a changed link folder takes the album's data with it, which the album commands do; an album
         // without pictures has nothing to move and takes the folder at once
         if (!w.linkWanted) {
@@ -682,5 +700,6 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
             InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
     }
     FreePtr(&w.bgmList);
+    ForgetAlbumPasswordChoice();
     return 1;
 }

@@ -92,3 +92,12 @@
 #define IDS_TAB_INFO            2448
 #define IDS_BGM_FILTER          2509
 #define IDS_BGM_TITLE           1001
+
+// password page
+#define IDD_TAB_PW           "ABMSETTINGTAB_PW"
+#define IDC_PW_SET           13385
+#define IDC_PW_NONE          13386
+#define IDC_PW_CONFIRM       11242
+#define IDC_PW_LOCK_PICTURES 11260
+#define IDC_PW_KEEP_NOTE     11261 // shown for a locked album: empty edits keep its password
+#define IDS_TAB_PASSWORD     2446

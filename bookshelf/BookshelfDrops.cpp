@@ -2,6 +2,7 @@
 // second start, pending from the command line, or from a command file), each dispatched by its kind.
 #include "Bookshelf.h"
 #include "BookshelfView.h"
+#include "CommonKeyFiles.h"
 #include "BookshelfIds.h"
 #include "AlbumCreation.h"
 #include "AlbumRecord.h"
@@ -100,7 +101,7 @@ int GetShelfFileKind(const char* path)
         return SHELF_FILE_SCRAP;
     if (IsSoundFile(path))
         return SHELF_FILE_SOUND;
-    if (GetFileKind(path) != FILE_KIND_NONE && !IsLockedPictureFile(path))
+    if (GetFileKind(path) != FILE_KIND_NONE && !IsKeyFile(path))
         return SHELF_FILE_PICTURE;
     return SHELF_FILE_UNKNOWN;
 }

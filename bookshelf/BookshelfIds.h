@@ -1,5 +1,6 @@
 // Ids of the shelf dialogs and their texts; included by BookshelfDialogs.rc and the code.
 #pragma once
+#include "PasswordQuestionIds.h" // QUERYPASSWORDDIALOG and its message
 
 // Strings
 #define IDS_SHELF_LOCKED       1061 // prompt of the password question without a shelf name
@@ -9,22 +10,16 @@
 #define IDS_CHOOSE_MOVE_SHELF  1128
 #define IDS_NO_MEMORY          1602
 #define IDS_WRITE_FAILED       1609
-#define IDS_WRONG_PASSWORD     1648
 #define IDS_COPY_FAILED        1649
 #define IDS_UNNAMED_SHELF      2480
 
 // Dialog templates
 #define IDD_SELECT_SHELF   "SELECTBKSDIALOG"
-#define IDD_QUERY_PASSWORD "QUERYPASSWORDDIALOG"
 
 // Controls of SELECTBKSDIALOG
 #define IDC_SHELF_PROMPT 13360
 #define IDC_SHELF_LIST   13361
 #define IDC_SHELF_MANAGE 13369
-
-// Controls of QUERYPASSWORDDIALOG
-#define IDC_PASSWORD_EDIT   11240
-#define IDC_PASSWORD_PROMPT 11243
 
 // The bookshelf window's texts
 #define IDS_FOCUSED_ALBUM_LINE 2475

@@ -35,11 +35,6 @@ int DragFilesOut(HWND, int, const char*)
 {
     return 0;
 }
-// The album password question: not built yet, so a locked album stays closed to the commands.
-int AskAlbumPassword(HWND, AlbumRecord*)
-{
-    return 0;
-}
 // The item players of an album page: the album window closes its own.
 void CloseItemPlayersOfShelf(void) {}
 // Kinds of dropped and handed files whose handlers come later: each is taken and does nothing yet.
@@ -101,10 +96,6 @@ int IsGreetingCardKind(const char*)
 {
     return 0;
 }
-int IsLockedPictureFile(const char*)
-{
-    return 0;
-}
 // Other files dropped on a book go to its album window's own drop handling.
 void HandOverDropToAlbum(HWND albumWindow, HDROP drop)
 {
@@ -131,14 +122,4 @@ int CopyAlbumAsIs(HWND owner, int n)
 void ShowSettingsDialog(HWND) {}
 void ShowNews(HWND) {}
 void RequestNewsAsync(HWND) {}
-
-// An album is locked while its folder holds a Password file.
-int IsAlbumLocked(const AlbumRecord* album)
-{
-    char path[MAX_PATH];
-    if (!album || !GetAlbumFolder(album, path))
-        return 0;
-    GetAlbumPasswordPath(album, path);
-    return CheckFileExistence(path) == 1;
-}
 

@@ -1,7 +1,7 @@
 // The shelf password as stored in BKSPROF.DAT: salted digest written, old scrambled form still read.
 #include "BookshelfPassword.h"
 #include "Bookshelf.h"
-#include "ShelfDigest.h"
+#include "PasswordDigest.h"
 #include "ProfileWriters.h"
 #include "PathFolders.h"
 #include "ProgramFolders.h"

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include "Common.h"
 #include "BookGeometry.h"
+#include "AlbumLock.h"
 
 enum {
     SHELF_TIMER_COMMANDFILE = 12,
@@ -117,7 +118,6 @@ void ShowBookshelfContextMenu(HWND window, POINT screen);
 int CopyAlbumAsIs(HWND owner, int n); // a copy of album n right after it; 1 made
 int WriteAlbumFile(HWND owner, const char* path, AlbumRecord* album, int a, int b, int c);
 int ReadAlbumFile(HWND owner, const char* path, AlbumRecord* album);
-int AskAlbumPassword(HWND owner, AlbumRecord* album); // 1 when the right password was given
 void CloseItemPlayersOfShelf(void);
 int RunLaterShelfCommand(HWND window, int id);
 int DragFilesOut(HWND owner, int count, const char* path);
@@ -137,12 +137,10 @@ int IsAlbumTagFileKind(const char* path);
 int IsPackedCoverFileKind(const char* path);
 int IsPrintLayoutKind(const char* path);
 int IsGreetingCardKind(const char* path);
-int IsLockedPictureFile(const char* path);
 void HandOverDropToAlbum(HWND albumWindow, HDROP drop);
 void ShowSettingsDialog(HWND window);
 void ShowNews(HWND window);
 void RequestNewsAsync(HWND window);
-int IsAlbumLocked(const AlbumRecord* album);
 int ScrollBarTrack(HWND window, POINT pt);
 void DragShelfFrame(HWND window, POINT pt, int part);
 int GetDropTarget(POINT pt, int dragged);

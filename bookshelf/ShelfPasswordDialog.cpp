@@ -2,7 +2,7 @@
 #include "BookshelfPassword.h"
 #include "Bookshelf.h"
 #include "BookshelfIds.h"
-#include "ModalState.h"
+#include "PasswordQuestion.h"
 #include "MessageBoxes.h"
 #include "TextDialogs.h"
 #include "ProgramState.h"
@@ -12,26 +12,25 @@
 
 static const char kQueryProperty[] = "ZelmioPasswordQuery";
 
-static void SetPrompt(HWND dialog, const PasswordQuery* query)
+static void GetPrompt(const PasswordQuery* query, char* text, int size)
 {
-    char format[512], text[768];
+    char format[512];
     if (query->shelf < 0) {
-        LoadProgramString(IDS_SHELF_LOCKED, text, sizeof(text));
+        LoadProgramString(IDS_SHELF_LOCKED, text, size);
     } else {
         char name[128];
         GetBookshelfName(query->shelf, name);
         if (!name[0])
             LoadProgramString(IDS_UNNAMED_SHELF, name, sizeof(name));
         LoadProgramString(IDS_NAMED_SHELF_LOCKED, format, sizeof(format));
-        snprintf(text, sizeof(text), format, name);
+        snprintf(text, size, format, name);
     }
-    SetDlgItemTextA(dialog, IDC_PASSWORD_PROMPT, text);
 }
 
 static void OnPasswordOk(HWND dialog, const PasswordQuery* query)
 {
-    char typed[SHELF_PASSWORD_MAX + 1];
-    GetDlgItemTextA(dialog, IDC_PASSWORD_EDIT, typed, sizeof(typed));
+    char typed[PASSWORD_MAX + 1];
+    GetTypedPassword(dialog, typed);
     int right = CheckShelfPassword(query->expected, typed);
     if (right && query->shelf >= 0 && GetShelfPasswordForm(query->expected) == SHELF_PASSWORD_OLD)
         WriteBookshelfPassword(query->shelf, typed);
@@ -40,10 +39,7 @@ static void OnPasswordOk(HWND dialog, const PasswordQuery* query)
         EndDialog(dialog, IDOK);
         return;
     }
-    ShowError(dialog, IDS_WRONG_PASSWORD);
-    HWND edit = GetDlgItem(dialog, IDC_PASSWORD_EDIT);
-    SetFocus(edit);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
+    RefuseTypedPassword(dialog);
 }
 
 INT_PTR CALLBACK QueryBookshelfPasswordDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
@@ -53,14 +49,9 @@ INT_PTR CALLBACK QueryBookshelfPasswordDlgProc(HWND dialog, UINT msg, WPARAM wp,
     case WM_INITDIALOG: {
         query = (const PasswordQuery*)lp;
         SetPropA(dialog, kQueryProperty, (HANDLE)lp);
-        SetPrompt(dialog, query);
-        HWND edit = GetDlgItem(dialog, IDC_PASSWORD_EDIT);
-        SetWindowTextA(edit, "");
-        SendMessageA(edit, EM_LIMITTEXT, SHELF_PASSWORD_MAX, 0);
-        SendMessageA(edit, EM_SETPASSWORDCHAR, '*', 0);
-        CenterWindow(dialog);
-        BeginModalState();
-        SetFocus(edit);
+        char prompt[768];
+        GetPrompt(query, prompt, sizeof(prompt));
+        BeginPasswordQuestion(dialog, prompt);
         return FALSE;
     }
     case WM_COMMAND:
@@ -76,7 +67,7 @@ INT_PTR CALLBACK QueryBookshelfPasswordDlgProc(HWND dialog, UINT msg, WPARAM wp,
     case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
     case WM_DESTROY:
         RemovePropA(dialog, kQueryProperty);
-        EndModalState(GetWindow(dialog, GW_OWNER));
+        EndPasswordQuestion(dialog);
         return FALSE;
     }
     return FALSE;

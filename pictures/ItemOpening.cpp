@@ -14,15 +14,16 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Common.h"
+#include "CommonKeyFiles.h"
 #include <shellapi.h>
 #include <string.h>
 
 enum { KIND_TRIES = 4 };
 
-// Locked pictures are not read by the platform yet: every file counts as plain.
-static int IsLockedPicture(const char*)
+// A locked or masked picture, or one locked in another way: never handed to another program.
+static int IsLockedPicture(const char* path)
 {
-    return 0;
+    return IsKeyFile(path) != 0;
 }
 
 static int IsMovieKind(int kind)

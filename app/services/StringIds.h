@@ -68,3 +68,7 @@
 #define IDS_LINKED_DUPLICATES         2026
 #define IDS_SAVE_DATA_THERE           1444 // %s folder
 #define IDS_NO_SPACE_TO_SAVE          1620
+// album password and locked pictures
+#define IDS_ENTER_PASSWORD            1426
+#define IDS_PASSWORD_MISSING          1647
+#define IDS_PASSWORD_CONFIRM_WRONG    1666

@@ -8,6 +8,8 @@
 #include "AlbumIndexFile.h"
 #include "AlbumItemFiles.h"
 #include "AlbumItemMoves.h"
+#include "AlbumLock.h"
+#include "CommonKeyFiles.h"
 #include "AlbumTagFile.h"
 #include "FileKinds.h"
 #include "ProgramOptions.h"
@@ -556,6 +558,74 @@ TEST_F(AlbumFilesTest, FileKindsOfSoundsAlbumsPicturesAndMissingFiles)
     void* dib = LoadPictureDib(bmp.c_str(), 0, &size);
     ASSERT_NE(nullptr, dib);
     FreePtr(&dib);
+}
+
+
+// A locked picture: known by kind and loaded as a picture; added only from an album whose window is
+// open, then plain in an unlocked album while the source's locked file stays; masks are refused.
+TEST_F(AlbumFilesTest, LockedPicturesComeOnlyFromOpenAlbumsAndArrivePlainInUnlockedOnes)
+{
+    std::string loose = Picture(src_, "loose.bmp", 40, 30);
+    char key[MAX_PATH];
+    ASSERT_TRUE(ConvertToKeyfile(loose.c_str(), key, nullptr, 0));
+    EXPECT_EQ(IMAGE_FORMAT_BMP, GetFileKind(key)) << "a locked picture has its picture's kind";
+    SIZE size = { 0, 0 };
+    void* dib = LoadPictureDib(key, 0, &size);
+    ASSERT_NE(nullptr, dib);
+    SIZE got = {};
+    GetDibSize(dib, &got);
+    EXPECT_EQ(40, got.cx);
+    FreePtr(&dib);
+
+    AlbumRecord* target = EightFrames(0);
+    int t = GetAlbumNumber(target);
+    char path[MAX_PATH];
+    lstrcpynA(path, key, MAX_PATH);
+    EXPECT_EQ(0, AddFileToAlbum(nullptr, path, target, -1, 0, 0)) << "belongs to no album";
+    EXPECT_FALSE(IsItemFilled(GetAlbumRecord(t), 0));
+
+    // the same picture as an item of an album whose window is open
+    AlbumRecord* source = AddAlbum(4, "source");
+    int s = GetAlbumNumber(source);
+    MakeEmptyFrames(source, 4, 4);
+    std::string inSource = AlbumFile(s, "loose.key");
+    ASSERT_TRUE(CopyFileA(key, inSource.c_str(), FALSE));
+    PutItem(source, 0, "loose.key");
+    ASSERT_TRUE(CopyFileA(key, inSource.c_str(), FALSE)); // PutItem wrote a file of its own
+    HWND window = CreateWindowExA(0, "STATIC", "album", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    source->window = window;
+    lstrcpynA(ProgramState.TempFolder, (root_ + "\\TempDir").c_str(), MAX_PATH);
+    CreateDirectoryA(ProgramState.TempFolder, nullptr);
+    lstrcpynA(ProgramState.DataFolder, root_.c_str(), MAX_PATH);
+
+    lstrcpynA(path, inSource.c_str(), MAX_PATH);
+    EXPECT_EQ(1, AddFileToAlbum(nullptr, path, GetAlbumRecord(t), -1, 0, 0));
+    target = GetAlbumRecord(t);
+    EXPECT_STREQ("loose.bmp", target->items[0].name) << "plain under its former name";
+    EXPECT_EQ(IMAGE_FORMAT_BMP, target->items[0].kind);
+    EXPECT_EQ(0, IsKeyFile(AlbumFile(t, "loose.bmp").c_str()));
+    EXPECT_EQ(KEYFILE_ALBUM, IsKeyFile(inSource.c_str())) << "the source album's file stays locked";
+
+    // into a locked album it stays locked
+    FreeAlbumItems(target);
+    ASSERT_EQ(1, LockAlbum(nullptr, GetAlbumRecord(t), "pw", 0));
+    lstrcpynA(path, inSource.c_str(), MAX_PATH);
+    EXPECT_EQ(1, AddFileToAlbum(nullptr, path, GetAlbumRecord(t), -1, 0, 0));
+    target = GetAlbumRecord(t);
+    int g = -1;
+    for (int i = 0; i < target->frameCount; i++)
+        if (!strcmp(target->items[i].name, "loose.key"))
+            g = i;
+    ASSERT_GE(g, 0);
+    EXPECT_EQ(KEYFILE_ALBUM, IsKeyFile(AlbumFile(t, "loose.key").c_str()));
+
+    // a masked picture is never added
+    std::string maskedPath = Picture(src_, "masked.bmp");
+    char masked[MAX_PATH];
+    ASSERT_TRUE(ConvertToKeyfile(maskedPath.c_str(), masked, nullptr, 1001));
+    EXPECT_EQ(0, AddFileToAlbum(nullptr, masked, GetAlbumRecord(t), -1, 0, 0));
+    GetAlbumRecord(s)->window = nullptr;
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumItemRecord.h"
+#include "AlbumLock.h"
+#include "CommandIds.h"
+#include "CommonKeyFiles.h"
+#include "PasswordQuestionIds.h"
 #include "AlbumStoreHost.h"
 #include "AlbumTableStartup.h"
 #include "AppMessages.h"
@@ -799,7 +803,7 @@ TEST_F(BooksInHandTest, EditingAnAlbumKeepsBadLinkFoldersOutAndAppliesTheTabs)
         EXPECT_EQ(1, EditAlbumSettings(window, &AlbumTable.records[0]));
         (void)0;
     }
-    EXPECT_EQ(6, tabs) << "five display tabs and the link folder";
+    EXPECT_EQ(7, tabs) << "five display tabs, the password and the link folder";
     EXPECT_EQ(0, pagesShown) << "no page count for an album that exists";
     std::vector<std::string> want = { ProgramText(IDS_LINK_MISSING) };
     EXPECT_EQ(want, boxes.texts);
@@ -820,6 +824,158 @@ TEST_F(BooksInHandTest, EditingAnAlbumKeepsBadLinkFoldersOutAndAppliesTheTabs)
     ASSERT_EQ(1, AlbumTable.count);
     EXPECT_EQ(1, AlbumTable.records[0].YokoTitle);
     EXPECT_EQ(6, AlbumTable.records[0].mountDesign);
+}
+
+
+// Sends a button's click to its page, as a click of the user would.
+void Click(HWND dialog, int id)
+{
+    HWND control = FindControl(dialog, id);
+    ASSERT_NE(nullptr, control);
+    SendMessageA(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)control);
+}
+
+void ShowTab(HWND dialog, int index)
+{
+    SendDlgItemMessageA(dialog, IDC_SETTINGS_TABS, TCM_SETCURSEL, index, 0);
+    NMHDR change = { GetDlgItem(dialog, IDC_SETTINGS_TABS), IDC_SETTINGS_TABS, (UINT)TCN_SELCHANGE };
+    SendMessageA(dialog, WM_NOTIFY, IDC_SETTINGS_TABS, (LPARAM)&change);
+}
+
+// The password page: a password with a wrong confirmation is refused; then the album is locked with
+// its picture; kept without locked pictures; and taken off.
+TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOff)
+{
+    const char kPassword[] = "\x8c\xae" "ab"; // 鍵ab
+    MakeAlbum(0, 8, kTitles[0]);
+    Open();
+    std::string folder = std::string(ActiveBookshelf.albumFolder) + "\\0";
+    {
+        AlbumRecord* album = &AlbumTable.records[0];
+        ASSERT_EQ(1, ReadAlbumIndex(album, 0, 1, 0));
+        void* dib = CreateDib(32, 24, 24, RGB(30, 120, 200));
+        ASSERT_TRUE(SaveDib((folder + "\\p.bmp").c_str(), dib));
+        lstrcpyA(album->items[0].name, "p.bmp");
+        album->items[0].kind = IMAGE_FORMAT_BMP;
+        SetItemThumbnail(album, 0, dib);
+        ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    }
+    struct Run {
+        int checkedAtStart = -1, confirmOff = -1, noteShown = -1;
+    };
+    auto edit = [&](Run* run, std::function<void(HWND)> choose) {
+        DialogDriver driver([&] {
+            HWND dialog = WaitForDialogWith(IDC_SETTINGS_TABS, 10000);
+            if (!dialog)
+                return;
+            run->checkedAtStart = SendMessageA(FindControl(dialog, IDC_PW_LOCK_PICTURES), BM_GETCHECK, 0, 0) ==
+                                  BST_CHECKED;
+            ShowTab(dialog, 5);
+            run->noteShown = IsWindowVisible(FindControl(dialog, IDC_PW_KEEP_NOTE)) ? 1 : 0;
+            run->confirmOff = !IsWindowEnabled(FindControl(dialog, IDC_PW_CONFIRM));
+            choose(dialog);
+            for (int i = 0; i < 300 && IsWindow(dialog); i++)
+                Sleep(10);
+        });
+        EXPECT_EQ(1, EditAlbumSettings(window, &AlbumTable.records[0]));
+    };
+
+    BoxAnswers boxes;
+    boxes.replies = { 1 };
+    Run first;
+    int confirmOnWhenTyped = -1;
+    edit(&first, [&](HWND dialog) {
+        ChooseRadio(dialog, IDC_PW_SET, IDC_PW_NONE, IDC_PW_SET);
+        Click(dialog, IDC_PW_SET);
+        SetWindowTextA(FindControl(dialog, IDC_PASSWORD_EDIT), kPassword);
+        confirmOnWhenTyped = IsWindowEnabled(FindControl(dialog, IDC_PW_CONFIRM)) ? 1 : 0;
+        SetWindowTextA(FindControl(dialog, IDC_PW_CONFIRM), "\x8c\xae" "aB");
+        Screenshot(dialog, "album-settings-password");
+        Press(dialog, IDOK);
+        AnswerBoxes(&boxes, IDC_SETTINGS_TABS);
+        SetWindowTextA(FindControl(dialog, IDC_PW_CONFIRM), kPassword);
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(1, first.checkedAtStart) << "an album without a password offers locked pictures";
+    EXPECT_EQ(1, first.confirmOff) << "no password wanted yet";
+    EXPECT_EQ(0, first.noteShown);
+    EXPECT_EQ(1, confirmOnWhenTyped);
+    ASSERT_EQ(1u, boxes.texts.size());
+    // 確認用パスワードが間違っています。
+    EXPECT_EQ(0u, boxes.texts[0].find("\x8a\x6d\x94\x46\x97\x70\x83\x70\x83\x58\x83\x8f\x81\x5b\x83\x68\x82\xaa"
+                                      "\x8a\xd4\x88\xe1\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"))
+        << boxes.texts[0];
+    ASSERT_TRUE(IsAlbumLocked(&AlbumTable.records[0]));
+    EXPECT_TRUE(CheckAlbumPassword(&AlbumTable.records[0], kPassword));
+    EXPECT_EQ(KEYFILE_ALBUM, IsKeyFile((folder + "\\p.key").c_str()));
+    EXPECT_FALSE(Exists(folder + "\\p.bmp"));
+    std::string block = testkit::ReadFileBytes(folder + "\\Password");
+
+    // kept password, pictures no longer locked
+    Run second;
+    edit(&second, [&](HWND dialog) {
+        Toggle(FindControl(dialog, IDC_PW_LOCK_PICTURES));
+        Screenshot(dialog, "album-settings-password-locked");
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(1, second.checkedAtStart) << "its picture is locked";
+    EXPECT_EQ(1, second.noteShown);
+    EXPECT_EQ(block, testkit::ReadFileBytes(folder + "\\Password"));
+    EXPECT_TRUE(Exists(folder + "\\p.bmp"));
+    EXPECT_FALSE(Exists(folder + "\\p.key"));
+
+    // the lock taken off
+    Run third;
+    edit(&third, [&](HWND dialog) {
+        ChooseRadio(dialog, IDC_PW_SET, IDC_PW_NONE, IDC_PW_NONE);
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(0, third.checkedAtStart) << "no picture is locked";
+    EXPECT_FALSE(IsAlbumLocked(&AlbumTable.records[0]));
+    EXPECT_TRUE(Exists(folder + "\\p.bmp"));
+    ASSERT_EQ(1, ReadAlbumIndex(&AlbumTable.records[0], 0, 0, 0));
+    EXPECT_STREQ("p.bmp", AlbumTable.records[0].items[0].name);
+}
+
+
+// The settings command on a locked album that is not open asks its password first.
+TEST_F(BooksInHandTest, SettingsOfALockedClosedAlbumAskThePasswordFirst)
+{
+    MakeAlbum(0, 8, kTitles[0]);
+    Open();
+    ASSERT_EQ(1, LockAlbum(nullptr, &AlbumTable.records[0], "pw", 0));
+    BookshelfViewState.focusAlbum = 0;
+    struct Step {
+        const char* typed; // null: cancel
+        bool settingsShown;
+    } steps[] = { { nullptr, false }, { "pw", true } };
+    for (const Step& step : steps) {
+        bool asked = false, settings = false;
+        {
+            DialogDriver driver([&] {
+                HWND question = WaitForDialogWith(IDC_PASSWORD_EDIT, 10000);
+                asked = question != nullptr;
+                if (!question)
+                    return;
+                if (step.typed) {
+                    SetWindowTextA(GetDlgItem(question, IDC_PASSWORD_EDIT), step.typed);
+                    Press(question, IDOK);
+                } else {
+                    Press(question, IDCANCEL);
+                }
+                HWND dialog = WaitForDialogWith(IDC_SETTINGS_TABS, step.settingsShown ? 10000 : 500);
+                settings = dialog != nullptr;
+                if (dialog) {
+                    Press(dialog, IDCANCEL);
+                    for (int i = 0; i < 300 && IsWindow(dialog); i++)
+                        Sleep(10);
+                }
+            });
+            SendMessageA(window, WM_COMMAND, IDM_ALBUM_SETTINGS, 0);
+        }
+        EXPECT_TRUE(asked) << (step.typed ? step.typed : "cancel");
+        EXPECT_EQ(step.settingsShown, settings) << (step.typed ? step.typed : "cancel");
+    }
 }
 
 } // namespace

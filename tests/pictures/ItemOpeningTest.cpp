@@ -9,6 +9,7 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Common.h"
+#include "CommonKeyFiles.h"
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -213,6 +214,37 @@ TEST_F(OpenItemFileTest, FullScreenOptionOpensTheFullScreenWindow)
     // files of the command line always get an image window
     ASSERT_EQ(OpenItemFile(nullptr, path.c_str(), -1, 0, 0, 1), 1);
     EXPECT_EQ(ImageWindowTable.count, 1);
+}
+
+// この画像は暗号化されているので、他のプログラムでは表示できません。
+const char kLockedInside[] = "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x88\xc3\x8d\x86\x89\xbb\x82\xb3\x82\xea"
+                             "\x82\xc4\x82\xa2\x82\xe9\x82\xcc\x82\xc5\x81\x41\x91\xbc\x82\xcc\x83\x76\x83\x8d"
+                             "\x83\x4f\x83\x89\x83\x80\x82\xc5\x82\xcd\x95\x5c\x8e\xa6\x82\xc5\x82\xab\x82\xdc"
+                             "\x82\xb9\x82\xf1\x81\x42";
+
+TEST_F(OpenItemFileTest, LockedPictureIsShownInsideAndNeverGivenToTheAssociatedProgram)
+{
+    std::string path = picturetest::WritePicture(folder, "secret.bmp", 300, 200, IMAGE_FORMAT_BMP);
+    char key[MAX_PATH];
+    ASSERT_TRUE(ConvertToKeyfile(path.c_str(), key, nullptr, 0));
+    // a program that would leave a trace if it ran
+    std::string marker = folder + "\\ran.txt";
+    std::string program = folder + "\\viewer.cmd";
+    ASSERT_TRUE(testkit::WriteFileBytes(program, "echo ran > \"" + marker + "\"\r\n"));
+    lstrcpyA(ProgramOptions.Kanren[0], program.c_str());
+    lstrcpyA(ProgramOptions.Kanren[1], program.c_str());
+    for (int plain = 0; plain <= 1; plain++) {
+        BoxAnswer answer;
+        ASSERT_EQ(OpenItemFile(nullptr, key, -1, 0, 0, plain), 1) << plain;
+        EXPECT_NE(answer.Text().find(kLockedInside), std::string::npos) << plain << ": " << answer.Text();
+        ASSERT_EQ(ImageWindowTable.count, 1) << plain;
+        EXPECT_EQ(std::string(ImageWindowTable.records[0].path), std::string(key));
+    }
+    EXPECT_FALSE(testkit::FileExists(marker));
+    RECT client;
+    GetClientRect(ImageWindowTable.records[0].hwnd, &client);
+    EXPECT_EQ(client.right, 300) << "the locked picture is read for the window";
+    EXPECT_EQ(client.bottom, 200);
 }
 
 TEST_F(OpenItemFileTest, WindowOpenedDuringADialogStartsDisabled)

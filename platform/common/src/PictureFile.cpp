@@ -4,6 +4,7 @@
 #include "DibUtil.h"
 #include "PictureCodecs.h"
 #include "PictureFile.h"
+#include "KeyFileImage.h"
 #include <string.h>
 
 MappedPicture::MappedPicture(const char* path)
@@ -22,15 +23,27 @@ MappedPicture::MappedPicture(const char* path)
     mapping_ = CreateFileMappingA(file_, nullptr, PAGE_READONLY, 0, 0, nullptr);
     if (!mapping_)
         return;
-    data = (const uint8_t*)MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0);
-    if (data)
-        size = (size_t)length.QuadPart;
+    view_ = (const uint8_t*)MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0);
+    if (!view_)
+        return;
+    data = view_;
+    size = (size_t)length.QuadPart;
+    if (KeyFileKindOfImage(data, size) > 0) {
+        size_t plainSize = 0;
+        data = nullptr;
+        size = 0;
+        if (DecodeKeyFileImage(view_, (size_t)length.QuadPart, &plain_, &plainSize) && plainSize) {
+            data = (const uint8_t*)plain_;
+            size = plainSize;
+        }
+    }
 }
 
 MappedPicture::~MappedPicture()
 {
-    if (data)
-        UnmapViewOfFile(data);
+    FreePtr(&plain_);
+    if (view_)
+        UnmapViewOfFile(view_);
     if (mapping_)
         CloseHandle(mapping_);
     if (file_ != INVALID_HANDLE_VALUE)

@@ -7,7 +7,7 @@
 #include "PictureCodecs.h"
 
 // The whole file, read-only, for one function's time; data is null when it cannot be had
-// (missing, empty, locked or over 2 GB).
+// (missing, empty, locked or over 2 GB). A locked picture (key file) gives its plain bytes.
 struct MappedPicture {
     explicit MappedPicture(const char* path);
     ~MappedPicture();
@@ -21,6 +21,8 @@ struct MappedPicture {
   private:
     HANDLE file_ = INVALID_HANDLE_VALUE;
     HANDLE mapping_ = nullptr;
+    const uint8_t* view_ = nullptr;
+    void* plain_ = nullptr; // the plain bytes of a key file
 };
 
 // Writes the bytes to path: first a temporary file beside it, then moved over it; 1 ok.

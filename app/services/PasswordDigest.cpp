@@ -1,5 +1,5 @@
 // SHA-256 and random bytes through the system's CryptoAPI.
-#include "ShelfDigest.h"
+#include "PasswordDigest.h"
 #include <windows.h>
 #include <wincrypt.h>
 

@@ -1,4 +1,4 @@
-// SHA-256 and random bytes from the system's CryptoAPI (the AES provider), for shelf passwords.
+// SHA-256 and random bytes from the system's CryptoAPI (the AES provider), for stored passwords.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
