@@ -360,8 +360,9 @@ TEST_F(ShelfWindowTest, PartsOfTheWindowUnderThePointer)
     for (const Case& c : cases) {
         POINT pt = { c.x, c.y };
         EXPECT_EQ(c.part, HitTestBookshelfWindow(pt)) << c.x << "," << c.y;
-        if (c.part == SHELF_HIT_INSIDE)
+        if (c.part == SHELF_HIT_INSIDE) {
             EXPECT_EQ(c.book, BookAtPoint(pt)) << c.x << "," << c.y;
+        }
     }
     // the tool buttons stand in the top band from the right
     HWND close = GetDlgItem(window, SHELF_BUTTON_CLOSE), minimise = GetDlgItem(window, SHELF_BUTTON_MINIMIZE);
