@@ -11,6 +11,7 @@
 #include "PathFolders.h"
 #include "ProgramFolders.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -57,11 +58,8 @@ void BuildDisplayDib(ImageWindowRecord* record)
         part.right = part.left + 1;
     if (part.bottom <= part.top)
         part.bottom = part.top + 1;
-    void* cut = nullptr;
-    if (!CropDib(record->picture, &part, &cut))
-        return;
-    record->displayDib = GetModifyedDib(cut, width, height, record->fastRedraw ? 0 : 1, 0);
-    FreePtr(&cut);
+    // scaled straight from the picture: no cut-out copy of the visible part
+    record->displayDib = GetModifyedDibPart(record->picture, &part, width, height, record->fastRedraw ? 0 : 1);
 }
 
 void FormatZoomText(const ImageWindowRecord* record, char* out, int size)
@@ -177,9 +175,16 @@ void RedrawImageWindow(ImageWindowRecord* record, int withTitle)
 {
     if (!ImageWindowTable.count)
         return;
-    HDC dc = GetDC(record->hwnd);
+    HWND hwnd = record->hwnd;
+    // A window not yet shown has nothing on the screen; its first paint draws it and its title
+    if (!IsWindowVisible(hwnd))
+        return;
+    HDC dc = GetDC(hwnd);
     if (!dc)
         return;
-    DrawImageWindow(dc, record, withTitle);
-    ReleaseDC(record->hwnd, dc);
+    int drawn = DrawImageWindow(dc, record, withTitle);
+    ReleaseDC(hwnd, dc);
+    // The whole client area is drawn: a paint still pending would draw it all again
+    if (drawn)
+        ValidateRect(hwnd, nullptr);
 }
