@@ -26,6 +26,7 @@ struct ImageWindowRecord {
     int fastRedraw;
     int zoomRunning;
     int clickDirection; // +1 the next hold zooms in, -1 out
+    int pictureLoading; // picture is a stand-in of the right size while the file decodes
 };
 
 enum { TIMER_FILEWATCH = 11, TIMER_QUALITY = 21 };

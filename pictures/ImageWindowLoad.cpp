@@ -3,17 +3,28 @@
 #include "ImageWindow.h"
 #include "ImageWindowLoad.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 
 struct PictureLoadJob {
     char path[MAX_PATH];
     void* picture;
     int isAnimation;
+    int withIcon;
+    void* iconPicture; // the picture fitted to the icon size, when asked for
+    HANDLE thread;
 };
 
 static DWORD WINAPI PictureLoadThread(void* arg)
 {
     PictureLoadJob* job = (PictureLoadJob*)arg;
     job->picture = DibFromFile(job->path, &job->isAnimation, nullptr);
+    SIZE size;
+    if (job->withIcon && job->picture && !job->isAnimation && GetDibSize(job->picture, &size)) {
+        RECT all = { 0, 0, size.cx, size.cy }, fit = all;
+        int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+        if (GetJustifyedRect(&fit, cx > 0 ? cx : 32, cy > 0 ? cy : 32, 1))
+            job->iconPicture = GetModifyedDibPart(job->picture, &all, fit.right, fit.bottom, 1);
+    }
     return 0;
 }
 
@@ -45,24 +56,45 @@ static void WaitServingMessages(HANDLE thread)
     }
 }
 
+PictureLoadJob* StartPictureLoad(const char* path, int withIcon)
+{
+    PictureLoadJob* job = (PictureLoadJob*)AllocPtr(sizeof(PictureLoadJob));
+    if (!job)
+        return nullptr;
+    lstrcpynA(job->path, path, MAX_PATH);
+    job->withIcon = withIcon;
+    job->thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
+    if (!job->thread)
+        FreePtr(&job);
+    return job;
+}
+
+void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, void** iconPicture)
+{
+    *isAnimation = 0;
+    if (iconPicture)
+        *iconPicture = nullptr;
+    if (!job)
+        return nullptr;
+    WaitServingMessages(job->thread);
+    CloseHandle(job->thread);
+    void* picture = job->picture;
+    *isAnimation = job->isAnimation;
+    if (iconPicture)
+        *iconPicture = job->iconPicture;
+    else
+        FreePtr(&job->iconPicture);
+    FreePtr(&job);
+    return picture;
+}
+
 void* LoadImageWindowPicture(const char* path, int* isAnimation)
 {
     *isAnimation = 0;
     if (!IsLargePicture(path))
         return DibFromFile(path, isAnimation, nullptr);
-    PictureLoadJob* job = (PictureLoadJob*)AllocPtr(sizeof(PictureLoadJob));
+    PictureLoadJob* job = StartPictureLoad(path, 0);
     if (!job)
-        return nullptr;
-    lstrcpynA(job->path, path, MAX_PATH);
-    HANDLE thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
-    if (!thread) {
-        PictureLoadThread(job);
-    } else {
-        WaitServingMessages(thread);
-        CloseHandle(thread);
-    }
-    void* picture = job->picture;
-    *isAnimation = job->isAnimation;
-    FreePtr(&job);
-    return picture;
+        return DibFromFile(path, isAnimation, nullptr);
+    return FinishPictureLoad(job, isAnimation, nullptr);
 }

@@ -139,7 +139,10 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
     int width = client.right < zoomed.cx ? client.right : zoomed.cx;
     int height = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
     SetStretchBltMode(dc, COLORONCOLOR);
-    if (record->isAnimation) {
+    if (record->pictureLoading) {
+        // the picture still decodes: its place stays white
+        DrawRect(dc, 0, 0, width, height, 0xFFFFFF);
+    } else if (record->isAnimation) {
         int owned;
         void* frame = CurrentFrame(record, &owned);
         void* scaled = frame ? GetModifyedDib(frame, zoomed.cx, zoomed.cy, 1, 0) : nullptr;
@@ -166,7 +169,7 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
         FormatImageWindowTitle(record, title, sizeof(title));
         SetWindowTextA(record->hwnd, title);
     }
-    if (!record->isAnimation && GetForegroundWindow() == record->hwnd)
+    if (!record->isAnimation && !record->pictureLoading && GetForegroundWindow() == record->hwnd)
         UpdateScopeWindow(record);
     return 1;
 }

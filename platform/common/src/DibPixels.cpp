@@ -119,6 +119,23 @@ int ResizePixels(const PixelView& src, const PixelView& dst, ResizeFilter filter
     if (!BuildTaps(src.width, dst.width, filter, tx) || !BuildTaps(src.height, dst.height, filter, ty))
         return 0;
     const int ch = src.channels;
+    if (filter == kResizeNearest) {
+        // each result pixel is one source pixel: copied, nothing weighed
+        for (int y = 0; y < dst.height; y++) {
+            const uint8_t* row = PixelRow(src, ty.first[y]);
+            uint8_t* out = PixelRow(dst, y);
+            if (ch == 3) {
+                for (int x = 0; x < dst.width; x++, out += 3) {
+                    const uint8_t* p = row + (size_t)tx.first[x] * 3;
+                    out[0] = p[0], out[1] = p[1], out[2] = p[2];
+                }
+            } else {
+                for (int x = 0; x < dst.width; x++, out += 4)
+                    memcpy(out, row + (size_t)tx.first[x] * 4, 4);
+            }
+        }
+        return 1;
+    }
     // Horizontally resampled source rows in a ring: output rows need ever later source rows,
     // never more at once than the most taps of one output row.
     int ringSize = 1;
