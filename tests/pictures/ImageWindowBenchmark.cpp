@@ -40,7 +40,8 @@ static size_t PrivateBytes()
 {
     PROCESS_MEMORY_COUNTERS_EX pmc = {};
     GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&pmc, sizeof(pmc));
-    return pmc.PrivateUsage;
+    // Wine leaves PrivateUsage at 0; the page-file count is the same
+    return pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
 }
 
 // Opens the file and waits for its first paint.
