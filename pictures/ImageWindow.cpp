@@ -249,15 +249,22 @@ static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn)
 static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job)
 {
     int isAnimation;
-    void* iconPicture = nullptr;
-    void* picture = FinishPictureLoad(job, &isAnimation, &iconPicture);
+    // the worker may scale the part the window shows right after decoding
     ImageWindowRecord* record;
+    RECT part;
+    int width, height;
+    if (FindImageWindowRecord(window, &record) && GetDisplayPart(record, &part, &width, &height))
+        RequestPictureLoadView(job, &part, width, height);
+    PictureLoadExtras extras;
+    void* picture = FinishPictureLoad(job, &isAnimation, &extras);
+    void* iconPicture = extras.iconPicture;
     SIZE now = {}, made = {};
     if (!picture || isAnimation || !IsWindow(window) || !FindImageWindowRecord(window, &record) ||
         !GetDibSize(picture, &made) || !GetDibSize(record->picture, &now) || now.cx != made.cx ||
         now.cy != made.cy) {
         FreePtr(&picture);
         FreePtr(&iconPicture);
+        FreePtr(&extras.view);
         return 0;
     }
     FreePtr(&record->picture);
@@ -267,9 +274,12 @@ static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job)
     FreePtr(&record->scopeThumbnail);
     // drawn at once without smoothing; the smooth one follows with the quality timer
     KillQualityTimer(record);
+    if (extras.view)
+        OfferDisplayDib(record, extras.view, &extras.part, extras.width, extras.height, 1);
     record->fastRedraw = 1;
     RedrawImageWindow(record, 1);
     record->fastRedraw = 0;
+    OfferDisplayDib(record, nullptr, &extras.part, 0, 0, 1); // not kept past this redraw
     StartQualityTimer(record);
     // the icon from the picture the worker fitted to the icon size, posted: the window had none
     if (HICON icon = CreateIconFromDib(iconPicture ? iconPicture : picture))

@@ -11,6 +11,11 @@ struct PictureLoadJob {
     int isAnimation;
     int withIcon;
     void* iconPicture; // the picture fitted to the icon size, when asked for
+    // the view: 0 none asked, 1 asked, 2 taken by the worker, 3 the worker went past
+    volatile LONG viewState;
+    RECT part;
+    int width, height;
+    void* view;
     HANDLE thread;
 };
 
@@ -18,6 +23,8 @@ static DWORD WINAPI PictureLoadThread(void* arg)
 {
     PictureLoadJob* job = (PictureLoadJob*)arg;
     job->picture = DibFromFile(job->path, &job->isAnimation, nullptr);
+    if (InterlockedCompareExchange(&job->viewState, 3, 0) == 1 && job->picture && !job->isAnimation)
+        job->view = GetModifyedDibPart(job->picture, &job->part, job->width, job->height, 0);
     SIZE size;
     if (job->withIcon && job->picture && !job->isAnimation && GetDibSize(job->picture, &size)) {
         RECT all = { 0, 0, size.cx, size.cy }, fit = all;
@@ -69,21 +76,37 @@ PictureLoadJob* StartPictureLoad(const char* path, int withIcon)
     return job;
 }
 
-void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, void** iconPicture)
+void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height)
+{
+    if (!job || job->viewState != 0)
+        return;
+    job->part = *part;
+    job->width = width;
+    job->height = height;
+    InterlockedCompareExchange(&job->viewState, 1, 0);
+}
+
+void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, PictureLoadExtras* extras)
 {
     *isAnimation = 0;
-    if (iconPicture)
-        *iconPicture = nullptr;
+    if (extras)
+        *extras = PictureLoadExtras{};
     if (!job)
         return nullptr;
     WaitServingMessages(job->thread);
     CloseHandle(job->thread);
     void* picture = job->picture;
     *isAnimation = job->isAnimation;
-    if (iconPicture)
-        *iconPicture = job->iconPicture;
-    else
+    if (extras) {
+        extras->iconPicture = job->iconPicture;
+        extras->view = job->view;
+        extras->part = job->part;
+        extras->width = job->width;
+        extras->height = job->height;
+    } else {
         FreePtr(&job->iconPicture);
+        FreePtr(&job->view);
+    }
     FreePtr(&job);
     return picture;
 }

@@ -37,27 +37,68 @@ static void* CurrentFrame(ImageWindowRecord* record, int* owned)
     return frame;
 }
 
-void BuildDisplayDib(ImageWindowRecord* record)
+int GetDisplayPart(const ImageWindowRecord* record, RECT* part, int* width, int* height)
 {
-    FreePtr(&record->displayDib);
-    if (record->isAnimation || !record->picture)
-        return;
     RECT client;
     GetClientRect(record->hwnd, &client);
     SIZE zoomed;
     GetZoomedPictureSize(record, &zoomed);
     int left = zoomed.cx > client.right ? record->scrollX : 0;
     int top = zoomed.cy > client.bottom ? record->scrollY : 0;
-    int width = client.right < zoomed.cx ? client.right : zoomed.cx;
-    int height = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
-    if (width <= 0 || height <= 0)
+    *width = client.right < zoomed.cx ? client.right : zoomed.cx;
+    *height = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
+    if (*width <= 0 || *height <= 0)
+        return 0;
+    *part = { UnzoomViewLength(record, left), UnzoomViewLength(record, top),
+              UnzoomViewLength(record, left + *width), UnzoomViewLength(record, top + *height) };
+    if (part->right <= part->left)
+        part->right = part->left + 1;
+    if (part->bottom <= part->top)
+        part->bottom = part->top + 1;
+    return 1;
+}
+
+// One display picture made ahead (by the worker that decoded the picture), for one view.
+static struct {
+    HWND window;
+    const void* picture;
+    RECT part;
+    int width, height, fast;
+    void* dib;
+} Offered;
+
+void OfferDisplayDib(const ImageWindowRecord* record, void* dib, const RECT* part, int width, int height,
+                     int fast)
+{
+    FreePtr(&Offered.dib);
+    Offered.window = record->hwnd;
+    Offered.picture = record->picture;
+    Offered.part = *part;
+    Offered.width = width;
+    Offered.height = height;
+    Offered.fast = fast;
+    Offered.dib = dib;
+}
+
+void BuildDisplayDib(ImageWindowRecord* record)
+{
+    FreePtr(&record->displayDib);
+    if (record->isAnimation || !record->picture)
         return;
-    RECT part = { UnzoomViewLength(record, left), UnzoomViewLength(record, top),
-                  UnzoomViewLength(record, left + width), UnzoomViewLength(record, top + height) };
-    if (part.right <= part.left)
-        part.right = part.left + 1;
-    if (part.bottom <= part.top)
-        part.bottom = part.top + 1;
+    RECT part;
+    int width, height;
+    int shows = GetDisplayPart(record, &part, &width, &height);
+    void* offered = Offered.dib;
+    Offered.dib = nullptr;
+    if (shows && offered && Offered.window == record->hwnd && Offered.picture == record->picture &&
+        EqualRect(&Offered.part, &part) && Offered.width == width && Offered.height == height &&
+        Offered.fast == (record->fastRedraw ? 1 : 0)) {
+        record->displayDib = offered;
+        return;
+    }
+    FreePtr(&offered);
+    if (!shows)
+        return;
     // scaled straight from the picture: no cut-out copy of the visible part
     record->displayDib = GetModifyedDibPart(record->picture, &part, width, height, record->fastRedraw ? 0 : 1);
 }
@@ -167,7 +208,10 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
     if (withTitle) {
         char title[MAX_PATH + 160];
         FormatImageWindowTitle(record, title, sizeof(title));
-        SetWindowTextA(record->hwnd, title);
+        // setting the same title again costs the window manager a round trip
+        char shown[sizeof(title)];
+        if (!GetWindowTextA(record->hwnd, shown, sizeof(shown)) || strcmp(shown, title) != 0)
+            SetWindowTextA(record->hwnd, title);
     }
     if (!record->isAnimation && !record->pictureLoading && GetForegroundWindow() == record->hwnd)
         UpdateScopeWindow(record);

@@ -6,6 +6,7 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -442,6 +443,16 @@ TEST_F(ImageWindowTest, LargeJpegOpensOverAStandInAndEndsWithTheWholePicture)
     ImageWindowRecord* r = Record(window);
     EXPECT_EQ(0, r->pictureLoading);
     EXPECT_EQ(30, r->zoom);
+    // the first picture shown is the visible part scaled without smoothing (maybe by the worker)
+    RECT part;
+    int width, height;
+    ASSERT_TRUE(GetDisplayPart(r, &part, &width, &height));
+    ASSERT_NE(nullptr, r->displayDib);
+    void* expected = GetModifyedDibPart(r->picture, &part, width, height, 0);
+    ASSERT_NE(nullptr, expected);
+    ASSERT_EQ(GetPtrLen(expected), GetPtrLen(r->displayDib));
+    EXPECT_EQ(0, memcmp(expected, r->displayDib, GetPtrLen(expected)));
+    FreePtr(&expected);
     // the decoded picture itself, pixel for pixel
     void* decoded = LoadDib(path.c_str());
     ASSERT_NE(nullptr, decoded);
