@@ -246,7 +246,7 @@ static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn)
 
 // Puts the decoded picture in place of the stand-in and draws it; 0 when the window is gone
 // or the picture could not be had.
-static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job)
+static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job, const void* standIn)
 {
     int isAnimation;
     // the worker may scale the part the window shows right after decoding
@@ -258,6 +258,15 @@ static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job)
     PictureLoadExtras extras;
     void* picture = FinishPictureLoad(job, &isAnimation, &extras);
     void* iconPicture = extras.iconPicture;
+    if (IsWindow(window) && FindImageWindowRecord(window, &record) && record->picture != standIn) {
+        // something put a picture of its own in the stand-in's place meanwhile: that one stays
+        record->pictureLoading = 0;
+        FreePtr(&picture);
+        FreePtr(&iconPicture);
+        FreePtr(&extras.view);
+        InvalidateRect(window, nullptr, FALSE);
+        return 1;
+    }
     SIZE now = {}, made = {};
     if (!picture || isAnimation || !IsWindow(window) || !FindImageWindowRecord(window, &record) ||
         !GetDibSize(picture, &made) || !GetDibSize(record->picture, &now) || now.cx != made.cx ||
@@ -343,7 +352,7 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
-    if (job && !TakeEarlyWindowPicture(window, job)) {
+    if (job && !TakeEarlyWindowPicture(window, job, picture)) {
         int gone = !IsWindow(window);
         if (!gone)
             DestroyWindow(window);
