@@ -459,10 +459,13 @@ TEST_F(ImageWindowTest, LargeJpegOpensOverAStandInAndEndsWithTheWholePicture)
     ASSERT_EQ(GetPtrLen(decoded), GetPtrLen(Record(window)->picture));
     EXPECT_EQ(0, memcmp(decoded, Record(window)->picture, GetPtrLen(decoded)));
     FreePtr(&decoded);
-    // the icon arrives with the posted WM_SETICON
-    Pump(200);
+    // the icon arrives with the posted WM_SETICON, the smooth picture with the quality timer
+    DWORD deadline = GetTickCount() + 5000;
+    while ((!SendMessageA(window, WM_GETICON, ICON_BIG, 0) || Record(window)->qualityTimer) &&
+           GetTickCount() < deadline)
+        Pump(20);
     EXPECT_NE(0, SendMessageA(window, WM_GETICON, ICON_BIG, 0));
-    Pump(1300); // past the smooth redraw
+    EXPECT_EQ(0u, Record(window)->qualityTimer);
     SaveClientPng(window, "image-window-large-jpeg");
     // a file that breaks off after its header: no window stays, the user is told
     std::string broken = folder + "\\broken.jpg";
