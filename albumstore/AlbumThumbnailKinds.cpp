@@ -9,8 +9,8 @@
 #include "AlbumStoreHost.h"
 #include "PageLayoutFile.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include "ProgramOptions.h"
-#include "ProgramState.h"
 #include "Progress.h"
 #include <string.h>
 
@@ -73,28 +73,20 @@ int SetNullThumbnail(AlbumRecord* album, int i)
     return 1;
 }
 
+// Encoded straight into the block behind its length word: the same bytes the encoder would
+// write to a file, without the file.
 int EncodeThumbnail(const void* dib, void** out, int quality, int type)
 {
     *out = nullptr;
     if (type != 1 && type != 3)
         return 0;
-    char temp[MAX_PATH];
-    if (!CreateZelmioTempFileName(ProgramState.TempFolder, temp))
+    void* block = nullptr;
+    if (!EncodeDibToBlock(dib, type, quality, 4, &block))
         return 0;
-    int saved = type == 1 ? SaveDibWithJFIF(temp, dib, quality) : SaveDibWithJ2kByQfactor(temp, dib, quality);
-    void* bytes = nullptr;
-    int ok = saved && LoadFile(temp, &bytes) && bytes;
-    DeleteFileA(temp);
-    size_t n = ok ? GetPtrLen(bytes) : 0;
-    uint8_t* block = ok && n ? (uint8_t*)AllocPtr(4 + n) : nullptr;
-    if (block) {
-        uint32_t length = (uint32_t)n;
-        memcpy(block, &length, 4);
-        memcpy(block + 4, bytes, n);
-        *out = block;
-    }
-    FreePtr(&bytes);
-    return block ? 1 : 0;
+    uint32_t length = (uint32_t)(GetPtrLen(block) - 4);
+    memcpy(block, &length, 4);
+    *out = block;
+    return 1;
 }
 
 int GetItemFramePixelRect(const AlbumRecord* album, int i, RECT* out)
@@ -215,10 +207,10 @@ void* MakeItemThumbnail(HWND, AlbumRecord* album, int i, const char* path, const
             hint.cx = frame.right - frame.left;
             hint.cy = frame.bottom - frame.top;
         }
-        loaded = DibFromFile(path, &isAnimation, &hint);
+        // one reading of the file gives the picture and its transparent colour
+        loaded = DibFromFileWithKey(path, &isAnimation, &hint, &transparent);
         if (!loaded)
             return nullptr;
-        transparent = GetTransparentColor(path);
         dib = loaded;
     }
     if (animated)

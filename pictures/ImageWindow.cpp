@@ -21,6 +21,7 @@ struct PendingImageWindowOpenRecord {
     int itemIndex;
     void* picture;
     int isAnimation;
+    int standIn; // picture stands in for one that still decodes
 };
 static PendingImageWindowOpenRecord PendingImageWindowOpen;
 static int DestroyRunning;
@@ -90,12 +91,14 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     record.picture = PendingImageWindowOpen.picture;
     PendingImageWindowOpen.picture = nullptr;
     record.isAnimation = PendingImageWindowOpen.isAnimation;
+    record.pictureLoading = PendingImageWindowOpen.standIn;
     if (!record.picture)
         return -1;
     record.pageCount = record.isAnimation ? 1 : GetTotalPageNum(record.path);
     if (record.pageCount < 1)
         record.pageCount = 1;
-    SetImageWindowIcon(hwnd, record.picture, record.isAnimation);
+    if (!record.pictureLoading)
+        SetImageWindowIcon(hwnd, record.picture, record.isAnimation);
     record.zoom = 100;
     record.frameless = (create->style & WS_POPUP) != 0;
     record.formatCode = IsImage(record.path);
@@ -206,6 +209,94 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
     return CreateImageWindow(owner, path, albumSlot, itemIndex, 0);
 }
 
+// A 24-bit DIB left as allocated (black): fresh zeroed memory costs nothing to fill.
+static void* BlankDib(int width, int height)
+{
+    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)AllocPtr(sizeof(BITMAPINFOHEADER) + stride * height);
+    if (!h)
+        return nullptr;
+    h->biSize = sizeof(BITMAPINFOHEADER);
+    h->biWidth = width;
+    h->biHeight = height;
+    h->biPlanes = 1;
+    h->biBitCount = 24;
+    h->biCompression = BI_RGB;
+    h->biSizeImage = (DWORD)(stride * height);
+    return h;
+}
+
+// A large still JPEG or PNG decodes on a worker while its window is made and shown, painted
+// white over a stand-in of the picture's size (up to STAND_IN_PIXELS); the job, with the
+// stand-in or, when none can be had, without it.
+enum { STAND_IN_PIXELS = 32 * 1024 * 1024 };
+static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn)
+{
+    *standIn = nullptr;
+    int format = IsImage(path);
+    SIZE size;
+    if ((format != IMAGE_FORMAT_JPEG && format != IMAGE_FORMAT_EXIFJPEG && format != IMAGE_FORMAT_PNG) ||
+        !GetImageSize(path, &size) || (long long)size.cx * size.cy <= LARGE_PICTURE_PIXELS)
+        return nullptr;
+    PictureLoadJob* job = StartPictureLoad(path, 1);
+    if (job && (long long)size.cx * size.cy <= STAND_IN_PIXELS)
+        *standIn = BlankDib(size.cx, size.cy);
+    return job;
+}
+
+// Puts the decoded picture in place of the stand-in and draws it; 0 when the window is gone
+// or the picture could not be had.
+static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job, const void* standIn)
+{
+    int isAnimation;
+    // the worker may scale the part the window shows right after decoding
+    ImageWindowRecord* record;
+    RECT part;
+    int width, height;
+    if (FindImageWindowRecord(window, &record) && GetDisplayPart(record, &part, &width, &height))
+        RequestPictureLoadView(job, &part, width, height);
+    PictureLoadExtras extras;
+    void* picture = FinishPictureLoad(job, &isAnimation, &extras);
+    void* iconPicture = extras.iconPicture;
+    if (IsWindow(window) && FindImageWindowRecord(window, &record) && record->picture != standIn) {
+        // something put a picture of its own in the stand-in's place meanwhile: that one stays
+        record->pictureLoading = 0;
+        FreePtr(&picture);
+        FreePtr(&iconPicture);
+        FreePtr(&extras.view);
+        InvalidateRect(window, nullptr, FALSE);
+        return 1;
+    }
+    SIZE now = {}, made = {};
+    if (!picture || isAnimation || !IsWindow(window) || !FindImageWindowRecord(window, &record) ||
+        !GetDibSize(picture, &made) || !GetDibSize(record->picture, &now) || now.cx != made.cx ||
+        now.cy != made.cy) {
+        FreePtr(&picture);
+        FreePtr(&iconPicture);
+        FreePtr(&extras.view);
+        return 0;
+    }
+    FreePtr(&record->picture);
+    record->picture = picture;
+    record->pictureLoading = 0;
+    FreePtr(&record->displayDib);
+    FreePtr(&record->scopeThumbnail);
+    // drawn at once without smoothing; the smooth one follows with the quality timer
+    KillQualityTimer(record);
+    if (extras.view)
+        OfferDisplayDib(record, extras.view, &extras.part, extras.width, extras.height, 1);
+    record->fastRedraw = 1;
+    RedrawImageWindow(record, 1);
+    record->fastRedraw = 0;
+    OfferDisplayDib(record, nullptr, &extras.part, 0, 0, 1); // not kept past this redraw
+    StartQualityTimer(record);
+    // the icon from the picture the worker fitted to the icon size, posted: the window had none
+    if (HICON icon = CreateIconFromDib(iconPicture ? iconPicture : picture))
+        PostMessageA(window, WM_SETICON, ICON_BIG, (LPARAM)icon);
+    FreePtr(&iconPicture);
+    return 1;
+}
+
 HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemIndex, int frameless)
 {
     HWND shown = FindImageWindowOfFile(path);
@@ -222,7 +313,14 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     OpenRunning = 1;
     HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
     int isAnimation = 0;
-    void* picture = LoadImageWindowPicture(path, &isAnimation);
+    void* picture = nullptr;
+    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture);
+    if (job && !picture) {
+        picture = FinishPictureLoad(job, &isAnimation, nullptr);
+        job = nullptr;
+    } else if (!job) {
+        picture = LoadImageWindowPicture(path, &isAnimation);
+    }
     SetCursor(cursor);
     if (!picture) {
         OpenRunning = 0;
@@ -234,6 +332,7 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.itemIndex = itemIndex;
     PendingImageWindowOpen.picture = picture;
     PendingImageWindowOpen.isAnimation = isAnimation;
+    PendingImageWindowOpen.standIn = job != nullptr;
     DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
     HWND window =
         CreateWindowExA(0, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -241,12 +340,29 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     // A creation that failed before taking the picture leaves it here
     FreePtr(&PendingImageWindowOpen.picture);
     PendingImageWindowOpen.path[0] = 0;
-    OpenRunning = 0;
-    if (!window)
+    PendingImageWindowOpen.standIn = 0;
+    if (!window) {
+        if (job) {
+            void* late = FinishPictureLoad(job, &isAnimation, nullptr);
+            FreePtr(&late);
+        }
+        OpenRunning = 0;
         return nullptr;
+    }
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
+    if (job && !TakeEarlyWindowPicture(window, job, picture)) {
+        int gone = !IsWindow(window);
+        if (!gone)
+            DestroyWindow(window);
+        OpenRunning = 0;
+        // closed by the user while it decoded: nothing to tell
+        if (!gone)
+            ShowError(owner, IDS_CANNOT_SHOW_PICTURE);
+        return nullptr;
+    }
+    OpenRunning = 0;
     return window;
 }
 

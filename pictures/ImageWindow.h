@@ -26,6 +26,7 @@ struct ImageWindowRecord {
     int fastRedraw;
     int zoomRunning;
     int clickDirection; // +1 the next hold zooms in, -1 out
+    int pictureLoading; // picture is a stand-in of the right size while the file decodes
 };
 
 enum { TIMER_FILEWATCH = 11, TIMER_QUALITY = 21 };
@@ -66,6 +67,12 @@ int StartZoomOfImageWindow(const ImageWindowRecord* record);
 int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle);
 void RedrawImageWindow(ImageWindowRecord* record, int withTitle);
 void BuildDisplayDib(ImageWindowRecord* record);
+// The part of the picture the window shows and the size it is scaled to; 0 when none shows.
+int GetDisplayPart(const ImageWindowRecord* record, RECT* part, int* width, int* height);
+// A display picture scaled beforehand from this picture, part and size (taken over; freed
+// when the next display picture is built for anything else, or by an offer of null).
+void OfferDisplayDib(const ImageWindowRecord* record, void* dib, const RECT* part, int width, int height,
+                     int fast);
 void FormatZoomText(const ImageWindowRecord* record, char* out, int size);
 void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size);
 

@@ -169,6 +169,10 @@ int OnImageWindowKeyDown(HWND hwnd, WPARAM key)
 
 LRESULT OnImageWindowKeyDownMessage(HWND hwnd, UINT, WPARAM wp, LPARAM)
 {
+    // no picture to step from or work on while the file still decodes
+    ImageWindowRecord* record;
+    if (FindImageWindowRecord(hwnd, &record) && record->pictureLoading)
+        return 0;
     return OnImageWindowKeyDown(hwnd, wp);
 }
 

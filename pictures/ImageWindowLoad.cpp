@@ -3,17 +3,35 @@
 #include "ImageWindow.h"
 #include "ImageWindowLoad.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 
 struct PictureLoadJob {
     char path[MAX_PATH];
     void* picture;
     int isAnimation;
+    int withIcon;
+    void* iconPicture; // the picture fitted to the icon size, when asked for
+    // the view: 0 none asked, 1 asked, 2 taken by the worker, 3 the worker went past
+    volatile LONG viewState;
+    RECT part;
+    int width, height;
+    void* view;
+    HANDLE thread;
 };
 
 static DWORD WINAPI PictureLoadThread(void* arg)
 {
     PictureLoadJob* job = (PictureLoadJob*)arg;
     job->picture = DibFromFile(job->path, &job->isAnimation, nullptr);
+    if (InterlockedCompareExchange(&job->viewState, 3, 0) == 1 && job->picture && !job->isAnimation)
+        job->view = GetModifyedDibPart(job->picture, &job->part, job->width, job->height, 0);
+    SIZE size;
+    if (job->withIcon && job->picture && !job->isAnimation && GetDibSize(job->picture, &size)) {
+        RECT all = { 0, 0, size.cx, size.cy }, fit = all;
+        int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+        if (GetJustifyedRect(&fit, cx > 0 ? cx : 32, cy > 0 ? cy : 32, 1))
+            job->iconPicture = GetModifyedDibPart(job->picture, &all, fit.right, fit.bottom, 1);
+    }
     return 0;
 }
 
@@ -45,24 +63,61 @@ static void WaitServingMessages(HANDLE thread)
     }
 }
 
+PictureLoadJob* StartPictureLoad(const char* path, int withIcon)
+{
+    PictureLoadJob* job = (PictureLoadJob*)AllocPtr(sizeof(PictureLoadJob));
+    if (!job)
+        return nullptr;
+    lstrcpynA(job->path, path, MAX_PATH);
+    job->withIcon = withIcon;
+    job->thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
+    if (!job->thread)
+        FreePtr(&job);
+    return job;
+}
+
+void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height)
+{
+    if (!job || job->viewState != 0)
+        return;
+    job->part = *part;
+    job->width = width;
+    job->height = height;
+    InterlockedCompareExchange(&job->viewState, 1, 0);
+}
+
+void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, PictureLoadExtras* extras)
+{
+    *isAnimation = 0;
+    if (extras)
+        *extras = PictureLoadExtras{};
+    if (!job)
+        return nullptr;
+    WaitServingMessages(job->thread);
+    CloseHandle(job->thread);
+    void* picture = job->picture;
+    *isAnimation = job->isAnimation;
+    if (extras) {
+        extras->iconPicture = job->iconPicture;
+        extras->view = job->view;
+        extras->part = job->part;
+        extras->width = job->width;
+        extras->height = job->height;
+    } else {
+        FreePtr(&job->iconPicture);
+        FreePtr(&job->view);
+    }
+    FreePtr(&job);
+    return picture;
+}
+
 void* LoadImageWindowPicture(const char* path, int* isAnimation)
 {
     *isAnimation = 0;
     if (!IsLargePicture(path))
         return DibFromFile(path, isAnimation, nullptr);
-    PictureLoadJob* job = (PictureLoadJob*)AllocPtr(sizeof(PictureLoadJob));
+    PictureLoadJob* job = StartPictureLoad(path, 0);
     if (!job)
-        return nullptr;
-    lstrcpynA(job->path, path, MAX_PATH);
-    HANDLE thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
-    if (!thread) {
-        PictureLoadThread(job);
-    } else {
-        WaitServingMessages(thread);
-        CloseHandle(thread);
-    }
-    void* picture = job->picture;
-    *isAnimation = job->isAnimation;
-    FreePtr(&job);
-    return picture;
+        return DibFromFile(path, isAnimation, nullptr);
+    return FinishPictureLoad(job, isAnimation, nullptr);
 }

@@ -18,7 +18,8 @@ static bool ShowsAlbumAnimation(const ImageWindowRecord* record)
 LRESULT OnImageWindowContextMenu(HWND hwnd, UINT, WPARAM, LPARAM lp)
 {
     ImageWindowRecord* record;
-    if (OpenContextMenu || !FindImageWindowRecord(hwnd, &record))
+    // no tools for a picture that still decodes
+    if (OpenContextMenu || !FindImageWindowRecord(hwnd, &record) || record->pictureLoading)
         return 0;
     POINT pt = { (short)LOWORD(lp), (short)HIWORD(lp) };
     if (lp == (LPARAM)-1)

@@ -11,6 +11,7 @@
 #include "PathFolders.h"
 #include "ProgramFolders.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -36,32 +37,70 @@ static void* CurrentFrame(ImageWindowRecord* record, int* owned)
     return frame;
 }
 
-void BuildDisplayDib(ImageWindowRecord* record)
+int GetDisplayPart(const ImageWindowRecord* record, RECT* part, int* width, int* height)
 {
-    FreePtr(&record->displayDib);
-    if (record->isAnimation || !record->picture)
-        return;
     RECT client;
     GetClientRect(record->hwnd, &client);
     SIZE zoomed;
     GetZoomedPictureSize(record, &zoomed);
     int left = zoomed.cx > client.right ? record->scrollX : 0;
     int top = zoomed.cy > client.bottom ? record->scrollY : 0;
-    int width = client.right < zoomed.cx ? client.right : zoomed.cx;
-    int height = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
-    if (width <= 0 || height <= 0)
+    *width = client.right < zoomed.cx ? client.right : zoomed.cx;
+    *height = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
+    if (*width <= 0 || *height <= 0)
+        return 0;
+    *part = { UnzoomViewLength(record, left), UnzoomViewLength(record, top),
+              UnzoomViewLength(record, left + *width), UnzoomViewLength(record, top + *height) };
+    if (part->right <= part->left)
+        part->right = part->left + 1;
+    if (part->bottom <= part->top)
+        part->bottom = part->top + 1;
+    return 1;
+}
+
+// One display picture made ahead (by the worker that decoded the picture), for one view.
+static struct {
+    HWND window;
+    const void* picture;
+    RECT part;
+    int width, height, fast;
+    void* dib;
+} Offered;
+
+void OfferDisplayDib(const ImageWindowRecord* record, void* dib, const RECT* part, int width, int height,
+                     int fast)
+{
+    FreePtr(&Offered.dib);
+    Offered.window = record->hwnd;
+    Offered.picture = record->picture;
+    Offered.part = *part;
+    Offered.width = width;
+    Offered.height = height;
+    Offered.fast = fast;
+    Offered.dib = dib;
+}
+
+void BuildDisplayDib(ImageWindowRecord* record)
+{
+    FreePtr(&record->displayDib);
+    if (record->isAnimation || !record->picture)
         return;
-    RECT part = { UnzoomViewLength(record, left), UnzoomViewLength(record, top),
-                  UnzoomViewLength(record, left + width), UnzoomViewLength(record, top + height) };
-    if (part.right <= part.left)
-        part.right = part.left + 1;
-    if (part.bottom <= part.top)
-        part.bottom = part.top + 1;
-    void* cut = nullptr;
-    if (!CropDib(record->picture, &part, &cut))
+    RECT part;
+    int width, height;
+    int shows = GetDisplayPart(record, &part, &width, &height);
+    void* offered = Offered.dib;
+    Offered.dib = nullptr;
+    if (shows && offered && Offered.window == record->hwnd && Offered.picture == record->picture &&
+        EqualRect(&Offered.part, &part) && Offered.width == width && Offered.height == height &&
+        Offered.fast == (record->fastRedraw ? 1 : 0)) {
+        record->displayDib = offered;
         return;
-    record->displayDib = GetModifyedDib(cut, width, height, record->fastRedraw ? 0 : 1, 0);
-    FreePtr(&cut);
+    }
+    FreePtr(&offered);
+    if (!shows)
+        return;
+    // scaled straight from the picture: no cut-out copy of the visible part
+    record->displayDib = GetModifyedDibPart(record->picture, &part, width, height, record->fastRedraw ? 0 : 1);
 }
 
 void FormatZoomText(const ImageWindowRecord* record, char* out, int size)
@@ -141,7 +180,10 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
     int width = client.right < zoomed.cx ? client.right : zoomed.cx;
     int height = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
     SetStretchBltMode(dc, COLORONCOLOR);
-    if (record->isAnimation) {
+    if (record->pictureLoading) {
+        // the picture still decodes: its place stays white
+        DrawRect(dc, 0, 0, width, height, 0xFFFFFF);
+    } else if (record->isAnimation) {
         int owned;
         void* frame = CurrentFrame(record, &owned);
         void* scaled = frame ? GetModifyedDib(frame, zoomed.cx, zoomed.cy, 1, 0) : nullptr;
@@ -166,9 +208,12 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
     if (withTitle) {
         char title[MAX_PATH + 160];
         FormatImageWindowTitle(record, title, sizeof(title));
-        SetWindowTextA(record->hwnd, title);
+        // setting the same title again costs the window manager a round trip
+        char shown[sizeof(title)];
+        if (!GetWindowTextA(record->hwnd, shown, sizeof(shown)) || strcmp(shown, title) != 0)
+            SetWindowTextA(record->hwnd, title);
     }
-    if (!record->isAnimation && GetForegroundWindow() == record->hwnd)
+    if (!record->isAnimation && !record->pictureLoading && GetForegroundWindow() == record->hwnd)
         UpdateScopeWindow(record);
     return 1;
 }
@@ -177,9 +222,16 @@ void RedrawImageWindow(ImageWindowRecord* record, int withTitle)
 {
     if (!ImageWindowTable.count)
         return;
-    HDC dc = GetDC(record->hwnd);
+    HWND hwnd = record->hwnd;
+    // A window not yet shown has nothing on the screen; its first paint draws it and its title
+    if (!IsWindowVisible(hwnd))
+        return;
+    HDC dc = GetDC(hwnd);
     if (!dc)
         return;
-    DrawImageWindow(dc, record, withTitle);
-    ReleaseDC(record->hwnd, dc);
+    int drawn = DrawImageWindow(dc, record, withTitle);
+    ReleaseDC(hwnd, dc);
+    // The whole client area is drawn: a paint still pending would draw it all again
+    if (drawn)
+        ValidateRect(hwnd, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include <math.h>
 
 static const char ScopeClassName[] = "VESTORIN_V10_SCOPE_WND";
@@ -75,7 +76,14 @@ int MakeScopeThumbnail(ImageWindowRecord* record)
         return 1;
     if (!record->picture || record->isAnimation)
         return 0;
-    record->scopeThumbnail = GetJustifyedDib(record->picture, SCOPE_SIZE, SCOPE_SIZE, 1, 1, 0);
+    SIZE size;
+    if (!GetDibSize(record->picture, &size))
+        return 0;
+    RECT all = { 0, 0, size.cx, size.cy }, fit = all;
+    if (!GetJustifyedRect(&fit, SCOPE_SIZE, SCOPE_SIZE, 1))
+        return 0;
+    // sampled smoothing keeps a large picture's navigator cheap
+    record->scopeThumbnail = GetModifyedDibPart(record->picture, &all, fit.right, fit.bottom, 1);
     return record->scopeThumbnail != nullptr;
 }
 

@@ -268,8 +268,10 @@ TEST(PictureThumbnails, LargePicturesDecodeReducedForASizeHint)
         int width, height; // what comes back
     } rows[] = {
         { jpg, { 160, 120 }, 200, 150 },                                        // 1/8
-        { jpg, { 400, 400 }, 400, 300 },                                        // 1/4
-        { jpg, { 1000, 1000 }, 1600, 1200 }, { j2k, { 160, 120 }, 200, 150 },   // 3 levels down
+        { jpg, { 400, 400 }, 400, 300 },                                        // 2/8
+        { jpg, { 600, 600 }, 600, 450 },                                        // 3/8
+        { jpg, { 1000, 1000 }, 1000, 750 },                                     // 5/8
+        { jpg, { 1500, 1500 }, 1600, 1200 }, { j2k, { 160, 120 }, 200, 150 },   // 3 levels down
         { j2k, { 1600, 1200 }, 1600, 1200 }, { png, { 160, 120 }, 1600, 1200 }, // PNG cannot reduce
     };
     for (const Row& r : rows) {

@@ -1,5 +1,6 @@
 // Image window timings: open to first paint against COMMON's own decode, zoom and scroll redraws,
-// and the memory one window holds. Run by hand under Wine: pictures_benchmark.exe [folder]
+// and the memory one window holds. Run by hand under Wine: pictures_benchmark.exe [folder [n]];
+// with n, only the JPEG is opened, n times.
 #include <windows.h>
 #include <psapi.h>
 #include "ImageWindow.h"
@@ -8,6 +9,7 @@
 #include "ProgramState.h"
 #include "Common.h"
 #include <stdio.h>
+#include <stdlib.h>
 #include <string>
 
 static double Now()
@@ -40,17 +42,34 @@ static size_t PrivateBytes()
 {
     PROCESS_MEMORY_COUNTERS_EX pmc = {};
     GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&pmc, sizeof(pmc));
-    return pmc.PrivateUsage;
+    // Wine leaves PrivateUsage at 0; the page-file count is the same
+    return pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
+}
+
+// The longest time the UI thread went without serving its 10 ms timer.
+static double LastTick, LongestStall;
+static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    double now = Now();
+    if (now - LastTick > LongestStall)
+        LongestStall = now - LastTick;
+    LastTick = now;
 }
 
 // Opens the file and waits for its first paint.
 static double OpenToFirstPaint(const char* path, HWND* window)
 {
+    UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
     double t = Now();
+    LastTick = t;
+    LongestStall = 0;
     *window = OpenPictureFileWindow(nullptr, path, -1, 0);
     if (*window)
         UpdateWindow(*window);
-    return Now() - t;
+    double took = Now() - t;
+    Tick(nullptr, 0, 0, 0);
+    KillTimer(nullptr, timer);
+    return took;
 }
 
 static void Measure(const char* label, const std::string& path)
@@ -67,8 +86,9 @@ static void Measure(const char* label, const std::string& path)
         return;
     }
     size_t held = PrivateBytes() - before;
-    printf("%s: COMMON decode %.0f ms, open to first paint %.0f ms (%.2f x), window holds %.1f MB\n", label,
-           decode, open, open / decode, held / 1048576.0);
+    printf("%s: COMMON decode %.0f ms, open to first paint %.0f ms (%.2f x), window holds %.1f MB, "
+           "longest UI stall while opening %.0f ms\n",
+           label, decode, open, open / decode, held / 1048576.0, LongestStall);
     ImageWindowRecord* record;
     for (int zoom : { 100, 0 }) {
         FindImageWindowRecord(window, &record);
@@ -112,6 +132,14 @@ int main(int argc, char** argv)
     void* dib = NoiseDib(4000, 3000);
     SaveImage(jpeg.c_str(), dib, IMAGE_FORMAT_JPEG, 30, (COLORREF)-1, 0);
     FreePtr(&dib);
+    int rounds = argc > 2 ? atoi(argv[2]) : 0;
+    for (int i = 0; i < rounds; i++)
+        Measure("4000 x 3000 JPEG", jpeg);
+    if (rounds > 0) {
+        DeleteFileA(jpeg.c_str());
+        FreeImageWindowTable();
+        return 0;
+    }
     Measure("4000 x 3000 JPEG", jpeg);
     dib = NoiseDib(20000, 15000);
     if (dib && SaveImage(png.c_str(), dib, IMAGE_FORMAT_PNG, 0, (COLORREF)-1, 0)) {

@@ -6,6 +6,7 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -427,6 +428,61 @@ TEST_F(ImageWindowTest, LargePictureDecodesWhileTheUiRuns)
         EXPECT_GT(ticks, 0) << took << " ms";
     }
     EXPECT_EQ(Record(window)->zoom, 30);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageWindowTest, LargeJpegOpensOverAStandInAndEndsWithTheWholePicture)
+{
+    std::string path = WritePicture(folder, "big.jpg", 3000, 2000, IMAGE_FORMAT_JPEG);
+    ASSERT_FALSE(path.empty());
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    ImageWindowRecord* r = Record(window);
+    EXPECT_EQ(0, r->pictureLoading);
+    EXPECT_EQ(30, r->zoom);
+    // the first picture shown is the visible part scaled without smoothing (maybe by the worker)
+    RECT part;
+    int width, height;
+    ASSERT_TRUE(GetDisplayPart(r, &part, &width, &height));
+    ASSERT_NE(nullptr, r->displayDib);
+    void* expected = GetModifyedDibPart(r->picture, &part, width, height, 0);
+    ASSERT_NE(nullptr, expected);
+    ASSERT_EQ(GetPtrLen(expected), GetPtrLen(r->displayDib));
+    EXPECT_EQ(0, memcmp(expected, r->displayDib, GetPtrLen(expected)));
+    FreePtr(&expected);
+    // the decoded picture itself, pixel for pixel
+    void* decoded = LoadDib(path.c_str());
+    ASSERT_NE(nullptr, decoded);
+    ASSERT_EQ(GetPtrLen(decoded), GetPtrLen(Record(window)->picture));
+    EXPECT_EQ(0, memcmp(decoded, Record(window)->picture, GetPtrLen(decoded)));
+    FreePtr(&decoded);
+    // the icon arrives with the posted WM_SETICON, the smooth picture with the quality timer
+    DWORD deadline = GetTickCount() + 5000;
+    while ((!SendMessageA(window, WM_GETICON, ICON_BIG, 0) || Record(window)->qualityTimer) &&
+           GetTickCount() < deadline)
+        Pump(20);
+    EXPECT_NE(0, SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+    EXPECT_EQ(0u, Record(window)->qualityTimer);
+    SaveClientPng(window, "image-window-large-jpeg");
+    // a file that breaks off after its header: no window stays, the user is told
+    std::string broken = folder + "\\broken.jpg";
+    testkit::WriteFileBytes(broken, testkit::ReadFileBytes(path).substr(0, 4096));
+    int before = ImageWindowTable.count;
+    std::string text;
+    std::thread answer([&] {
+        HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 10000);
+        if (box) {
+            text = testkit::MessageBoxText(box);
+            testkit::PressButton(box, IDOK);
+        }
+    });
+    EXPECT_EQ(nullptr, OpenPictureFileWindow(nullptr, broken.c_str(), -1, 0));
+    answer.join();
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(before, ImageWindowTable.count);
 }
 
 } // namespace

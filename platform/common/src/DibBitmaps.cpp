@@ -1,5 +1,6 @@
 // DIBs and GDI bitmaps: conversions both ways, copies and parts of bitmaps, window captures, icons.
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include "DibUtil.h"
 #include "DibWork.h"
 #include <string.h>
@@ -180,7 +181,14 @@ COMMON_API HICON CreateIconFromDib(const void* dib)
     int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
     if (cx <= 0 || cy <= 0)
         cx = cy = 32;
-    void* fitted = GetJustifyedDib(dib, cx, cy, 1, 1, 0);
+    // sampled smoothing: a large picture's icon costs little more than a small one's
+    SIZE size;
+    if (!GetDibSize(dib, &size))
+        return nullptr;
+    RECT all = { 0, 0, size.cx, size.cy }, fit = all;
+    if (!GetJustifyedRect(&fit, cx, cy, 1))
+        return nullptr;
+    void* fitted = GetModifyedDibPart(dib, &all, fit.right, fit.bottom, 1);
     if (!fitted)
         return nullptr;
     PixelView pic = DibView(fitted);

@@ -28,7 +28,7 @@ bool IsUsableDib(const void* dib)
     if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > 256)
         return false;
     int w = h->biWidth, ht = h->biHeight < 0 ? -h->biHeight : h->biHeight;
-    if (!PictureSizeAllowed(w, ht))
+    if (!DibSizeAllowed(w, ht))
         return false;
     int bits = h->biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
@@ -48,7 +48,7 @@ bool IsUsableDib(const void* dib)
 
 void* NewDib(int w, int h, int bits, int colours)
 {
-    if (!PictureSizeAllowed(w, h))
+    if (!DibSizeAllowed(w, h))
         return nullptr;
     long long stride = DibStride(w, bits);
     size_t size = sizeof(BITMAPINFOHEADER) + (size_t)colours * sizeof(RGBQUAD) + (size_t)(stride * h);

@@ -13,7 +13,10 @@ struct Taps {
     std::vector<int> count; // number of source samples per output index
     std::vector<int> start; // offset into weights per output index
     std::vector<int> weights;
+    std::vector<int> index; // source index per tap when sampled; else taps are first, first + 1 ...
 };
+
+const int kSamplesPerArea = 4;
 
 const int kOne = 4096;
 
@@ -35,6 +38,7 @@ bool BuildTaps(int srcN, int dstN, ResizeFilter filter, Taps& t)
         t.count.resize(dstN);
         t.start.resize(dstN);
         t.weights.clear();
+        t.index.clear();
         t.weights.reserve(dstN * (srcN > dstN ? (srcN / dstN + 2) : 2));
     } catch (...) {
         return false;
@@ -48,6 +52,16 @@ bool BuildTaps(int srcN, int dstN, ResizeFilter filter, Taps& t)
             t.first[i] = (int)(((2LL * i + 1) * srcN) / (2LL * dstN));
             t.count[i] = 1;
             t.weights.push_back(kOne);
+        } else if (filter == kResizeSmoothSampled && srcN > kSamplesPerArea * dstN) {
+            // Sample k of output i sits at the middle of the k-th quarter of its area.
+            t.first[i] = (int)(((long long)i * srcN) / dstN);
+            t.count[i] = kSamplesPerArea;
+            for (int k = 0; k < kSamplesPerArea; k++) {
+                long long at = (long long)i * srcN * 2 * kSamplesPerArea + (2LL * k + 1) * srcN;
+                int j = (int)(at / (2LL * kSamplesPerArea * dstN));
+                t.index.push_back(j < srcN ? j : srcN - 1);
+                t.weights.push_back(kOne / kSamplesPerArea);
+            }
         } else if (dstN < srcN) {
             // Output i covers [i*srcN, (i+1)*srcN) in units where a source sample is dstN long.
             long long lo = (long long)i * srcN, hi = lo + srcN;
@@ -105,6 +119,23 @@ int ResizePixels(const PixelView& src, const PixelView& dst, ResizeFilter filter
     if (!BuildTaps(src.width, dst.width, filter, tx) || !BuildTaps(src.height, dst.height, filter, ty))
         return 0;
     const int ch = src.channels;
+    if (filter == kResizeNearest) {
+        // each result pixel is one source pixel: copied, nothing weighed
+        for (int y = 0; y < dst.height; y++) {
+            const uint8_t* row = PixelRow(src, ty.first[y]);
+            uint8_t* out = PixelRow(dst, y);
+            if (ch == 3) {
+                for (int x = 0; x < dst.width; x++, out += 3) {
+                    const uint8_t* p = row + (size_t)tx.first[x] * 3;
+                    out[0] = p[0], out[1] = p[1], out[2] = p[2];
+                }
+            } else {
+                for (int x = 0; x < dst.width; x++, out += 4)
+                    memcpy(out, row + (size_t)tx.first[x] * 4, 4);
+            }
+        }
+        return 1;
+    }
     // Horizontally resampled source rows in a ring: output rows need ever later source rows,
     // never more at once than the most taps of one output row.
     int ringSize = 1;
@@ -122,12 +153,35 @@ int ResizePixels(const PixelView& src, const PixelView& dst, ResizeFilter filter
     }
     auto horizontal = [&](int sy, uint32_t* out) {
         const uint8_t* row = PixelRow(src, sy);
+        const bool sampled = !tx.index.empty();
         for (int x = 0; x < dst.width; x++) {
             const int* w = &tx.weights[tx.start[x]];
             const uint8_t* p = row + (size_t)tx.first[x] * ch;
             int n = tx.count[x];
             uint32_t* o = out + (size_t)x * ch;
-            if (ch == 3) {
+            if (sampled && ch == 3) {
+                const int* at = &tx.index[tx.start[x]];
+                uint32_t b = 0, g = 0, r = 0;
+                for (int k = 0; k < n; k++) {
+                    const uint8_t* q = row + (size_t)at[k] * 3;
+                    b += (uint32_t)w[k] * q[0];
+                    g += (uint32_t)w[k] * q[1];
+                    r += (uint32_t)w[k] * q[2];
+                }
+                o[0] = (b + 8) >> 4, o[1] = (g + 8) >> 4, o[2] = (r + 8) >> 4;
+            } else if (sampled) {
+                const int* at = &tx.index[tx.start[x]];
+                uint32_t b = 0, g = 0, r = 0, a = 0;
+                for (int k = 0; k < n; k++) {
+                    const uint8_t* q = row + (size_t)at[k] * 4;
+                    uint32_t wa = (uint32_t)w[k] * q[3];
+                    b += wa * q[0] >> 8;
+                    g += wa * q[1] >> 8;
+                    r += wa * q[2] >> 8;
+                    a += wa;
+                }
+                o[0] = b >> 4, o[1] = g >> 4, o[2] = r >> 4, o[3] = (a + 8) >> 4;
+            } else if (ch == 3) {
                 uint32_t b = 0, g = 0, r = 0;
                 for (int k = 0; k < n; k++, p += 3) {
                     b += (uint32_t)w[k] * p[0];
@@ -153,8 +207,11 @@ int ResizePixels(const PixelView& src, const PixelView& dst, ResizeFilter filter
     for (int y = 0; y < dst.height; y++) {
         const int* w = &ty.weights[ty.start[y]];
         int n = ty.count[y], first = ty.first[y];
+        const bool sampledRows = !ty.index.empty();
         for (int k = 0; k < n; k++) {
-            int sy = first + k, slot = sy % ringSize;
+            // sampled rows are far apart: one slot each, none shared between output rows
+            int sy = sampledRows ? ty.index[ty.start[y] + k] : first + k;
+            int slot = sampledRows ? k : sy % ringSize;
             if (ringRow[slot] != sy) {
                 horizontal(sy, &ring[rowLen * slot]);
                 ringRow[slot] = sy;

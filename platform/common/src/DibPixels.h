@@ -31,6 +31,8 @@ const uint32_t kNoColour = 0xFFFFFFFFu;
 enum ResizeFilter {
     kResizeNearest = 0, // sample the nearest source pixel
     kResizeSmooth = 1,  // area average where a direction shrinks, bilinear where it grows
+    kResizeSmoothSampled = 2, // as smooth, but a direction that shrinks more than 4 times
+                              // averages 4 evenly spread samples of each area
 };
 
 // Resamples the whole of src into the whole of dst (any sizes, same channel count).

@@ -1,6 +1,7 @@
 // DIB transforms: crop, resize, fit, quarter turns, mirrors, free rotation, composing, margins.
 // Each returns a new 24-bit DIB (the caller frees it) and leaves its input alone.
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include "DibWork.h"
 
 // Runs fn(srcView, dstView) over a 24-bit working copy of dib and a new w x h result.
@@ -93,6 +94,23 @@ COMMON_API void* GetModifyedDib(const void* dib, int width, int height, int smoo
     if (width <= 0 || height <= 0 || width > kDibMaxSide || height > kDibMaxSide)
         return nullptr;
     return Resized(dib, width, height, smooth ? kResizeSmooth : kResizeNearest);
+}
+
+COMMON_API void* GetModifyedDibPart(const void* dib, const RECT* part, int width, int height, int smooth)
+{
+    int w, h;
+    if (!part || width <= 0 || height <= 0 || width > kDibMaxSide || height > kDibMaxSide || !DibDims(dib, &w, &h))
+        return nullptr;
+    RECT r = *part, all = { 0, 0, w, h };
+    if (!IntersectRect(&r, &r, &all))
+        return nullptr;
+    ResizeFilter filter = smooth ? kResizeSmoothSampled : kResizeNearest;
+    return Transform(dib, width, height, [&](const PixelView& s, const PixelView& d) {
+        PixelView sub = s;
+        sub.top = PixelAt(s, r.left, r.top);
+        sub.width = r.right - r.left, sub.height = r.bottom - r.top;
+        return ResizePixels(sub, d, filter);
+    });
 }
 
 COMMON_API void* GetJustifyedDib(const void* dib, int width, int height, int enlarge, int smooth,

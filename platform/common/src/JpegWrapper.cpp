@@ -1,5 +1,5 @@
 // libjpeg-turbo behind the codec interface: facts from the markers, decoding straight into a
-// bottom-up DIB (scaled by 1/2, 1/4 or 1/8 for a size hint), encoding from any DIB.
+// bottom-up DIB (scaled by the smallest n/8 that covers a size hint), encoding from any DIB.
 #include "Common.h"
 #include "DibUtil.h"
 #include "DibWork.h"
@@ -86,17 +86,17 @@ bool ScanMarkers(const uint8_t* data, size_t size, JpegMarkers* m)
     return m->sof != 0;
 }
 
-// Scale denominator so that the decoded size still covers the fitted size.
+// The smallest scale num/8 whose decoded size still covers the fitted size; 8 = full size.
 int ScaleFor(int w, int h, int hintW, int hintH)
 {
     if (hintW <= 0 || hintH <= 0)
-        return 1;
+        return 8;
     int fitW, fitH;
     FitIntoBox(w, h, hintW, hintH, &fitW, &fitH);
-    for (int denom = 8; denom > 1; denom /= 2)
-        if ((w + denom - 1) / denom >= fitW && (h + denom - 1) / denom >= fitH)
-            return denom;
-    return 1;
+    for (int num = 1; num < 8; num++)
+        if (((long long)w * num + 7) / 8 >= fitW && ((long long)h * num + 7) / 8 >= fitH)
+            return num;
+    return 8;
 }
 
 // Adobe CMYK (stored inverted) to B,G,R.
@@ -170,8 +170,8 @@ void* JpegDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = ScaleFor(cinfo.image_width, cinfo.image_height, hintWidth, hintHeight);
+    cinfo.scale_num = ScaleFor(cinfo.image_width, cinfo.image_height, hintWidth, hintHeight);
+    cinfo.scale_denom = 8;
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     bool inverted = cmyk && cinfo.saw_Adobe_marker;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;

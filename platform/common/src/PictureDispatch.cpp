@@ -114,6 +114,8 @@ int ReadPictureFacts(const uint8_t* data, size_t size, PictureFacts* facts)
     default: break;
     }
     facts->format = format;
+    if (ok && format == IMAGE_FORMAT_PNG)
+        return PngSizeAllowed(facts->width, facts->height, facts->bitCount, size) ? 1 : 0;
     return ok && PictureSizeAllowed(facts->width, facts->height) ? 1 : 0;
 }
 

@@ -1,6 +1,7 @@
 // Picture files: mapping a file for the decoders, writing encoded pictures, and the exports
 // that load pictures from files or read their facts.
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include "DibUtil.h"
 #include "PictureCodecs.h"
 #include "PictureFile.h"
@@ -11,8 +12,18 @@ MappedPicture::MappedPicture(const char* path)
 {
     if (!path || !*path)
         return;
-    file_ = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    Map(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+MappedPicture::MappedPicture(HANDLE file)
+{
+    Map(file);
+}
+
+void MappedPicture::Map(HANDLE file)
+{
+    file_ = file;
     if (file_ == INVALID_HANDLE_VALUE)
         return;
     exists = true;
@@ -77,48 +88,60 @@ int WritePictureFile(const char* path, const uint8_t* data, size_t size)
     return ok ? 1 : 0;
 }
 
-// PNG and JPEG 2000 files decode from the file itself, so a full decode holds only libpng's or
-// OpenJPEG's read buffer, not the whole file. -1: not one of those, map it instead.
-static int StreamPicture(const char* path, const DecodeRequest& request, DecodedPicture* out)
+// The key colour a loaded picture of this file image uses, -1 none.
+static COLORREF TransparentColourOf(const uint8_t* data, size_t size, const PictureFacts& facts)
 {
-    if (!path || !*path || request.page != 0)
-        return -1;
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return -1;
-    int result = -1;
-    uint8_t head[16];
-    DWORD got = 0;
-    LARGE_INTEGER length;
-    if (GetFileSizeEx(h, &length) && length.QuadPart > 0 && length.QuadPart < 0x7FFFFFFF &&
-        ReadFile(h, head, sizeof(head), &got, nullptr) && SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0) {
-        int format = DetectPictureFormat(head, got);
-        if (format == IMAGE_FORMAT_PNG) {
-            result = PngDecodeFile(h, out);
-        } else if (format == IMAGE_FORMAT_J2K) {
-            out->block = J2kDecodeFile(h, (size_t)length.QuadPart, request.hintWidth, request.hintHeight);
-            result = out->block ? 1 : 0;
-        }
-    }
-    CloseHandle(h);
-    return result;
+    if (facts.format == IMAGE_FORMAT_GIF)
+        return facts.transparent;
+    if (facts.format == IMAGE_FORMAT_PNG)
+        return PngKeyColour(data, size);
+    return CLR_INVALID;
 }
 
-static void* LoadPicture(const char* path, int page, int* isAnimation, const SIZE* hint)
+// The file is opened once. PNG and JPEG 2000 files decode from the file itself, so a full
+// decode holds only libpng's or OpenJPEG's read buffer, not the whole file; the others are
+// mapped. With key, the transparent colour comes from the same reading.
+static void* LoadPicture(const char* path, int page, int* isAnimation, const SIZE* hint, COLORREF* key)
 {
     if (isAnimation)
         *isAnimation = 0;
+    if (key)
+        *key = CLR_INVALID;
+    if (!path || !*path)
+        return nullptr;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return nullptr;
     DecodeRequest request = { hint ? (int)hint->cx : 0, hint ? (int)hint->cy : 0, page,
                               isAnimation != nullptr };
     DecodedPicture picture = { nullptr, false, CLR_INVALID };
-    int streamed = StreamPicture(path, request, &picture);
-    if (streamed == 0)
-        return nullptr;
-    if (streamed < 0) {
-        MappedPicture file(path);
+    uint8_t head[16];
+    DWORD got = 0;
+    LARGE_INTEGER length;
+    int format = IMAGE_FORMAT_NOPICTURE;
+    if (page == 0 && GetFileSizeEx(h, &length) && length.QuadPart > 0 && length.QuadPart < 0x7FFFFFFF &&
+        ReadFile(h, head, sizeof(head), &got, nullptr) && SetFilePointer(h, 0, nullptr, FILE_BEGIN) == 0)
+        format = DetectPictureFormat(head, got);
+    if (format == IMAGE_FORMAT_PNG || format == IMAGE_FORMAT_J2K) {
+        if (format == IMAGE_FORMAT_PNG)
+            PngDecodeFile(h, &picture);
+        else
+            picture.block = J2kDecodeFile(h, (size_t)length.QuadPart, request.hintWidth, request.hintHeight);
+        CloseHandle(h);
+        if (!picture.block)
+            return nullptr;
+        // the decoder's key is the one PngKeyColour finds
+        if (key && format == IMAGE_FORMAT_PNG)
+            *key = picture.transparent;
+    } else {
+        MappedPicture file(h);
         if (!file.data || !DecodePicture(file.data, file.size, request, &picture))
             return nullptr;
+        int kind = key ? DetectPictureFormat(file.data, file.size) : IMAGE_FORMAT_NOPICTURE;
+        PictureFacts facts;
+        if ((kind == IMAGE_FORMAT_GIF || kind == IMAGE_FORMAT_PNG) && ReadPictureFacts(file.data, file.size, &facts))
+            *key = TransparentColourOf(file.data, file.size, facts);
     }
     if (isAnimation)
         *isAnimation = picture.isAnimation ? 1 : 0;
@@ -127,17 +150,22 @@ static void* LoadPicture(const char* path, int page, int* isAnimation, const SIZ
 
 COMMON_API void* DibFromFile(const char* path, int* isAnimation, const SIZE* hint)
 {
-    return LoadPicture(path, 0, isAnimation, hint);
+    return LoadPicture(path, 0, isAnimation, hint, nullptr);
+}
+
+COMMON_API void* DibFromFileWithKey(const char* path, int* isAnimation, const SIZE* hint, COLORREF* key)
+{
+    return LoadPicture(path, 0, isAnimation, hint, key);
 }
 
 COMMON_API void* LoadDib(const char* path)
 {
-    return LoadPicture(path, 0, nullptr, nullptr);
+    return LoadPicture(path, 0, nullptr, nullptr, nullptr);
 }
 
 COMMON_API void* DibFromMultipageImageFile(const char* path, int page)
 {
-    return LoadPicture(path, page, nullptr, nullptr);
+    return LoadPicture(path, page, nullptr, nullptr, nullptr);
 }
 
 COMMON_API HBITMAP BitmapFromImage(const char* path)
@@ -156,16 +184,6 @@ COMMON_API int IsImage(const char* path)
     if (!file.exists)
         return IMAGE_FORMAT_UNREADABLE;
     return file.data ? DetectPictureFormat(file.data, file.size) : IMAGE_FORMAT_NOPICTURE;
-}
-
-// The key colour a loaded picture of this file image uses, -1 none.
-static COLORREF TransparentColourOf(const uint8_t* data, size_t size, const PictureFacts& facts)
-{
-    if (facts.format == IMAGE_FORMAT_GIF)
-        return facts.transparent;
-    if (facts.format == IMAGE_FORMAT_PNG)
-        return PngKeyColour(data, size);
-    return CLR_INVALID;
 }
 
 static int FactsOfFile(const char* path, PictureFacts* facts)

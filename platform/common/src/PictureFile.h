@@ -10,6 +10,7 @@
 // (missing, empty, locked or over 2 GB). A locked picture (key file) gives its plain bytes.
 struct MappedPicture {
     explicit MappedPicture(const char* path);
+    explicit MappedPicture(HANDLE file); // takes the open handle over
     ~MappedPicture();
     MappedPicture(const MappedPicture&) = delete;
     MappedPicture& operator=(const MappedPicture&) = delete;
@@ -19,6 +20,7 @@ struct MappedPicture {
     FILETIME written = { 0, 0 };
 
   private:
+    void Map(HANDLE file);
     HANDLE file_ = INVALID_HANDLE_VALUE;
     HANDLE mapping_ = nullptr;
     const uint8_t* view_ = nullptr;

@@ -18,5 +18,28 @@ inline bool PictureSizeAllowed(long long width, long long height)
            width * height <= kMaxPicturePixels;
 }
 
+// A DIB in memory may be larger than a header alone may claim: up to 320 million pixels (a
+// 32-bit DIB of them still below 2 GB). Only files whose size backs their claim get there.
+const long long kMaxDibPixels = 320LL * 1000 * 1000;
+inline bool DibSizeAllowed(long long width, long long height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width * height <= kMaxDibPixels;
+}
+
+// Deflate never packs more than 1032 bytes into one.
+const long long kMaxDeflateRatio = 1032;
+// A PNG beyond kMaxPicturePixels is taken when its file holds at least the bytes its rows
+// (bitsPerPixel each, one filter byte a row) could be packed into.
+inline bool PngSizeAllowed(long long width, long long height, int bitsPerPixel, unsigned long long fileBytes)
+{
+    if (PictureSizeAllowed(width, height))
+        return true;
+    if (!DibSizeAllowed(width, height) || bitsPerPixel <= 0)
+        return false;
+    unsigned long long raw = (unsigned long long)height * (1 + ((unsigned long long)width * bitsPerPixel + 7) / 8);
+    return fileBytes >= raw / kMaxDeflateRatio;
+}
+
 // Files we stream (PNG, JPEG 2000) are read in pieces of this size instead of mapped whole.
 const size_t kPictureReadChunk = 64u * 1024;

@@ -1,6 +1,7 @@
 // Saving pictures: every encoder fills a buffer first, so a failing encoder leaves the old
 // file alone; the buffer then goes over the file through a temporary file.
 #include "Common.h"
+#include "CommonPictureBlocks.h"
 #include "DibUtil.h"
 #include "DibWork.h"
 #include "PictureCodecs.h"
@@ -104,6 +105,32 @@ COMMON_API int SaveDibWithJ2kByQfactor(const char* path, const void* dib, int qu
     options.method = 3; // by the quality value, whatever the current method
     ByteBuffer b = {};
     return SaveBuffer(path, EncodeJ2k(dib, options, quality, &b), &b);
+}
+
+COMMON_API int EncodeDibToBlock(const void* dib, int kind, int quality, int prefix, void** out)
+{
+    if (!out)
+        return 0;
+    *out = nullptr;
+    if (prefix < 0 || (kind != 1 && kind != 3))
+        return 0;
+    ByteBuffer b = {};
+    int encoded = 0;
+    if (kind == 1) {
+        encoded = JpegEncode(dib, JpegQualityFromScale(quality), nullptr, 0, &b);
+    } else if (IsUsableDib(dib)) {
+        J2kOptions options = CurrentJ2kOptions();
+        options.method = 3; // as SaveDibWithJ2kByQfactor
+        encoded = EncodeJ2k(dib, options, quality, &b);
+    }
+    uint8_t* block = encoded && !b.failed && b.size ? (uint8_t*)AllocPtr((size_t)prefix + b.size) : nullptr;
+    if (block) {
+        memset(block, 0, (size_t)prefix);
+        memcpy(block + prefix, b.data, b.size);
+        *out = block;
+    }
+    FreeBuffer(&b);
+    return block ? 1 : 0;
 }
 
 COMMON_API int SaveDibWithLosslessJpeg(const char* path, const void* dib)

@@ -199,7 +199,8 @@ static int DecodePng(PngDecodeState* st, PngSource* src, DecodedPicture* out)
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
-    if (!PictureSizeAllowed(width, height))
+    int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    if (!PngSizeAllowed(width, height, depth * channels, src->size))
         return 0;
     const bool trns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || trns;
@@ -223,7 +224,7 @@ static int DecodePng(PngDecodeState* st, PngSource* src, DecodedPicture* out)
     const size_t rowBytes = (size_t)w * (alpha ? 4 : 3);
     if (png_get_rowbytes(png, info) != rowBytes)
         return 0;
-    st->dib = NewPictureDib(w, h);
+    st->dib = NewDib24(w, h); // the size was checked against the file above
     st->rows = (png_bytep*)malloc((size_t)h * sizeof(png_bytep));
     if (!st->dib || !st->rows)
         return 0;
