@@ -2,6 +2,14 @@
 #pragma once
 #include <windows.h>
 
+// A picture pasted on top of the window's picture until it is merged; in picture pixels.
+struct OverlayPicture {
+    void* dib; // owned
+    int left, top, right, bottom;
+    COLORREF transparentColour; // -1 none
+    int transparency;           // percent, 0 opaque
+};
+
 // One open image window (kept in memory only, never stored).
 struct ImageWindowRecord {
     HWND hwnd;
@@ -17,11 +25,16 @@ struct ImageWindowRecord {
     int pageCount, currentPage;
     int animationPreview;
     int frameless;
+    int overlayCount;
+    int selectedOverlay;     // -1 none
+    OverlayPicture* overlays; // growable block, never null while the window lives
     int formatCode;
     int albumSlot; // -1 outside albums
     int scopeClosedByUser;
     UINT_PTR fileWatchTimer, qualityTimer;
     int dragOutRunning;
+    HWND pagePanel; // the multi-page panel, null when none
+    HWND previousPageButton, nextPageButton;
     int itemIndex;
     int fastRedraw;
     int zoomRunning;
@@ -62,9 +75,20 @@ void SetImageWindowIcon(HWND window, const void* picture, int isAnimation);
 // The zoom a window starts with: the largest step at which the picture fits the work area.
 int StartZoomOfImageWindow(const ImageWindowRecord* record);
 
-// Painting and title
-int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle);
-void RedrawImageWindow(ImageWindowRecord* record, int withTitle);
+// The frames an animation worker's paint leaves behind: a strip of frameCount frames, each
+// frame.right x frame.bottom, to be drawn at the visible rectangle one after another.
+struct AnimationFrameRequest {
+    void* strip; // owned by the worker once filled
+    int frameCount;
+    RECT frame;
+    RECT visible;
+};
+
+// Painting and title. outlinesOnly: overlays drawn as frames alone (while one is dragged).
+// request: the animation worker's paint, which hands back the due frames instead of drawing them all.
+int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlinesOnly = 0,
+                    AnimationFrameRequest* request = nullptr);
+void RedrawImageWindow(ImageWindowRecord* record, int withTitle, int outlinesOnly = 0);
 void BuildDisplayDib(ImageWindowRecord* record);
 void FormatZoomText(const ImageWindowRecord* record, char* out, int size);
 void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size);
@@ -98,3 +122,36 @@ LRESULT OnImageWindowKeyDownMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowKeyUp(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Shows the picture of another file in this window; 1 done, 0 the file could not be loaded.
 int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex);
+
+// Resources and the animation worker shared by all image windows
+int InitImageWindowResources(void); // 1 ok, 0 the panel picture cannot be loaded
+void FreeImageWindowResources(void);
+HBITMAP GetMultipagePanelBitmap(void);
+void StartImageWindowWorker(void);
+void StopImageWindowWorker(void);
+// Bracket every change of a record's pictures, overlays or the table (nested calls are fine).
+void SuspendImageWindowWorker(void);
+void ResumeImageWindowWorker(void);
+
+// The multi-page panel
+int CreateMultipagePanel(ImageWindowRecord* record);
+void DestroyMultipagePanel(ImageWindowRecord* record);
+int FindImageWindowOfPanel(HWND panel, ImageWindowRecord** record);
+// Shows page (0-based) of the window's multi-page file; 1 shown, 0 unchanged.
+int ShowImageWindowPage(HWND window, int page);
+enum { PAGE_BUTTON_PREVIOUS = 100, PAGE_BUTTON_NEXT = 101 };
+
+// Overlays (compose mode)
+int AllocateOverlays(ImageWindowRecord* record); // an empty array; 1 ok
+void ClearOverlayPictures(ImageWindowRecord* record, int final);
+int AddOverlayPicture(ImageWindowRecord* record, void* dib, COLORREF transparent, POINT point);
+void AddOverlayPictureFile(HWND owner, HWND window, const char* path, POINT point);
+int OverlayPictureFromPoint(const ImageWindowRecord* record, POINT point, int* index);
+int DragOverlayPicture(HWND window, POINT point);
+void DrawOverlayComposite(ImageWindowRecord* record, HDC dc, int outlinesOnly);
+int MergeOverlayPictures(ImageWindowRecord* record);
+int CommitImageWindowEdits(HWND window, ImageWindowRecord* record, int notify);
+void DeleteSelectedOverlay(HWND window);
+LRESULT OnImageWindowDropFiles(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// The cursor over overlays; 1 when the point is on one (the cursor is set).
+int SetOverlayCursor(HWND window, POINT point);

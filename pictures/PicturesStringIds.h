@@ -10,3 +10,6 @@
 #define IDS_CANNOT_HANDLE_FILE     1607
 #define IDS_LOCKED_PICTURE_INSIDE  1223
 #define IDS_PICTURE_MISSING        1750
+// compose mode of the image window
+#define IDS_PICTURE_CANNOT_CHANGE  1241
+#define IDS_OVERLAY_PICTURE        2027
