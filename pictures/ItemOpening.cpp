@@ -13,7 +13,10 @@
 #include "ProgramLaunch.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include "PicturesHost.h"
+#include "ModalState.h"
 #include "Common.h"
+#include "CommonItemFiles.h"
 #include <shellapi.h>
 #include <string.h>
 
@@ -186,6 +189,28 @@ static int RunAssociatedProgram(const char* program, const char* path)
     return 1;
 }
 
+// The stereo viewer over a square as wide as the picture, centred in the work area when it fits
+// there; 1 shown (the viewer has been closed again).
+static int OpenStereoPicture(const char* path)
+{
+    SIZE size;
+    if (!GetImageSize(path, &size))
+        return 0;
+    RECT work = ProgramState.WorkArea;
+    if (work.right <= work.left || work.bottom <= work.top)
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT square;
+    square.left = work.left + (work.right - work.left - size.cx) / 2;
+    square.top = work.top + (work.bottom - work.top - size.cx) / 2;
+    square.right = square.left + size.cx;
+    square.bottom = square.top + size.cx;
+    int fits = square.left >= 0 && square.top >= 0;
+    BeginModalState();
+    int shown = CreateRealStereoWindow(nullptr, path, path, fits ? &square : nullptr, 0, 0);
+    EndModalState(nullptr);
+    return shown;
+}
+
 static void SwitchImageWindowFrame(HWND window, int frameless)
 {
     ImageWindowRecord* record;
@@ -242,11 +267,17 @@ int OpenItemFile(HWND owner, const char* path, int albumSlot, int itemIndex, int
         ShowError(owner, IDS_CANNOT_HANDLE_FILE);
         return 0;
     }
+    if (kind == FILE_KIND_STEREO && OpenStereoPicture(path))
+        return 1;
     if (kind == FILE_KIND_WEB_LINK) {
         int result;
         if (OpenWebLink(owner, path, album, &result))
             return result;
     }
+    int word;
+    if (kind == FILE_KIND_CONTROL_BUTTON && AlbumHasItem(album, itemIndex) && IsCtrlFile(path) &&
+        GetCtrlFromCtrlFile(path, &word))
+        return HostRunControlButtonCommand(album, itemIndex, word);
     char program[MAX_PATH];
     int route = ChooseItemOpening(kind, path, IsLockedPicture(path), plainWindow, program, MAX_PATH);
     if (route == ITEM_OPEN_LOCKED_INSIDE)
