@@ -299,6 +299,7 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { WM_TIMER, OnImageWindowTimer },
     { WM_HSCROLL, OnImageWindowScroll },
     { WM_VSCROLL, OnImageWindowScroll },
+    { WM_COMMAND, OnImageWindowCommand },
     { WM_DROPFILES, OnImageWindowDropFiles },
     { WM_DESTROY, OnImageWindowDestroy },
 };

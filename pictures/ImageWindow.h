@@ -155,3 +155,9 @@ void DeleteSelectedOverlay(HWND window);
 LRESULT OnImageWindowDropFiles(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // The cursor over overlays; 1 when the point is on one (the cursor is set).
 int SetOverlayCursor(HWND window, POINT point);
+
+// Commands: framed and frameless windows and the full-screen modes; 1 changed or shown
+int SetImageWindowMode(HWND window, ImageWindowRecord* record, int command);
+LRESULT OnImageWindowCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// A new DIB of the picture, or of an animation's current frame.
+void* CopyImageWindowDib(const ImageWindowRecord* record);

@@ -14,6 +14,7 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "PicturesHost.h"
+#include "CommandIds.h"
 #include "ModalState.h"
 #include "Common.h"
 #include "CommonItemFiles.h"
@@ -211,23 +212,6 @@ static int OpenStereoPicture(const char* path)
     return shown;
 }
 
-static void SwitchImageWindowFrame(HWND window, int frameless)
-{
-    ImageWindowRecord* record;
-    if (!FindImageWindowRecord(window, &record) || record->frameless == frameless)
-        return;
-    LONG style = GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE;
-    style |= frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
-    record->frameless = frameless;
-    SetWindowLongA(window, GWL_STYLE, style);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    FindImageWindowRecord(window, &record);
-    SIZE zoomed;
-    GetZoomedPictureSize(record, &zoomed);
-    FitImageWindowToPicture(record, &zoomed, ProgramOptions.MoveToCenter);
-    InvalidateRect(window, nullptr, FALSE);
-}
-
 static void PlayItemSound(HWND owner, AlbumRecord* album, int item)
 {
     if (!ProgramOptions.ImageSnd || !AlbumHasItem(album, item) ||
@@ -297,7 +281,9 @@ int OpenItemFile(HWND owner, const char* path, int albumSlot, int itemIndex, int
         if (IsIconic(shown))
             ShowWindow(shown, SW_RESTORE);
         SetForegroundWindow(shown);
-        SwitchImageWindowFrame(shown, frameless);
+        ImageWindowRecord* record;
+        if (FindImageWindowRecord(shown, &record))
+            SetImageWindowMode(shown, record, frameless ? IDM_VIEW_PICTURE_ONLY : IDM_VIEW_NORMAL_WINDOW);
         return 1;
     }
     HWND window = CreateImageWindow(owner, path, albumSlot, itemIndex, frameless);

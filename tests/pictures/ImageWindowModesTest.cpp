@@ -3,6 +3,8 @@
 #include "PictureFixtures.h"
 #include "TestKit.h"
 #include "ImageWindow.h"
+#include "FullScreenPicture.h"
+#include "CommandIds.h"
 #include "Pictures.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -463,6 +465,56 @@ TEST_F(ImageWindowModesTest, ViewerModeRefusesDropsWithAShiftJisNotice)
     EXPECT_EQ(answer.Text(), "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x95\xcf\x8d\x58\x82\xc5\x82\xab\x82\xdc"
                              "\x82\xb9\x82\xf1\x81\x42");
     EXPECT_EQ(Record(window)->overlayCount, 0);
+}
+
+TEST_F(ImageWindowModesTest, WindowModesSwitchTheFrameAndShowTheChangedPictureFullScreen)
+{
+    ProgramOptions.MoveToCenter = 0;
+    ProgramState.ScreenSize.cx = GetSystemMetrics(SM_CXSCREEN);
+    ProgramState.ScreenSize.cy = GetSystemMetrics(SM_CYSCREEN);
+    ProgramOptions.FulBkClr = 0x202020;
+    ProgramOptions.FulEfct = 0;
+    ProgramOptions.ImageSnd = 0;
+    std::string path = picturetest::WritePicture(folder, "mode.bmp", 160, 120, IMAGE_FORMAT_BMP);
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    // framed already: "通常のウィンドウ" does nothing; "画像だけ表示" leaves the bare picture
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_NORMAL_WINDOW, 0);
+    EXPECT_EQ(Record(window)->frameless, 0);
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_PICTURE_ONLY, 0);
+    EXPECT_EQ(Record(window)->frameless, 1);
+    EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+    EXPECT_TRUE(IsWindowVisible(window));
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 160);
+    EXPECT_EQ(client.bottom, 120);
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_NORMAL_WINDOW, 0);
+    EXPECT_EQ(Record(window)->frameless, 0);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+
+    // a changed picture goes to the full-screen window through a temporary bitmap, deleted after
+    std::string pasted = picturetest::WritePicture(folder, "pasted.bmp", 40, 40, IMAGE_FORMAT_BMP, 3);
+    void* dib = LoadDib(pasted.c_str());
+    ASSERT_EQ(AddOverlayPicture(Record(window), dib, (COLORREF)-1, { 80, 60 }), 1);
+    CommitImageWindowEdits(window, Record(window), 0);
+    ASSERT_TRUE(Record(window)->previousPicture);
+    CreateDirectoryA(ProgramState.TempFolder, nullptr);
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_FIT_SCREEN, 0);
+    HWND full = GetFullScreenPictureWindow();
+    ASSERT_TRUE(full);
+    std::string shown = GetFullScreenPicturePath();
+    EXPECT_EQ(shown.rfind(std::string(ProgramState.TempFolder), 0), 0u) << shown;
+    EXPECT_FALSE(testkit::FileExists(shown));
+    EXPECT_EQ(GetFullScreenPictureItem(), -1);
+    DestroyWindow(full);
+    // an unchanged picture goes as its own file
+    SendMessageA(window, WM_COMMAND, IDM_CONFIRM, 0);
+    FreePtr(&Record(window)->previousPicture);
+    SendMessageA(window, WM_COMMAND, IDM_VIEW_TILE_SCREEN, 0);
+    ASSERT_TRUE(GetFullScreenPictureWindow());
+    EXPECT_EQ(std::string(GetFullScreenPicturePath()), path);
+    DestroyWindow(GetFullScreenPictureWindow());
 }
 
 } // namespace
