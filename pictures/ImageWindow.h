@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+struct AlbumRecord;
+
 // A picture pasted on top of the window's picture until it is merged; in picture pixels.
 struct OverlayPicture {
     void* dib; // owned
@@ -161,3 +163,9 @@ int SetImageWindowMode(HWND window, ImageWindowRecord* record, int command);
 LRESULT OnImageWindowCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // A new DIB of the picture, or of an animation's current frame.
 void* CopyImageWindowDib(const ImageWindowRecord* record);
+
+// The item's date stamp at the bottom right of the visible part (visible width x height). mayUpdate:
+// an invalid stored stamp is taken from the picture file and stored (UI thread only).
+void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, int visibleHeight, int mayUpdate);
+// "YYYY/MM/DD[ hh:mm:ss]" of a 14-character stamp; 0 when the stamp is not valid.
+int FormatItemDateStamp(const char* stamp, char* out, int size);

@@ -2,6 +2,8 @@
 #include "AlbumStoreHost.h"
 #include "PathFolders.h"
 #include "ImageWindow.h"
+#include "AlbumRecord.h"
+#include "ProgramOptions.h"
 #include "ScopeWindow.h"
 #include "PicturesStringIds.h"
 #include "ModalState.h"
@@ -192,6 +194,9 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlin
         else if (!record->qualityTimer)
             DibBlt(dc, 0, 0, width, height, record->picture, record->scrollX, record->scrollY);
     }
+    if (ProgramOptions.DspDate && record->albumSlot >= 0 && record->albumSlot < AlbumTable.count)
+        DrawItemDateStamp(dc, &AlbumTable.records[record->albumSlot], record->itemIndex, width, height,
+                          request == nullptr);
     // White margin right of and below the picture (the composite has its own)
     if (record->overlayCount <= 0 || record->isAnimation) {
         if (zoomed.cx < client.right)

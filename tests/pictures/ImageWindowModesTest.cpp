@@ -3,6 +3,7 @@
 #include "PictureFixtures.h"
 #include "TestKit.h"
 #include "ImageWindow.h"
+#include "AlbumRecord.h"
 #include "FullScreenPicture.h"
 #include "CommandIds.h"
 #include "Pictures.h"
@@ -515,6 +516,78 @@ TEST_F(ImageWindowModesTest, WindowModesSwitchTheFrameAndShowTheChangedPictureFu
     ASSERT_TRUE(GetFullScreenPictureWindow());
     EXPECT_EQ(std::string(GetFullScreenPicturePath()), path);
     DestroyWindow(GetFullScreenPictureWindow());
+}
+
+TEST(ItemDateStamp, TextOfTheStoredStamp)
+{
+    struct Row {
+        const char* stamp; // 14 characters
+        int ok;
+        const char* text;
+    } rows[] = {
+        { "20240102030405", 1, "2024/01/02 03:04:05" },
+        { "20241231\0\0\0\0\0\0", 1, "2024/12/31" },
+        { "2024x102030405", 0, "" },
+        { "20241302030405", 0, "" },
+    };
+    for (const Row& r : rows) {
+        char text[32] = "";
+        EXPECT_EQ(FormatItemDateStamp(r.stamp, text, sizeof(text)), r.ok) << r.text;
+        if (r.ok)
+            EXPECT_STREQ(text, r.text);
+    }
+}
+
+// Pixels of the stamp's orange (0xFF8000) in a part of a shot.
+int OrangePixels(const void* shot, RECT part)
+{
+    int n = 0;
+    for (int y = part.top; y < part.bottom; y++)
+        for (int x = part.left; x < part.right; x++) {
+            COLORREF c = PixelOf(shot, x, y);
+            n += GetRValue(c) > 200 && GetGValue(c) > 90 && GetGValue(c) < 170 && GetBValue(c) < 60;
+        }
+    return n;
+}
+
+TEST_F(ImageWindowModesTest, AlbumPicturesShowTheirDateStampWhenTheOptionIsOn)
+{
+    // a dark picture, so the orange text stands out
+    void* dark = CreateDib(400, 240, 24, RGB(20, 30, 40));
+    std::string path = folder + "\\dated.bmp";
+    ASSERT_TRUE(SaveDib(path.c_str(), dark));
+    FreePtr(&dark);
+    void* tinyDib = CreateDib(6, 6, 24, RGB(20, 30, 40));
+    std::string tiny = folder + "\\tiny.bmp";
+    ASSERT_TRUE(SaveDib(tiny.c_str(), tinyDib));
+    FreePtr(&tinyDib);
+    AlbumRecord* album = picturetest::MakeAlbum({ path, tiny });
+    memcpy(album->items[0].timeStamp, "20240102030405", ITEM_TIME_SIZE);
+    memcpy(album->items[1].timeStamp, "20240102030405", ITEM_TIME_SIZE);
+    struct Row {
+        int option, item, drawn;
+    } rows[] = { { 1, 0, 1 }, { 0, 0, 0 }, { 1, 1, 0 } };
+    for (const Row& r : rows) {
+        ProgramOptions.DspDate = r.option;
+        HWND window = OpenPictureFileWindow(nullptr, r.item ? tiny.c_str() : path.c_str(), 0, r.item);
+        ASSERT_TRUE(window);
+        Pump(1300);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        char name[32];
+        wsprintfA(name, "date-stamp-%d-%d", r.option, r.item);
+        void* shot = Shot(window, name);
+        int size = r.item ? 6 : 400, height = r.item ? 6 : 240;
+        RECT corner = { size / 2, height / 2, size, height };
+        int orange = OrangePixels(shot, corner);
+        if (r.drawn)
+            EXPECT_GT(orange, 40) << name;
+        else
+            EXPECT_EQ(orange, 0) << name;
+        FreePtr(&shot);
+        DestroyWindow(window);
+    }
+    ProgramOptions.DspDate = 0;
+    picturetest::FreeAlbums();
 }
 
 } // namespace
