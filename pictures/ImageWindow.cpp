@@ -163,6 +163,9 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
 
 static LRESULT OnImageWindowSetFocus(HWND hwnd, UINT, WPARAM, LPARAM)
 {
+    ImageWindowRecord* record;
+    if (FindImageWindowRecord(hwnd, &record))
+        ShowMultipagePanelOnTop(record);
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
 }
@@ -178,6 +181,16 @@ static LRESULT OnImageWindowPosChanging(HWND hwnd, UINT, WPARAM, LPARAM lp)
     if (!IsWindowEnabled(hwnd))
         ((WINDOWPOS*)lp)->flags |= SWP_NOZORDER;
     return 0;
+}
+
+// The page panel is owned by the window and must stay above it whenever the window is restacked.
+static LRESULT OnImageWindowPosChanged(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const WINDOWPOS* pos = (const WINDOWPOS*)lp;
+    ImageWindowRecord* record;
+    if (!(pos->flags & SWP_NOZORDER) && FindImageWindowRecord(hwnd, &record))
+        RaiseMultipagePanel(record);
+    return DefWindowProcA(hwnd, msg, wp, lp); // WM_SIZE and WM_MOVE come from here
 }
 
 static LRESULT OnImageWindowGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lp)
@@ -275,6 +288,10 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
+    // the window's first showing lays it over the panel made at its creation
+    ImageWindowRecord* record;
+    if (FindImageWindowRecord(window, &record))
+        ShowMultipagePanelOnTop(record);
     StartImageWindowWorker();
     return window;
 }
@@ -284,6 +301,7 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { WM_SETFOCUS, OnImageWindowSetFocus },
     { WM_KILLFOCUS, OnImageWindowKillFocus },
     { WM_WINDOWPOSCHANGING, OnImageWindowPosChanging },
+    { WM_WINDOWPOSCHANGED, OnImageWindowPosChanged },
     { WM_SIZE, OnImageWindowSize },
     { WM_GETMINMAXINFO, OnImageWindowGetMinMaxInfo },
     { WM_PAINT, OnImageWindowPaint },

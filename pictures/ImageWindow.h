@@ -138,6 +138,9 @@ void ResumeImageWindowWorker(void);
 // The multi-page panel
 int CreateMultipagePanel(ImageWindowRecord* record);
 void DestroyMultipagePanel(ImageWindowRecord* record);
+void RaiseMultipagePanel(const ImageWindowRecord* record);
+// Once the window is shown: the panel shown and stacked over it.
+void ShowMultipagePanelOnTop(const ImageWindowRecord* record);
 int FindImageWindowOfPanel(HWND panel, ImageWindowRecord** record);
 // Shows page (0-based) of the window's multi-page file; 1 shown, 0 unchanged.
 int ShowImageWindowPage(HWND window, int page);

@@ -108,8 +108,8 @@ int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex)
     GetZoomedPictureSize(record, &zoomed);
     FitImageWindowToPicture(record, &zoomed, ProgramOptions.MoveToCenter);
     FindImageWindowRecord(hwnd, &record);
-    if (record->pageCount > 1)
-        CreateMultipagePanel(record);
+    if (record->pageCount > 1 && CreateMultipagePanel(record))
+        ShowMultipagePanelOnTop(record);
     RedrawImageWindow(record, 1);
     if (GetScopeTarget() == record)
         UpdateScopeWindow(record);

@@ -63,7 +63,9 @@ int CreateMultipagePanel(ImageWindowRecord* record)
         return 0;
     RECT window;
     GetWindowRect(record->hwnd, &window);
-    HWND panel = CreateWindowExA(WS_EX_TOOLWINDOW, MultipagePanelClassName, "", WS_POPUP | WS_VISIBLE,
+    // a window still being created shows its panel once it is shown itself (RaiseMultipagePanel)
+    DWORD visible = IsWindowVisible(record->hwnd) ? WS_VISIBLE : 0;
+    HWND panel = CreateWindowExA(WS_EX_TOOLWINDOW, MultipagePanelClassName, "", WS_POPUP | visible,
                                  window.right - PANEL_WIDTH, window.bottom - PANEL_HEIGHT, PANEL_WIDTH,
                                  PANEL_HEIGHT, record->hwnd, nullptr, ProgramState.Instance, nullptr);
     if (!panel)
@@ -80,6 +82,28 @@ int CreateMultipagePanel(ImageWindowRecord* record)
     record->previousPageButton = previous;
     record->nextPageButton = next;
     return 1;
+}
+
+void RaiseMultipagePanel(const ImageWindowRecord* record)
+{
+    // owned windows stay above their owner; say so again after the owner came to the top
+    if (!record->pagePanel)
+        return;
+    if (!IsWindowVisible(record->pagePanel) && IsWindowVisible(record->hwnd))
+        ShowWindow(record->pagePanel, SW_SHOWNOACTIVATE);
+    SetWindowPos(record->pagePanel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void ShowMultipagePanelOnTop(const ImageWindowRecord* record)
+{
+    if (!record->pagePanel)
+        return;
+    if (!IsWindowVisible(record->pagePanel))
+        ShowWindow(record->pagePanel, SW_SHOWNOACTIVATE);
+    // a real change of order, under the window and back above it: a screen that stacked the
+    // window's first showing over the panel takes the order from here
+    SetWindowPos(record->pagePanel, record->hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(record->pagePanel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void DestroyMultipagePanel(ImageWindowRecord* record)

@@ -326,6 +326,31 @@ TEST_F(ImageWindowModesTest, ThreePageTiffShowsItsPagesThroughThePanel)
     EXPECT_FALSE(IsWindow(panel));
 }
 
+TEST_F(ImageWindowModesTest, PanelDraggedAwayStaysWhereItWasPutWhileThePagesChange)
+{
+    std::string path = folder + "\\two.tif";
+    ASSERT_TRUE(testkit::WriteFileBytes(path, MultipageTiff({ { 200, 150, RGB(200, 0, 0) }, { 200, 150, RGB(0, 0, 200) } })));
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    Pump(200);
+    HWND panel = Record(window)->pagePanel;
+    ASSERT_TRUE(panel);
+    RECT before, after;
+    GetWindowRect(panel, &before);
+    // grabbed by its counter, away from the buttons
+    EXPECT_EQ(GetWindow(window, GW_HWNDPREV), panel); // the panel lies above its window
+    DragMouse(panel, { 100, 20 }, { 100 - 150, 20 + 90 });
+    GetWindowRect(panel, &after);
+    EXPECT_NEAR(after.left - before.left, -150, 3);
+    EXPECT_NEAR(after.top - before.top, 90, 3);
+    SendMessageA(Record(window)->nextPageButton, BM_CLICK, 0, 0);
+    Pump(200);
+    EXPECT_EQ(Record(window)->currentPage, 1);
+    RECT paged;
+    GetWindowRect(panel, &paged);
+    EXPECT_TRUE(EqualRect(&paged, &after));
+}
+
 TEST_F(ImageWindowModesTest, SinglePagePicturesGetNoPanel)
 {
     std::string path = picturetest::WritePicture(folder, "one.bmp", 120, 90, IMAGE_FORMAT_BMP);
