@@ -399,6 +399,25 @@ TEST_F(ImageWindowModesTest, AnimatedGifAdvancesItsFramesWhileTheWindowStaysResp
     }
     EXPECT_EQ(seen.size(), 3u);
 
+    // zoomed while it plays: the worker draws the frames at the new zoom
+    for (int i = 0; i < 10; i++) {
+        POINT centre = { 40, 30 };
+        ZoomImageWindow(Record(window), centre, i % 2 ? 1 : 0, 20, 0);
+        Pump(30);
+    }
+    ZoomImageWindow(Record(window), { 0, 0 }, 2, 200, 0);
+    std::set<COLORREF> zoomedColours;
+    deadline = GetTickCount() + 3000;
+    while (zoomedColours.size() < 2 && GetTickCount() < deadline) {
+        Pump(40);
+        COLORREF c = ScreenPixel(window, 100, 80);
+        for (COLORREF f : { red, green, blue })
+            if (Near(c, f))
+                zoomedColours.insert(f);
+    }
+    EXPECT_EQ(zoomedColours.size(), 2u);
+    EXPECT_GT(Record(window)->scrollRangeX, 0); // the window kept its size: the frames scroll
+
     // the file of a shown animation is deleted: the window closes at its next frame
     ASSERT_TRUE(DeleteFileA(path.c_str()));
     struct Gone {
