@@ -9,6 +9,7 @@ enum { WORKER_SLEEP_MS = 10, STRIP_FRAME_MS = 20 };
 static MyThreadRecord ImageWindowWorker;
 static HBITMAP MultipagePanelBitmap;
 static int WorkerPosition; // the window the next pass looks at
+static HWND ClosedWindow;  // the window last told to close for its missing file
 
 int InitImageWindowResources(void)
 {
@@ -79,7 +80,9 @@ static int ImageWindowAnimationThread(MyThreadRecord* worker)
         ImageWindowRecord* record = &ImageWindowTable.records[WorkerPosition++];
         if (record->isAnimation && record->picture && IsItTheTimeToRedrawAnimation(record->picture)) {
             if (GetFileAttributesA(record->path) == INVALID_FILE_ATTRIBUTES) {
-                PostMessageA(record->hwnd, WM_CLOSE, 0, 0);
+                if (record->hwnd != ClosedWindow) // once; the frame stays due until the window is gone
+                    PostMessageA(record->hwnd, WM_CLOSE, 0, 0);
+                ClosedWindow = record->hwnd;
             } else if (HDC dc = GetDC(record->hwnd)) {
                 // the title is left to the UI thread: setting it here would wait for that thread
                 AnimationFrameRequest request = {};

@@ -577,8 +577,9 @@ TEST(ItemDateStamp, TextOfTheStoredStamp)
     for (const Row& r : rows) {
         char text[32] = "";
         EXPECT_EQ(FormatItemDateStamp(r.stamp, text, sizeof(text)), r.ok) << r.text;
-        if (r.ok)
+        if (r.ok) {
             EXPECT_STREQ(text, r.text);
+        }
     }
 }
 
@@ -623,10 +624,11 @@ TEST_F(ImageWindowModesTest, AlbumPicturesShowTheirDateStampWhenTheOptionIsOn)
         int size = r.item ? 6 : 400, height = r.item ? 6 : 240;
         RECT corner = { size / 2, height / 2, size, height };
         int orange = OrangePixels(shot, corner);
-        if (r.drawn)
+        if (r.drawn) {
             EXPECT_GT(orange, 40) << name;
-        else
+        } else {
             EXPECT_EQ(orange, 0) << name;
+        }
         FreePtr(&shot);
         DestroyWindow(window);
     }
