@@ -58,6 +58,34 @@ static void* StillPicture(void* picture)
     return frame;
 }
 
+// Takes the DIB as a new overlay on top; 0 (the DIB freed) when the array cannot grow.
+static int AppendOverlay(ImageWindowRecord* record, void* dib, RECT place, COLORREF transparent)
+{
+    size_t bytes = sizeof(OverlayPicture) * (size_t)(record->overlayCount + 1);
+    SuspendImageWindowWorker();
+    OverlayPicture* grown = (OverlayPicture*)ReAllocPtr(record->overlays, bytes);
+    if (grown) {
+        record->overlays = grown;
+        OverlayPicture* overlay = &grown[record->overlayCount++];
+        overlay->dib = dib;
+        overlay->left = place.left;
+        overlay->top = place.top;
+        overlay->right = place.right;
+        overlay->bottom = place.bottom;
+        overlay->transparentColour = transparent;
+        overlay->transparency = 0;
+        // from now on the picture counts as changed; undo goes back to before the first overlay
+        if (!record->previousPicture)
+            record->previousPicture = GetPtrCopy(record->picture);
+    }
+    ResumeImageWindowWorker();
+    if (!grown) {
+        FreePtr(&dib);
+        return 0;
+    }
+    return 1;
+}
+
 int AddOverlayPicture(ImageWindowRecord* record, void* dib, COLORREF transparent, POINT point)
 {
     if (!dib)
@@ -85,29 +113,26 @@ int AddOverlayPicture(ImageWindowRecord* record, void* dib, COLORREF transparent
             size.cy = fitted.bottom - fitted.top;
         }
     }
-    size_t bytes = sizeof(OverlayPicture) * (size_t)(record->overlayCount + 1);
-    SuspendImageWindowWorker();
-    OverlayPicture* grown = (OverlayPicture*)ReAllocPtr(record->overlays, bytes);
-    if (grown) {
-        record->overlays = grown;
-        OverlayPicture* overlay = &grown[record->overlayCount++];
-        overlay->dib = dib;
-        overlay->left = point.x - size.cx / 2;
-        overlay->top = point.y - size.cy / 2;
-        overlay->right = point.x + size.cx / 2;
-        overlay->bottom = point.y + size.cy / 2;
-        overlay->transparentColour = transparent;
-        overlay->transparency = 0;
-        // from now on the picture counts as changed; undo goes back to before the first overlay
-        if (!record->previousPicture)
-            record->previousPicture = GetPtrCopy(record->picture);
-    }
-    ResumeImageWindowWorker();
-    if (!grown) {
-        FreePtr(&dib);
+    RECT place = { point.x - size.cx / 2, point.y - size.cy / 2, point.x + size.cx / 2, point.y + size.cy / 2 };
+    return AppendOverlay(record, dib, place, transparent);
+}
+
+int AddTextOverlay(ImageWindowRecord* record, void* dib, SIZE size)
+{
+    if (!dib)
         return 0;
-    }
-    return 1;
+    RECT client;
+    GetClientRect(record->hwnd, &client);
+    SIZE zoomed;
+    GetZoomedPictureSize(record, &zoomed);
+    int w = client.right < zoomed.cx ? client.right : zoomed.cx;
+    int h = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
+    // centred in the visible part, which starts at the scroll position; same size on the screen
+    int x = zoomed.cx > client.right ? record->scrollX : 0;
+    int y = zoomed.cy > client.bottom ? record->scrollY : 0;
+    RECT place = { UnzoomViewLength(record, x + (w - size.cx) / 2), UnzoomViewLength(record, y + (h - size.cy) / 2),
+                   UnzoomViewLength(record, x + (w + size.cx) / 2), UnzoomViewLength(record, y + (h + size.cy) / 2) };
+    return AppendOverlay(record, dib, place, 0);
 }
 
 // The file's picture when it has a transparent colour.

@@ -172,3 +172,10 @@ void* CopyImageWindowDib(const ImageWindowRecord* record);
 void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, int visibleHeight, int mayUpdate);
 // "YYYY/MM/DD[ hh:mm:ss]" of a 14-character stamp; 0 when the stamp is not valid.
 int FormatItemDateStamp(const char* stamp, char* out, int size);
+
+// Picture text: the text dialog and its rendering (black is left transparent)
+int InputClipText(HWND window, ImageWindowRecord* record, int afterEdit);
+void* RenderTextToDib(const char* text, const LOGFONTA* font, COLORREF colour, SIZE* size, int rotation,
+                      int alignment);
+// A rendered text as a new overlay centred in the visible part, black transparent; 1 added.
+int AddTextOverlay(ImageWindowRecord* record, void* dib, SIZE size);

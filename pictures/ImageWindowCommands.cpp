@@ -1,4 +1,4 @@
-// The image window's commands of its window modes and of compose mode.
+// The image window's commands of its window modes, of compose mode and of picture text.
 #include "ImageWindow.h"
 #include "FullScreenPicture.h"
 #include "AlbumRecord.h"
@@ -94,6 +94,9 @@ LRESULT OnImageWindowCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
         break;
     case IDM_DELETE_SELECTED_OVERLAY:
         DeleteSelectedOverlay(hwnd);
+        break;
+    case IDM_ENTER_TEXT:
+        InputClipText(hwnd, record, 0);
         break;
     case IDM_VIEW_NORMAL_WINDOW:
     case IDM_VIEW_PICTURE_ONLY:

@@ -6,6 +6,8 @@
 #include "AlbumRecord.h"
 #include "FullScreenPicture.h"
 #include "CommandIds.h"
+#include "DesignPacks.h"
+#include "ProfileWriters.h"
 #include "Pictures.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -634,6 +636,150 @@ TEST_F(ImageWindowModesTest, AlbumPicturesShowTheirDateStampWhenTheOptionIsOn)
     }
     ProgramOptions.DspDate = 0;
     picturetest::FreeAlbums();
+}
+
+// Where a rendered text has pixels other than black: left and right ends of a row band.
+void InkSpan(const void* dib, int top, int bottom, int* left, int* right)
+{
+    SIZE size;
+    GetDibSize(dib, &size);
+    *left = size.cx, *right = -1;
+    for (int y = top; y < bottom; y++)
+        for (int x = 0; x < size.cx; x++)
+            if (GetDibPixel(dib, x, y) != 0) {
+                if (x < *left)
+                    *left = x;
+                if (x > *right)
+                    *right = x;
+            }
+}
+
+TEST(PictureText, RenderedLinesAlignmentAndTransparentBlack)
+{
+    LOGFONTA font;
+    GetDefFont(&font, 24);
+    SIZE one, three, size;
+    void* dib = RenderTextToDib("a", &font, RGB(255, 255, 255), &one, 0, 0);
+    ASSERT_TRUE(dib);
+    FreePtr(&dib);
+    // trailing empty lines are dropped
+    dib = RenderTextToDib("a\r\nbb\r\nccc\r\n\r\n\r\n", &font, RGB(255, 255, 255), &three, 0, 0);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(three.cy, 3 * one.cy);
+    // no edge pixel blends with the transparent black: each pixel is black or the colour
+    int other = 0;
+    for (int y = 0; y < three.cy; y++)
+        for (int x = 0; x < three.cx; x++) {
+            COLORREF c = GetDibPixel(dib, x, y);
+            other += c != 0 && c != RGB(255, 255, 255);
+        }
+    EXPECT_EQ(other, 0);
+    FreePtr(&dib);
+    // black text is drawn in 0x101010 and so stays visible
+    dib = RenderTextToDib("WWW", &font, RGB(0, 0, 0), &size, 0, 0);
+    ASSERT_TRUE(dib);
+    int ink = 0;
+    for (int y = 0; y < size.cy; y++)
+        for (int x = 0; x < size.cx; x++)
+            ink += GetDibPixel(dib, x, y) == RGB(16, 16, 16);
+    EXPECT_GT(ink, 20);
+    FreePtr(&dib);
+    // the short first line sits left, in the middle or right of the widest
+    struct Row {
+        int alignment;
+        int expectLeft; // -1 flush left, 0 middle, 1 flush right
+    } rows[] = { { 0, -1 }, { 1, 0 }, { 2, 1 } };
+    for (const Row& r : rows) {
+        dib = RenderTextToDib("I\r\nWWWWWWWW", &font, RGB(255, 255, 0), &size, 0, r.alignment);
+        ASSERT_TRUE(dib);
+        int left, right;
+        InkSpan(dib, 0, size.cy / 2, &left, &right);
+        int middle = (left + right) / 2;
+        if (r.expectLeft < 0) {
+            EXPECT_LT(middle, size.cx / 4) << r.alignment;
+        } else if (r.expectLeft == 0) {
+            EXPECT_NEAR(middle, size.cx / 2, size.cx / 8) << r.alignment;
+        } else {
+            EXPECT_GT(middle, size.cx * 3 / 4) << r.alignment;
+        }
+        FreePtr(&dib);
+    }
+    // turned by 90 degrees the sides swap; an empty text gives nothing
+    dib = RenderTextToDib("WWWW", &font, RGB(255, 255, 255), &size, 0, 0);
+    SIZE turned;
+    void* rotated = RenderTextToDib("WWWW", &font, RGB(255, 255, 255), &turned, 90, 0);
+    ASSERT_TRUE(dib && rotated);
+    EXPECT_NEAR(turned.cx, size.cy, 2);
+    EXPECT_NEAR(turned.cy, size.cx, 2);
+    FreePtr(&dib);
+    FreePtr(&rotated);
+    EXPECT_EQ(RenderTextToDib("\r\n\r\n", &font, RGB(255, 255, 255), &size, 0, 0), nullptr);
+    EXPECT_EQ(RenderTextToDib("", &font, RGB(255, 255, 255), &size, 0, 0), nullptr);
+}
+
+std::string ClipProfile;
+const char* ClipProfilePath()
+{
+    return ClipProfile.c_str();
+}
+
+TEST_F(ImageWindowModesTest, TypedTextBecomesAnOverlayAndTheDialogRemembersItsSettings)
+{
+    ClipProfile = folder + "\\BKSPROF.DAT";
+    DesignServices.ShelfProfilePath = ClipProfilePath;
+    int writable = ProgramState.DataFolderWritable;
+    ProgramState.DataFolderWritable = 1;
+    WritePrivateProfileStringA("clip", "align", "7", ClipProfile.c_str()); // out of range: read as left
+    std::string path = picturetest::WritePicture(folder, "text.bmp", 320, 240, IMAGE_FORMAT_BMP);
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    Pump(200);
+    std::string shownAlignment;
+    std::thread typist([&] {
+        HWND dialog = testkit::WaitForMessageBox(GetCurrentProcessId(), 10000);
+        if (!dialog)
+            return;
+        Sleep(200);
+        char item[64] = "";
+        HWND align = GetDlgItem(dialog, 12192);
+        int current = (int)SendMessageA(align, CB_GETCURSEL, 0, 0);
+        SendMessageA(align, CB_GETLBTEXT, current, (LPARAM)item);
+        shownAlignment = item;
+        SetDlgItemTextA(dialog, 12191, "Hello\r\nWorld");
+        SetDlgItemTextA(dialog, 12196, "400");
+        SendMessageA(align, CB_SETCURSEL, 2, 0);
+        void* shot = DibFromWindow(dialog, 1);
+        SavePng(shot, "picture-text-dialog");
+        FreePtr(&shot);
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_ENTER_TEXT, 0);
+    typist.join();
+    EXPECT_EQ(shownAlignment, "\x8d\xb6\x8a\xf1\x82\xb9"); // "左寄せ" in Shift-JIS
+    ImageWindowRecord* record = Record(window);
+    ASSERT_EQ(record->overlayCount, 1);
+    EXPECT_EQ(record->overlays[0].transparentColour, (COLORREF)0);
+    EXPECT_TRUE(record->previousPicture);
+    // turned by 400 % 360 = 40 degrees: the size of the text rendered so
+    LOGFONTA font;
+    GetDefFont(&font, 16);
+    SIZE expected;
+    void* same = RenderTextToDib("Hello\r\nWorld", &font, RGB(255, 255, 255), &expected, 40, 2);
+    FreePtr(&same);
+    const OverlayPicture& o = record->overlays[0];
+    EXPECT_NEAR(o.right - o.left, expected.cx, 2);
+    EXPECT_NEAR(o.bottom - o.top, expected.cy, 2);
+    EXPECT_NEAR((o.left + o.right) / 2, 160, 2); // centred in the visible picture
+    EXPECT_NEAR((o.top + o.bottom) / 2, 120, 2);
+    char text[64] = "";
+    ReadProfileMultiLine("clip", "cliptext", "", text, sizeof(text), ClipProfile.c_str());
+    EXPECT_STREQ(text, "Hello\r\nWorld");
+    EXPECT_EQ(ReadProfileInt("clip", "align", -1, ClipProfile.c_str()), 2);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    void* shot = Shot(window, "picture-text-overlay");
+    FreePtr(&shot);
+    DesignServices.ShelfProfilePath = nullptr;
+    ProgramState.DataFolderWritable = writable;
 }
 
 } // namespace
