@@ -164,6 +164,8 @@ int SetOverlayCursor(HWND window, POINT point);
 // Commands: framed and frameless windows and the full-screen modes; 1 changed or shown
 int SetImageWindowMode(HWND window, ImageWindowRecord* record, int command);
 LRESULT OnImageWindowCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Back to the picture before the last change, pasted pictures dropped; 1.
+int UndoImageWindowEdit(HWND window, ImageWindowRecord* record);
 // A new DIB of the picture, or of an animation's current frame.
 void* CopyImageWindowDib(const ImageWindowRecord* record);
 

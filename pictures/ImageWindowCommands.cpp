@@ -1,4 +1,4 @@
-// The image window's commands of its window modes, of compose mode and of picture text.
+// The image window's commands of its window modes, of compose mode, picture text and undo.
 #include "ImageWindow.h"
 #include "FullScreenPicture.h"
 #include "AlbumRecord.h"
@@ -81,6 +81,28 @@ void* CopyImageWindowDib(const ImageWindowRecord* record)
     return frame;
 }
 
+int UndoImageWindowEdit(HWND window, ImageWindowRecord* record)
+{
+    if (!record->previousPicture)
+        return 1;
+    SuspendImageWindowWorker();
+    KillQualityTimer(record);
+    FreePtr(&record->picture);
+    FreePtr(&record->scopeThumbnail);
+    FreePtr(&record->displayDib);
+    ClearOverlayPictures(record, 0);
+    record->picture = record->previousPicture;
+    record->previousPicture = nullptr;
+    ResumeImageWindowWorker();
+    SetImageWindowIcon(window, record->picture, record->isAnimation);
+    FindImageWindowRecord(window, &record);
+    SIZE zoomed;
+    GetZoomedPictureSize(record, &zoomed);
+    FitImageWindowToPicture(record, &zoomed, ProgramOptions.MoveToCenter);
+    InvalidateRect(window, nullptr, FALSE);
+    return 1;
+}
+
 LRESULT OnImageWindowCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
 {
     HideBalloonTip();
@@ -94,6 +116,9 @@ LRESULT OnImageWindowCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
         break;
     case IDM_DELETE_SELECTED_OVERLAY:
         DeleteSelectedOverlay(hwnd);
+        break;
+    case IDM_RESTORE_PICTURE:
+        UndoImageWindowEdit(hwnd, record);
         break;
     case IDM_ENTER_TEXT:
         InputClipText(hwnd, record, 0);

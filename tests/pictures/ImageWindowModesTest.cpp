@@ -497,6 +497,15 @@ TEST_F(ImageWindowModesTest, DroppedPictureIsComposedMovedAndMerged)
     EXPECT_NE(GetDibPixel(record->previousPicture, 200, 150), RGB(0, 0, 255));
     shot = Shot(window, "compose-merged");
     FreePtr(&shot);
+
+    // undo goes back to the picture before the first pasted one, pending ones dropped
+    SendMessageA(window, WM_DROPFILES, (WPARAM)DropOf(pasted, { 50, 50 }), 0);
+    ASSERT_EQ(Record(window)->overlayCount, 1);
+    SendMessageA(window, WM_COMMAND, IDM_RESTORE_PICTURE, 0);
+    record = Record(window);
+    EXPECT_EQ(record->overlayCount, 0);
+    EXPECT_EQ(record->previousPicture, nullptr);
+    EXPECT_NE(GetDibPixel(record->picture, 200, 150), RGB(0, 0, 255));
 }
 
 TEST_F(ImageWindowModesTest, ViewerModeRefusesDropsWithAShiftJisNotice)
