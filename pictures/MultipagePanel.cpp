@@ -135,8 +135,9 @@ int ShowImageWindowPage(HWND window, int page)
     FreePtr(&record->picture);
     FreePtr(&record->scopeThumbnail);
     FreePtr(&record->displayDib);
-    // a page of a multi-page file is never written back on its own
+    // a page of a multi-page file is never written back on its own; pasted pictures go with the page
     FreePtr(&record->previousPicture);
+    ClearOverlayPictures(record, 0);
     record->picture = picture;
     record->currentPage = page;
     ResumeImageWindowWorker();

@@ -345,9 +345,13 @@ TEST_F(ImageWindowModesTest, PanelDraggedAwayStaysWhereItWasPutWhileThePagesChan
     GetWindowRect(panel, &after);
     EXPECT_NEAR(after.left - before.left, -150, 3);
     EXPECT_NEAR(after.top - before.top, 90, 3);
+    // a picture pasted on a page goes with it: pages are never written back
+    ASSERT_EQ(AddOverlayPicture(Record(window), CreateDib(20, 20, 24, RGB(0, 255, 0)), (COLORREF)-1, { 50, 50 }), 1);
     SendMessageA(Record(window)->nextPageButton, BM_CLICK, 0, 0);
     Pump(200);
     EXPECT_EQ(Record(window)->currentPage, 1);
+    EXPECT_EQ(Record(window)->overlayCount, 0);
+    EXPECT_EQ(Record(window)->previousPicture, nullptr);
     RECT paged;
     GetWindowRect(panel, &paged);
     EXPECT_TRUE(EqualRect(&paged, &after));
