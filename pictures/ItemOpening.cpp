@@ -7,6 +7,7 @@
 #include "AlbumFolder.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
+#include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
 #include "MessageBoxes.h"
 #include "PathFolders.h"
@@ -179,14 +180,32 @@ static int OpenWebLink(HWND owner, const char* path, AlbumRecord* album, int* re
     return 1;
 }
 
-// The item's thumbnail is not made again after the program changed the picture: the store has no
-// call for that yet.
-static int RunAssociatedProgram(const char* program, const char* path)
+// The sum of the file's bytes, read in pieces (the pieces' sums add up to the whole's); 0 unreadable.
+static uint32_t FileCheckSum(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    static uint8_t piece[64 * 1024];
+    uint32_t sum = 0;
+    DWORD got = 0;
+    while (ReadFile(file, piece, sizeof(piece), &got, nullptr) && got > 0)
+        sum += CalcCheckSum(piece, got);
+    CloseHandle(file);
+    return sum;
+}
+
+// For an album item whose file the program changed, the item's thumbnail is made again.
+static int RunAssociatedProgram(HWND owner, const char* program, const char* path, AlbumRecord* album, int item)
 {
     char commandLine[2 * MAX_PATH + 8];
     if (!BuildCommandLine(commandLine, sizeof(commandLine), program, path, 1))
         return 0;
+    uint32_t before = FileCheckSum(path);
     RunProgramAndWait(nullptr, commandLine, SW_SHOWNORMAL);
+    if (AlbumHasItem(album, item) && FileCheckSum(path) != before)
+        RefreshAlbumThumbnails(owner, album, item);
     return 1;
 }
 
@@ -267,7 +286,7 @@ int OpenItemFile(HWND owner, const char* path, int albumSlot, int itemIndex, int
     if (route == ITEM_OPEN_LOCKED_INSIDE)
         ShowInformation(owner, IDS_LOCKED_PICTURE_INSIDE);
     if (route == ITEM_OPEN_PROGRAM)
-        return RunAssociatedProgram(program, path);
+        return RunAssociatedProgram(owner, program, path, album, itemIndex);
     if (route == ITEM_OPEN_MOVIE)
         return PlayMovieFile(owner, path, album, album ? itemIndex : -1) != 0;
     int frameless = 0;

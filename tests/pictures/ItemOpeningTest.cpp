@@ -354,4 +354,24 @@ TEST_F(OpenItemFileTest, StereoPictureShowsInTheViewerUntilItIsClosed)
     EXPECT_EQ(ImageWindowTable.count, 0);
 }
 
+TEST_F(OpenItemFileTest, AssociatedProgramThatChangesThePictureRemakesTheItemThumbnail)
+{
+    std::string picture = picturetest::WritePicture(folder, "edit.bmp", 40, 30, IMAGE_FORMAT_BMP);
+    std::string touch = folder + "\\touch.bat", look = folder + "\\look.bat";
+    testkit::WriteFileBytes(touch, "@echo x>>%1\r\n");
+    testkit::WriteFileBytes(look, "@rem only looks\r\n");
+    AlbumRecord* album = picturetest::MakeAlbum({ picture });
+    size_t size = testkit::ReadFileBytes(picture).size();
+    lstrcpyA(ProgramOptions.Kanren[1], look.c_str()); // the BMP program
+    auto before = album->items[0].thumbnail;
+    EXPECT_EQ(OpenItemFile(nullptr, picture.c_str(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(testkit::ReadFileBytes(picture).size(), size);
+    EXPECT_EQ(album->items[0].thumbnail, before);
+    lstrcpyA(ProgramOptions.Kanren[1], touch.c_str());
+    EXPECT_EQ(OpenItemFile(nullptr, picture.c_str(), 0, 0, 0, 0), 1);
+    EXPECT_GT(testkit::ReadFileBytes(picture).size(), size);
+    EXPECT_NE(album->items[0].thumbnail, before);
+    EXPECT_EQ(ImageWindowTable.count, 0);
+}
+
 } // namespace
