@@ -512,6 +512,34 @@ TEST_F(ImageWindowModesTest, DroppedPictureIsComposedMovedAndMerged)
     EXPECT_NE(GetDibPixel(record->picture, 200, 150), RGB(0, 0, 255));
 }
 
+TEST_F(ImageWindowModesTest, DropsThatCannotBePastedLeaveThePictureAlone)
+{
+    std::string path = picturetest::WritePicture(folder, "base.bmp", 200, 150, IMAGE_FORMAT_BMP);
+    std::string words = folder + "\\words.txt";
+    testkit::WriteFileBytes(words, "no picture here");
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    {
+        picturetest::BoxAnswer answer;
+        SendMessageA(window, WM_DROPFILES, (WPARAM)DropOf(words, { 50, 50 }), 0);
+        // "このファイルは扱えません。"
+        EXPECT_EQ(answer.Text(), "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd\x88\xb5\x82\xa6"
+                                 "\x82\xdc\x82\xb9\x82\xf1\x81\x42");
+    }
+    EXPECT_EQ(Record(window)->overlayCount, 0);
+    EXPECT_EQ(Record(window)->previousPicture, nullptr);
+
+    // an animation takes no pasted pictures
+    void* block = SolidAnimation(60, 40, { RGB(255, 0, 0), RGB(0, 0, 255) }, 200);
+    std::string gif = folder + "\\two.gif";
+    ASSERT_EQ(SaveAnimationFile(block, gif.c_str(), nullptr), 1);
+    FreePtr(&block);
+    HWND animated = OpenPictureFileWindow(nullptr, gif.c_str(), -1, 0);
+    ASSERT_TRUE(animated);
+    SendMessageA(animated, WM_DROPFILES, (WPARAM)DropOf(path, { 10, 10 }), 0);
+    EXPECT_EQ(Record(animated)->overlayCount, 0);
+}
+
 TEST_F(ImageWindowModesTest, ViewerModeRefusesDropsWithAShiftJisNotice)
 {
     std::string path = picturetest::WritePicture(folder, "base.bmp", 200, 150, IMAGE_FORMAT_BMP);
