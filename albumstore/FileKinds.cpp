@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "Common.h"
+#include "CommonItemFiles.h"
 #include <shlobj.h>
 #include <stdio.h>
 #include <string.h>
@@ -99,6 +100,13 @@ int GetFileKind(const char* path)
         return param.format;
     if (IsSoundFileName(path) || IsAlbumOrScrapFile(path))
         return FILE_KIND_NONE;
+    // the program's own item files before the picture formats (a stereo picture is a JPEG too)
+    if (IsUrlLinkFile(path))
+        return FILE_KIND_WEB_LINK;
+    if (IsCtrlFile(path))
+        return FILE_KIND_CONTROL_BUTTON;
+    if (IsRealStereoImage(path, 0))
+        return FILE_KIND_STEREO;
     int kind = IsImage(path);
     switch (kind) {
     case FILE_KIND_MOVIE_59:

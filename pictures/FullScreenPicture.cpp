@@ -1,6 +1,7 @@
 // The full-screen picture window: a top-most borderless popup without cursor; the arrow keys, the
 // mouse buttons and the wheel step through the album's pictures, Esc closes.
 #include "FullScreenPicture.h"
+#include "ImageWindow.h"
 #include "ImageWindowLoad.h"
 #include "PictureStepping.h"
 #include "PicturesStringIds.h"
@@ -229,6 +230,8 @@ int DrawFullScreenPicture(HDC dc, int fromPaint, MyThreadRecord* worker)
             FillBands(dc, x, y, size.cx, h, screen);
     }
     FreePtr(&frame);
+    if (FullScreen.album)
+        DrawItemDateStamp(dc, FullScreen.album, FullScreen.item, screen.cx, screen.cy, worker == nullptr);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "ImageZoom.h"
 #include "ScopeWindow.h"
 #include "PicturesStringIds.h"
+#include "StringIds.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
 #include "TextDialogs.h"
@@ -105,8 +106,17 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     record.albumSlot = PendingImageWindowOpen.albumSlot;
     record.itemIndex = PendingImageWindowOpen.itemIndex;
     record.clickDirection = 1;
-    if (!AppendImageWindowRecord(&record)) {
+    if (!AllocateOverlays(&record)) {
         FreePtr(&record.picture);
+        ShowError(nullptr, IDS_NO_MEMORY_PICTURES);
+        return -1;
+    }
+    SuspendImageWindowWorker();
+    int appended = AppendImageWindowRecord(&record);
+    ResumeImageWindowWorker();
+    if (!appended) {
+        FreePtr(&record.picture);
+        FreePtr(&record.overlays);
         ShowError(nullptr, IDS_NO_MEMORY_PICTURES);
         return -1;
     }
@@ -116,6 +126,9 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     SIZE zoomed;
     GetZoomedPictureSize(r, &zoomed);
     FitImageWindowToPicture(r, &zoomed, ProgramOptions.CntrScrn);
+    FindImageWindowRecord(hwnd, &r);
+    if (r->pageCount > 1)
+        CreateMultipagePanel(r);
     if (r->isAnimation)
         ResetJpegAnimationCount(r->picture, 1);
     return 0;
@@ -130,14 +143,20 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
     if (FindImageWindowRecord(hwnd, &record)) {
         KillTimer(hwnd, TIMER_FILEWATCH);
         KillTimer(hwnd, TIMER_QUALITY);
+        CommitImageWindowEdits(hwnd, record, 0);
+        FindImageWindowRecord(hwnd, &record);
+        SuspendImageWindowWorker();
+        ClearOverlayPictures(record, 1);
         if (GetScopeTarget() == record)
             UpdateScopeWindow(nullptr);
         FreePtr(&record->picture);
         FreePtr(&record->scopeThumbnail);
         FreePtr(&record->previousPicture);
         FreePtr(&record->displayDib);
+        DestroyMultipagePanel(record);
         HICON icon = (HICON)SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0);
         RemoveImageWindowRecord(hwnd);
+        ResumeImageWindowWorker();
         if (icon)
             DestroyIcon(icon);
     }
@@ -147,6 +166,9 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
 
 static LRESULT OnImageWindowSetFocus(HWND hwnd, UINT, WPARAM, LPARAM)
 {
+    ImageWindowRecord* record;
+    if (FindImageWindowRecord(hwnd, &record))
+        ShowMultipagePanelOnTop(record);
     InvalidateRect(hwnd, nullptr, FALSE);
     return 0;
 }
@@ -164,6 +186,16 @@ static LRESULT OnImageWindowPosChanging(HWND hwnd, UINT, WPARAM, LPARAM lp)
     return 0;
 }
 
+// The page panel is owned by the window and must stay above it whenever the window is restacked.
+static LRESULT OnImageWindowPosChanged(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    const WINDOWPOS* pos = (const WINDOWPOS*)lp;
+    ImageWindowRecord* record;
+    if (!(pos->flags & SWP_NOZORDER) && FindImageWindowRecord(hwnd, &record))
+        RaiseMultipagePanel(record);
+    return DefWindowProcA(hwnd, msg, wp, lp); // WM_SIZE and WM_MOVE come from here
+}
+
 static LRESULT OnImageWindowGetMinMaxInfo(HWND, UINT, WPARAM, LPARAM lp)
 {
     MINMAXINFO* info = (MINMAXINFO*)lp;
@@ -179,8 +211,10 @@ static LRESULT OnImageWindowPaint(HWND hwnd, UINT, WPARAM, LPARAM)
         return 0;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
+    SuspendImageWindowWorker();
     if (FindImageWindowRecord(hwnd, &record))
         DrawImageWindow(dc, record, 1);
+    ResumeImageWindowWorker();
     EndPaint(hwnd, &ps);
     return 0;
 }
@@ -308,7 +342,13 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
         return shown;
     }
     // A second open while a large picture decodes waits for the first
-    if (OpenRunning || !RegisterImageWindowClass())
+    if (OpenRunning)
+        return nullptr;
+    if (!InitImageWindowResources()) {
+        ShowError(owner, IDS_RESOURCE_LOAD_FAILED);
+        return nullptr;
+    }
+    if (!RegisterImageWindowClass())
         return nullptr;
     OpenRunning = 1;
     HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
@@ -333,9 +373,10 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.picture = picture;
     PendingImageWindowOpen.isAnimation = isAnimation;
     PendingImageWindowOpen.standIn = job != nullptr;
-    DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
+    DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
+    DWORD exStyle = ProgramState.ViewerMode ? 0 : WS_EX_ACCEPTFILES;
     HWND window =
-        CreateWindowExA(0, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT, CW_USEDEFAULT,
+        CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramState.Instance, nullptr);
     // A creation that failed before taking the picture leaves it here
     FreePtr(&PendingImageWindowOpen.picture);
@@ -363,6 +404,11 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
         return nullptr;
     }
     OpenRunning = 0;
+    // the window's first showing lays it over the panel made at its creation
+    ImageWindowRecord* record;
+    if (FindImageWindowRecord(window, &record))
+        ShowMultipagePanelOnTop(record);
+    StartImageWindowWorker();
     return window;
 }
 
@@ -371,6 +417,7 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { WM_SETFOCUS, OnImageWindowSetFocus },
     { WM_KILLFOCUS, OnImageWindowKillFocus },
     { WM_WINDOWPOSCHANGING, OnImageWindowPosChanging },
+    { WM_WINDOWPOSCHANGED, OnImageWindowPosChanged },
     { WM_SIZE, OnImageWindowSize },
     { WM_GETMINMAXINFO, OnImageWindowGetMinMaxInfo },
     { WM_PAINT, OnImageWindowPaint },
@@ -386,6 +433,8 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { WM_TIMER, OnImageWindowTimer },
     { WM_HSCROLL, OnImageWindowScroll },
     { WM_VSCROLL, OnImageWindowScroll },
+    { WM_COMMAND, OnImageWindowCommand },
+    { WM_DROPFILES, OnImageWindowDropFiles },
     { WM_DESTROY, OnImageWindowDestroy },
 };
 WINDOW_MESSAGE_TABLE(ImageWindowMessages, ImageWindowEntries);

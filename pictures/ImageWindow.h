@@ -2,6 +2,16 @@
 #pragma once
 #include <windows.h>
 
+struct AlbumRecord;
+
+// A picture pasted on top of the window's picture until it is merged; in picture pixels.
+struct OverlayPicture {
+    void* dib; // owned
+    int left, top, right, bottom;
+    COLORREF transparentColour; // -1 none
+    int transparency;           // percent, 0 opaque
+};
+
 // One open image window (kept in memory only, never stored).
 struct ImageWindowRecord {
     HWND hwnd;
@@ -17,11 +27,16 @@ struct ImageWindowRecord {
     int pageCount, currentPage;
     int animationPreview;
     int frameless;
+    int overlayCount;
+    int selectedOverlay;     // -1 none
+    OverlayPicture* overlays; // growable block, never null while the window lives
     int formatCode;
     int albumSlot; // -1 outside albums
     int scopeClosedByUser;
     UINT_PTR fileWatchTimer, qualityTimer;
     int dragOutRunning;
+    HWND pagePanel; // the multi-page panel, null when none
+    HWND previousPageButton, nextPageButton;
     int itemIndex;
     int fastRedraw;
     int zoomRunning;
@@ -63,9 +78,20 @@ void SetImageWindowIcon(HWND window, const void* picture, int isAnimation);
 // The zoom a window starts with: the largest step at which the picture fits the work area.
 int StartZoomOfImageWindow(const ImageWindowRecord* record);
 
-// Painting and title
-int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle);
-void RedrawImageWindow(ImageWindowRecord* record, int withTitle);
+// The frames an animation worker's paint leaves behind: a strip of frameCount frames, each
+// frame.right x frame.bottom, to be drawn at the visible rectangle one after another.
+struct AnimationFrameRequest {
+    void* strip; // owned by the worker once filled
+    int frameCount;
+    RECT frame;
+    RECT visible;
+};
+
+// Painting and title. outlinesOnly: overlays drawn as frames alone (while one is dragged).
+// request: the animation worker's paint, which hands back the due frames instead of drawing them all.
+int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlinesOnly = 0,
+                    AnimationFrameRequest* request = nullptr);
+void RedrawImageWindow(ImageWindowRecord* record, int withTitle, int outlinesOnly = 0);
 void BuildDisplayDib(ImageWindowRecord* record);
 // The part of the picture the window shows and the size it is scaled to; 0 when none shows.
 int GetDisplayPart(const ImageWindowRecord* record, RECT* part, int* width, int* height);
@@ -105,3 +131,60 @@ LRESULT OnImageWindowKeyDownMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowKeyUp(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Shows the picture of another file in this window; 1 done, 0 the file could not be loaded.
 int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex);
+
+// Resources and the animation worker shared by all image windows
+int InitImageWindowResources(void); // 1 ok, 0 the panel picture cannot be loaded
+void FreeImageWindowResources(void);
+HBITMAP GetMultipagePanelBitmap(void);
+void StartImageWindowWorker(void);
+void StopImageWindowWorker(void);
+// Bracket every change of a record's pictures, overlays or the table (nested calls are fine).
+void SuspendImageWindowWorker(void);
+void ResumeImageWindowWorker(void);
+
+// The multi-page panel
+int CreateMultipagePanel(ImageWindowRecord* record);
+void DestroyMultipagePanel(ImageWindowRecord* record);
+void RaiseMultipagePanel(const ImageWindowRecord* record);
+// Once the window is shown: the panel shown and stacked over it.
+void ShowMultipagePanelOnTop(const ImageWindowRecord* record);
+int FindImageWindowOfPanel(HWND panel, ImageWindowRecord** record);
+// Shows page (0-based) of the window's multi-page file; 1 shown, 0 unchanged.
+int ShowImageWindowPage(HWND window, int page);
+enum { PAGE_BUTTON_PREVIOUS = 100, PAGE_BUTTON_NEXT = 101 };
+
+// Overlays (compose mode)
+int AllocateOverlays(ImageWindowRecord* record); // an empty array; 1 ok
+void ClearOverlayPictures(ImageWindowRecord* record, int final);
+int AddOverlayPicture(ImageWindowRecord* record, void* dib, COLORREF transparent, POINT point);
+void AddOverlayPictureFile(HWND owner, HWND window, const char* path, POINT point);
+int OverlayPictureFromPoint(const ImageWindowRecord* record, POINT point, int* index);
+int DragOverlayPicture(HWND window, POINT point);
+void DrawOverlayComposite(ImageWindowRecord* record, HDC dc, int outlinesOnly);
+int MergeOverlayPictures(ImageWindowRecord* record);
+int CommitImageWindowEdits(HWND window, ImageWindowRecord* record, int notify);
+void DeleteSelectedOverlay(HWND window);
+LRESULT OnImageWindowDropFiles(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// The cursor over overlays; 1 when the point is on one (the cursor is set).
+int SetOverlayCursor(HWND window, POINT point);
+
+// Commands: framed and frameless windows and the full-screen modes; 1 changed or shown
+int SetImageWindowMode(HWND window, ImageWindowRecord* record, int command);
+LRESULT OnImageWindowCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// Back to the picture before the last change, pasted pictures dropped; 1.
+int UndoImageWindowEdit(HWND window, ImageWindowRecord* record);
+// A new DIB of the picture, or of an animation's current frame.
+void* CopyImageWindowDib(const ImageWindowRecord* record);
+
+// The item's date stamp at the bottom right of the visible part (visible width x height). mayUpdate:
+// an invalid stored stamp is taken from the picture file and stored (UI thread only).
+void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, int visibleHeight, int mayUpdate);
+// "YYYY/MM/DD[ hh:mm:ss]" of a 14-character stamp; 0 when the stamp is not valid.
+int FormatItemDateStamp(const char* stamp, char* out, int size);
+
+// Picture text: the text dialog and its rendering (black is left transparent)
+int InputClipText(HWND window, ImageWindowRecord* record, int afterEdit);
+void* RenderTextToDib(const char* text, const LOGFONTA* font, COLORREF colour, SIZE* size, int rotation,
+                      int alignment);
+// A rendered text as a new overlay centred in the visible part, black transparent; 1 added.
+int AddTextOverlay(ImageWindowRecord* record, void* dib, SIZE size);

@@ -76,11 +76,16 @@ int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex)
         FreePtr(&picture);
         return 0;
     }
+    CommitImageWindowEdits(hwnd, record, 0);
+    FindImageWindowRecord(hwnd, &record);
     KillQualityTimer(record);
+    SuspendImageWindowWorker();
     FreePtr(&record->previousPicture);
     FreePtr(&record->picture);
     FreePtr(&record->scopeThumbnail);
     FreePtr(&record->displayDib);
+    DestroyMultipagePanel(record);
+    ClearOverlayPictures(record, 0);
     record->picture = picture;
     record->isAnimation = isAnimation;
     record->pageCount = isAnimation ? 1 : GetTotalPageNum(path);
@@ -91,6 +96,7 @@ int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex)
     record->itemIndex = itemIndex;
     lstrcpynA(record->path, path, MAX_PATH);
     record->scrollX = record->scrollY = 0;
+    ResumeImageWindowWorker();
     SetImageWindowIcon(hwnd, picture, isAnimation);
     FindImageWindowRecord(hwnd, &record);
     record->zoom = StartZoomOfImageWindow(record);
@@ -102,6 +108,8 @@ int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex)
     GetZoomedPictureSize(record, &zoomed);
     FitImageWindowToPicture(record, &zoomed, ProgramOptions.MoveToCenter);
     FindImageWindowRecord(hwnd, &record);
+    if (record->pageCount > 1 && CreateMultipagePanel(record))
+        ShowMultipagePanelOnTop(record);
     RedrawImageWindow(record, 1);
     if (GetScopeTarget() == record)
         UpdateScopeWindow(record);
@@ -159,6 +167,10 @@ int OnImageWindowKeyDown(HWND hwnd, WPARAM key)
     case VK_DOWN:
         if (GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0)
             StepToAnotherPicture(hwnd, key);
+        break;
+    case VK_DELETE:
+        if (!ProgramState.ViewerMode)
+            DeleteSelectedOverlay(hwnd);
         break;
     case VK_F1:
         RunHelpCommand(hwnd, HELP_IMAGE_WINDOW, AlbumOfSlot(record->albumSlot));

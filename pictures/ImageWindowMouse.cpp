@@ -120,6 +120,8 @@ LRESULT OnImageWindowLButtonDown(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
         return 0;
     POINT start = { GET_X_LPARAM(lp), GET_Y_LPARAM(lp) };
     int shift = (wp & MK_SHIFT) != 0, ctrl = (wp & MK_CONTROL) != 0;
+    if (record->overlayCount > 0 && DragOverlayPicture(hwnd, start))
+        return 0;
     if (record->frameless) {
         DragFramelessWindow(hwnd, start, shift);
         return 0;
@@ -215,8 +217,11 @@ LRESULT OnImageWindowRButtonDown(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
     return 0;
 }
 
-LRESULT OnImageWindowMouseMove(HWND hwnd, UINT, WPARAM wp, LPARAM)
+LRESULT OnImageWindowMouseMove(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
 {
+    POINT p = { GET_X_LPARAM(lp), GET_Y_LPARAM(lp) };
+    if (SetOverlayCursor(hwnd, p))
+        return 0;
     ImageWindowRecord* record;
     if (FindImageWindowRecord(hwnd, &record))
         SetImageCursor(record, (wp & MK_SHIFT) != 0, (wp & MK_CONTROL) != 0);

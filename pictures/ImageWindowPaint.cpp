@@ -2,6 +2,8 @@
 #include "AlbumStoreHost.h"
 #include "PathFolders.h"
 #include "ImageWindow.h"
+#include "AlbumRecord.h"
+#include "ProgramOptions.h"
 #include "ScopeWindow.h"
 #include "PicturesStringIds.h"
 #include "ModalState.h"
@@ -145,6 +147,13 @@ void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size
 {
     char zoomText[64];
     FormatZoomText(record, zoomText, sizeof(zoomText));
+    if (record->animationPreview || record->overlayCount > 0) {
+        // "%s【%s】": the mode and the zoom
+        char mode[64];
+        LoadProgramString(record->animationPreview ? IDS_ANIMATION_MODE : IDS_COMPOSE_MODE, mode, sizeof(mode));
+        snprintf(out, size, "%s\x81\x79%s\x81\x7a", mode, zoomText);
+        return;
+    }
     SIZE shown;
     GetShownPictureSize(record, &shown);
     int bits = record->isAnimation ? 24 : GetDibBitCount(record->picture);
@@ -168,7 +177,40 @@ void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size
     }
 }
 
-int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
+// An animation's due frames: the first drawn at once, the strip handed to the worker's request.
+static void DrawAnimationFrames(HDC dc, ImageWindowRecord* record, SIZE zoomed, int width, int height,
+                                AnimationFrameRequest* request)
+{
+    void* frame = nullptr;
+    int frames = 1;
+    if (request) {
+        if (!GetDibFromAnimation(record->picture, &frame, nullptr, nullptr, 0, -1, 0xFFFFFF, &frames))
+            return;
+    } else {
+        int owned;
+        frame = CurrentFrame(record, &owned);
+    }
+    if (frames < 1)
+        frames = 1;
+    void* scaled = frame ? GetModifyedDib(frame, zoomed.cx, zoomed.cy * frames, 1, 0) : nullptr;
+    FreePtr(&frame);
+    if (!scaled)
+        return;
+    int x = zoomed.cx > width ? record->scrollX : 0;
+    int y = zoomed.cy > height ? record->scrollY : 0;
+    DibBlt(dc, 0, 0, width, height, scaled, x, y);
+    if (request) {
+        request->strip = scaled;
+        request->frameCount = frames;
+        SetRect(&request->frame, 0, 0, zoomed.cx, zoomed.cy);
+        SetRect(&request->visible, 0, 0, width, height);
+    } else {
+        FreePtr(&scaled);
+    }
+}
+
+int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlinesOnly,
+                    AnimationFrameRequest* request)
 {
     FreePtr(&record->displayDib);
     if (!dc || !ImageWindowTable.count || !record->picture)
@@ -184,27 +226,27 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
         // the picture still decodes: its place stays white
         DrawRect(dc, 0, 0, width, height, 0xFFFFFF);
     } else if (record->isAnimation) {
-        int owned;
-        void* frame = CurrentFrame(record, &owned);
-        void* scaled = frame ? GetModifyedDib(frame, zoomed.cx, zoomed.cy, 1, 0) : nullptr;
-        if (scaled)
-            DibBlt(dc, 0, 0, width, height, scaled, record->scrollX, record->scrollY);
-        FreePtr(&scaled);
-        if (owned)
-            FreePtr(&frame);
+        DrawAnimationFrames(dc, record, zoomed, width, height, request);
     } else {
         BuildDisplayDib(record);
-        if (record->displayDib)
+        if (record->overlayCount > 0)
+            DrawOverlayComposite(record, dc, outlinesOnly);
+        else if (record->displayDib)
             DibBlt(dc, 0, 0, width, height, record->displayDib, 0, 0);
         else if (!record->qualityTimer)
             DibBlt(dc, 0, 0, width, height, record->picture, record->scrollX, record->scrollY);
     }
-    // White margin right of and below the picture
-    if (zoomed.cx < client.right)
-        DrawRect(dc, zoomed.cx, 0, client.right, client.bottom, 0xFFFFFF);
-    if (zoomed.cy < client.bottom)
-        DrawRect(dc, 0, zoomed.cy, zoomed.cx < client.right ? zoomed.cx : client.right, client.bottom,
-                 0xFFFFFF);
+    if (ProgramOptions.DspDate && record->albumSlot >= 0 && record->albumSlot < AlbumTable.count)
+        DrawItemDateStamp(dc, &AlbumTable.records[record->albumSlot], record->itemIndex, width, height,
+                          request == nullptr);
+    // White margin right of and below the picture (the composite has its own)
+    if (record->overlayCount <= 0 || record->isAnimation) {
+        if (zoomed.cx < client.right)
+            DrawRect(dc, zoomed.cx, 0, client.right, client.bottom, 0xFFFFFF);
+        if (zoomed.cy < client.bottom)
+            DrawRect(dc, 0, zoomed.cy, zoomed.cx < client.right ? zoomed.cx : client.right, client.bottom,
+                     0xFFFFFF);
+    }
     if (withTitle) {
         char title[MAX_PATH + 160];
         FormatImageWindowTitle(record, title, sizeof(title));
@@ -218,20 +260,25 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle)
     return 1;
 }
 
-void RedrawImageWindow(ImageWindowRecord* record, int withTitle)
+void RedrawImageWindow(ImageWindowRecord* record, int withTitle, int outlinesOnly)
 {
     if (!ImageWindowTable.count)
         return;
-    HWND hwnd = record->hwnd;
+    HWND window = record->hwnd;
     // A window not yet shown has nothing on the screen; its first paint draws it and its title
-    if (!IsWindowVisible(hwnd))
+    if (!IsWindowVisible(window))
         return;
-    HDC dc = GetDC(hwnd);
+    HDC dc = GetDC(window);
     if (!dc)
         return;
-    int drawn = DrawImageWindow(dc, record, withTitle);
-    ReleaseDC(hwnd, dc);
+    SuspendImageWindowWorker();
+    int drawn = 0;
+    // the record may have moved while the worker was stopped
+    if (FindImageWindowRecord(window, &record))
+        drawn = DrawImageWindow(dc, record, withTitle, outlinesOnly);
+    ResumeImageWindowWorker();
+    ReleaseDC(window, dc);
     // The whole client area is drawn: a paint still pending would draw it all again
     if (drawn)
-        ValidateRect(hwnd, nullptr);
+        ValidateRect(window, nullptr);
 }

@@ -17,6 +17,8 @@ int AllocateImageWindowTable(void)
 
 void FreeImageWindowTable(void)
 {
+    StopImageWindowWorker();
+    FreeImageWindowResources();
     FreePtr(&ImageWindowTable.records);
     ImageWindowTable.count = 0;
 }
@@ -66,6 +68,7 @@ void RemoveImageWindowRecord(HWND window)
     if (!FindImageWindowRecord(window, &record))
         return;
     int index = ImageWindowIndex(record);
+    // the caller holds the animation worker
     memmove(record, record + 1, sizeof(ImageWindowRecord) * (size_t)(ImageWindowTable.count - index - 1));
     ImageWindowTable.count--;
 }

@@ -133,6 +133,8 @@ int ZoomImageWindow(ImageWindowRecord* record, POINT point, int kind, int amount
     GetClientRect(record->hwnd, &client);
     SIZE before;
     GetZoomedPictureSize(record, &before);
+    // the animation worker draws from these fields
+    SuspendImageWindowWorker();
     record->zoom = StepZoom(record->zoom, kind, amount);
     SIZE after;
     GetZoomedPictureSize(record, &after);
@@ -161,6 +163,7 @@ int ZoomImageWindow(ImageWindowRecord* record, POINT point, int kind, int amount
             SetBar(record->hwnd, SB_VERT, ry, record->scrollY);
         }
     }
+    ResumeImageWindowWorker();
     FreePtr(&record->displayDib);
     if (moveCursor) {
         POINT p = { anchor.anchorX - record->scrollX, anchor.anchorY - record->scrollY };

@@ -7,14 +7,19 @@
 #include "AlbumFolder.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
+#include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
 #include "MessageBoxes.h"
 #include "PathFolders.h"
 #include "ProgramLaunch.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include "PicturesHost.h"
+#include "CommandIds.h"
+#include "ModalState.h"
 #include "Common.h"
 #include "CommonKeyFiles.h"
+#include "CommonItemFiles.h"
 #include <shellapi.h>
 #include <string.h>
 
@@ -176,32 +181,55 @@ static int OpenWebLink(HWND owner, const char* path, AlbumRecord* album, int* re
     return 1;
 }
 
-// The item's thumbnail is not made again after the program changed the picture: the store has no
-// call for that yet.
-static int RunAssociatedProgram(const char* program, const char* path)
+// The sum of the file's bytes, read in pieces (the pieces' sums add up to the whole's); 0 unreadable.
+static uint32_t FileCheckSum(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    static uint8_t piece[64 * 1024];
+    uint32_t sum = 0;
+    DWORD got = 0;
+    while (ReadFile(file, piece, sizeof(piece), &got, nullptr) && got > 0)
+        sum += CalcCheckSum(piece, got);
+    CloseHandle(file);
+    return sum;
+}
+
+// For an album item whose file the program changed, the item's thumbnail is made again.
+static int RunAssociatedProgram(HWND owner, const char* program, const char* path, AlbumRecord* album, int item)
 {
     char commandLine[2 * MAX_PATH + 8];
     if (!BuildCommandLine(commandLine, sizeof(commandLine), program, path, 1))
         return 0;
+    uint32_t before = FileCheckSum(path);
     RunProgramAndWait(nullptr, commandLine, SW_SHOWNORMAL);
+    if (AlbumHasItem(album, item) && FileCheckSum(path) != before)
+        RefreshAlbumThumbnails(owner, album, item);
     return 1;
 }
 
-static void SwitchImageWindowFrame(HWND window, int frameless)
+// The stereo viewer over a square as wide as the picture, centred in the work area when it fits
+// there; 1 shown (the viewer has been closed again).
+static int OpenStereoPicture(const char* path)
 {
-    ImageWindowRecord* record;
-    if (!FindImageWindowRecord(window, &record) || record->frameless == frameless)
-        return;
-    LONG style = GetWindowLongA(window, GWL_STYLE) & WS_VISIBLE;
-    style |= frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
-    record->frameless = frameless;
-    SetWindowLongA(window, GWL_STYLE, style);
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-    FindImageWindowRecord(window, &record);
-    SIZE zoomed;
-    GetZoomedPictureSize(record, &zoomed);
-    FitImageWindowToPicture(record, &zoomed, ProgramOptions.MoveToCenter);
-    InvalidateRect(window, nullptr, FALSE);
+    SIZE size;
+    if (!GetImageSize(path, &size))
+        return 0;
+    RECT work = ProgramState.WorkArea;
+    if (work.right <= work.left || work.bottom <= work.top)
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    RECT square;
+    square.left = work.left + (work.right - work.left - size.cx) / 2;
+    square.top = work.top + (work.bottom - work.top - size.cx) / 2;
+    square.right = square.left + size.cx;
+    square.bottom = square.top + size.cx;
+    int fits = square.left >= 0 && square.top >= 0;
+    BeginModalState();
+    int shown = CreateRealStereoWindow(nullptr, path, path, fits ? &square : nullptr, 0, 0);
+    EndModalState(nullptr);
+    return shown;
 }
 
 static void PlayItemSound(HWND owner, AlbumRecord* album, int item)
@@ -243,17 +271,23 @@ int OpenItemFile(HWND owner, const char* path, int albumSlot, int itemIndex, int
         ShowError(owner, IDS_CANNOT_HANDLE_FILE);
         return 0;
     }
+    if (kind == FILE_KIND_STEREO && OpenStereoPicture(path))
+        return 1;
     if (kind == FILE_KIND_WEB_LINK) {
         int result;
         if (OpenWebLink(owner, path, album, &result))
             return result;
     }
+    int word;
+    if (kind == FILE_KIND_CONTROL_BUTTON && AlbumHasItem(album, itemIndex) && IsCtrlFile(path) &&
+        GetCtrlFromCtrlFile(path, &word))
+        return HostRunControlButtonCommand(album, itemIndex, word);
     char program[MAX_PATH];
     int route = ChooseItemOpening(kind, path, IsLockedPicture(path), plainWindow, program, MAX_PATH);
     if (route == ITEM_OPEN_LOCKED_INSIDE)
         ShowInformation(owner, IDS_LOCKED_PICTURE_INSIDE);
     if (route == ITEM_OPEN_PROGRAM)
-        return RunAssociatedProgram(program, path);
+        return RunAssociatedProgram(owner, program, path, album, itemIndex);
     if (route == ITEM_OPEN_MOVIE)
         return PlayMovieFile(owner, path, album, album ? itemIndex : -1) != 0;
     int frameless = 0;
@@ -267,7 +301,9 @@ int OpenItemFile(HWND owner, const char* path, int albumSlot, int itemIndex, int
         if (IsIconic(shown))
             ShowWindow(shown, SW_RESTORE);
         SetForegroundWindow(shown);
-        SwitchImageWindowFrame(shown, frameless);
+        ImageWindowRecord* record;
+        if (FindImageWindowRecord(shown, &record))
+            SetImageWindowMode(shown, record, frameless ? IDM_VIEW_PICTURE_ONLY : IDM_VIEW_NORMAL_WINDOW);
         return 1;
     }
     HWND window = CreateImageWindow(owner, path, albumSlot, itemIndex, frameless);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the program's own artwork: 20 cursors, the slider, the hidden animation's five pictures,
-the sound effects and the list-style menu's pictures. Usage: make-artwork.py OUTDIR"""
+the sound effects, the list-style menu's pictures and the multi-page panel. Usage: make-artwork.py OUTDIR"""
 import math
 import os
 import struct
@@ -182,6 +182,40 @@ def shadow_background(x, y):
 
 
 write_bmp('shadowbk', 64, 64, shadow_background)
+
+
+# The multi-page panel: four 32 x 32 buttons (previous off, previous, next, next off) up in row 0
+# and pressed in row 32, and the 128 x 40 panel background at (0, 64).
+def page_panel(x, y):
+    if y >= 64:
+        py = y - 64
+        if x in (0, 127) or py in (0, 39):
+            return (90, 96, 110)
+        if 76 <= x < 124 and 4 <= py < 36:
+            edge = x in (76, 123) or py in (4, 35)
+            return (150, 156, 170) if edge else (248, 248, 240)
+        v = 226 - py
+        return (v - 10, v - 4, v)
+    cell, pressed = x // 32, y >= 32
+    cx, cy = x % 32, y % 32
+    if pressed:
+        cx, cy = cx - 1, cy - 1
+    enabled = cell in (1, 2)
+    if not (1 <= cx <= 30 and 1 <= cy <= 30) or (min(cx, 31 - cx) + min(cy, 31 - cy) < 5):
+        return (226, 222, 216)
+    if cx in (1, 30) or cy in (1, 30):
+        return (70, 80, 100)
+    base = (70, 120, 210) if enabled else (168, 168, 168)
+    if pressed:
+        base = tuple(c * 3 // 4 for c in base)
+    u = cx if cell >= 2 else 31 - cx      # arrow points right for next, left for previous
+    if 10 <= u <= 21 and abs(cy - 15.5) <= (21 - u) * 0.75 + 0.5:
+        return (255, 255, 255) if enabled else (224, 224, 224)
+    shade = 24 - cy
+    return tuple(max(0, min(255, c + shade)) for c in base)
+
+
+write_bmp('mpimgcpl', 128, 104, page_panel)
 
 def write_wav(name, freqs, ms):
     rate = 22050

@@ -5,6 +5,9 @@
 #include "FullScreenPicture.h"
 #include "ImageWindow.h"
 #include "ItemOpening.h"
+#include "PicturesHost.h"
+#include "AlbumRecord.h"
+#include "FileKinds.h"
 #include "Pictures.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -12,6 +15,7 @@
 #include "CommonKeyFiles.h"
 #include <gtest/gtest.h>
 #include <string.h>
+#include <thread>
 
 using picturetest::BoxAnswer;
 
@@ -258,6 +262,148 @@ TEST_F(OpenItemFileTest, WindowOpenedDuringADialogStartsDisabled)
     EXPECT_FALSE(IsWindowEnabled(ImageWindowTable.records[0].hwnd));
     ProgramState.BookshelfWindow = nullptr;
     DestroyWindow(shelf);
+}
+
+// A side-by-side stereo picture: the right eye's view (left half) black, the left eye's white.
+std::string WriteStereoPicture(const std::string& folder, const char* name, int width, int height)
+{
+    void* dib = CreateDib(width, height, 24, RGB(255, 255, 255));
+    uint8_t* bits = (uint8_t*)dib + ((BITMAPINFOHEADER*)dib)->biSize;
+    int stride = (width * 3 + 3) & ~3;
+    for (int y = 0; y < height; y++)
+        memset(bits + (size_t)y * stride, 0, (size_t)width / 2 * 3);
+    std::string path = folder + "\\" + name;
+    int ok = SaveImage(path.c_str(), dib, IMAGE_FORMAT_JPEG, 0, (COLORREF)-1, 0);
+    FreePtr(&dib);
+    return ok ? path : std::string();
+}
+
+std::string WriteControlButton(const std::string& folder, const char* name, const char* word)
+{
+    std::string path = folder + "\\" + name;
+    testkit::WriteFileBytes(path, std::string("[control]\r\ncmd=") + word + "\r\n");
+    return path;
+}
+
+TEST_F(OpenItemFileTest, ShortcutsControlButtonsAndStereoPicturesHaveTheirOwnKinds)
+{
+    std::string link = folder + "\\site.url";
+    testkit::WriteFileBytes(link, "[InternetShortcut]\r\nURL=http://example.com/\r\n");
+    std::string emptyLink = folder + "\\none.url";
+    testkit::WriteFileBytes(emptyLink, "[InternetShortcut]\r\n");
+    std::string jpeg = picturetest::WritePicture(folder, "plain.jpg", 64, 32, IMAGE_FORMAT_JPEG);
+    std::string stereo = WriteStereoPicture(folder, "pair.jps", 64, 32);
+    std::string notJpeg = folder + "\\fake.jps";
+    testkit::WriteFileBytes(notJpeg, "not a picture at all");
+    struct Row {
+        std::string path;
+        int kind;
+    } rows[] = {
+        { link, FILE_KIND_WEB_LINK },
+        { emptyLink, 0 },
+        { WriteControlButton(folder, "jump.zct", "196608"), FILE_KIND_CONTROL_BUTTON },
+        { WriteControlButton(folder, "bad.zct", "words"), 0 },
+        { WriteControlButton(folder, "other.ini", "20055"), 0 },
+        { stereo, FILE_KIND_STEREO },
+        { notJpeg, 0 },
+        { jpeg, IMAGE_FORMAT_JPEG },
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(GetFileKind(r.path.c_str()), r.kind) << r.path;
+}
+
+struct ControlButtonCall {
+    AlbumRecord* album;
+    int frame, word, calls;
+} LastControlButton;
+
+int FakeRunControlButtonCommand(AlbumRecord* album, int frame, int word)
+{
+    LastControlButton = { album, frame, word, LastControlButton.calls + 1 };
+    return 1;
+}
+
+TEST_F(OpenItemFileTest, ControlButtonOfAnAlbumItemRunsItsCommandWord)
+{
+    // jump to page index 3: command 20688 with the page in the high word
+    std::string button = WriteControlButton(folder, "jump.zct", "217296");
+    std::string picture = picturetest::WritePicture(folder, "p.bmp", 40, 40, IMAGE_FORMAT_BMP);
+    AlbumRecord* album = picturetest::MakeAlbum({ picture, button });
+    LastControlButton = {};
+    PicturesHost.RunControlButtonCommand = FakeRunControlButtonCommand;
+    EXPECT_EQ(OpenItemFile(nullptr, button.c_str(), 0, 1, 0, 0), 1);
+    EXPECT_EQ(LastControlButton.calls, 1);
+    EXPECT_EQ(LastControlButton.album, album);
+    EXPECT_EQ(LastControlButton.frame, 1);
+    EXPECT_EQ(LastControlButton.word, (3 << 16) | 20688);
+    EXPECT_EQ(ImageWindowTable.count, 0);
+    // without the album commands nothing runs and nothing is shown
+    PicturesHost.RunControlButtonCommand = nullptr;
+    EXPECT_EQ(OpenItemFile(nullptr, button.c_str(), 0, 1, 0, 0), 0);
+    EXPECT_EQ(ImageWindowTable.count, 0);
+    EXPECT_EQ(LastControlButton.calls, 1);
+}
+
+TEST_F(OpenItemFileTest, StereoPictureShowsInTheViewerUntilItIsClosed)
+{
+    std::string stereo = WriteStereoPicture(folder, "pair.jps", 200, 60);
+    ASSERT_FALSE(stereo.empty());
+    RECT shown = {};
+    COLORREF centre = CLR_INVALID, corner = CLR_INVALID;
+    std::thread viewer([&] {
+        HWND w = testkit::WaitForWindow("VESTORIN_V10_STEREO_WND", GetCurrentProcessId(), 10000);
+        if (!w)
+            return;
+        Sleep(300);
+        GetWindowRect(w, &shown);
+        void* shot = DibFromWindow(w, 0);
+        if (shot) {
+            SIZE size;
+            GetDibSize(shot, &size);
+            centre = GetDibPixel(shot, size.cx / 2, size.cy / 2);
+            corner = GetDibPixel(shot, 2, 2);
+            CreateDirectoryA((testkit::BuildDir() + "\\screenshots").c_str(), nullptr);
+            std::string png = testkit::BuildDir() + "\\screenshots\\stereo-viewer.png";
+            SaveImage(png.c_str(), shot, IMAGE_FORMAT_PNG, 0, (COLORREF)-1, 0);
+        }
+        FreePtr(&shot);
+        PostMessageA(w, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    EXPECT_EQ(OpenItemFile(nullptr, stereo.c_str(), -1, 0, 0, 0), 1);
+    viewer.join();
+    // a square as wide as the picture, centred in the work area
+    EXPECT_EQ(shown.left, (1024 - 200) / 2);
+    EXPECT_EQ(shown.top, (768 - 200) / 2);
+    EXPECT_EQ(shown.right - shown.left, 200);
+    EXPECT_EQ(shown.bottom - shown.top, 200);
+    // the left eye sees white, the right eye black: red; the views are wider than high, so the
+    // square keeps black bands above and below
+    EXPECT_GT(GetRValue(centre), 200) << std::hex << centre;
+    EXPECT_LT(GetGValue(centre), 60) << std::hex << centre;
+    EXPECT_LT(GetBValue(centre), 60) << std::hex << centre;
+    EXPECT_EQ(corner, RGB(0, 0, 0));
+    EXPECT_FALSE(testkit::WaitForWindow("VESTORIN_V10_STEREO_WND", GetCurrentProcessId(), 0));
+    EXPECT_EQ(ImageWindowTable.count, 0);
+}
+
+TEST_F(OpenItemFileTest, AssociatedProgramThatChangesThePictureRemakesTheItemThumbnail)
+{
+    std::string picture = picturetest::WritePicture(folder, "edit.bmp", 40, 30, IMAGE_FORMAT_BMP);
+    std::string touch = folder + "\\touch.bat", look = folder + "\\look.bat";
+    testkit::WriteFileBytes(touch, "@echo x>>%1\r\n");
+    testkit::WriteFileBytes(look, "@rem only looks\r\n");
+    AlbumRecord* album = picturetest::MakeAlbum({ picture });
+    size_t size = testkit::ReadFileBytes(picture).size();
+    lstrcpyA(ProgramOptions.Kanren[1], look.c_str()); // the BMP program
+    auto before = album->items[0].thumbnail;
+    EXPECT_EQ(OpenItemFile(nullptr, picture.c_str(), 0, 0, 0, 0), 1);
+    EXPECT_EQ(testkit::ReadFileBytes(picture).size(), size);
+    EXPECT_EQ(album->items[0].thumbnail, before);
+    lstrcpyA(ProgramOptions.Kanren[1], touch.c_str());
+    EXPECT_EQ(OpenItemFile(nullptr, picture.c_str(), 0, 0, 0, 0), 1);
+    EXPECT_GT(testkit::ReadFileBytes(picture).size(), size);
+    EXPECT_NE(album->items[0].thumbnail, before);
+    EXPECT_EQ(ImageWindowTable.count, 0);
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+// Item files that are no pictures: internet shortcuts, control buttons, and stereo pictures with
+// their viewer. Included by the callers themselves (not through Common.h).
+#pragma once
+#include "Common.h"
+
+// An internet shortcut: a ".url" INI file whose [InternetShortcut] URL is not empty.
+COMMON_API int IsUrlLinkFile(const char* path);
+// A control button: a ".zct" INI file with [control] cmd, the command word (low 16 bits the
+// command, high 16 bits its parameter).
+COMMON_API int IsCtrlFile(const char* path);
+COMMON_API int GetCtrlFromCtrlFile(const char* path, int* word); // 1 ok
+// A stereo picture: a side-by-side JPEG with the extension "jps", the right eye's view in the
+// left half. reserved is 0.
+COMMON_API int IsRealStereoImage(const char* path, int reserved);
+// Shows a stereo picture as a red and cyan picture in a viewer over square (null: fitted into
+// the work area) and returns once the viewer is closed (Esc, a click, WM_CLOSE). left and right
+// are the eyes' files; the same stereo picture twice shows its two halves. 1 shown, 0 not.
+COMMON_API int CreateRealStereoWindow(HWND owner, const char* left, const char* right, const RECT* square,
+                                      int reserved1, int reserved2);

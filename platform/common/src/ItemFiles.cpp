@@ -1,0 +1,58 @@
+// Internet shortcuts, control-button files and the test for stereo pictures.
+#include "Common.h"
+#include "CommonItemFiles.h"
+#include <limits.h>
+#include <stdlib.h>
+
+static int HasExtension(const char* path, const char* ext)
+{
+    const char* e = path ? GetFileExtension(path) : nullptr;
+    return e && lstrcmpiA(e, ext) == 0;
+}
+
+// Item files are a few lines; anything large is no INI file of ours.
+static int IsSmallFile(const char* path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    return data.nFileSizeHigh == 0 && data.nFileSizeLow <= 64 * 1024;
+}
+
+COMMON_API int IsUrlLinkFile(const char* path)
+{
+    if (!HasExtension(path, "url") || !IsSmallFile(path))
+        return 0;
+    char url[8];
+    return GetPrivateProfileStringA("InternetShortcut", "URL", "", url, sizeof(url), path) > 0;
+}
+
+COMMON_API int GetCtrlFromCtrlFile(const char* path, int* word)
+{
+    if (!word || !HasExtension(path, "zct") || !IsSmallFile(path))
+        return 0;
+    char text[32];
+    if (!GetPrivateProfileStringA("control", "cmd", "", text, sizeof(text), path))
+        return 0;
+    char* end = nullptr;
+    long long value = _strtoi64(text, &end, 10);
+    if (end == text || value < INT_MIN || value > 0xFFFFFFFFLL)
+        return 0;
+    *word = (int)(uint32_t)value;
+    return 1;
+}
+
+COMMON_API int IsCtrlFile(const char* path)
+{
+    int word;
+    return GetCtrlFromCtrlFile(path, &word);
+}
+
+COMMON_API int IsRealStereoImage(const char* path, int)
+{
+    if (!HasExtension(path, "jps") || !IsJpegFormat(IsImage(path)))
+        return 0;
+    SIZE size;
+    return GetImageSize(path, &size) && size.cx >= 2 && size.cy >= 1;
+}
