@@ -8,6 +8,8 @@
 #include "AlbumDropFiles.h"
 #include "AlbumWorkers.h"
 #include "AlbumTitleButtons.h"
+#include "AlbumStrayFiles.h"
+#include "AppMessages.h"
 #include "CommandIds.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
@@ -186,7 +188,7 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_RBUTTONDOWN, OnAlbumRButtonDown }, { WM_MOUSEMOVE, OnAlbumMouseMove },
     { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
     { WM_DRAWITEM, OnAlbumDrawItem },     { WM_DROPFILES, OnAlbumDropFiles },
-    { WM_COMMAND, OnAlbumCommand },
+    { WM_COMMAND, OnAlbumCommand },       { UM_ADOPTALBUMFILES, OnAlbumAdoptFiles },
     { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);

@@ -60,3 +60,6 @@
 #define IDS_SMALL_SCREEN              2055
 #define IDS_UNNAMED_SHELF             2480
 #define IDS_TRASH_ALBUM_TITLE  2481
+// adopting stray files of an album folder
+#define IDS_FILE_NAME_PICTURE_FONT    311
+#define IDS_STRAY_FILES_SET_ASIDE     1690
