@@ -1,5 +1,7 @@
-// The desk around an open spread with its stacked page edges, the title strip and the page numbers.
+// The desk around an open spread with its stacked page edges, the title strip, the page numbers and
+// the page slider.
 #include "AlbumTitleButtons.h"
+#include "AlbumHitTest.h"
 #include "AlbumPaintParts.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
@@ -124,6 +126,42 @@ void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
     DrawShadowedText(dc, rightEnd - size.cx, y, right, RGB(255, 255, 255), -1, RGB(64, 64, 64));
     SelectObject(dc, old);
     DeleteObject(font);
+}
+
+// The bar across the top of the gutter with the thumb at the current page; the hit test finds the
+// thumb through the same place (GetSliderThumbPlace, GetSliderThumbLeft).
+void DrawPageSlider(HDC dc, AlbumRecord* album)
+{
+    const SliderPictureInfo& art = ProgramState.SliderPicture;
+    if (!art.bitmap || album->HideSldr || album->plainMode || album->frontCoverShown || album->backCoverShown ||
+        GetItemPage(album, album->frameCount) < 3)
+        return;
+    int length = GetSliderLength(), barHeight = GetSliderBarHeight();
+    int thumbWidth = GetSliderThumbWidth(), thumbHeight = GetSliderThumbHeight();
+    int x0 = (GetDeskWidth(album) - length - thumbWidth) / 2, y0 = GetSliderTop(album);
+    // right-to-left the thumb runs from the right end, mirrored over the desk: when the desk's margin
+    // is odd it may stand one pixel past the bar, and is drawn there all the same
+    int shown = GetSliderThumbLeft(album, GetSliderThumbPlace(album).x) - x0;
+    shown = shown < 0 ? 0 : shown;
+    int width = shown + thumbWidth > length + thumbWidth ? shown + thumbWidth : length + thumbWidth;
+    HDC slider = CreateCompatibleDC(dc);
+    HBITMAP bitmap = slider ? CreateCompatibleBitmap(dc, width, thumbHeight) : nullptr;
+    HDC source = bitmap ? CreateCompatibleDC(dc) : nullptr;
+    if (source) {
+        HGDIOBJ oldBitmap = SelectObject(slider, bitmap);
+        HGDIOBJ oldSource = SelectObject(source, art.bitmap);
+        BitBlt(slider, 0, 0, width, thumbHeight, dc, x0, y0, SRCCOPY);
+        BitBlt(slider, thumbWidth / 2, (thumbHeight - barHeight) / 2, length, barHeight, source, 0, 0, SRCCOPY);
+        BitBlt(slider, shown, 0, thumbWidth, thumbHeight, source, 0, barHeight, SRCCOPY);
+        BitBlt(dc, x0, y0, width, thumbHeight, slider, 0, 0, SRCCOPY);
+        SelectObject(source, oldSource);
+        SelectObject(slider, oldBitmap);
+        DeleteDC(source);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (slider)
+        DeleteDC(slider);
 }
 
 void DrawTitleBand(HDC dc, AlbumRecord* album)

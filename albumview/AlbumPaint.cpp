@@ -152,6 +152,7 @@ static void PaintSpread(HDC image, AlbumRecord* album)
     BlitSpreadBackground(image, album);
     DrawSpreadItems(image, album);
     DrawPageNumbers(image, album, GetCurrentPage(album) + 1);
+    DrawPageSlider(image, album);
     DrawPageCurls(image, album);
     DrawDeskAroundSpread(image, album);
 }

@@ -6,6 +6,7 @@ struct AlbumRecord;
 
 void DrawSpreadItems(HDC image, AlbumRecord* album);
 void DrawPageNumbers(HDC image, AlbumRecord* album, int leftPage);
+void DrawPageSlider(HDC image, AlbumRecord* album);
 void DrawDeskAroundSpread(HDC image, AlbumRecord* album);
 void DrawTitleBand(HDC image, AlbumRecord* album);
 void PaintFrontCover(HDC image, AlbumRecord* album);

@@ -58,18 +58,21 @@ static void BaseOfPath(const char* path, char* out)
         ext[-1] = 0;
 }
 
-// A memo or sound that belongs to an item already: its flag is set and the file stays.
+// A file an item names already (a linked item may point into the album folder), or a memo or sound
+// that belongs to an item: the file stays, a memo or sound sets the item's flag.
 static int ClaimedByItem(AlbumRecord* album, const char* path)
 {
     int memo = IsMemoFile(path), sound = !memo && IsSoundFileName(path);
-    if (!memo && !sound)
-        return 0;
     char base[MAX_PATH];
     BaseOfPath(path, base);
     for (int i = 0; i < album->frameCount; i++) {
         if (!IsItemFilled(album, i))
             continue;
         char own[MAX_PATH];
+        if (album->items[i].kind == ITEM_KIND_LINKED && GetItemPicturePath(album, i, own) && !lstrcmpiA(own, path))
+            return 1;
+        if (!memo && !sound)
+            continue;
         if (memo) {
             GetItemMemoPath(album, i, own);
             if (own[0] && !lstrcmpiA(own, path)) {

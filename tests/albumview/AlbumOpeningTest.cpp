@@ -5,6 +5,10 @@
 #include "AlbumStrayFiles.h"
 #include "AlbumWindowInternal.h"
 #include "AlbumItemRecord.h"
+#include "AlbumHitTest.h"
+#include "AlbumWindowTracking.h"
+#include "AlbumViewSpreads.h"
+#include "PageGeometry.h"
 #include "StringIds.h"
 #include <set>
 
@@ -12,8 +16,29 @@ namespace {
 
 class AlbumOpeningTest : public AlbumWindowTest {
   protected:
-    // An album of 8 frames, four a spread, with one picture; its items are on disk only.
-    AlbumRecord* MakeSmallAlbum(const char* title)
+    void SetUp() override
+    {
+        AlbumWindowTest::SetUp();
+        // the slider picture of the program's own resources, as start-up loads it
+        if (!ProgramState.SliderPicture.bitmap)
+            ProgramState.SliderPicture.bitmap = GetBitmapFromRawDataRes(nullptr, "SLIDER");
+        ASSERT_NE(nullptr, ProgramState.SliderPicture.bitmap);
+    }
+    // Shows the spread that starts at item first and returns the window's picture.
+    void* ShowSpread(HWND window, int n, int first)
+    {
+        AlbumRecord* album = GetAlbumRecord(n);
+        album->frontCoverShown = album->backCoverShown = 0;
+        album->spreadFirstItem = album->focusItem = first;
+        album->turnDirection = 0;
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        testkit::PumpMessages(30);
+        return DibFromWindow(window, 1);
+    }
+    // An album of 8 frames, four a spread, with one picture (and, asked, a second one linked from its
+    // place in the album folder); its items are on disk only.
+    AlbumRecord* MakeSmallAlbum(const char* title, bool withLink = false)
     {
         AlbumRecord* album = AddAlbum(8, title);
         if (!album)
@@ -22,6 +47,12 @@ class AlbumOpeningTest : public AlbumWindowTest {
         MakeEmptyFrames(album, 8, 4);
         PlaceFourFramesASpread(album, 8);
         PutPicture(album, 0, "old.bmp", 160, 120, RGB(220, 60, 40));
+        if (withLink) {
+            PutPicture(album, 1, "linked.bmp", 80, 60, RGB(60, 180, 80));
+            album->items[1].kind = ITEM_KIND_LINKED;
+            std::string target = AlbumFile(GetAlbumNumber(album), "linked.bmp");
+            lstrcpynA(album->items[1].name, target.c_str(), ITEM_NAME_SIZE);
+        }
         EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         return GetAlbumRecord(AlbumTable.count - 1);
     }
@@ -56,7 +87,7 @@ class AlbumOpeningTest : public AlbumWindowTest {
 // folders of the album stay, and what is no item kind goes to the temporary folder with a message.
 TEST_F(AlbumOpeningTest, StrayFilesBecomeItemsAndTheIndexNamesThem)
 {
-    AlbumRecord* album = MakeSmallAlbum("strays");
+    AlbumRecord* album = MakeSmallAlbum("strays", true);
     ASSERT_NE(nullptr, album);
     int n = GetAlbumNumber(album);
     void* dib = CreateDib(64, 48, 24, RGB(40, 90, 200));
@@ -76,7 +107,9 @@ TEST_F(AlbumOpeningTest, StrayFilesBecomeItemsAndTheIndexNamesThem)
     ASSERT_TRUE(window);
     album = GetAlbumRecord(n);
     ASSERT_NE(nullptr, album->items);
-    EXPECT_EQ((std::set<std::string>{ "old.bmp", "new.bmp", "song.bmp", "note.bmp" }), ItemNames(album));
+    // the file the linked item names is no stray
+    EXPECT_EQ((std::set<std::string>{ "old.bmp", AlbumFile(n, "linked.bmp"), "new.bmp", "song.bmp", "note.bmp" }),
+              ItemNames(album));
     int fresh = ItemOf(album, "new.bmp"), song = ItemOf(album, "song.bmp"), note = ItemOf(album, "note.bmp");
     ASSERT_GE(fresh, 0);
     ASSERT_GE(song, 0);
@@ -84,7 +117,7 @@ TEST_F(AlbumOpeningTest, StrayFilesBecomeItemsAndTheIndexNamesThem)
     EXPECT_TRUE(GetFrameFlag(&album->items[fresh], FRAME_FLAG_MEMO));
     EXPECT_TRUE(GetFrameFlag(&album->items[song], FRAME_FLAG_SOUND));
     EXPECT_TRUE(GetFrameFlag(&album->items[note], FRAME_FLAG_MEMO));
-    for (const char* name : { "new.bmp", "new.txt", "old.txt", "song.bmp", "song.wav", "note.bmp", "note.txt",
+    for (const char* name : { "linked.bmp", "new.bmp", "new.txt", "old.txt", "song.bmp", "song.wav", "note.bmp", "note.txt",
                               "_HTML_\\page\\index.htm" })
         EXPECT_TRUE(Exists(AlbumFile(n, name))) << name;
     EXPECT_FALSE(Exists(AlbumFile(n, "junk.xyz")));
@@ -120,11 +153,12 @@ TEST_F(AlbumOpeningTest, StrayFilesBecomeItemsAndTheIndexNamesThem)
     DestroyWindow(window);
     album = GetAlbumRecord(n);
     ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 1));
-    EXPECT_EQ(4u, ItemNames(album).size());
-    // nothing but the album's own files is left to adopt at the next opening
-    for (int k = 0; k < album->strayFileCount; k++)
-        EXPECT_TRUE(IsReservedAlbumName(album->strayFiles + (size_t)k * MAX_PATH))
-            << album->strayFiles + (size_t)k * MAX_PATH;
+    EXPECT_EQ(5u, ItemNames(album).size());
+    // nothing but the album's own files and the linked one is left over at the next opening
+    for (int k = 0; k < album->strayFileCount; k++) {
+        const char* name = album->strayFiles + (size_t)k * MAX_PATH;
+        EXPECT_TRUE(IsReservedAlbumName(name) || !lstrcmpiA(name, "linked.bmp")) << name;
+    }
     FreeAlbumItems(album);
 }
 
@@ -154,6 +188,109 @@ TEST_F(AlbumOpeningTest, ThumbsDbAloneIsDeletedSilently)
         DeleteFileA(TempFile("Thumbs.db").c_str());
         DeleteFileA(TempFile("other.dat").c_str());
     }
+}
+
+enum { THUMB_EDGE = 64 }; // the thumb's outline in the slider picture
+
+// Left column of the drawn thumb on the row just below its top edge; -1 when none is drawn.
+int DrawnThumbLeft(const void* dib, int y, int from, int to)
+{
+    for (int x = from; x < to; x++)
+        if (GetDibPixel(dib, x, y) == RGB(THUMB_EDGE, THUMB_EDGE, THUMB_EDGE) &&
+            GetDibPixel(dib, x + GetSliderThumbWidth() - 1, y) == RGB(THUMB_EDGE, THUMB_EDGE, THUMB_EDGE))
+            return x;
+    return -1;
+}
+
+// The thumb is drawn where the hit test and the tracking look for it: for every spread, at two zooms
+// (the second makes the bar's margin odd) and both bindings, the drawn thumb is the hit test's thumb
+// and its middle maps back to the spread's page; the bar lies across the top of the gutter.
+TEST_F(AlbumOpeningTest, SliderThumbIsWhereTheHitTestFindsIt)
+{
+    for (int rtl = 0; rtl < 2; rtl++)
+        for (int zoom : { 100, 102 }) {
+            AlbumRecord* album = MakePictureAlbum(rtl ? "slider-rtl" : "slider", rtl);
+            ASSERT_NE(nullptr, album);
+            album->zoom = zoom;
+            int n = GetAlbumNumber(album);
+            HWND window = Open(album);
+            ASSERT_TRUE(window);
+            album = GetAlbumRecord(n);
+            ASSERT_EQ(8, GetItemPage(album, album->frameCount));
+            int x0 = (GetDeskWidth(album) - GetSliderLength() - GetSliderThumbWidth()) / 2;
+            int y0 = GetSliderTop(album), end = x0 + GetSliderLength() + GetSliderThumbWidth();
+            int previous = rtl ? end : -1;
+            for (int first = 0; first < 16; first += 4) {
+                void* dib = ShowSpread(window, n, first);
+                ASSERT_NE(nullptr, dib);
+                album = GetAlbumRecord(n);
+                int page = GetCurrentPage(album);
+                int left = DrawnThumbLeft(dib, y0 + 1, x0, end);
+                if (first <= 4 && zoom == 100)
+                    testkit::SaveScreenshot(window, rtl ? "album-slider-rtl" : "album-slider");
+                ASSERT_GE(left, 0) << "zoom " << zoom << " page " << page << (rtl ? " rtl" : "");
+                // the thumb moves toward the higher pages: right, or left with right-to-left binding
+                EXPECT_TRUE(rtl ? left < previous : left > previous) << page;
+                previous = left;
+                POINT inside = { left + 1, y0 + 1 }, corner = { left + GetSliderThumbWidth() - 1, y0 + 13 };
+                EXPECT_EQ(SLIDER_HIT_THUMB, HitTestPageSlider(album, inside)) << page;
+                EXPECT_EQ(SLIDER_HIT_THUMB, HitTestPageSlider(album, corner)) << page;
+                EXPECT_EQ(page, SliderPageFromX(album, left + GetSliderThumbWidth() / 2)) << page;
+                // the bar's middle rows, clear of the thumb
+                int barX = left > x0 + 50 ? x0 + 10 : end - 10;
+                EXPECT_EQ(RGB(200, 200, 200), GetDibPixel(dib, barX, y0 + 6)) << page;
+                FreePtr(&dib);
+            }
+            DestroyWindow(window);
+        }
+}
+
+// A click on the bar turns to the page there; the slider is not drawn with HideSldr, on a cover or
+// in an album of one spread.
+TEST_F(AlbumOpeningTest, SliderBarClickTurnsAndHiddenSliders)
+{
+    AlbumRecord* album = MakePictureAlbum("click");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    void* dib = ShowSpread(window, n, 0);
+    FreePtr(&dib);
+    album = GetAlbumRecord(n);
+    int x0 = (GetDeskWidth(album) - GetSliderLength() - GetSliderThumbWidth()) / 2, y0 = GetSliderTop(album);
+    POINT high = { x0 + GetSliderLength() + GetSliderThumbWidth() / 2, y0 + 7 };
+    ASSERT_EQ(SLIDER_HIT_HIGH, HitTestPageSlider(album, high));
+    album->lastActivationTick = 0;
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(high.x, high.y));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(high.x, high.y));
+    testkit::PumpMessages(30);
+    EXPECT_EQ(12, GetAlbumRecord(n)->spreadFirstItem);
+
+    struct Row {
+        const char* what;
+        int hide, frames, cover;
+    } rows[] = { { "shown", 0, 16, 0 }, { "HideSldr", 1, 16, 0 }, { "one spread", 0, 4, 0 }, { "cover", 0, 16, 1 } };
+    for (const Row& r : rows) {
+        album = GetAlbumRecord(n);
+        album->HideSldr = r.hide;
+        album->frameCount = r.frames;
+        void* shot = ShowSpread(window, n, 0);
+        ASSERT_NE(nullptr, shot);
+        if (r.cover) {
+            album = GetAlbumRecord(n);
+            album->frontCoverShown = 1;
+            InvalidateRect(window, nullptr, FALSE);
+            UpdateWindow(window);
+            FreePtr(&shot);
+            shot = DibFromWindow(window, 1);
+        }
+        int drawn = DrawnThumbLeft(shot, y0 + 1, x0, x0 + GetSliderLength() + GetSliderThumbWidth()) >= 0;
+        EXPECT_EQ(r.what == std::string("shown"), drawn != 0) << r.what;
+        FreePtr(&shot);
+    }
+    GetAlbumRecord(n)->frameCount = 16;
+    GetAlbumRecord(n)->HideSldr = 0;
+    DestroyWindow(window);
 }
 
 // Reserved names are never adopted, also below their folders, in any case.
