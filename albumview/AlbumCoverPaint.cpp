@@ -166,7 +166,7 @@ static void DrawCoverTitle(HDC image, AlbumRecord* album, const RECT* cover)
     DeleteObject(font);
 }
 
-void PaintFrontCover(HDC image, AlbumRecord* album)
+int PaintFrontCover(HDC image, AlbumRecord* album)
 {
     DrawDesk(image, album);
     if (!album->frontCoverPicture) {
@@ -174,17 +174,39 @@ void PaintFrontCover(HDC image, AlbumRecord* album)
         EnsureAlbumCovers(album);
         void* cover = LoadAlbumFrontCoverDib(album);
         if (!cover)
-            return;
+            return 0;
         album->frontCoverPicture =
             GetJustifyedDib(cover, GetCoverPictureWidth(album), GetCoverPictureHeight(album), 1, 1, 0);
         FreePtr(&cover);
         if (!album->frontCoverPicture)
-            return;
+            return 0;
     }
     RECT r = CoverRect(album, album->frontCoverPicture, album->PgngOrdr == 1);
     DrawCoverPicture(image, &r, album->frontCoverPicture);
     if (!album->ndtai)
         DrawCoverTitle(image, album, &r);
+    return 1;
+}
+
+static int ButtonPressWaiting(void)
+{
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) ||
+           PeekMessageA(&msg, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_NOREMOVE);
+}
+
+int PlayOpeningFade(HDC target, HBITMAP image, int width, int height, int steps)
+{
+    int drawn = 0;
+    for (int i = 1; i < steps; i++) {
+        // a click waiting ends the fade; the click itself stays for the window
+        if (ButtonPressWaiting())
+            break;
+        MyBitBlt2(target, 0, 0, width, height, image, 0, 0, 100 * i / steps);
+        GdiFlush();
+        drawn++;
+    }
+    return drawn;
 }
 
 void PaintBackCover(HDC image, AlbumRecord* album)

@@ -9,6 +9,8 @@
 #include "AlbumWindowTracking.h"
 #include "AlbumViewSpreads.h"
 #include "PageGeometry.h"
+#include "AlbumPaintParts.h"
+#include "ProgramOptions.h"
 #include "StringIds.h"
 #include <set>
 
@@ -290,6 +292,97 @@ TEST_F(AlbumOpeningTest, SliderBarClickTurnsAndHiddenSliders)
     }
     GetAlbumRecord(n)->frameCount = 16;
     GetAlbumRecord(n)->HideSldr = 0;
+    DestroyWindow(window);
+}
+
+// The fade blends the closed book in over what the screen showed: with 4 steps the last of its three
+// frames holds 1 - 3/4 x 2/4 x 1/4 = 29/32 of the cover. A mouse press waiting ends it at once and
+// stays in the queue for the window.
+TEST_F(AlbumOpeningTest, OpeningFadeFramesAndTheClickThatEndsIt)
+{
+    AlbumRecord* album = MakePictureAlbum("fade");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    ProgramOptions.AbmAni = 0;
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(0, GetAlbumRecord(n)->openingAnimationPending);
+    void* cover = DibFromWindow(window, 1);
+    ASSERT_NE(nullptr, cover);
+    SIZE size = {};
+    GetDibSize(cover, &size);
+    HBITMAP image = BitmapFromDib(cover);
+    HDC screen = GetDC(nullptr);
+    HDC target = CreateCompatibleDC(screen);
+    HBITMAP frame = CreateCompatibleBitmap(screen, size.cx, size.cy);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(target, frame);
+
+    struct Row {
+        UINT press;
+        int frames;
+    } rows[] = { { 0, 3 }, { WM_LBUTTONDOWN, 0 }, { WM_RBUTTONDOWN, 0 } };
+    for (const Row& r : rows) {
+        DrawRect(target, 0, 0, size.cx, size.cy, RGB(0, 0, 0));
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+        }
+        if (r.press)
+            PostMessageA(window, r.press, 0, MAKELPARAM(5, 5));
+        EXPECT_EQ(r.frames, PlayOpeningFade(target, image, size.cx, size.cy, 4)) << r.press;
+        if (r.press)
+            EXPECT_TRUE(PeekMessageA(&msg, window, r.press, r.press, PM_REMOVE)) << r.press;
+    }
+    // the fade's last frame, over black
+    DrawRect(target, 0, 0, size.cx, size.cy, RGB(0, 0, 0));
+    ASSERT_EQ(3, PlayOpeningFade(target, image, size.cx, size.cy, 4));
+    SelectObject(target, old);
+    void* last = DibFromBitmap(frame, nullptr, 24);
+    ASSERT_NE(nullptr, last);
+    std::string shots = testkit::BuildDir() + "\\screenshots";
+    CreateDirectoryA(shots.c_str(), nullptr);
+    EXPECT_TRUE(SaveDib((shots + "\\album-fade-last-frame.bmp").c_str(), last));
+    int checked = 0;
+    for (int y = 5; y < size.cy; y += 37)
+        for (int x = 5; x < size.cx; x += 41) {
+            COLORREF want = GetDibPixel(cover, x, y), got = GetDibPixel(last, x, y);
+            int channels[3][2] = { { GetRValue(want), GetRValue(got) },
+                                   { GetGValue(want), GetGValue(got) },
+                                   { GetBValue(want), GetBValue(got) } };
+            for (auto& c : channels)
+                EXPECT_NEAR(c[0] * 29 / 32, c[1], 4) << x << "," << y;
+            checked++;
+        }
+    EXPECT_GT(checked, 100);
+    FreePtr(&last);
+    DeleteObject(frame);
+    DeleteDC(target);
+    DeleteObject(image);
+    FreePtr(&cover);
+    DestroyWindow(window);
+
+    // opened with the fade on: it runs once, and the window ends on the whole cover
+    ProgramOptions.AbmAni = 1;
+    ProgramOptions.AbmAniCnt = 8;
+    album = MakePictureAlbum("fade again");
+    ASSERT_NE(nullptr, album);
+    n = GetAlbumNumber(album);
+    window = Open(album);
+    ProgramOptions.AbmAni = 0;
+    ASSERT_TRUE(window);
+    EXPECT_EQ(0, GetAlbumRecord(n)->openingAnimationPending);
+    void* faded = DibFromWindow(window, 1);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    void* again = DibFromWindow(window, 1);
+    ASSERT_TRUE(faded && again);
+    int differs = 0;
+    for (int y = 0; y < size.cy; y += 7)
+        for (int x = 0; x < size.cx; x += 7)
+            differs += GetDibPixel(faded, x, y) != GetDibPixel(again, x, y);
+    EXPECT_EQ(0, differs);
+    FreePtr(&faded);
+    FreePtr(&again);
     DestroyWindow(window);
 }
 
