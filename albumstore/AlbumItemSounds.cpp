@@ -8,6 +8,7 @@
 #include "AlbumStoreHost.h"
 #include "AlbumSpreads.h"
 #include "CommonAlbum.h"
+#include "CommonCdAudio.h"
 #include "CommonFiles.h"
 #include "CommonMemory.h"
 #include "MessageBoxes.h"
@@ -115,9 +116,13 @@ int SetItemSound(HWND owner, AlbumRecord* album, int i, const char* source)
         return 0;
     DeleteIfExists(path);
     if (source) {
+        // a track of an audio disc cannot be copied: the item gets a link to it
+        int track = CheckFileExistence(source) == 1 && IsCDDAtrackFile(source);
         const char* ext = GetFileExtension(source);
         ChangeFileExtension(path, ext ? ext : "wav");
-        if (!CopyFileA(source, path, FALSE)) {
+        int written = track ? CreateCDDAtrackLinkFile(source, path, GetMediaId2(source))
+                            : CopyFileA(source, path, FALSE) != 0;
+        if (!written) {
             ShowError(owner, IDS_FILE_WRITE_FAILED);
             return 0;
         }

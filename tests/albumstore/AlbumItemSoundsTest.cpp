@@ -3,6 +3,8 @@
 #include "AlbumItemSounds.h"
 #include "AlbumFolder.h"
 #include "Common.h"
+#include "CommonCdAudio.h"
+#include "TestKit.h"
 #include "ProgramState.h"
 #include "StringIds.h"
 #include <string.h>
@@ -90,6 +92,37 @@ TEST_F(ItemSoundsTest, EmptyRecordingIsWrittenByteForByteAndThenCountsAsNoSound)
     EXPECT_EQ(0, SetItemSound(nullptr, album_, 8, nullptr));
     EXPECT_EQ(0, ItemHasSound(album_, 5));
     EXPECT_EQ(0, ItemHasSound(album_, -1));
+}
+
+// A track of an audio disc is not copied: the item's sound becomes a link to it, which counts as the
+// item's sound and is replaced by the next sound like any other.
+TEST_F(ItemSoundsTest, DiscTrackBecomesASoundLink)
+{
+    std::string track = root_ + "\\Track05.cda";
+    ASSERT_TRUE(WriteAll(track, testkit::CdaTrackBytes(5, 0x2468ACE0, 9000, 2, 0, 0)));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 2, track.c_str()));
+    std::string link = Companion(2, "cda");
+    EXPECT_EQ(1, IsCDDAtrackLinkFile(link.c_str()));
+    EXPECT_EQ(0, IsCDDAtrackFile(link.c_str())); // a link, not a copy of the track file
+    char path[MAX_PATH];
+    GetItemSoundPath(album_, 2, path);
+    EXPECT_EQ(0, lstrcmpiA(link.c_str(), path));
+    EXPECT_EQ(1, ItemHasSound(album_, 2));
+    char device[8];
+    int from = 0, to = 0;
+    ASSERT_EQ(1, GetTrackNumberFromCDDAtrackLinkFile(path, device, &from, &to));
+    EXPECT_EQ(5, from);
+    // a file that only looks like a track by its name is copied as it is
+    std::string fake = root_ + "\\Track06.cda";
+    ASSERT_TRUE(WriteAll(fake, "not a track"));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 2, fake.c_str()));
+    EXPECT_EQ("not a track", ReadAll(link));
+    // and the next sound replaces the link
+    std::string voice = root_ + "\\voice.wav";
+    ASSERT_TRUE(WriteAll(voice, std::string(100, 'v')));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 2, voice.c_str()));
+    EXPECT_FALSE(Exists(link));
+    EXPECT_EQ(1, ItemHasSound(album_, 2));
 }
 
 TEST_F(ItemSoundsTest, NewMemoWithoutSourceHoldsNoText)

@@ -330,8 +330,9 @@ TEST_F(AlbumOpeningTest, OpeningFadeFramesAndTheClickThatEndsIt)
         if (r.press)
             PostMessageA(window, r.press, 0, MAKELPARAM(5, 5));
         EXPECT_EQ(r.frames, PlayOpeningFade(target, image, size.cx, size.cy, 4)) << r.press;
-        if (r.press)
+        if (r.press) {
             EXPECT_TRUE(PeekMessageA(&msg, window, r.press, r.press, PM_REMOVE)) << r.press;
+        }
     }
     // the fade's last frame, over black
     DrawRect(target, 0, 0, size.cx, size.cy, RGB(0, 0, 0));
