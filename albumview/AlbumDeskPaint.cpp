@@ -9,6 +9,8 @@
 #include "ProgramState.h"
 #include "AlbumDesignImages.h"
 #include "Common.h"
+#include "MessageBoxes.h"
+#include "StringIds.h"
 #include <stdio.h>
 
 enum { DESK_STRIP_DESIGN_HEIGHT = 46, TITLE_ROWS = 25, ABOVE_SPREAD_ROWS = 31 };
@@ -164,22 +166,47 @@ void DrawPageSlider(HDC dc, AlbumRecord* album)
         DeleteDC(slider);
 }
 
+// The title with the pages on show and the zoom: on a cover the page count, else the spread's pages.
+static void FormatAlbumTitle(AlbumRecord* album, int cover, char* out, int size)
+{
+    char format[128];
+    int page = GetCurrentPage(album), total = GetItemPage(album, album->frameCount);
+    if (cover) {
+        LoadProgramString(IDS_ALBUM_TITLE_COVER, format, sizeof(format));
+        snprintf(out, (size_t)size, format, album->title, total, album->zoom);
+    } else {
+        LoadProgramString(IDS_ALBUM_TITLE_SPREAD, format, sizeof(format));
+        snprintf(out, (size_t)size, format, album->title, page + 1, page + 2, total, album->zoom);
+    }
+}
+
+void SetAlbumWindowTitle(AlbumRecord* album)
+{
+    char text[ALBUM_TITLE_SIZE + 128], shown[ALBUM_TITLE_SIZE + 128];
+    FormatAlbumTitle(album, 0, text, sizeof(text));
+    // only a change reaches the taskbar
+    if (!GetWindowTextA(album->window, shown, sizeof(shown)) || lstrcmpA(shown, text))
+        SetWindowTextA(album->window, text);
+}
+
 void DrawTitleBand(HDC dc, AlbumRecord* album)
 {
     int W = GetAlbumWindowWidth(album), H = GetSpreadTop(album) - GetTitleStripGap(album);
     RECT strip = { 0, 0, W, H };
     StretchBitmapRows(dc, &strip, AlbumDesignImages.deskStripH, 0, TITLE_ROWS);
-    if (!album->plainMode && album->title[0]) {
+    if (!album->plainMode) {
+        char text[ALBUM_TITLE_SIZE + 128];
+        FormatAlbumTitle(album, album->frontCoverShown || album->backCoverShown, text, sizeof(text));
         HFONT font = MakeZoomedDefaultFont(album, 12);
         HGDIOBJ old = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SIZE size;
-        GetTextExtentPoint32A(dc, album->title, lstrlenA(album->title), &size);
+        GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
         int x = GetTitleTextLeft(album), y = (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
         // the title runs up to the leftmost caption button
         int saved = SaveDC(dc);
         IntersectClipRect(dc, x, 0, x + GetTitleTextWidth(album, GetTitleButtonsLeft(album)), H);
-        DrawShadowedText(dc, x, y, album->title, RGB(255, 255, 255), 1, RGB(0, 0, 0));
+        DrawShadowedText(dc, x, y, text, RGB(255, 255, 255), 1, RGB(0, 0, 0));
         RestoreDC(dc, saved);
         SelectObject(dc, old);
         DeleteObject(font);

@@ -210,6 +210,7 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
             PaintSpread(image, album);
         }
         DrawTitleBand(image, album);
+        SetAlbumWindowTitle(album);
         RECT all = { 0, 0, w, h };
         const RECT* box = clip && !faded ? clip : &all; // a fade covered the whole window
         if (request)

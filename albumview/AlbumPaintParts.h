@@ -9,6 +9,8 @@ void DrawPageNumbers(HDC image, AlbumRecord* album, int leftPage);
 void DrawPageSlider(HDC image, AlbumRecord* album);
 void DrawDeskAroundSpread(HDC image, AlbumRecord* album);
 void DrawTitleBand(HDC image, AlbumRecord* album);
+// The window text the taskbar shows: the title, the spread's pages and the zoom.
+void SetAlbumWindowTitle(AlbumRecord* album);
 // 1 when the cover was drawn (0: its picture is missing).
 int PaintFrontCover(HDC image, AlbumRecord* album);
 // The newly opened book fading in: image (not selected into a DC) blended onto target at rising

@@ -63,3 +63,6 @@
 // adopting stray files of an album folder
 #define IDS_FILE_NAME_PICTURE_FONT    311
 #define IDS_STRAY_FILES_SET_ASIDE     1690
+// the album window's title: on a cover, and on a spread (also the window text)
+#define IDS_ALBUM_TITLE_COVER         2536 // title, pages, zoom
+#define IDS_ALBUM_TITLE_SPREAD        2538 // title, page, page + 1, pages, zoom

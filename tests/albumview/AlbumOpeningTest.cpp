@@ -387,6 +387,25 @@ TEST_F(AlbumOpeningTest, OpeningFadeFramesAndTheClickThatEndsIt)
     DestroyWindow(window);
 }
 
+// The window text names the spread's pages wherever the book is; the title strip tells the page
+// count on a cover and the pages on show on a spread.
+TEST_F(AlbumOpeningTest, WindowTextAndTitleStripFollowTheBook)
+{
+    AlbumRecord* album = MakePictureAlbum(Sjis("旅行").c_str());
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Sjis("旅行 (1&2/8 ページ, 拡大率：100 ％)"), testkit::WindowText(window));
+    testkit::SaveScreenshot(window, "album-title-cover");
+    void* shot = ShowSpread(window, n, 8);
+    FreePtr(&shot);
+    EXPECT_EQ(Sjis("旅行 (5&6/8 ページ, 拡大率：100 ％)"), testkit::WindowText(window));
+    testkit::SaveScreenshot(window, "album-title-spread");
+    EXPECT_EQ(Sjis("%s (%d ページ, 拡大率：%d ％)"), ProgramText(IDS_ALBUM_TITLE_COVER));
+    DestroyWindow(window);
+}
+
 // Reserved names are never adopted, also below their folders, in any case.
 TEST(AlbumStrayNames, ReservedNames)
 {
