@@ -13,7 +13,7 @@
 #include "StringIds.h"
 #include <stdio.h>
 
-enum { DESK_STRIP_DESIGN_HEIGHT = 46, TITLE_ROWS = 25, ABOVE_SPREAD_ROWS = 31 };
+enum { DESK_STRIP_DESIGN_HEIGHT = 46, TITLE_ROWS = 25, ABOVE_SPREAD_ROWS = 31, PAGE_NUMBER_FONT_HEIGHT = 16 };
 
 void StretchBitmapRows(HDC dc, const RECT* target, HBITMAP bitmap, int sourceTop, int sourceBottom)
 {
@@ -116,8 +116,14 @@ void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
     int mirrored = album->PgngOrdr == 1;
     snprintf(left, sizeof(left), "%d", mirrored ? leftPage + 1 : leftPage);
     snprintf(right, sizeof(right), "%d", mirrored ? leftPage : leftPage + 1);
-    HFONT font = MakeZoomedDefaultFont(album, 12);
-    HGDIOBJ old = SelectObject(dc, font);
+    // the page-number face, 16 pixels at every zoom; the system font when it cannot be made
+    LOGFONTA lf;
+    ZeroMemory(&lf, sizeof(lf));
+    lf.lfHeight = PAGE_NUMBER_FONT_HEIGHT;
+    lf.lfWeight = FW_NORMAL;
+    lstrcpynA(lf.lfFaceName, "Century", LF_FACESIZE);
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     SIZE size;
     GetTextExtentPoint32A(dc, right, lstrlenA(right), &size);
@@ -127,7 +133,8 @@ void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
     int rightEnd = GetAlbumWindowWidth(album) - GetSpreadLeft(album) - margin;
     DrawShadowedText(dc, rightEnd - size.cx, y, right, RGB(255, 255, 255), -1, RGB(64, 64, 64));
     SelectObject(dc, old);
-    DeleteObject(font);
+    if (font)
+        DeleteObject(font);
 }
 
 // The bar across the top of the gutter with the thumb at the current page; the hit test finds the
