@@ -406,6 +406,56 @@ TEST_F(AlbumOpeningTest, WindowTextAndTitleStripFollowTheBook)
     DestroyWindow(window);
 }
 
+// Pixels of the item's red (220, 60, 40) in a window picture.
+int CountItemRed(const void* dib, const RECT& area)
+{
+    int n = 0;
+    for (int y = area.top; y < area.bottom; y++)
+        for (int x = area.left; x < area.right; x++) {
+            COLORREF c = GetDibPixel(dib, x, y);
+            n += GetRValue(c) > 200 && GetGValue(c) > 40 && GetGValue(c) < 80 && GetBValue(c) < 60;
+        }
+    return n;
+}
+
+// The cover-photo item's picture lies in the lower part of the front cover with a shadow on its
+// right; an item number past the end falls back to item 0, which holds no picture here.
+TEST_F(AlbumOpeningTest, CoverPhotoSetIntoTheFrontCover)
+{
+    struct Row {
+        int item;
+        bool photo;
+    } rows[] = { { 4, true }, { 99, false } };
+    for (const Row& r : rows) {
+        AlbumRecord* album = MakePictureAlbum("photo");
+        ASSERT_NE(nullptr, album);
+        int n = GetAlbumNumber(album);
+        ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+        album->coverPictureFrame = r.item;
+        ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+        HWND window = Open(GetAlbumRecord(n));
+        ASSERT_TRUE(window);
+        album = GetAlbumRecord(n);
+        void* dib = DibFromWindow(window, 1);
+        ASSERT_NE(nullptr, dib);
+        RECT cover = { GetCoverPictureLeft(album), GetCoverPictureTop(album), GetCoverPictureRight(album),
+                       GetCoverPictureBottom(album) };
+        // the photo stays below the title, in the lower two thirds
+        int third = cover.top + (cover.bottom - cover.top) / 3;
+        RECT upper = { cover.left, cover.top, cover.right, third }, lower = { cover.left, third, cover.right, cover.bottom };
+        EXPECT_EQ(0, CountItemRed(dib, upper)) << r.item;
+        if (r.photo) {
+            EXPECT_GT(CountItemRed(dib, lower), 20000);
+            testkit::SaveScreenshot(window, "album-cover-photo");
+        } else {
+            EXPECT_EQ(0, CountItemRed(dib, lower));
+            EXPECT_EQ(0, album->coverPictureFrame);
+        }
+        FreePtr(&dib);
+        DestroyWindow(window);
+    }
+}
+
 // Reserved names are never adopted, also below their folders, in any case.
 TEST(AlbumStrayNames, ReservedNames)
 {
