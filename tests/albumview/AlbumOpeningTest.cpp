@@ -456,6 +456,47 @@ TEST_F(AlbumOpeningTest, CoverPhotoSetIntoTheFrontCover)
     }
 }
 
+// An item's key colour comes from its picture file, whether the album's items are loaded or only on
+// disk; a picture without one, an empty frame and a frame past the end have none.
+TEST_F(AlbumOpeningTest, ItemTransparentColourLoadedOrFromTheIndex)
+{
+    AlbumRecord* album = AddAlbum(8, "keys");
+    ASSERT_NE(nullptr, album);
+    MakeEmptyFrames(album, 8, 4);
+    PutPicture(album, 0, "plain.bmp", 32, 24, RGB(10, 200, 30));
+    // a picture whose left half is the key colour
+    const COLORREF key = RGB(255, 0, 255);
+    void* dib = CreateDib(16, 8, 24, RGB(20, 40, 60));
+    ASSERT_NE(nullptr, dib);
+    HBITMAP bitmap = BitmapFromDib(dib);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    DrawRect(mem, 0, 0, 8, 8, key);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    FreePtr(&dib);
+    dib = DibFromBitmap(bitmap, nullptr, 24);
+    DeleteObject(bitmap);
+    int n = GetAlbumNumber(album);
+    ASSERT_TRUE(SaveImage(AlbumFile(n, "keyed.png").c_str(), dib, 75, 0, key, 1));
+    FreePtr(&dib);
+    FillRecord(&album->items[1], "keyed.png");
+    SetItemThumbnail(album, 1, MakeThumbnail(64, 1));
+    struct Row {
+        int item;
+        COLORREF want;
+    } rows[] = { { 0, CLR_INVALID }, { 1, key }, { 2, CLR_INVALID }, { 8, CLR_INVALID }, { -1, CLR_INVALID } };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.want, GetItemTransparentColor(album, r.item)) << "loaded " << r.item;
+    ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(nullptr, album->items);
+    for (const Row& r : rows)
+        EXPECT_EQ(r.want, GetItemTransparentColor(album, r.item)) << "on disk " << r.item;
+}
+
 // Reserved names are never adopted, also below their folders, in any case.
 TEST(AlbumStrayNames, ReservedNames)
 {
