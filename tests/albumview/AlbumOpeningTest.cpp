@@ -13,6 +13,7 @@
 #include "ProgramOptions.h"
 #include "StringIds.h"
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -403,6 +404,45 @@ TEST_F(AlbumOpeningTest, WindowTextAndTitleStripFollowTheBook)
     EXPECT_EQ(Sjis("旅行 (5&6/8 ページ, 拡大率：100 ％)"), testkit::WindowText(window));
     testkit::SaveScreenshot(window, "album-title-spread");
     EXPECT_EQ(Sjis("%s (%d ページ, 拡大率：%d ％)"), ProgramText(IDS_ALBUM_TITLE_COVER));
+    DestroyWindow(window);
+}
+
+// The window-menu button of the title strip shows whether the window is in front: it changes when
+// another window comes to the front and back again when the album returns.
+TEST_F(AlbumOpeningTest, MenuButtonFollowsTheFocus)
+{
+    AlbumRecord* album = MakePictureAlbum("focus");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    album = GetAlbumRecord(n);
+    RECT button = { GetMenuButtonLeft(album), GetMenuButtonTop(album), GetMenuButtonRight(album),
+                    GetMenuButtonBottom(album) };
+    auto buttonPixels = [&]() {
+        testkit::PumpMessages(50);
+        void* dib = DibFromWindow(window, 1);
+        std::vector<COLORREF> pixels;
+        for (int y = button.top; y < button.bottom; y += 2)
+            for (int x = button.left; x < button.right; x += 2)
+                pixels.push_back(GetDibPixel(dib, x, y));
+        FreePtr(&dib);
+        return pixels;
+    };
+    SetForegroundWindow(window);
+    SetFocus(window);
+    std::vector<COLORREF> front = buttonPixels();
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 500, 60, 40, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    ASSERT_TRUE(other);
+    SetForegroundWindow(other);
+    SetFocus(other);
+    std::vector<COLORREF> behind = buttonPixels();
+    EXPECT_NE(front, behind);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    EXPECT_EQ(front, buttonPixels());
+    DestroyWindow(other);
     DestroyWindow(window);
 }
 
