@@ -8,7 +8,8 @@
 
 int FindSoundFile(const char* basePath, char* out)
 {
-    static const char* const kSoundExtensions[] = { "wav", "mid", "mp3", "wma" };
+    // "cda": the link to a track of an audio disc
+    static const char* const kSoundExtensions[] = { "wav", "mid", "mp3", "wma", "cda" };
     for (const char* ext : kSoundExtensions) {
         char path[MAX_PATH];
         lstrcpynA(path, basePath, MAX_PATH - 5);

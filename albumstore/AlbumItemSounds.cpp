@@ -8,6 +8,7 @@
 #include "AlbumStoreHost.h"
 #include "AlbumSpreads.h"
 #include "CommonAlbum.h"
+#include "CommonCdAudio.h"
 #include "CommonFiles.h"
 #include "CommonMemory.h"
 #include "MessageBoxes.h"
@@ -115,9 +116,13 @@ int SetItemSound(HWND owner, AlbumRecord* album, int i, const char* source)
         return 0;
     DeleteIfExists(path);
     if (source) {
+        // a track of an audio disc cannot be copied: the item gets a link to it
+        int track = CheckFileExistence(source) == 1 && IsCDDAtrackFile(source);
         const char* ext = GetFileExtension(source);
         ChangeFileExtension(path, ext ? ext : "wav");
-        if (!CopyFileA(source, path, FALSE)) {
+        int written = track ? CreateCDDAtrackLinkFile(source, path, GetMediaId2(source))
+                            : CopyFileA(source, path, FALSE) != 0;
+        if (!written) {
             ShowError(owner, IDS_FILE_WRITE_FAILED);
             return 0;
         }
@@ -261,6 +266,49 @@ void RecordItemSound(HWND owner, AlbumRecord* album, int i)
     GetItemSoundPath(album, i, path);
     if (FileSizeOf(path) == EMPTY_WAV_SIZE)
         DeleteItemSoundFile(album, i);
+}
+
+// OPENUNEDITABLETEXTDIALOG: the text given as the init parameter, to read and close.
+static INT_PTR CALLBACK UneditableTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_INITDIALOG) {
+        SetDlgItemTextA(dialog, IDC_UNEDITABLE_TEXT, (const char*)lp);
+        SimpleDialogProc(dialog, msg, wp, lp);
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+        return FALSE;
+    }
+    return SimpleDialogProc(dialog, msg, wp, lp);
+}
+
+int EditItemMemo(HWND owner, AlbumRecord* album, int i)
+{
+    char picture[MAX_PATH], memo[MAX_PATH];
+    if (!LoadedRecord(album, i) || !GetItemPicturePath(album, i, picture) || CheckFileExistence(picture) != 1)
+        return 0;
+    GetItemMemoPath(album, i, memo);
+    if (!memo[0])
+        return 0;
+    if (IsProtectedRemovable(memo)) {
+        ShowError(owner, IDS_DRIVE_WRITE_PROTECTED);
+        return 0;
+    }
+    if (!ItemHasMemo(album, i) && !CreateItemMemo(owner, album, i))
+        return 0;
+    if (ProgramState.ViewerMode) {
+        char* text = (char*)LoadWholeFile(memo);
+        if (!text)
+            return 0;
+        DialogBoxParamA(ProgramState.Instance, "OPENUNEDITABLETEXTDIALOG", owner, UneditableTextDialogProc,
+                        (LPARAM)text);
+        FreePtr(&text);
+    } else if (ProgramOptions.TextEditor[0]) {
+        RunWithFile(owner, ProgramOptions.TextEditor, memo);
+    } else {
+        HostShowFrameSettings(owner, album, i, FRAME_SETTINGS_MEMO_PAGE);
+    }
+    if (owner)
+        InvalidateRect(owner, nullptr, FALSE);
+    return 1;
 }
 
 void GetMasterTextPath(char* out)

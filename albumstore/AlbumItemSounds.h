@@ -17,6 +17,10 @@ int CreateItemMemo(HWND owner, AlbumRecord* album, int i);
 void DeleteItemSoundFile(AlbumRecord* album, int i);
 void DeleteItemMemoFile(AlbumRecord* album, int i);
 void RecordItemSound(HWND owner, AlbumRecord* album, int i);
+// Opens item i's memo (made when missing): read-only in viewer mode, else in the TextEditor program
+// or the frame settings on their memo page. 1 done.
+int EditItemMemo(HWND owner, AlbumRecord* album, int i);
+enum { IDC_UNEDITABLE_TEXT = 13627 }; // the text of OPENUNEDITABLETEXTDIALOG
 
 int MasterTextExists(void);
 void GetMasterTextPath(char* out);

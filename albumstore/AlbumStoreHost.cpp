@@ -122,3 +122,8 @@ int HostOpenItemFile(HWND owner, const char* path, int album, int item, int open
     return AlbumStoreHost.OpenItemFile ? AlbumStoreHost.OpenItemFile(owner, path, album, item, openFlag, actionFlag)
                                        : 0;
 }
+
+int HostShowFrameSettings(HWND owner, AlbumRecord* album, int i, int page)
+{
+    return AlbumStoreHost.ShowFrameSettings ? AlbumStoreHost.ShowFrameSettings(owner, album, i, page) : 0;
+}

@@ -32,7 +32,10 @@ struct AlbumStoreHostRecord {
     // the bookshelf
     const char* (*GetShelfAlbumFolder)(void); // the active shelf's album folder
     void (*OnAlbumCountChanged)(int count);   // keeps the shelf's focus and scroll range inside the table
+    // the frame settings dialog of item i on one of its pages (FRAME_SETTINGS_*)
+    int (*ShowFrameSettings)(HWND owner, AlbumRecord* album, int i, int page);
 };
+enum { FRAME_SETTINGS_MEMO_PAGE = 1 };
 extern AlbumStoreHostRecord AlbumStoreHost;
 
 // The store's calls through the host, each with what it means when the entry is null.
@@ -55,6 +58,7 @@ int HostOpenItemFile(HWND owner, const char* path, int album, int item, int open
 int HostClearAlbumContents(AlbumRecord* album);
 const char* HostGetShelfAlbumFolder(void);
 void HostOnAlbumCountChanged(int count);
+int HostShowFrameSettings(HWND owner, AlbumRecord* album, int i, int page); // 0 when there is none
 
 // Pauses the album animation for one scope.
 struct AnimationPause {

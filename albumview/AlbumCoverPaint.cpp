@@ -1,14 +1,17 @@
-// The closed book: the front cover on the desk with the album title fitted over it, and the back
-// cover on the other side of the window.
+// The closed book: the front cover on the desk with the cover photo set in and the album title
+// fitted over it, and the back cover on the other side of the window.
 #include "AlbumPaintParts.h"
 #include "AlbumWindowInternal.h"
 #include "PageGeometry.h"
 #include "AlbumCovers.h"
+#include "AlbumFolder.h"
+#include "AlbumItemRecord.h"
+#include "AlbumThumbnailBlocks.h"
 #include "AlbumDesignImages.h"
 #include "Common.h"
 #include <string.h>
 
-enum { TITLE_LINES_MAX = 5, TITLE_LINE_BYTES = 127 };
+enum { TITLE_LINES_MAX = 5, TITLE_LINE_BYTES = 127, COVER_PHOTO_SHADOW = 8 };
 
 static void DrawDesk(HDC image, AlbumRecord* album)
 {
@@ -118,6 +121,87 @@ static int SplitTitle(const char* title, int count, char lines[TITLE_LINES_MAX][
     return n;
 }
 
+// The cover photo's square in cover-picture pixels: side 8/10 of the width, centred, a quarter of
+// the side margin above the bottom edge.
+static RECT CoverPhotoSquare(SIZE cover)
+{
+    int u = 8 * cover.cx / 10;
+    RECT square = { (cover.cx - u) / 2, cover.cy - (cover.cx - u) / 4 - u, 0, 0 };
+    square.right = square.left + u;
+    square.bottom = square.top + u;
+    return square;
+}
+
+static int CoverPhotoItem(AlbumRecord* album)
+{
+    if (album->coverPictureFrame < 0 || album->coverPictureFrame >= album->frameCount)
+        album->coverPictureFrame = 0;
+    return album->coverPictureFrame;
+}
+
+static COLORREF ItemKeyColour(AlbumRecord* album, int i)
+{
+    char path[MAX_PATH];
+    return GetItemPicturePath(album, i, path) ? GetTransparentColor(path) : (COLORREF)-1;
+}
+
+// Where the photo lies in the cover picture: its picture fitted into the square, centred.
+static RECT CoverPhotoRect(SIZE cover, SIZE photo)
+{
+    RECT square = CoverPhotoSquare(cover), fit = { 0, 0, photo.cx, photo.cy };
+    int u = square.right - square.left;
+    GetJustifyedRect(&fit, u, u, 1);
+    int w = fit.right - fit.left, h = fit.bottom - fit.top;
+    RECT r = { square.left + (u - w) / 2, square.top + (u - h) / 2, 0, 0 };
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    return r;
+}
+
+// The picture of the cover-photo item blended into the cached front cover.
+static void SetInCoverPhoto(AlbumRecord* album)
+{
+    if (!album->items)
+        return;
+    int i = CoverPhotoItem(album);
+    if (!IsItemFilled(album, i))
+        return;
+    void* photo = GetItemThumbnailDib(album, i);
+    if (!photo) {
+        char path[MAX_PATH];
+        if (GetItemPicturePath(album, i, path))
+            photo = DibFromFile(path, nullptr, nullptr);
+    }
+    SIZE coverSize = { 0, 0 }, photoSize = { 0, 0 };
+    if (photo && GetDibSize(album->frontCoverPicture, &coverSize) && GetDibSize(photo, &photoSize)) {
+        RECT r = CoverPhotoRect(coverSize, photoSize);
+        DibSyn(&album->frontCoverPicture, &r, photo, 100, ItemKeyColour(album, i));
+    }
+    FreePtr(&photo);
+}
+
+// A soft shadow around an opaque, upright cover photo, on the drawn cover.
+static void DrawCoverPhotoShadow(HDC image, AlbumRecord* album, const RECT* cover)
+{
+    if (!album->items)
+        return;
+    int i = CoverPhotoItem(album);
+    if (!IsItemFilled(album, i) || album->items[i].rotation != 0 || ItemKeyColour(album, i) != (COLORREF)-1)
+        return;
+    void* photo = GetItemThumbnailDib(album, i);
+    SIZE coverSize = { 0, 0 }, photoSize = { 0, 0 };
+    int known = photo && GetDibSize(album->frontCoverPicture, &coverSize) && GetDibSize(photo, &photoSize);
+    FreePtr(&photo);
+    if (!known || coverSize.cx <= 0 || coverSize.cy <= 0)
+        return;
+    RECT r = CoverPhotoRect(coverSize, photoSize);
+    int w = cover->right - cover->left, h = cover->bottom - cover->top;
+    RECT shown = { cover->left + r.left * w / coverSize.cx, cover->top + r.top * h / coverSize.cy,
+                   cover->left + r.right * w / coverSize.cx, cover->top + r.bottom * h / coverSize.cy };
+    if (!IsRectEmpty(&shown))
+        DrawRectShadow(image, COVER_PHOTO_SHADOW, COVER_PHOTO_SHADOW, &shown);
+}
+
 static void DrawCoverTitle(HDC image, AlbumRecord* album, const RECT* cover)
 {
     if (!album->title[0])
@@ -166,7 +250,7 @@ static void DrawCoverTitle(HDC image, AlbumRecord* album, const RECT* cover)
     DeleteObject(font);
 }
 
-void PaintFrontCover(HDC image, AlbumRecord* album)
+int PaintFrontCover(HDC image, AlbumRecord* album)
 {
     DrawDesk(image, album);
     if (!album->frontCoverPicture) {
@@ -174,17 +258,43 @@ void PaintFrontCover(HDC image, AlbumRecord* album)
         EnsureAlbumCovers(album);
         void* cover = LoadAlbumFrontCoverDib(album);
         if (!cover)
-            return;
+            return 0;
         album->frontCoverPicture =
             GetJustifyedDib(cover, GetCoverPictureWidth(album), GetCoverPictureHeight(album), 1, 1, 0);
         FreePtr(&cover);
         if (!album->frontCoverPicture)
-            return;
+            return 0;
+        if (!album->ndtai)
+            SetInCoverPhoto(album);
     }
     RECT r = CoverRect(album, album->frontCoverPicture, album->PgngOrdr == 1);
     DrawCoverPicture(image, &r, album->frontCoverPicture);
-    if (!album->ndtai)
+    if (!album->ndtai) {
+        DrawCoverPhotoShadow(image, album, &r);
         DrawCoverTitle(image, album, &r);
+    }
+    return 1;
+}
+
+static int ButtonPressWaiting(void)
+{
+    MSG msg;
+    return PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE) ||
+           PeekMessageA(&msg, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_NOREMOVE);
+}
+
+int PlayOpeningFade(HDC target, HBITMAP image, int width, int height, int steps)
+{
+    int drawn = 0;
+    for (int i = 1; i < steps; i++) {
+        // a click waiting ends the fade; the click itself stays for the window
+        if (ButtonPressWaiting())
+            break;
+        MyBitBlt2(target, 0, 0, width, height, image, 0, 0, 100 * i / steps);
+        GdiFlush();
+        drawn++;
+    }
+    return drawn;
 }
 
 void PaintBackCover(HDC image, AlbumRecord* album)

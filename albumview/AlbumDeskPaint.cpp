@@ -1,5 +1,7 @@
-// The desk around an open spread with its stacked page edges, the title strip and the page numbers.
+// The desk around an open spread with its stacked page edges, the title strip, the page numbers and
+// the page slider.
 #include "AlbumTitleButtons.h"
+#include "AlbumHitTest.h"
 #include "AlbumPaintParts.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
@@ -7,9 +9,11 @@
 #include "ProgramState.h"
 #include "AlbumDesignImages.h"
 #include "Common.h"
+#include "MessageBoxes.h"
+#include "StringIds.h"
 #include <stdio.h>
 
-enum { DESK_STRIP_DESIGN_HEIGHT = 46, TITLE_ROWS = 25, ABOVE_SPREAD_ROWS = 31 };
+enum { DESK_STRIP_DESIGN_HEIGHT = 46, TITLE_ROWS = 25, ABOVE_SPREAD_ROWS = 31, PAGE_NUMBER_FONT_HEIGHT = 16 };
 
 void StretchBitmapRows(HDC dc, const RECT* target, HBITMAP bitmap, int sourceTop, int sourceBottom)
 {
@@ -112,8 +116,14 @@ void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
     int mirrored = album->PgngOrdr == 1;
     snprintf(left, sizeof(left), "%d", mirrored ? leftPage + 1 : leftPage);
     snprintf(right, sizeof(right), "%d", mirrored ? leftPage : leftPage + 1);
-    HFONT font = MakeZoomedDefaultFont(album, 12);
-    HGDIOBJ old = SelectObject(dc, font);
+    // the page-number face, 16 pixels at every zoom; the system font when it cannot be made
+    LOGFONTA lf;
+    ZeroMemory(&lf, sizeof(lf));
+    lf.lfHeight = PAGE_NUMBER_FONT_HEIGHT;
+    lf.lfWeight = FW_NORMAL;
+    lstrcpynA(lf.lfFaceName, "Century", LF_FACESIZE);
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     SIZE size;
     GetTextExtentPoint32A(dc, right, lstrlenA(right), &size);
@@ -123,7 +133,67 @@ void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
     int rightEnd = GetAlbumWindowWidth(album) - GetSpreadLeft(album) - margin;
     DrawShadowedText(dc, rightEnd - size.cx, y, right, RGB(255, 255, 255), -1, RGB(64, 64, 64));
     SelectObject(dc, old);
-    DeleteObject(font);
+    if (font)
+        DeleteObject(font);
+}
+
+// The bar across the top of the gutter with the thumb at the current page; the hit test finds the
+// thumb through the same place (GetSliderThumbPlace, GetSliderThumbLeft).
+void DrawPageSlider(HDC dc, AlbumRecord* album)
+{
+    const SliderPictureInfo& art = ProgramState.SliderPicture;
+    if (!art.bitmap || album->HideSldr || album->plainMode || album->frontCoverShown || album->backCoverShown ||
+        GetItemPage(album, album->frameCount) < 3)
+        return;
+    int length = GetSliderLength(), barHeight = GetSliderBarHeight();
+    int thumbWidth = GetSliderThumbWidth(), thumbHeight = GetSliderThumbHeight();
+    int x0 = (GetDeskWidth(album) - length - thumbWidth) / 2, y0 = GetSliderTop(album);
+    // right-to-left the thumb runs from the right end, mirrored over the desk: when the desk's margin
+    // is odd it may stand one pixel past the bar, and is drawn there all the same
+    int shown = GetSliderThumbLeft(album, GetSliderThumbPlace(album).x) - x0;
+    shown = shown < 0 ? 0 : shown;
+    int width = shown + thumbWidth > length + thumbWidth ? shown + thumbWidth : length + thumbWidth;
+    HDC slider = CreateCompatibleDC(dc);
+    HBITMAP bitmap = slider ? CreateCompatibleBitmap(dc, width, thumbHeight) : nullptr;
+    HDC source = bitmap ? CreateCompatibleDC(dc) : nullptr;
+    if (source) {
+        HGDIOBJ oldBitmap = SelectObject(slider, bitmap);
+        HGDIOBJ oldSource = SelectObject(source, art.bitmap);
+        BitBlt(slider, 0, 0, width, thumbHeight, dc, x0, y0, SRCCOPY);
+        BitBlt(slider, thumbWidth / 2, (thumbHeight - barHeight) / 2, length, barHeight, source, 0, 0, SRCCOPY);
+        BitBlt(slider, shown, 0, thumbWidth, thumbHeight, source, 0, barHeight, SRCCOPY);
+        BitBlt(dc, x0, y0, width, thumbHeight, slider, 0, 0, SRCCOPY);
+        SelectObject(source, oldSource);
+        SelectObject(slider, oldBitmap);
+        DeleteDC(source);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    if (slider)
+        DeleteDC(slider);
+}
+
+// The title with the pages on show and the zoom: on a cover the page count, else the spread's pages.
+static void FormatAlbumTitle(AlbumRecord* album, int cover, char* out, int size)
+{
+    char format[128];
+    int page = GetCurrentPage(album), total = GetItemPage(album, album->frameCount);
+    if (cover) {
+        LoadProgramString(IDS_ALBUM_TITLE_COVER, format, sizeof(format));
+        snprintf(out, (size_t)size, format, album->title, total, album->zoom);
+    } else {
+        LoadProgramString(IDS_ALBUM_TITLE_SPREAD, format, sizeof(format));
+        snprintf(out, (size_t)size, format, album->title, page + 1, page + 2, total, album->zoom);
+    }
+}
+
+void SetAlbumWindowTitle(AlbumRecord* album)
+{
+    char text[ALBUM_TITLE_SIZE + 128], shown[ALBUM_TITLE_SIZE + 128];
+    FormatAlbumTitle(album, 0, text, sizeof(text));
+    // only a change reaches the taskbar
+    if (!GetWindowTextA(album->window, shown, sizeof(shown)) || lstrcmpA(shown, text))
+        SetWindowTextA(album->window, text);
 }
 
 void DrawTitleBand(HDC dc, AlbumRecord* album)
@@ -131,17 +201,19 @@ void DrawTitleBand(HDC dc, AlbumRecord* album)
     int W = GetAlbumWindowWidth(album), H = GetSpreadTop(album) - GetTitleStripGap(album);
     RECT strip = { 0, 0, W, H };
     StretchBitmapRows(dc, &strip, AlbumDesignImages.deskStripH, 0, TITLE_ROWS);
-    if (!album->plainMode && album->title[0]) {
+    if (!album->plainMode) {
+        char text[ALBUM_TITLE_SIZE + 128];
+        FormatAlbumTitle(album, album->frontCoverShown || album->backCoverShown, text, sizeof(text));
         HFONT font = MakeZoomedDefaultFont(album, 12);
         HGDIOBJ old = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SIZE size;
-        GetTextExtentPoint32A(dc, album->title, lstrlenA(album->title), &size);
+        GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
         int x = GetTitleTextLeft(album), y = (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
         // the title runs up to the leftmost caption button
         int saved = SaveDC(dc);
         IntersectClipRect(dc, x, 0, x + GetTitleTextWidth(album, GetTitleButtonsLeft(album)), H);
-        DrawShadowedText(dc, x, y, album->title, RGB(255, 255, 255), 1, RGB(0, 0, 0));
+        DrawShadowedText(dc, x, y, text, RGB(255, 255, 255), 1, RGB(0, 0, 0));
         RestoreDC(dc, saved);
         SelectObject(dc, old);
         DeleteObject(font);

@@ -5,6 +5,8 @@
 #include "AlbumBookmarks.h"
 #include "AlbumFolder.h"
 #include "AlbumFrameCount.h"
+#include "AlbumItemSounds.h"
+#include "CommonCdAudio.h"
 #include "AlbumItemMoves.h"
 #include "AlbumSelection.h"
 #include "AlbumSpreads.h"
@@ -89,8 +91,12 @@ void HandleSoundFile(HWND window, AlbumRecord* album, const char* path, int item
         char current[MAX_PATH];
         GetItemSoundPath(album, item, current);
         int has = GetFrameFlag(&album->items[item], FRAME_FLAG_SOUND) && CheckFileExistence(current) == 1;
-        if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_SOUND)))
-            AttachItemSound(album, item, path);
+        if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_SOUND))) {
+            if (IsCDDAtrackFile(path))
+                SetItemSound(window, album, item, path); // a link to the disc's track
+            else
+                AttachItemSound(album, item, path);
+        }
         return;
     }
     if (AskQuestion(window, IDS_ADD_SOUND_TO_BGM))
@@ -326,7 +332,7 @@ LRESULT OnAlbumDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
             InvalidateRect(source, nullptr, FALSE);
         return 0;
     }
-    if (IsSoundFileName(path)) {
+    if (IsSoundFileName(path) || IsCDDAtrackFile(path)) {
         DragFinish(drop);
         HandleSoundFile(window, album, path, item);
         InvalidateRect(window, nullptr, FALSE);

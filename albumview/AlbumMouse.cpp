@@ -1,6 +1,7 @@
 // Mouse input of the album window: a left press is tried against the window's zones in a fixed
 // order; the move handler shows the cursor of the zone under the pointer and lets the focus follow.
 #include "AlbumMouse.h"
+#include "AlbumItemSounds.h"
 #include "AlbumFrameEdit.h"
 #include "AlbumHitTest.h"
 #include "AlbumPageTurn.h"
@@ -301,7 +302,10 @@ LRESULT OnAlbumLButtonDblClk(HWND window, UINT, WPARAM, LPARAM lp)
     int kind;
     int item = ItemAtPoint(album, pt, &kind);
     if (item >= 0) {
-        // a text area opens the memo editor once it lands (EditItemMemo)
+        if (kind == ITEM_HIT_TEXT && IsItemFilled(album, item)) {
+            EditItemMemo(window, album, item);
+            return 0;
+        }
         if (kind == ITEM_HIT_PICTURE && album->Opening && IsItemFilled(album, item) &&
             !HasFlag(album, item, FRAME_FLAG_SINGLECLICK))
             OpenItemPicture(window, album, album->focusItem);

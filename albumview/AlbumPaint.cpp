@@ -11,6 +11,7 @@
 #include "AlbumFolder.h"
 #include "PageLayoutFile.h"
 #include "ProgramState.h"
+#include "ProgramOptions.h"
 #include "AlbumDesignImages.h"
 #include "Common.h"
 
@@ -152,6 +153,7 @@ static void PaintSpread(HDC image, AlbumRecord* album)
     BlitSpreadBackground(image, album);
     DrawSpreadItems(image, album);
     DrawPageNumbers(image, album, GetCurrentPage(album) + 1);
+    DrawPageSlider(image, album);
     DrawPageCurls(image, album);
     DrawDeskAroundSpread(image, album);
 }
@@ -188,10 +190,18 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
         SetStretchBltMode(image, COLORONCOLOR);
         // a turn onto a cover, between spreads, or opening the book; a cover repaint does not turn
         int request = clip ? 0 : album->turnDirection;
+        int faded = 0;
         if ((album->frontCoverShown || album->backCoverShown) && request != -1 && request != 1)
             request = 0;
         if (album->frontCoverShown) {
-            PaintFrontCover(image, album);
+            if (PaintFrontCover(image, album) && album->openingAnimationPending) {
+                album->openingAnimationPending = 0;
+                if (ProgramOptions.AbmAni && !request) {
+                    SelectObject(image, old);
+                    faded = PlayOpeningFade(dc, bitmap, w, h, ProgramOptions.AbmAniCnt) > 0;
+                    SelectObject(image, bitmap);
+                }
+            }
             album->turnDirection = TURN_FRONT_COVER_PAINTED;
         } else if (album->backCoverShown) {
             PaintBackCover(image, album);
@@ -200,8 +210,9 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
             PaintSpread(image, album);
         }
         DrawTitleBand(image, album);
+        SetAlbumWindowTitle(album);
         RECT all = { 0, 0, w, h };
-        const RECT* box = clip ? clip : &all;
+        const RECT* box = clip && !faded ? clip : &all; // a fade covered the whole window
         if (request)
             CopyAroundSpread(dc, image, album);
         if (!request || !TurnAlbumPage(dc, image, nullptr, album, request))

@@ -15,6 +15,8 @@ int RunPageFlip(HDC memoryDc, AlbumRecord* album, int direction);
 void FreeSpreadBitmapCache(AlbumRecord* album);
 int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show);
 void RelayAlbumPages(AlbumRecord* album);
+// The key colour of item n's picture file; CLR_INVALID when it has none (or there is no such item).
+COLORREF GetItemTransparentColor(AlbumRecord* album, int n);
 int LayoutCurrentSpread(AlbumRecord* album);
 // The spread's edges in window pixels
 #include "PageGeometry.h"

@@ -8,6 +8,9 @@
 #include "AlbumDropFiles.h"
 #include "AlbumWorkers.h"
 #include "AlbumTitleButtons.h"
+#include "AlbumStrayFiles.h"
+#include "AlbumPaintParts.h"
+#include "AppMessages.h"
 #include "CommandIds.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
@@ -19,11 +22,24 @@ static LRESULT OnAlbumCreate(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
+// The title strip again, its window-menu button telling whether the window is in front.
+static void RedrawTitleStrip(HWND window, AlbumRecord* album)
+{
+    if (!album->items || IsIconic(window))
+        return;
+    HDC dc = GetDC(window);
+    if (dc) {
+        DrawTitleBand(dc, album);
+        ReleaseDC(window, dc);
+    }
+}
+
 static LRESULT OnAlbumSetFocus(HWND window, UINT, WPARAM, LPARAM)
 {
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album))
         return 0;
+    RedrawTitleStrip(window, album);
     album->lastActivationTick = GetTickCount();
     return 0;
 }
@@ -34,6 +50,7 @@ static LRESULT OnAlbumKillFocus(HWND window, UINT, WPARAM, LPARAM)
     if (!GetAlbumByWindow(window, &album))
         return 0;
     album->lastActivationTick = 0;
+    RedrawTitleStrip(window, album);
     return 0;
 }
 
@@ -186,7 +203,7 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_RBUTTONDOWN, OnAlbumRButtonDown }, { WM_MOUSEMOVE, OnAlbumMouseMove },
     { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
     { WM_DRAWITEM, OnAlbumDrawItem },     { WM_DROPFILES, OnAlbumDropFiles },
-    { WM_COMMAND, OnAlbumCommand },
+    { WM_COMMAND, OnAlbumCommand },       { UM_ADOPTALBUMFILES, OnAlbumAdoptFiles },
     { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);

@@ -11,6 +11,7 @@
 #include "PageGeometry.h"
 #include "AlbumIndexFile.h"
 #include "ModalState.h"
+#include "AppMessages.h"
 #include "MessageBoxes.h"
 #include "TextDialogs.h"
 #include "ProgramState.h"
@@ -80,13 +81,16 @@ static HWND CreateAlbumWindow(AlbumRecord* album)
                            nullptr, nullptr, ProgramState.Instance, nullptr);
 }
 
-static int LoadAlbumItems(AlbumRecord* album)
+// Items read here bring the list of stray files found beside them: *adopt is set.
+static int LoadAlbumItems(AlbumRecord* album, int* adopt)
 {
+    *adopt = 0;
     if (album->items) {
         RelayAlbumPages(album);
         return 1;
     }
-    return ReadAlbumIndex(album, 1, 1, 1);
+    *adopt = ReadAlbumIndex(album, 1, 1, 1);
+    return *adopt;
 }
 
 int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
@@ -122,7 +126,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
     album->spreadPictureCache =
         (SpreadPictureCacheEntry*)AllocPtr(ALBUM_SPREAD_CACHE_ENTRIES * sizeof(SpreadPictureCacheEntry));
 
-    int result = 0;
+    int result = 0, adopt = 0;
     HWND window = album->spreadPictureCache ? CreateAlbumWindow(album) : nullptr;
     if (!window) {
         ShowError(owner, ERR_WINDOW_CREATE);
@@ -130,7 +134,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
         FreePtr(&album->selection);
         album->selection = (int*)AllocPtr(0); // the empty extra selection
         album->selectionCount = 0;
-        if (!LoadAlbumItems(album)) {
+        if (!LoadAlbumItems(album, &adopt)) {
             DestroyWindow(window);
             FreePtr(&album->spreadPictureCache);
             FreeAlbumItems(album);
@@ -159,6 +163,8 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
     if (result)
         StartAlbumAnimationThread();
     OpeningAlbumWindow = 0;
+    if (result && adopt)
+        PostMessageA(window, UM_ADOPTALBUMFILES, 0, 0);
     HWND main = MainWindow();
     if (result && main && !IsWindowEnabled(main))
         EnableWindow(window, FALSE);

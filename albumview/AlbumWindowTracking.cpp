@@ -1,6 +1,7 @@
 // Window pointer tracking: each routine runs its own loop with the mouse captured and returns 1
 // when the press was its own.
 #include "AlbumWindowTracking.h"
+#include "AlbumItemSounds.h"
 #include "AlbumHitTest.h"
 #include "AlbumPointerLoop.h"
 #include "AlbumSelection.h"
@@ -281,7 +282,8 @@ int TrackMediaIconClick(AlbumRecord* album, POINT pt, int* item, int* icon)
         return 1;
     if (which == MEDIA_ICON_SOUND)
         PlaySoundFile(window, path);
-    // until the memo editor lands: EditItemMemo(window, album, n) opens the memo here
+    else
+        EditItemMemo(window, album, n);
     InvalidateRect(window, nullptr, FALSE);
     return 1;
 }

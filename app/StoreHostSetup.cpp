@@ -22,6 +22,7 @@ void InstallAlbumStoreHost(void)
     host.RemoveFromSelection = RemoveFromSelection;
     host.RelayAlbumPages = RelayAlbumPages;
     host.LayoutCurrentSpread = LayoutCurrentSpread;
+    host.GetItemTransparentColor = GetItemTransparentColor;
     host.CloseImageWindowsOfAlbums = CloseImageWindowsOfAlbums;
     host.RenumberAlbumImageWindows = RenumberAlbumImageWindows;
     host.CloseImageWindowsOfPicture = CloseImageWindowsOfPicture;

@@ -1,14 +1,16 @@
 # How the main program's folders become libraries, and how their resources join the program.
 
-# zelmio_add_resources(<rc files> [INCLUDES <folders>] [DEPENDS <targets>]): resources of the main program
+# zelmio_add_resources(<rc files> [INCLUDES <folders>] [DEPENDS <targets>] [FILES <files>]): resources
+# of the main program; FILES are made files the resources embed, which recompile them when they change.
 function(zelmio_add_resources)
-  cmake_parse_arguments(R "" "" "INCLUDES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(R "" "" "INCLUDES;DEPENDS;FILES" ${ARGN})
   foreach(rc IN LISTS R_UNPARSED_ARGUMENTS)
     get_filename_component(abs ${rc} ABSOLUTE)
     set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_FILES "${abs}")
   endforeach()
   set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_INCLUDES ${R_INCLUDES})
   set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_DEPENDS ${R_DEPENDS})
+  set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_EMBEDDED ${R_FILES})
 endfunction()
 
 # zelmio_folder_library(<target> [USES <libraries...>] [EXCLUDE <file names...>]): one folder of the

@@ -130,19 +130,18 @@ def write_bmp(name, width, height, pixel):
         f.write(header + info + data)
 
 
-# Slider: the 100 x 4 track at the left, the 8 x 14 thumb beside it.
+# Slider: the 100 x 4 track in the top rows, the 8 x 14 thumb below it.
 def slider(x, y):
-    if x < 100:
-        if y < 4:
-            return (96, 96, 96) if y in (0, 3) else (200, 200, 200)
-        return (255, 0, 255)
-    if x < 108 and y < 14:
-        edge = x in (100, 107) or y in (0, 13)
-        return (64, 64, 64) if edge else (224, 224, 224)
+    if y < 4:
+        return (96, 96, 96) if y in (0, 3) else (200, 200, 200)
+    if x < 8:
+        ty = y - 4
+        edge = x in (0, 7) or ty in (0, 13)
+        return (64, 64, 64) if edge else ((248, 248, 248) if x < 4 else (208, 208, 208))
     return (255, 0, 255)
 
 
-write_bmp('slider', 108, 14, slider)
+write_bmp('slider', 100, 18, slider)
 
 
 # The hidden animation: a small figure waving, five poses.

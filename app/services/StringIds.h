@@ -72,3 +72,9 @@
 #define IDS_ENTER_PASSWORD            1426
 #define IDS_PASSWORD_MISSING          1647
 #define IDS_PASSWORD_CONFIRM_WRONG    1666
+// adopting stray files of an album folder
+#define IDS_FILE_NAME_PICTURE_FONT    311
+#define IDS_STRAY_FILES_SET_ASIDE     1690
+// the album window's title: on a cover, and on a spread (also the window text)
+#define IDS_ALBUM_TITLE_COVER         2536 // title, pages, zoom
+#define IDS_ALBUM_TITLE_SPREAD        2538 // title, page, page + 1, pages, zoom

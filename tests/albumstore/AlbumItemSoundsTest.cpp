@@ -3,6 +3,9 @@
 #include "AlbumItemSounds.h"
 #include "AlbumFolder.h"
 #include "Common.h"
+#include "CommonCdAudio.h"
+#include "TestKit.h"
+#include "AlbumStoreHost.h"
 #include "ProgramState.h"
 #include "StringIds.h"
 #include <string.h>
@@ -90,6 +93,117 @@ TEST_F(ItemSoundsTest, EmptyRecordingIsWrittenByteForByteAndThenCountsAsNoSound)
     EXPECT_EQ(0, SetItemSound(nullptr, album_, 8, nullptr));
     EXPECT_EQ(0, ItemHasSound(album_, 5));
     EXPECT_EQ(0, ItemHasSound(album_, -1));
+}
+
+// A track of an audio disc is not copied: the item's sound becomes a link to it, which counts as the
+// item's sound and is replaced by the next sound like any other.
+TEST_F(ItemSoundsTest, DiscTrackBecomesASoundLink)
+{
+    std::string track = root_ + "\\Track05.cda";
+    ASSERT_TRUE(WriteAll(track, testkit::CdaTrackBytes(5, 0x2468ACE0, 9000, 2, 0, 0)));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 2, track.c_str()));
+    std::string link = Companion(2, "cda");
+    EXPECT_EQ(1, IsCDDAtrackLinkFile(link.c_str()));
+    EXPECT_EQ(0, IsCDDAtrackFile(link.c_str())); // a link, not a copy of the track file
+    char path[MAX_PATH];
+    GetItemSoundPath(album_, 2, path);
+    EXPECT_EQ(0, lstrcmpiA(link.c_str(), path));
+    EXPECT_EQ(1, ItemHasSound(album_, 2));
+    char device[8];
+    int from = 0, to = 0;
+    ASSERT_EQ(1, GetTrackNumberFromCDDAtrackLinkFile(path, device, &from, &to));
+    EXPECT_EQ(5, from);
+    // a file that only looks like a track by its name is copied as it is
+    std::string fake = root_ + "\\Track06.cda";
+    ASSERT_TRUE(WriteAll(fake, "not a track"));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 2, fake.c_str()));
+    EXPECT_EQ("not a track", ReadAll(link));
+    // and the next sound replaces the link
+    std::string voice = root_ + "\\voice.wav";
+    ASSERT_TRUE(WriteAll(voice, std::string(100, 'v')));
+    ASSERT_EQ(1, SetItemSound(nullptr, album_, 2, voice.c_str()));
+    EXPECT_FALSE(Exists(link));
+    EXPECT_EQ(1, ItemHasSound(album_, 2));
+}
+
+// What the memo dialog showed, and how it was closed: 0 Esc, 1 the window's close, 2 the button.
+struct MemoDialogProbe {
+    int how;
+    std::string caption, text;
+    LONG_PTR style = 0;
+    bool found = false;
+};
+
+DWORD WINAPI ProbeMemoDialog(void* p)
+{
+    MemoDialogProbe* probe = (MemoDialogProbe*)p;
+    HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 5000);
+    if (!box)
+        return 0;
+    HWND edit = GetDlgItem(box, IDC_UNEDITABLE_TEXT);
+    char buffer[1024] = "";
+    GetWindowTextA(box, buffer, sizeof(buffer));
+    probe->caption = buffer;
+    buffer[0] = 0;
+    if (edit)
+        SendMessageA(edit, WM_GETTEXT, sizeof(buffer), (LPARAM)buffer);
+    probe->text = buffer;
+    probe->style = edit ? GetWindowLongPtrA(edit, GWL_STYLE) : 0;
+    probe->found = edit != nullptr;
+    if (probe->how == 0)
+        testkit::SaveScreenshot(box, "memo-read-only");
+    if (probe->how == 0)
+        PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    else if (probe->how == 1)
+        PostMessageA(box, WM_CLOSE, 0, 0);
+    else
+        PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(box, IDCANCEL));
+    for (int k = 0; k < 500 && IsWindow(box); k++)
+        Sleep(10);
+    return 0;
+}
+
+// In viewer mode the memo is shown read-only and closed by Esc, the window or its button; a memo
+// that is not there is not made. Otherwise a missing memo is made and the frame settings open on
+// their memo page; an item whose picture is gone has no memo to edit.
+TEST_F(ItemSoundsTest, MemoShownReadOnlyInViewerModeElseEdited)
+{
+    const std::string memoText = "\x88\xea\x8d\x73\x96\xda\r\nline two"; // 一行目
+    ASSERT_TRUE(WriteAll(Companion(0, "txt"), memoText));
+    ProgramState.ViewerMode = 1;
+    for (int how = 0; how < 3; how++) {
+        MemoDialogProbe probe;
+        probe.how = how;
+        HANDLE thread = CreateThread(nullptr, 0, ProbeMemoDialog, &probe, 0, nullptr);
+        EXPECT_EQ(1, EditItemMemo(nullptr, album_, 0)) << how;
+        EXPECT_TRUE(testkit::WaitPumping(thread, 10000)) << how;
+        CloseHandle(thread);
+        ASSERT_TRUE(probe.found) << how;
+        EXPECT_EQ(memoText, probe.text);
+        EXPECT_EQ(std::string("\x95\xb6\x8f\xcd"), probe.caption); // 文章, Shift-JIS
+        EXPECT_TRUE(probe.style & ES_READONLY);
+    }
+    EXPECT_EQ(0, EditItemMemo(nullptr, album_, 1)); // no memo, and none is made for a viewer
+    EXPECT_FALSE(Exists(Companion(1, "txt")));
+    ProgramState.ViewerMode = 0;
+
+    static int shownItem, shownPage;
+    shownItem = shownPage = -1;
+    AlbumStoreHost.ShowFrameSettings = [](HWND, AlbumRecord*, int i, int page) {
+        shownItem = i;
+        shownPage = page;
+        return 1;
+    };
+    EXPECT_EQ(1, EditItemMemo(nullptr, album_, 1));
+    EXPECT_TRUE(Exists(Companion(1, "txt")));
+    EXPECT_EQ(1, GetFrameFlag(&album_->items[1], FRAME_FLAG_MEMO));
+    EXPECT_EQ(1, shownItem);
+    EXPECT_EQ(FRAME_SETTINGS_MEMO_PAGE, shownPage);
+    AlbumStoreHost.ShowFrameSettings = nullptr;
+
+    DeleteFileA(AlbumFile(GetAlbumNumber(album_), "c.jpg").c_str());
+    EXPECT_EQ(0, EditItemMemo(nullptr, album_, 2));
+    EXPECT_FALSE(Exists(Companion(2, "txt")));
 }
 
 TEST_F(ItemSoundsTest, NewMemoWithoutSourceHoldsNoText)

@@ -13,6 +13,7 @@
 #include "PageGeometry.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include "CommonCdAudio.h"
 #include <shellapi.h>
 #include <shlobj.h>
 #include <string.h>
@@ -191,6 +192,14 @@ TEST_F(AlbumDropTest, MemoAndSoundDroppedOnTheDesk)
     ASSERT_EQ(4, album->spreadFirstItem);
     Drop(window, { memo }, FrameCentre(album, 4));
     EXPECT_EQ("memo", ReadAll(AlbumFile(n, "kept.txt")));
+
+    // a track of an audio disc dropped on a picture becomes a link to the track as its sound
+    std::string track = photos_ + "\\Track02.cda";
+    WriteAll(track, testkit::CdaTrackBytes(2, 0x13572468, 4500, 1, 0, 0));
+    Drop(window, { track }, FrameCentre(GetAlbumRecord(n), 4));
+    EXPECT_EQ(1, IsCDDAtrackLinkFile(AlbumFile(n, "kept.cda").c_str()));
+    EXPECT_EQ(0, IsCDDAtrackFile(AlbumFile(n, "kept.cda").c_str()));
+    EXPECT_TRUE(GetFrameFlag(&GetAlbumRecord(n)->items[4], FRAME_FLAG_SOUND));
 }
 
 TEST_F(AlbumDropTest, ABookmarkTagMovesItsBookmarkOrCopiesItFromAnotherAlbum)

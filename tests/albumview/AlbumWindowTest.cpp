@@ -208,7 +208,8 @@ TEST_F(AlbumWindowTest, OpensCentredOnTheFrontCoverAndClosesWritingTheIndex)
     EXPECT_TRUE(album->frontCoverShown);
     ASSERT_NE(nullptr, album->items);
     EXPECT_EQ(16, album->frameCount);
-    EXPECT_EQ(std::string("Trip"), testkit::WindowText(window));
+    // the taskbar's text: the title, the pages on show and the zoom, in Shift-JIS
+    EXPECT_EQ(Sjis("Trip (1&2/8 ページ, 拡大率：125 ％)"), testkit::WindowText(window));
     // open twice: the same window
     EXPECT_EQ(1, OpenAlbumWindow(nullptr, album, 1));
     EXPECT_EQ(window, GetAlbumRecord(n)->window);

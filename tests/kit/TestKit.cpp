@@ -333,4 +333,33 @@ int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int toleran
     return apart;
 }
 
+std::string CdaTrackBytes(int track, uint32_t serial, uint32_t lengthSectors, int minute, int second, int frame)
+{
+    std::string b;
+    auto u32 = [&](uint32_t v) {
+        for (int k = 0; k < 4; k++)
+            b += (char)((v >> (8 * k)) & 0xFF);
+    };
+    auto u16 = [&](uint32_t v) {
+        b += (char)(v & 0xFF);
+        b += (char)((v >> 8) & 0xFF);
+    };
+    b += "RIFF";
+    u32(36);
+    b += "CDDA";
+    b += "fmt ";
+    u32(24);
+    u16(1); // version
+    u16((uint32_t)track);
+    u32(serial);
+    u32(150);           // start sector
+    u32(lengthSectors); // length in sectors
+    b += std::string("\x00\x02\x00\x00", 4); // start as frame, second, minute
+    b += (char)frame;
+    b += (char)second;
+    b += (char)minute;
+    b += '\0';
+    return b;
+}
+
 } // namespace testkit

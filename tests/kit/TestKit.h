@@ -2,6 +2,7 @@
 // waiting for windows, message boxes and screenshots. All paths are Windows paths.
 #pragma once
 #include <windows.h>
+#include <stdint.h>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,9 @@ std::vector<int> ReadGrid(const std::string& path);
 void WriteGrid(const std::string& path, const std::vector<int>& grid, int cells, const std::string& caption);
 // Cells whose mean colour differs by more than tolerance in any channel.
 int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int tolerance);
+
+// The 44 bytes of an audio disc's track file ("Track01.cda"): track number, the disc's serial, the
+// track's start and length in sectors and its length as minute, second, frame.
+std::string CdaTrackBytes(int track, uint32_t serial, uint32_t lengthSectors, int minute, int second, int frame);
 
 } // namespace testkit
