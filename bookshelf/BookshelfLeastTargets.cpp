@@ -30,11 +30,6 @@ int FindShelfAlbumForFile(const char*)
 {
     return -1;
 }
-// Dragging files out of the program: not built yet.
-int DragFilesOut(HWND, int, const char*)
-{
-    return 0;
-}
 // The album password question: not built yet, so a locked album stays closed to the commands.
 int AskAlbumPassword(HWND, AlbumRecord*)
 {
