@@ -6,6 +6,10 @@
 #include "AlbumWindowInternal.h"
 #include "AlbumMouse.h"
 #include "AlbumDropFiles.h"
+#include "AlbumDragOut.h"
+#include "AlbumBookmarkWindows.h"
+#include "AppMessages.h"
+#include "DragOut.h"
 #include "AlbumWorkers.h"
 #include "AlbumTitleButtons.h"
 #include "CommandIds.h"
@@ -49,7 +53,10 @@ static LRESULT OnAlbumWindowPosChanging(HWND window, UINT, WPARAM, LPARAM lp)
 static LRESULT OnAlbumSizeOrMove(HWND window, UINT message, WPARAM, LPARAM)
 {
     AlbumRecord* album;
-    if (!GetAlbumByWindow(window, &album) || album->animationDrawing || IsIconic(window))
+    if (!GetAlbumByWindow(window, &album) || album->animationDrawing)
+        return 0;
+    LayoutBookmarkTabs(album);
+    if (IsIconic(window))
         return 0;
     RECT r;
     if (!GetWindowRect(window, &r))
@@ -152,7 +159,8 @@ static LRESULT OnAlbumTimer(HWND window, UINT, WPARAM wp, LPARAM)
         KillTimer(window, ALBUM_THUMBNAIL_TIMER);
         album->thumbnailTimer = 0;
         StartAlbumThumbnailThread(album);
-    }
+    } else if (wp == ALBUM_REMOVAL_TIMER)
+        OnAlbumRemovalTimer(album);
     return 0;
 }
 
@@ -186,7 +194,7 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_RBUTTONDOWN, OnAlbumRButtonDown }, { WM_MOUSEMOVE, OnAlbumMouseMove },
     { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
     { WM_DRAWITEM, OnAlbumDrawItem },     { WM_DROPFILES, OnAlbumDropFiles },
-    { WM_COMMAND, OnAlbumCommand },
+    { WM_COMMAND, OnAlbumCommand },       { UM_RENDERDRAGDATA, OnRenderDragData },
     { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);

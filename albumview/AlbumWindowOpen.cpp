@@ -7,6 +7,8 @@
 #include "AlbumTitleButtons.h"
 #include "AlbumThumbnailWorkers.h"
 #include "AlbumWindowPlacement.h"
+#include "AlbumBookmarkWindows.h"
+#include "AlbumDragOut.h"
 #include "PageGeometry.h"
 #include "AlbumIndexFile.h"
 #include "ModalState.h"
@@ -147,6 +149,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
                 ShowWindow(window, SW_SHOW);
                 UpdateWindow(window);
             }
+            RebuildBookmarkWindows(album, nullptr);
             result = 1;
         }
     }
@@ -188,6 +191,8 @@ LRESULT OnAlbumDestroy(HWND window, UINT, WPARAM, LPARAM)
     if (!GetAlbumByWindow(window, &album))
         return 0;
     KillTimer(window, ALBUM_THUMBNAIL_TIMER);
+    KillTimer(window, ALBUM_REMOVAL_TIMER);
+    DestroyBookmarkWindows(album);
     HoldAlbumWorkers(album);
     FreePtr(&album->selection);
     album->selectionCount = 0;

@@ -6,6 +6,8 @@
 #include "AlbumView.h"
 #include "AlbumWorkers.h"
 #include "AlbumSelection.h"
+#include "AlbumBookmarkWindows.h"
+#include "AlbumDragOut.h"
 #include "Pictures.h"
 #include "ImageWindow.h"
 #include "ItemOpening.h"
@@ -31,4 +33,6 @@ void InstallAlbumStoreHost(void)
     host.GetShelfAlbumFolder = GetActiveShelfAlbumFolder;
     host.OnAlbumCountChanged = OnShelfAlbumCountChanged;
     AlbumStoreHost = host;
+    InstallBookmarkWindowsHost();
+    InstallAlbumDragOutHost();
 }
