@@ -209,14 +209,23 @@ int CreateBookmarkTab(AlbumRecord* album, int slot)
     return 1;
 }
 
-// Sizes the window so that its client area is width x height.
+// Sizes the window so that its client area is width x height; the frame's own size is found by
+// trying, since a captioned window may refuse a size below its minimum.
 static void SetClientSize(HWND window, int width, int height)
 {
-    RECT client, outer;
-    GetClientRect(window, &client);
-    GetWindowRect(window, &outer);
-    SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left + width - client.right,
-                 outer.bottom - outer.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT want = { 0, 0, width, height };
+    AdjustWindowRectEx(&want, (DWORD)GetWindowLongA(window, GWL_STYLE), FALSE,
+                       (DWORD)GetWindowLongA(window, GWL_EXSTYLE));
+    int w = want.right - want.left, h = want.bottom - want.top;
+    for (int step = 0; step < 4; step++) {
+        SetWindowPos(window, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT client;
+        GetClientRect(window, &client);
+        if (client.right == width && client.bottom == height)
+            return;
+        w += width - client.right;
+        h += height - client.bottom;
+    }
 }
 
 static int CreateBookmarkListWindow(AlbumRecord* album, const POINT* screen)
@@ -345,13 +354,14 @@ void RefreshBookmarkWindows(AlbumRecord* album)
         LayoutBookmarkTabs(album);
 }
 
-// The text as shown: a trailing comma is left out.
-static void ShownText(const AlbumBookmark* mark, char* out)
+void GetBookmarkShownText(const char* text, char* out)
 {
-    lstrcpynA(out, mark->text, BOOKMARK_TEXT_MAX + 1);
-    int n = lstrlenA(out);
-    if (n > 0 && out[n - 1] == ',' && !(n >= 2 && IsDBCSLeadByte((BYTE)out[n - 2])))
-        out[n - 1] = 0;
+    lstrcpynA(out, text, BOOKMARK_TEXT_MAX + 1);
+    char* last = nullptr;
+    for (char* c = out; *c; c = CharNextA(c))
+        last = c; // by characters: the last byte may end a double-byte one
+    if (last && *last == ',')
+        *last = 0;
 }
 
 static void FillSolid(HDC dc, int left, int top, int right, int bottom, COLORREF colour)
@@ -368,7 +378,7 @@ static void PaintBookmark(HDC dc, AlbumRecord* album, int slot, int width, int h
         mark->color = 0;
     COLORREF colour = BookmarkColours[mark->color];
     char text[BOOKMARK_TEXT_MAX + 1];
-    ShownText(mark, text);
+    GetBookmarkShownText(mark->text, text);
     HGDIOBJ oldFont = SelectObject(dc, BookmarkFont());
     SetBkMode(dc, TRANSPARENT);
     RECT all = { 0, 0, width, height };

@@ -26,5 +26,7 @@ int FindBookmarkOwner(HWND window, AlbumRecord** album, int* slot);
 int GetBookmarkTabRect(AlbumRecord* album, int slot, RECT* out);
 // Whether the bookmark's frame lies on the shown spread (no cover shown).
 int IsBookmarkOnShownSpread(const AlbumRecord* album, int slot);
+// The text a bookmark shows (out: BOOKMARK_TEXT_MAX + 1 bytes): a trailing comma is left out.
+void GetBookmarkShownText(const char* text, char* out);
 // Fills the album store's bookmark-window host.
 void InstallBookmarkWindowsHost(void);
