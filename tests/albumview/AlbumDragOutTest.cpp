@@ -16,6 +16,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -417,6 +418,33 @@ TEST_F(BookmarkWindowsTest, EditsAndDeletesThroughTheTabCommands)
     RECT w;
     GetWindowRect(window_, &w);
     EXPECT_EQ(w.top + GetSpreadTop(A()) + 8, TabRect(0).top);
+
+    // a bookmark added to the open album gets its tab at once
+    EXPECT_EQ(1, AddBookmark(A(), "new", 3, 1, 1));
+    ASSERT_EQ(3, CountBookmarks(A()));
+    EXPECT_STREQ("new", A()->bookmarks[0].text); // page 3 sorts first
+    for (int k = 0; k < 3; k++)
+        EXPECT_TRUE(IsWindow(A()->bookmarkTabs[k])) << k;
+
+    // the text dialog: a new text is kept, an empty one deletes the bookmark
+    struct Row {
+        std::string typed;
+        int count;
+        std::string first;
+    } rows[] = { { Sjis("新しい"), 3, Sjis("新しい") }, { "", 2, "Trip" } };
+    for (const Row& r : rows) {
+        std::thread answer([&] {
+            HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 5000);
+            if (!box)
+                return;
+            SetDlgItemTextA(box, BOOKMARK_TEXT_EDIT, r.typed.c_str());
+            testkit::PressButton(box, IDOK);
+        });
+        SendMessageA(A()->bookmarkTabs[0], WM_COMMAND, IDM_BOOKMARK_EDIT, 0);
+        answer.join();
+        EXPECT_EQ(r.count, CountBookmarks(A())) << r.typed;
+        EXPECT_EQ(r.first, A()->bookmarks[0].text) << r.typed;
+    }
 }
 
 TEST_F(BookmarkWindowsTest, ListWindowHasALineABookmarkAndMarksTheShownSpread)
@@ -472,19 +500,27 @@ TEST_F(BookmarkWindowsTest, TabDraggedOutCarriesItsBookmarkAsATagFile)
 {
     AlbumRecord* album = MakeMarkedAlbum(0);
     ASSERT_NE(nullptr, album);
-    HWND tab = album->bookmarkTabs[1];
-    PostMessageA(tab, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-20, 5)); // out of the tab: a drag
-    SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ASSERT_EQ(1u, drop_.paths.size());
     char number[16];
     wsprintfA(number, "%d", n_);
-    std::string want = std::string("zelmio_album_tag ,Trip,3,") + number + ",1" + std::string(10, '\0');
-    EXPECT_EQ(want, drop_.firstBytes);
-    EXPECT_EQ(0, lstrcmpiA(".tmp", drop_.paths[0].substr(drop_.paths[0].size() - 4).c_str()));
-    // the spread did not turn, and the file goes a second after the drag
-    EXPECT_EQ(4, A()->spreadFirstItem);
-    std::string path = drop_.paths[0];
-    EXPECT_TRUE(testkit::WaitFor(3000, FileGone, (void*)path.c_str()));
+    // the written file is Shift-JIS, as the text is stored
+    struct Row {
+        int slot;
+        std::string carried;
+    } rows[] = { { 1, "Trip,3," }, { 0, Sjis("旅行") + ",4," } };
+    for (const Row& r : rows) {
+        drop_.paths.clear();
+        HWND tab = A()->bookmarkTabs[r.slot];
+        PostMessageA(tab, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-20, 5)); // out of the tab: a drag
+        SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ASSERT_EQ(1u, drop_.paths.size()) << r.slot;
+        std::string want = "zelmio_album_tag ," + r.carried + number + "," + std::to_string(r.slot) + std::string(10, '\0');
+        EXPECT_EQ(want, drop_.firstBytes);
+        EXPECT_EQ(0, lstrcmpiA(".tmp", drop_.paths[0].substr(drop_.paths[0].size() - 4).c_str()));
+        // the spread did not turn, and the file goes a second after the drag
+        EXPECT_EQ(4, A()->spreadFirstItem);
+        std::string path = drop_.paths[0];
+        EXPECT_TRUE(testkit::WaitFor(3000, FileGone, (void*)path.c_str()));
+    }
 }
 
 TEST_F(BookmarkWindowsTest, FarSpreadsAllSitEightPixelsOut)
@@ -496,8 +532,11 @@ TEST_F(BookmarkWindowsTest, FarSpreadsAllSitEightPixelsOut)
     PlaceFourFramesASpread(album, 48);
     for (int page : { 11, 13, 21 })
         EXPECT_EQ(1, AddBookmark(album, "far", page, 0, 1));
+    lstrcpynA(album->bookmarks[3].text, "gone", 30); // past the last frame: dropped on opening
+    album->bookmarks[3].frame = 60;
     n_ = GetAlbumNumber(album);
     window_ = Open(album);
+    EXPECT_EQ(3, CountBookmarks(A()));
     SendMessageA(window_, WM_KEYDOWN, VK_NEXT, 0); // first spread, pages 0 and 1
     testkit::PumpMessages(50);
     RECT w;
