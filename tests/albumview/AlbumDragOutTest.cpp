@@ -226,12 +226,16 @@ class AlbumDragOutTest : public AlbumWindowTest {
 
     // Presses on item n, moves a little, then out of the spread: the frame drag becomes a file drag,
     // which drops where the pointer stands (over the target; no button is held).
-    void DragItemOut(int n)
+    void DragItemOut(int n, int onText = 0)
     {
         AlbumRecord* album = A();
         int k = n - album->spreadFirstItem;
         POINT p = { album->spreadItemPositions[k].x + GetFrameWidth(album, n) / 2,
                     album->spreadItemPositions[k].y + GetFrameHeight(album, n) / 2 };
+        if (onText) {
+            p.x = GetSpreadLeft(album) + (GetTextBoxLeft(album, n) + GetTextBoxRight(album, n)) / 2;
+            p.y = GetSpreadTop(album) + (GetTextBoxTop(album, n) + GetTextBoxBottom(album, n)) / 2;
+        }
         POINT out = { GetSpreadRight(album) + 20, p.y };
         PostMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.x + 10, p.y));
         PostMessageA(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(out.x, out.y));
@@ -269,6 +273,48 @@ TEST_F(AlbumDragOutTest, ItemDraggedOffTheSpreadReachesTheDropTargetAsItsFile)
     EXPECT_EQ(16, A()->frameCount);
     EXPECT_TRUE(IsItemFilled(A(), 4));
     EXPECT_TRUE(testkit::FileExists(red));
+}
+
+TEST_F(AlbumDragOutTest, WhatADragCarriesFollowsThePressCtrlAndTheLayoutLock)
+{
+    AlbumRecord* album = OpenOnSecondSpread(MakePictureAlbum(Sjis("中身").c_str()));
+    ASSERT_NE(nullptr, album);
+    SetFrameFlag(&album->items[5], FRAME_FLAG_MEMO, 1); // green's
+    struct Row {
+        const char* picture;
+        int onText, ctrl, locked;
+        std::vector<std::string> names;
+    } rows[] = {
+        { "red.bmp", 0, 0, 1, { "red.bmp" } },                 // a locked layout still exports the picture
+        { "green.bmp", 0, 1, 0, { "green.bmp", "green.txt" } }, // Ctrl adds the memo
+        { "green.bmp", 1, 0, 0, { "green.txt" } },              // from the text box: the memo alone
+        { "green.bmp", 1, 0, 1, {} },                           // a locked text box does nothing
+    };
+    for (const Row& r : rows) {
+        // a dragged frame comes to the front of its spread: find the item by its picture
+        int item = -1;
+        for (int i = 4; i < 8; i++)
+            if (ItemPath(i).size() >= strlen(r.picture) &&
+                !lstrcmpiA(ItemPath(i).c_str() + ItemPath(i).size() - strlen(r.picture), r.picture))
+                item = i;
+        ASSERT_GE(item, 4) << r.picture;
+        drop_.paths.clear();
+        int drops = drop_.drops;
+        A()->layoutLock = r.locked;
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = r.ctrl ? 0x80 : 0;
+        SetKeyboardState(keys);
+        DragItemOut(item, r.onText);
+        keys[VK_CONTROL] = 0;
+        SetKeyboardState(keys);
+        EXPECT_EQ(drops + (r.names.empty() ? 0 : 1), drop_.drops) << r.picture << " " << r.onText;
+        ASSERT_EQ(r.names.size(), drop_.paths.size()) << r.picture << " " << r.onText;
+        for (size_t i = 0; i < r.names.size(); i++)
+            EXPECT_EQ(r.names[i], drop_.paths[i].substr(drop_.paths[i].find_last_of('\\') + 1));
+        ASSERT_TRUE(testkit::WaitFor(3000, TimerGone, A()));
+    }
+    EXPECT_EQ(16, A()->frameCount);
 }
 
 TEST_F(AlbumDragOutTest, MovedAwayPictureLeavesTheAlbumButAMemoOfItsOwnKeepsTheItem)
