@@ -11,6 +11,7 @@
 #include "CommandIds.h"
 #include "DragOut.h"
 #include "PageGeometry.h"
+#include "AlbumHitTest.h"
 #include "ProgramOptions.h"
 #include <ole2.h>
 #include <shellapi.h>
@@ -369,6 +370,58 @@ TEST_F(AlbumDragOutTest, RemovalSparesPresentFilesAndRemovableMedia)
     EXPECT_EQ(0, lstrcmpiA(ItemPath(4).c_str() + ItemPath(4).size() - 9, "green.bmp"));
     EXPECT_EQ(blue, ItemPath(5));
     EXPECT_EQ(0, RemoveMovedOutItems(A(), 0, list.data()));
+}
+
+void SendMouse(DWORD flags, POINT at)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (at.x * 65536 + GetSystemMetrics(SM_CXSCREEN) - 1) / GetSystemMetrics(SM_CXSCREEN);
+    in.mi.dy = (at.y * 65536 + GetSystemMetrics(SM_CYSCREEN) - 1) / GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+}
+
+TEST_F(AlbumDragOutTest, RestingOnATurnZoneTurnsASpreadAtMostEveryHalfSecond)
+{
+    AlbumRecord* album = MakePictureAlbum(Sjis("めくり").c_str());
+    ASSERT_NE(nullptr, album);
+    n_ = GetAlbumNumber(album);
+    window_ = Open(album);
+    SendMessageA(window_, WM_KEYDOWN, VK_NEXT, 0); // the first spread
+    testkit::PumpMessages(50);
+    ASSERT_EQ(0, A()->spreadFirstItem);
+    POINT zone = { GetSpreadRight(A()) - 3, GetSpreadBottom(A()) - 3 };
+    ClientToScreen(window_, &zone);
+    ASSERT_TRUE(IsPointOnNextPageZone(A(), { GetSpreadRight(A()) - 3, GetSpreadBottom(A()) - 3 }));
+    // the drag starts from a plain window with the button held, rests on the zone, ends on the target
+    HWND plain = CreateWindowExA(0, "ZelmioTest_droptarget", "source", WS_POPUP | WS_VISIBLE, 1000, 300, 100, 100,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SendMouse(0, { 1050, 350 });
+    SendMouse(MOUSEEVENTF_LEFTDOWN, { 1050, 350 });
+    testkit::PumpMessages(50);
+    DWORD rest = 0;
+    std::thread driver([&] {
+        DWORD end = GetTickCount() + 3000;
+        while (!ProgramState.DragOutRunning && (int)(end - GetTickCount()) > 0)
+            Sleep(5);
+        Sleep(100);
+        SendMouse(0, zone);
+        DWORD start = GetTickCount();
+        Sleep(1300);
+        rest = GetTickCount() - start;
+        SendMouse(0, { 1100, 800 });
+        Sleep(200);
+        SendMouse(MOUSEEVENTF_LEFTUP, { 1100, 800 });
+    });
+    std::vector<char> path = PathBlock({ ItemPath(4).c_str() });
+    DragFilesOut(plain, 1, path.data());
+    driver.join();
+    DestroyWindow(plain);
+    int turns = A()->spreadFirstItem / 4;
+    EXPECT_GE(turns, 1);
+    EXPECT_LE(turns, (int)(rest / DRAG_TURN_INTERVAL_MS) + 1);
+    EXPECT_EQ(1, drop_.drops);
 }
 
 // Bookmarks on pages 2 (shown), 5 (the next spread) and 7 (two spreads on).
