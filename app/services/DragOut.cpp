@@ -563,12 +563,13 @@ static void EndDrag(void)
 
 void DragFilesOut(HWND source, int count, const char* paths)
 {
-    if (!CanStart(source, count, paths))
+    // a caller may have set the running flag already: a drag that cannot start ends it too
+    HGLOBAL block = CanStart(source, count, paths) ? BuildDropFilesBlock(count, paths, IsWinNT()) : nullptr;
+    if (!block) {
+        ProgramState.DragOutRunning = 0;
         return;
+    }
     ResetFeedback(count, source);
-    HGLOBAL block = BuildDropFilesBlock(count, paths, IsWinNT());
-    if (!block)
-        return;
     ProgramState.DragOutRunning = 1;
     FileListDataObject* data = new (std::nothrow) FileListDataObject(block);
     DragOutDropSource* drop = data ? new (std::nothrow) DragOutDropSource(MK_LBUTTON) : nullptr;

@@ -572,6 +572,7 @@ TEST_F(BookmarkWindowsTest, ListWindowHasALineABookmarkAndMarksTheShownSpread)
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     testkit::PumpMessages(50);
     testkit::SaveScreenshot(list, "bookmark-list");
+    testkit::SaveScreenshot(GetDesktopWindow(), "bookmark-list-on-album");
     HDC screen = GetDC(nullptr);
     POINT p0 = { 1, 1 };
     ClientToScreen(album->bookmarkTabs[0], &p0);
