@@ -88,6 +88,27 @@ TEST(DropFilesBlock, MediumKindsOfFormats)
         EXPECT_EQ(r.tymed, GetTymedForFormat(r.format)) << r.format;
 }
 
+TEST(DragOut, ADragThatCannotStartDoesNothing)
+{
+    std::vector<char> paths = PathBlock({ "C:\\a.jpg" });
+    HWND desktop = GetDesktopWindow();
+    struct Row {
+        HWND source;
+        int count;
+        const char* list;
+        int viewer;
+    } rows[] = { { nullptr, 1, paths.data(), 0 }, { desktop, 0, paths.data(), 0 }, { desktop, 1, nullptr, 0 },
+                 { desktop, 1, paths.data(), 1 } }; // in viewer mode only an album window drags
+    for (const Row& r : rows) {
+        ProgramState.ViewerMode = r.viewer;
+        EXPECT_EQ(-1, DragSelectionOut(r.source, r.count, r.list));
+        ProgramState.DragOutRunning = 1; // as the shelf sets it before its drag
+        DragFilesOut(r.source, r.count, r.list);
+        EXPECT_EQ(0, ProgramState.DragOutRunning);
+    }
+    ProgramState.ViewerMode = 0;
+}
+
 TEST(BookmarkText, TrailingCommaIsNotShown)
 {
     struct Row {
