@@ -1,10 +1,11 @@
 // Items dragged out of an album window as files, and what a drag out does over album windows.
 #pragma once
 #include <windows.h>
+#include "TimerIds.h"
 
 struct AlbumRecord;
 
-enum { ALBUM_REMOVAL_TIMER = 11, ALBUM_REMOVAL_TIMER_MS = 50 };
+enum { ALBUM_REMOVAL_TIMER = TIMER_ALBUM_REMOVAL, ALBUM_REMOVAL_TIMER_MS = 50 };
 
 // Drags the album's prepared file list out (DragSelectionOut) with its workers held, then sets the
 // removal timer. The drop effect, or -1 as DragSelectionOut.
