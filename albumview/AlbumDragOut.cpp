@@ -24,6 +24,9 @@ int DragItemFilesOut(AlbumRecord* album)
 {
     int number = GetAlbumNumber(album);
     HWND window = album->window;
+    // the list of an earlier drag is gone: its removal must not free this one during the drag
+    KillTimer(window, ALBUM_REMOVAL_TIMER);
+    album->removalTimer = 0;
     int effect;
     {
         AnimationPause pause;
