@@ -602,6 +602,16 @@ TEST_F(BookmarkWindowsTest, ListWindowHasALineABookmarkAndMarksTheShownSpread)
     EXPECT_EQ(RGB(255, 64, 64), GetPixel(screen, p0.x, p0.y)); // on the shown spread
     EXPECT_EQ(BookmarkColours[3], GetPixel(screen, q1.x, q1.y));
     ReleaseDC(nullptr, screen);
+    // one line down and back up: the records change places, the windows stay
+    HWND line0 = A()->bookmarkTabs[0];
+    SendMessageA(line0, WM_COMMAND, IDM_BOOKMARK_DOWN, 0);
+    EXPECT_STREQ("Trip", A()->bookmarks[0].text);
+    EXPECT_EQ(Sjis("旅行"), A()->bookmarks[1].text);
+    EXPECT_EQ(line0, A()->bookmarkTabs[0]);
+    SendMessageA(A()->bookmarkTabs[1], WM_COMMAND, IDM_BOOKMARK_UP, 0);
+    EXPECT_EQ(Sjis("旅行"), A()->bookmarks[0].text);
+    SendMessageA(A()->bookmarkTabs[2], WM_COMMAND, IDM_BOOKMARK_DOWN, 0); // the last line stays
+    EXPECT_EQ(Sjis("終わり,"), A()->bookmarks[2].text);
     // deleting rebuilds the list with one line less, at the same place
     EXPECT_EQ(1, DeleteBookmark(A(), 1));
     ASSERT_TRUE(IsWindow(A()->bookmarkList));
@@ -642,6 +652,34 @@ TEST_F(BookmarkWindowsTest, TabDraggedOutCarriesItsBookmarkAsATagFile)
         std::string path = drop_.paths[0];
         EXPECT_TRUE(testkit::WaitFor(3000, FileGone, (void*)path.c_str()));
     }
+}
+
+TEST_F(BookmarkWindowsTest, ADragRestingOnATabShowsItsSpread)
+{
+    ASSERT_NE(nullptr, MakeMarkedAlbum(0));
+    RECT tab = TabRect(2); // page 7, two spreads on
+    POINT on = { (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2 };
+    HWND plain = CreateWindowExA(0, "ZelmioTest_droptarget", "source", WS_POPUP | WS_VISIBLE, 1000, 300, 100, 100,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SendMouse(0, { 1050, 350 });
+    SendMouse(MOUSEEVENTF_LEFTDOWN, { 1050, 350 });
+    testkit::PumpMessages(50);
+    std::thread driver([&] {
+        DWORD end = GetTickCount() + 3000;
+        while (!ProgramState.DragOutRunning && (int)(end - GetTickCount()) > 0)
+            Sleep(5);
+        SendMouse(0, on);
+        Sleep(900);
+        SendMouse(0, { 1100, 800 });
+        Sleep(200);
+        SendMouse(MOUSEEVENTF_LEFTUP, { 1100, 800 });
+    });
+    std::vector<char> path = PathBlock({ ItemPath(4).c_str() });
+    DragFilesOut(plain, 1, path.data());
+    driver.join();
+    DestroyWindow(plain);
+    EXPECT_EQ(12, A()->spreadFirstItem);
+    EXPECT_EQ(1, drop_.drops);
 }
 
 TEST_F(BookmarkWindowsTest, FarSpreadsAllSitEightPixelsOut)
