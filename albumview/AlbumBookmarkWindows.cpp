@@ -677,6 +677,26 @@ static LRESULT CALLBACK BookmarkListProc(HWND window, UINT message, WPARAM wp, L
     return DispatchWindowMessage(&BookmarkListMessageTable, window, message, wp, lp);
 }
 
+int RunBookmarkCommand(HWND window, int id)
+{
+    AlbumRecord* album;
+    if ((id != IDM_ADD_BOOKMARK && id != IDM_SHOW_INDEX_WINDOW) || !GetAlbumByWindow(window, &album))
+        return 0;
+    if (id == IDM_ADD_BOOKMARK) {
+        // from the context menu: the page the menu was opened on
+        if (!album->insertPoint.x && !album->insertPoint.y && !album->frontCoverShown && !album->backCoverShown) {
+            int right = (album->commandPage & 1) != (album->PgngOrdr == 1);
+            album->insertPoint.x = GetSpreadLeft(album) + GetSpreadWidth(album) * (right ? 3 : 1) / 4;
+            album->insertPoint.y = GetSpreadTop(album) + 1;
+        }
+        AddBookmarkFromDialog(window, album);
+    }
+    else if (!RebuildBookmarkWindows(album, nullptr))
+        return 1;
+    RecordRecentCommand(window, id);
+    return 1;
+}
+
 void InstallBookmarkWindowsHost(void)
 {
     BookmarkWindowsHost.RebuildBookmarkWindows = RebuildBookmarkWindows;

@@ -28,5 +28,8 @@ int GetBookmarkTabRect(AlbumRecord* album, int slot, RECT* out);
 int IsBookmarkOnShownSpread(const AlbumRecord* album, int slot);
 // The text a bookmark shows (out: BOOKMARK_TEXT_MAX + 1 bytes): a trailing comma is left out.
 void GetBookmarkShownText(const char* text, char* out);
+// The album window's bookmark commands (add at the insert point, show the list window); 0 for
+// another id.
+int RunBookmarkCommand(HWND window, int id);
 // Fills the album store's bookmark-window host.
 void InstallBookmarkWindowsHost(void);

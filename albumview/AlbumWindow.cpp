@@ -179,7 +179,7 @@ static LRESULT OnAlbumCommand(HWND window, UINT, WPARAM wp, LPARAM)
     switch (LOWORD(wp)) {
     case IDC_ALBUM_CLOSE_BUTTON: PostMessageA(window, WM_CLOSE, 0, 0); break;
     case IDC_ALBUM_MINIMIZE_BUTTON: ShowWindow(window, SW_MINIMIZE); break;
-    default: break;
+    default: RunBookmarkCommand(window, LOWORD(wp)); break;
     }
     return 0;
 }

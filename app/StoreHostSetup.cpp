@@ -12,6 +12,11 @@
 #include "ImageWindow.h"
 #include "ItemOpening.h"
 
+static void GetAlbumSpreadRect(AlbumRecord* album, RECT* out)
+{
+    SetRect(out, GetSpreadLeft(album), GetSpreadTop(album), GetSpreadRight(album), GetSpreadBottom(album));
+}
+
 void InstallAlbumStoreHost(void)
 {
     AlbumStoreHostRecord host = {};
@@ -32,6 +37,7 @@ void InstallAlbumStoreHost(void)
     host.ClearAlbumContents = ClearAlbumContents;
     host.GetShelfAlbumFolder = GetActiveShelfAlbumFolder;
     host.OnAlbumCountChanged = OnShelfAlbumCountChanged;
+    host.GetSpreadRect = GetAlbumSpreadRect;
     AlbumStoreHost = host;
     InstallBookmarkWindowsHost();
     InstallAlbumDragOutHost();

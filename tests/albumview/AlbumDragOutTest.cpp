@@ -627,6 +627,39 @@ TEST_F(BookmarkWindowsTest, ListWindowHasALineABookmarkAndMarksTheShownSpread)
     EXPECT_FALSE(IsWindow(list));
 }
 
+TEST_F(BookmarkWindowsTest, CommandsAddOnTheMenuPageAndShowTheListAgain)
+{
+    ASSERT_NE(nullptr, MakeMarkedAlbum(1));
+    AlbumStoreHost.GetSpreadRect = [](AlbumRecord* a, RECT* out) {
+        SetRect(out, GetSpreadLeft(a), GetSpreadTop(a), GetSpreadRight(a), GetSpreadBottom(a));
+    };
+    A()->commandPage = 3; // the context menu was opened on the right page
+    std::thread answer([] {
+        HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 5000);
+        if (!box)
+            return;
+        SetDlgItemTextA(box, BOOKMARK_TEXT_EDIT, Sjis("追加").c_str());
+        testkit::PressButton(box, IDOK);
+    });
+    SendMessageA(window_, WM_COMMAND, IDM_ADD_BOOKMARK, 0);
+    answer.join();
+    AlbumStoreHost.GetSpreadRect = nullptr;
+    ASSERT_EQ(4, CountBookmarks(A()));
+    EXPECT_EQ(Sjis("追加"), A()->bookmarks[1].text); // frame 6 sorts after frame 4
+    EXPECT_EQ(6, A()->bookmarks[1].frame);
+    EXPECT_EQ(0, A()->insertPoint.x);
+    ASSERT_TRUE(IsWindow(A()->bookmarkList));
+    for (int k = 0; k < 4; k++)
+        EXPECT_TRUE(IsWindow(A()->bookmarkTabs[k])) << k;
+    // closed by the user, the list comes back through its command
+    DestroyWindow(A()->bookmarkList);
+    EXPECT_EQ(nullptr, A()->bookmarkList);
+    EXPECT_EQ(nullptr, A()->bookmarkTabs[0]);
+    SendMessageA(window_, WM_COMMAND, IDM_SHOW_INDEX_WINDOW, 0);
+    ASSERT_TRUE(IsWindow(A()->bookmarkList));
+    EXPECT_EQ(A()->bookmarkList, GetParent(A()->bookmarkTabs[3]));
+}
+
 TEST_F(BookmarkWindowsTest, TabDraggedOutCarriesItsBookmarkAsATagFile)
 {
     AlbumRecord* album = MakeMarkedAlbum(0);
