@@ -11,6 +11,54 @@
 #include <stdlib.h>
 #include <string.h>
 
+BookmarkWindowsHostRecord BookmarkWindowsHost;
+
+static int ListWindowOpen(const AlbumRecord* album)
+{
+    return album->TagDisp == 1 && album->bookmarkList && IsWindow(album->bookmarkList);
+}
+
+// Rebuilds the windows where the list window stands now (its default place when there is none).
+static int RebuildAtListPlace(AlbumRecord* album)
+{
+    if (!BookmarkWindowsHost.RebuildBookmarkWindows)
+        return 1;
+    RECT r;
+    POINT at;
+    int known = album->bookmarkList && GetWindowRect(album->bookmarkList, &r);
+    if (known) {
+        at.x = r.left;
+        at.y = r.top;
+    }
+    return BookmarkWindowsHost.RebuildBookmarkWindows(album, known ? &at : nullptr);
+}
+
+void ClearBookmarks(HWND owner, AlbumRecord* album)
+{
+    if (BookmarkWindowsHost.DestroyBookmarkWindows)
+        BookmarkWindowsHost.DestroyBookmarkWindows(album);
+    memset(album->bookmarks, 0, sizeof(album->bookmarks));
+    for (int k = 0; k < ALBUM_BOOKMARK_COUNT; k++)
+        album->bookmarkTabs[k] = nullptr;
+    album->bookmarkList = nullptr;
+    if (owner)
+        InvalidateRect(owner, nullptr, FALSE);
+}
+
+void ResetBookmarks(AlbumRecord* album)
+{
+    int list = ListWindowOpen(album);
+    for (int k = 0; k < ALBUM_BOOKMARK_COUNT && !list; k++) {
+        HWND tab = album->bookmarkTabs[k];
+        album->bookmarkTabs[k] = nullptr;
+        if (tab && IsWindow(tab))
+            DestroyWindow(tab);
+    }
+    memset(album->bookmarks, 0, sizeof(album->bookmarks));
+    if (list)
+        RebuildAtListPlace(album); // with no bookmarks left the list window goes
+}
+
 int DeleteBookmark(AlbumRecord* album, int slot)
 {
     if (slot < 0 || slot >= ALBUM_BOOKMARK_COUNT)
@@ -24,6 +72,10 @@ int DeleteBookmark(AlbumRecord* album, int slot)
     memset(&album->bookmarks[ALBUM_BOOKMARK_COUNT - 1], 0, sizeof(AlbumBookmark));
     album->bookmarkTabs[ALBUM_BOOKMARK_COUNT - 1] = nullptr;
     SortBookmarks(album);
+    if (ListWindowOpen(album))
+        return RebuildAtListPlace(album);
+    if (album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
     return 1;
 }
 
@@ -108,6 +160,21 @@ int AddBookmark(AlbumRecord* album, const char* text, int position, int colour, 
     mark->frame = (uint16_t)(frame < 0 ? 0 : frame);
     mark->color = (uint8_t)colour;
     SortBookmarks(album);
+    if (!album->window || !IsWindow(album->window))
+        return 1;
+    if (album->TagDisp == 1) {
+        if (!RebuildAtListPlace(album))
+            return 0;
+    } else if (BookmarkWindowsHost.CreateBookmarkTab) {
+        for (int k = 0; k < ALBUM_BOOKMARK_COUNT; k++)
+            if (album->bookmarks[k].text[0] && !album->bookmarkTabs[k] &&
+                !BookmarkWindowsHost.CreateBookmarkTab(album, k)) {
+                // the slot is freed again
+                DeleteBookmark(album, k);
+                return 0;
+            }
+    }
+    InvalidateRect(album->window, nullptr, FALSE);
     return 1;
 }
 
@@ -119,6 +186,10 @@ int MoveBookmark(AlbumRecord* album, int slot, int page)
         return 1;
     album->bookmarks[slot].frame = (uint16_t)FirstFrameOnPage(album, page);
     SortBookmarks(album);
+    if (ListWindowOpen(album))
+        RebuildAtListPlace(album);
+    if (album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
     return 1;
 }
 

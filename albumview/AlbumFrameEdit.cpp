@@ -1,6 +1,7 @@
 // Frame editing loops of the album window. Changes go straight into the item records and are saved
 // with the album index; the spread is normalised after every change.
 #include "AlbumFrameEdit.h"
+#include "AlbumDragOut.h"
 #include "AlbumHitTest.h"
 #include "AlbumPointerLoop.h"
 #include "AlbumSelection.h"
@@ -573,10 +574,7 @@ void BeginItemDrag(AlbumRecord* album, int n, POINT pt, int memoFiles)
     album->memoDragged = memoFiles;
     album->soundDragged = withCompanions;
     HostStopAlbumThumbnailThread(album);
-    {
-        AnimationPause pause;
-        // until the drag source lands: DragSelectionOut(album->window, album->draggedFileCount,
-        // album->draggedFiles) runs the drag of these files here
-    }
-    InvalidateRect(album->window, nullptr, FALSE);
+    HWND window = album->window;
+    DragItemFilesOut(album);
+    InvalidateRect(window, nullptr, FALSE);
 }

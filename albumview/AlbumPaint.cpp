@@ -1,5 +1,6 @@
 // Painting an album window: the closed covers or the open spread, composed in an off-screen image
 // (desk, page background, items, page numbers, curls, title strip) and copied to the window at once.
+#include "AlbumBookmarkWindows.h"
 #include "AlbumStoreHost.h"
 #include "AlbumView.h"
 #include "AlbumPaintParts.h"
@@ -231,6 +232,7 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
         (UINT)SetTimer(album->window, ALBUM_THUMBNAIL_TIMER, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
     ReleaseAlbumWorkers();
     PaintingAlbum = 0;
+    RefreshBookmarkWindows(album);
 }
 
 void RedrawAlbum(AlbumRecord* album, const RECT* clip)

@@ -6,11 +6,14 @@
 #include "AlbumWindowInternal.h"
 #include "AlbumMouse.h"
 #include "AlbumDropFiles.h"
+#include "AlbumDragOut.h"
+#include "AlbumBookmarkWindows.h"
+#include "AppMessages.h"
+#include "DragOut.h"
 #include "AlbumWorkers.h"
 #include "AlbumTitleButtons.h"
 #include "AlbumStrayFiles.h"
 #include "AlbumPaintParts.h"
-#include "AppMessages.h"
 #include "CommandIds.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
@@ -66,7 +69,10 @@ static LRESULT OnAlbumWindowPosChanging(HWND window, UINT, WPARAM, LPARAM lp)
 static LRESULT OnAlbumSizeOrMove(HWND window, UINT message, WPARAM, LPARAM)
 {
     AlbumRecord* album;
-    if (!GetAlbumByWindow(window, &album) || album->animationDrawing || IsIconic(window))
+    if (!GetAlbumByWindow(window, &album) || album->animationDrawing)
+        return 0;
+    LayoutBookmarkTabs(album);
+    if (IsIconic(window))
         return 0;
     RECT r;
     if (!GetWindowRect(window, &r))
@@ -169,7 +175,8 @@ static LRESULT OnAlbumTimer(HWND window, UINT, WPARAM wp, LPARAM)
         KillTimer(window, ALBUM_THUMBNAIL_TIMER);
         album->thumbnailTimer = 0;
         StartAlbumThumbnailThread(album);
-    }
+    } else if (wp == ALBUM_REMOVAL_TIMER)
+        OnAlbumRemovalTimer(album);
     return 0;
 }
 
@@ -188,7 +195,7 @@ static LRESULT OnAlbumCommand(HWND window, UINT, WPARAM wp, LPARAM)
     switch (LOWORD(wp)) {
     case IDC_ALBUM_CLOSE_BUTTON: PostMessageA(window, WM_CLOSE, 0, 0); break;
     case IDC_ALBUM_MINIMIZE_BUTTON: ShowWindow(window, SW_MINIMIZE); break;
-    default: break;
+    default: RunBookmarkCommand(window, LOWORD(wp)); break;
     }
     return 0;
 }
@@ -204,6 +211,7 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_CONTEXTMENU, OnAlbumContextMenu }, { WM_MEASUREITEM, OnMeasureMenuItem },
     { WM_DRAWITEM, OnAlbumDrawItem },     { WM_DROPFILES, OnAlbumDropFiles },
     { WM_COMMAND, OnAlbumCommand },       { UM_ADOPTALBUMFILES, OnAlbumAdoptFiles },
+    { UM_RENDERDRAGDATA, OnRenderDragData },
     { WM_DESTROY, OnAlbumDestroy },
 };
 static WINDOW_MESSAGE_TABLE(AlbumWindowMessageTable, AlbumWindowEntries);

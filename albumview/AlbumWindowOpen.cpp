@@ -8,6 +8,8 @@
 #include "AlbumThumbnailWorkers.h"
 #include "AlbumWindowPlacement.h"
 #include "AlbumPassword.h"
+#include "AlbumBookmarkWindows.h"
+#include "AlbumDragOut.h"
 #include "PageGeometry.h"
 #include "AlbumIndexFile.h"
 #include "ModalState.h"
@@ -156,6 +158,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
                 ShowWindow(window, SW_SHOW);
                 UpdateWindow(window);
             }
+            RebuildBookmarkWindows(album, nullptr);
             result = 1;
         }
     }
@@ -199,6 +202,8 @@ LRESULT OnAlbumDestroy(HWND window, UINT, WPARAM, LPARAM)
     if (!GetAlbumByWindow(window, &album))
         return 0;
     KillTimer(window, ALBUM_THUMBNAIL_TIMER);
+    KillTimer(window, ALBUM_REMOVAL_TIMER);
+    DestroyBookmarkWindows(album);
     HoldAlbumWorkers(album);
     FreePtr(&album->selection);
     album->selectionCount = 0;

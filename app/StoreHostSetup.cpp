@@ -6,9 +6,16 @@
 #include "AlbumView.h"
 #include "AlbumWorkers.h"
 #include "AlbumSelection.h"
+#include "AlbumBookmarkWindows.h"
+#include "AlbumDragOut.h"
 #include "Pictures.h"
 #include "ImageWindow.h"
 #include "ItemOpening.h"
+
+static void GetAlbumSpreadRect(AlbumRecord* album, RECT* out)
+{
+    SetRect(out, GetSpreadLeft(album), GetSpreadTop(album), GetSpreadRight(album), GetSpreadBottom(album));
+}
 
 void InstallAlbumStoreHost(void)
 {
@@ -31,5 +38,8 @@ void InstallAlbumStoreHost(void)
     host.ClearAlbumContents = ClearAlbumContents;
     host.GetShelfAlbumFolder = GetActiveShelfAlbumFolder;
     host.OnAlbumCountChanged = OnShelfAlbumCountChanged;
+    host.GetSpreadRect = GetAlbumSpreadRect;
     AlbumStoreHost = host;
+    InstallBookmarkWindowsHost();
+    InstallAlbumDragOutHost();
 }

@@ -1,6 +1,7 @@
 // The bookend's web link, and a book dragged out of the window as a self-running album program.
 #include "BookshelfView.h"
 #include "ProgramLaunch.h"
+#include "DragOut.h"
 #include "Bookshelf.h"
 #include "ShelfTempNames.h"
 #include "AlbumRecord.h"

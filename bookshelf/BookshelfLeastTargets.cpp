@@ -30,11 +30,6 @@ int FindShelfAlbumForFile(const char*)
 {
     return -1;
 }
-// Dragging files out of the program: not built yet.
-int DragFilesOut(HWND, int, const char*)
-{
-    return 0;
-}
 // The item players of an album page: the album window closes its own.
 void CloseItemPlayersOfShelf(void) {}
 // Kinds of dropped and handed files whose handlers come later: each is taken and does nothing yet.

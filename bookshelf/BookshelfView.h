@@ -120,7 +120,6 @@ int WriteAlbumFile(HWND owner, const char* path, AlbumRecord* album, int a, int 
 int ReadAlbumFile(HWND owner, const char* path, AlbumRecord* album);
 void CloseItemPlayersOfShelf(void);
 int RunLaterShelfCommand(HWND window, int id);
-int DragFilesOut(HWND owner, int count, const char* path);
 int FindShelfAlbumForFile(const char* path); // album number, -1 none
 void InstallTotalDesignPack(const char* path);
 int ReadAlbumTagFile(HWND owner, const char* path);

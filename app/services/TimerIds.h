@@ -10,3 +10,5 @@
 #define TIMER_INSERT_FILES 17
 // a bookmark tab's tag file, deleted after the drag
 #define TIMER_TAG_FILE 14
+// dragging items out: the album window's removal of items whose pictures were moved away
+#define TIMER_ALBUM_REMOVAL 11
