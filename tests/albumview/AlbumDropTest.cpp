@@ -8,6 +8,7 @@
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumTagFile.h"
+#include "AlbumThumbnailKinds.h"
 #include "DesignPacks.h"
 #include "AlbumDesignImages.h"
 #include "PageGeometry.h"
@@ -127,6 +128,13 @@ TEST_F(AlbumDropTest, AFolderOfPhotosDroppedOnAnEmptyFrameFillsTheFrames)
     EXPECT_EQ(16, album->frameCount);
     for (int k = 0; k < 5; k++) {
         EXPECT_NE(nullptr, GetItemThumbnail(album, k)) << k;
+        // the album's encoding (JFIF by default), made at the size the open window shows the frame
+        EXPECT_EQ(THUMBNAIL_KIND_JFIF, GetThumbnailKind(GetItemThumbnail(album, k))) << k;
+        SIZE size = {};
+        ASSERT_TRUE(GetItemThumbnailSize(album, k, &size)) << k;
+        int fw = GetFrameWidth(album, k), fh = GetFrameHeight(album, k);
+        EXPECT_TRUE((abs(size.cx - fw) <= 1 && size.cy <= fh + 1) || (abs(size.cy - fh) <= 1 && size.cx <= fw + 1))
+            << k << ": " << size.cx << "x" << size.cy << " in " << fw << "x" << fh;
         EXPECT_TRUE(Exists(AlbumFile(n, names[k]))) << k;
         EXPECT_TRUE(Exists(photos_ + "\\" + names[k])) << "copied, not moved";
     }
