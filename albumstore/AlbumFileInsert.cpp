@@ -11,6 +11,7 @@
 #include "AlbumItemMoves.h"
 #include "AlbumLock.h"
 #include "AlbumSpreads.h"
+#include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
 #include "FileKinds.h"
 #include "MessageBoxes.h"
@@ -99,13 +100,10 @@ void UndoTransfer(const char* source, const char* target, int move)
         DeleteFileA(target);
 }
 
-// The thumbnail of a file as a packed DIB (or an animation), fitted into the album's thumbnail box;
-// kinds without still picture get a plain grey one. Until MakeItemThumbnail lands.
-void* MakeFileThumbnail(const AlbumRecord* album, const char* path, int kind, int* animated)
+// Movies, sound-like media, web links, control buttons and stereo pictures: their thumbnail is
+// not made from their own content.
+int HasNoStillPicture(int kind)
 {
-    int width = album->thumbWidth > 0 ? album->thumbWidth : 136;
-    int height = album->thumbHeight > 0 ? album->thumbHeight : 96;
-    *animated = 0;
     switch (kind) {
     case FILE_KIND_MOVIE_59:
     case FILE_KIND_MOVIE_4097:
@@ -114,19 +112,27 @@ void* MakeFileThumbnail(const AlbumRecord* album, const char* path, int kind, in
     case FILE_KIND_WEB_LINK:
     case FILE_KIND_CONTROL_BUTTON:
     case FILE_KIND_STEREO:
-        return CreateDib(width, height, 24, RGB(192, 192, 192));
+        return 1;
     }
-    SIZE hint = { width, height };
-    int isAnimation = 0;
-    void* picture = LoadPictureDib(path, 1, &hint);
-    if (!picture)
-        return nullptr;
-    isAnimation = IsThisAnimation(picture);
-    void* small = isAnimation ? GetResizedAnimation(picture, width, height)
-                              : GetJustifyedDib(picture, width, height, 0, 1, 0);
-    FreePtr(&picture);
-    *animated = small && isAnimation;
-    return small;
+    return 0;
+}
+
+// A new item's thumbnail by the album's encoding; kinds without still picture start from a plain
+// grey picture of the album's thumbnail size.
+void* MakeAddedThumbnail(HWND owner, AlbumRecord* album, int g, const char* target, int kind, int* animated)
+{
+    *animated = 0;
+    void* grey = nullptr;
+    if (HasNoStillPicture(kind)) {
+        int width = album->thumbWidth > 0 ? album->thumbWidth : 136;
+        int height = album->thumbHeight > 0 ? album->thumbHeight : 96;
+        grey = CreateDib(width, height, 24, RGB(192, 192, 192));
+        if (!grey)
+            return nullptr;
+    }
+    void* thumbnail = MakeItemThumbnail(owner, album, g, target, grey, animated);
+    FreePtr(&grey);
+    return thumbnail;
 }
 
 // The item of a loaded album that shows this file, for its thumbnail.
@@ -475,7 +481,7 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         animated = GetFrameFlag(&sameOwner->items[sameItem], FRAME_FLAG_ANIMATION);
     }
     if (!thumbnail)
-        thumbnail = MakeFileThumbnail(album, target, kind, &animated);
+        thumbnail = MakeAddedThumbnail(owner, album, g, target, kind, &animated);
     if (!thumbnail) {
         if (!linked)
             TakeOutCopiedFiles(target);

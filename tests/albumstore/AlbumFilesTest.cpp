@@ -11,6 +11,7 @@
 #include "AlbumLock.h"
 #include "CommonKeyFiles.h"
 #include "AlbumTagFile.h"
+#include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -626,6 +627,122 @@ TEST_F(AlbumFilesTest, LockedPicturesComeOnlyFromOpenAlbumsAndArrivePlainInUnloc
     EXPECT_EQ(0, AddFileToAlbum(nullptr, masked, GetAlbumRecord(t), -1, 0, 0));
     GetAlbumRecord(s)->window = nullptr;
     DestroyWindow(window);
+}
+
+// An animated GIF of n frames of w x h, one colour each.
+std::string AnimatedGif(const std::string& path, int w, int h, const std::vector<COLORREF>& colours)
+{
+    int n = (int)colours.size();
+    int stride = ((w * 24 + 31) / 32) * 4;
+    size_t dibAt = 48 + 4 * (size_t)n;
+    uint8_t* block = (uint8_t*)AllocPtr(dibAt + sizeof(BITMAPINFOHEADER) + (size_t)stride * h * n);
+    memcpy(block, "MMmulti", 8);
+    int32_t* words = (int32_t*)block;
+    words[4] = w, words[5] = h, words[8] = n;
+    for (int k = 0; k < n; k++)
+        words[12 + k] = 100;
+    BITMAPINFOHEADER* d = (BITMAPINFOHEADER*)(block + dibAt);
+    d->biSize = sizeof(BITMAPINFOHEADER);
+    d->biWidth = w;
+    d->biHeight = h * n;
+    d->biPlanes = 1;
+    d->biBitCount = 24;
+    uint8_t* rows = (uint8_t*)(d + 1);
+    for (int y = 0; y < h * n; y++)
+        for (int x = 0; x < w; x++) {
+            COLORREF c = colours[n - 1 - y / h]; // bottom-up: the last frame's rows come first
+            uint8_t* px = rows + (size_t)y * stride + x * 3;
+            px[0] = GetBValue(c), px[1] = GetGValue(c), px[2] = GetRValue(c);
+        }
+    EXPECT_TRUE(SaveAnimationFile(block, path.c_str(), nullptr));
+    FreePtr(&block);
+    return path;
+}
+
+// Each added file's thumbnail is encoded as the album's ThumbType asks, and the index keeps it
+// byte for byte: photos by type, a transparent GIF exact (or the file itself), an animated GIF as
+// an animation, a movie from a plain grey picture since it has no still picture of its own.
+TEST_F(AlbumFilesTest, AddedFilesTakeTheThumbnailTheAlbumsEncodingGives)
+{
+    std::string photo = src_ + "\\photo.jpg";
+    {
+        void* dib = CreateDib(320, 240, 24, RGB(200, 120, 40));
+        ASSERT_TRUE(SaveImage(photo.c_str(), dib, IMAGE_FORMAT_JPEG, 40, (COLORREF)-1, 0));
+        FreePtr(&dib);
+    }
+    std::string keyed = src_ + "\\keyed.gif";
+    {
+        void* dib = CreateDib(64, 64, 24, RGB(255, 255, 255));
+        ASSERT_TRUE(SaveImage(keyed.c_str(), dib, IMAGE_FORMAT_GIF, 40, RGB(255, 255, 255), 0));
+        FreePtr(&dib);
+    }
+    ASSERT_NE((COLORREF)-1, GetTransparentColor(keyed.c_str()));
+    std::string moving = AnimatedGif(src_ + "\\moving.gif", 40, 30,
+                                     { RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255) });
+    std::string movie = src_ + "\\clip.avi";
+    WriteAll(movie, std::string("RIFF\x38\0\0\0AVI LIST", 16) + std::string(48, '\0'));
+    ASSERT_EQ(IMAGE_FORMAT_AVI, GetFileKind(movie.c_str()));
+
+    enum { PHOTO, KEYED, MOVING, MOVIE, FILES };
+    const std::string* files[FILES] = { &photo, &keyed, &moving, &movie };
+    const int D = THUMBNAIL_KIND_DIB, F = THUMBNAIL_KIND_JFIF, N = THUMBNAIL_KIND_NULL_MARK,
+              J = THUMBNAIL_KIND_J2K, A = THUMBNAIL_KIND_ANIMATION;
+    // [ThumbType][file]
+    const int expected[4][FILES] = {
+        { D, D, A, D }, // 0: packed DIBs
+        { F, D, A, F }, // 1: JFIF; a transparent colour stays a DIB
+        { N, N, A, F }, // 2: still pictures are shown from their files; the movie's grey is JFIF
+        { J, D, A, J }, // 3: JPEG 2000
+    };
+    for (int type = 0; type < 4; type++) {
+        AlbumRecord* album = EightFrames(0);
+        int n = GetAlbumNumber(album);
+        album->ThumbType = type;
+        album->thumbWidth = 120;
+        album->thumbHeight = 90;
+        std::vector<std::string> before(FILES);
+        for (int f = 0; f < FILES; f++) {
+            char path[MAX_PATH];
+            lstrcpynA(path, files[f]->c_str(), MAX_PATH);
+            ASSERT_EQ(1, AddFileToAlbum(nullptr, path, GetAlbumRecord(n), -1, 0, 0)) << *files[f] << " " << type;
+            album = GetAlbumRecord(n);
+            void* block = GetItemThumbnail(album, f);
+            EXPECT_EQ(expected[type][f], GetThumbnailKind(block)) << *files[f] << " type " << type;
+            EXPECT_EQ(f == MOVING ? 1 : 0, GetFrameFlag(&album->items[f], FRAME_FLAG_ANIMATION)) << *files[f];
+            if (block)
+                before[f].assign((const char*)block, GetPtrLen(block));
+        }
+        album = GetAlbumRecord(n);
+        EXPECT_EQ(3, GetAnimationCount(GetItemThumbnail(album, MOVING))) << "every frame kept";
+        EXPECT_EQ(IMAGE_FORMAT_GIF, album->items[MOVING].kind);
+        EXPECT_EQ(IMAGE_FORMAT_AVI, album->items[MOVIE].kind);
+        // the movie's picture is plain grey of the album's thumbnail size (no window: not grown)
+        void* grey = GetItemThumbnailPicture(album, MOVIE, 0);
+        ASSERT_NE(nullptr, grey) << type;
+        SIZE size = {};
+        GetDibSize(grey, &size);
+        EXPECT_EQ(120, size.cx) << type;
+        EXPECT_EQ(90, size.cy) << type;
+        COLORREF c = GetDibPixel(grey, size.cx / 2, size.cy / 2);
+        EXPECT_NEAR(192, GetRValue(c), 3) << type;
+        EXPECT_NEAR(192, GetBValue(c), 3) << type;
+        FreePtr(&grey);
+        // a null mark draws the picture file itself
+        if (type == 2) {
+            void* shown = GetItemThumbnailPicture(album, PHOTO, 0);
+            EXPECT_NE(nullptr, shown);
+            FreePtr(&shown);
+        }
+
+        ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+        ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+        for (int f = 0; f < FILES; f++) {
+            void* block = GetItemThumbnail(album, f);
+            ASSERT_NE(nullptr, block) << *files[f];
+            EXPECT_EQ(before[f], std::string((const char*)block, GetPtrLen(block))) << *files[f] << " type " << type;
+        }
+        EXPECT_EQ(1, GetFrameFlag(&album->items[MOVING], FRAME_FLAG_ANIMATION));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumTagFile.h"
+#include "AlbumThumbnailKinds.h"
 #include "DesignPacks.h"
 #include "AlbumDesignImages.h"
 #include "PageGeometry.h"
@@ -128,6 +129,13 @@ TEST_F(AlbumDropTest, AFolderOfPhotosDroppedOnAnEmptyFrameFillsTheFrames)
     EXPECT_EQ(16, album->frameCount);
     for (int k = 0; k < 5; k++) {
         EXPECT_NE(nullptr, GetItemThumbnail(album, k)) << k;
+        // the album's encoding (JFIF by default), made at the size the open window shows the frame
+        EXPECT_EQ(THUMBNAIL_KIND_JFIF, GetThumbnailKind(GetItemThumbnail(album, k))) << k;
+        SIZE size = {};
+        ASSERT_TRUE(GetItemThumbnailSize(album, k, &size)) << k;
+        int fw = GetFrameWidth(album, k), fh = GetFrameHeight(album, k);
+        EXPECT_TRUE((abs(size.cx - fw) <= 1 && size.cy <= fh + 1) || (abs(size.cy - fh) <= 1 && size.cx <= fw + 1))
+            << k << ": " << size.cx << "x" << size.cy << " in " << fw << "x" << fh;
         EXPECT_TRUE(Exists(AlbumFile(n, names[k]))) << k;
         EXPECT_TRUE(Exists(photos_ + "\\" + names[k])) << "copied, not moved";
     }
@@ -232,6 +240,69 @@ TEST_F(AlbumDropTest, ABookmarkTagMovesItsBookmarkOrCopiesItFromAnotherAlbum)
     EXPECT_STREQ("from", album->bookmarks[0].text);
     EXPECT_EQ(4, album->bookmarks[0].frame);
     EXPECT_EQ(5, album->bookmarks[0].color);
+}
+
+// One file a drop on the empty frames of an open album that stores JPEG 2000 thumbnails, with the
+// layout free: a movie gets a grey picture encoded by the album and its frame takes the picture's
+// proportions; a transparent GIF stays an exact DIB.
+TEST_F(AlbumDropTest, SingleDropsAreEncodedByTheAlbumAtTheFramesSize)
+{
+    AlbumRecord* album = MakeAlbum();
+    int n = GetAlbumNumber(album);
+    album->ThumbType = 3;
+    album->layoutLock = 0;
+    ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    std::string movie = photos_ + "\\clip.avi";
+    WriteAll(movie, std::string("RIFF\x38\0\0\0AVI LIST", 16) + std::string(48, '\0'));
+    std::string keyed = photos_ + "\\keyed.gif";
+    {
+        void* dib = CreateDib(80, 80, 24, RGB(255, 255, 255));
+        uint8_t* rows = (uint8_t*)((BITMAPINFOHEADER*)dib + 1);
+        for (int y = 20; y < 60; y++)
+            for (int x = 20; x < 60; x++) {
+                uint8_t* px = rows + (size_t)y * 240 + x * 3; // 80 pixels of 3 bytes a row
+                px[0] = 200, px[1] = 40, px[2] = 40;
+            }
+        ASSERT_TRUE(SaveImage(keyed.c_str(), dib, IMAGE_FORMAT_GIF, 40, RGB(255, 255, 255), 0));
+        FreePtr(&dib);
+    }
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(0, album->spreadFirstItem);
+    Drop(window, { movie }, FrameCentre(album, 0));
+    album = GetAlbumRecord(n);
+    Drop(window, { keyed }, FrameCentre(album, 2));
+
+    album = GetAlbumRecord(n);
+    ASSERT_TRUE(IsItemFilled(album, 0));
+    ASSERT_TRUE(IsItemFilled(album, 2));
+    EXPECT_EQ(IMAGE_FORMAT_AVI, album->items[0].kind);
+    EXPECT_EQ(THUMBNAIL_KIND_J2K, GetThumbnailKind(GetItemThumbnail(album, 0)));
+    EXPECT_EQ(THUMBNAIL_KIND_DIB, GetThumbnailKind(GetItemThumbnail(album, 2)));
+    // the free frame took the grey picture's proportions (136 x 96), the thumbnail its size
+    int fw = GetFrameWidth(album, 0), fh = GetFrameHeight(album, 0);
+    EXPECT_NEAR(136.0 / 96.0, (double)fw / fh, 0.03) << fw << "x" << fh;
+    SIZE size = {};
+    ASSERT_TRUE(GetItemThumbnailSize(album, 0, &size));
+    EXPECT_LE(abs(size.cx - fw), 1);
+
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    testkit::PumpMessages(100);
+    void* shot = DibFromWindow(window, 1);
+    ASSERT_NE(nullptr, shot);
+    EXPECT_FALSE(testkit::SaveScreenshot(window, "album-drop-movie-gif").empty());
+    POINT c = FrameCentre(album, 0);
+    COLORREF grey = GetDibPixel(shot, c.x, c.y);
+    EXPECT_NEAR(192, GetRValue(grey), 6);
+    EXPECT_NEAR(192, GetBValue(grey), 6);
+    c = FrameCentre(album, 2);
+    COLORREF blue = GetDibPixel(shot, c.x, c.y);
+    EXPECT_GT(GetBValue(blue), 150);
+    EXPECT_LT(GetRValue(blue), 100);
+    FreePtr(&shot);
 }
 
 } // namespace
