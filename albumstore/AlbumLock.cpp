@@ -285,54 +285,16 @@ int HasLockedPictures(AlbumRecord* album)
 
 // ---- the question
 
-static const char kAlbumProperty[] = "ZelmioPasswordAlbum";
-
-static void OnAlbumPasswordOk(HWND dialog, const AlbumRecord* album)
+static int CheckAlbumQuery(void* album, const char* typed)
 {
-    char typed[PASSWORD_MAX + 1];
-    GetTypedPassword(dialog, typed);
-    int right = CheckAlbumPassword(album, typed);
-    SecureZeroMemory(typed, sizeof(typed));
-    if (right)
-        EndDialog(dialog, IDOK);
-    else
-        RefuseTypedPassword(dialog);
-}
-
-INT_PTR CALLBACK AlbumPasswordDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    const AlbumRecord* album = (const AlbumRecord*)GetPropA(dialog, kAlbumProperty);
-    switch (msg) {
-    case WM_INITDIALOG: {
-        SetPropA(dialog, kAlbumProperty, (HANDLE)lp);
-        char prompt[256];
-        LoadProgramString(IDS_ENTER_PASSWORD, prompt, sizeof(prompt));
-        BeginPasswordQuestion(dialog, prompt);
-        return FALSE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK && album) {
-            OnAlbumPasswordOk(dialog, album);
-            return TRUE;
-        }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
-    case WM_DESTROY:
-        RemovePropA(dialog, kAlbumProperty);
-        EndPasswordQuestion(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return CheckAlbumPassword((const AlbumRecord*)album, typed);
 }
 
 int AskAlbumPassword(HWND owner, AlbumRecord* album)
 {
     if (!album)
         return 0;
-    return DialogBoxParamA(ProgramState.Instance, IDD_QUERY_PASSWORD, owner, AlbumPasswordDlgProc,
-                           (LPARAM)album) == IDOK;
+    char prompt[256];
+    LoadProgramString(IDS_ENTER_PASSWORD, prompt, sizeof(prompt));
+    return AskPasswordQuestion(owner, prompt, CheckAlbumQuery, album);
 }

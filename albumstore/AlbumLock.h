@@ -45,8 +45,5 @@ int MatchPictureLockToAlbum(AlbumRecord* album, int i);
 // 1 when one of the album's pictures is locked with the album password (items loaded).
 int HasLockedPictures(AlbumRecord* album);
 
-// QUERYPASSWORDDIALOG for an album (its lParam the AlbumRecord): ends with IDOK only after the right
-// password, with 0 on Cancel.
-INT_PTR CALLBACK AlbumPasswordDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
-// Runs it; 1 after the right password.
+// The password question for a locked album; 1 after the right password, 0 when cancelled.
 int AskAlbumPassword(HWND owner, AlbumRecord* album);

@@ -16,13 +16,12 @@ int GetBookshelfPassword(int shelf, char* out);
 // Writes the digest form of password as the shelf's BksVal; an empty password deletes the key.
 int WriteBookshelfPassword(int shelf, const char* password);
 
-// The record QUERYPASSWORDDIALOG gets: expected is a stored form (a plain password can be turned
+// A shelf's question: expected is a stored form (a plain password can be turned
 // into one with ScrambleShelfPassword). After the right entry an old form of the shelf is replaced.
 struct PasswordQuery {
     int shelf; // -1: no shelf name shown, nothing written back
     const char* expected;
 };
-INT_PTR CALLBACK QueryBookshelfPasswordDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // Runs the question for a locked shelf; 1 after the right password, 0 when cancelled.
 int AskBookshelfPassword(HWND owner, int shelf, const char* stored);
 // The next OpenBookshelf asks the active shelf's password again (it is asked once a run).

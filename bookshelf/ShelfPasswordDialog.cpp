@@ -10,8 +10,6 @@
 #include <stdio.h>
 #include <string.h>
 
-static const char kQueryProperty[] = "ZelmioPasswordQuery";
-
 static void GetPrompt(const PasswordQuery* query, char* text, int size)
 {
     char format[512];
@@ -27,55 +25,20 @@ static void GetPrompt(const PasswordQuery* query, char* text, int size)
     }
 }
 
-static void OnPasswordOk(HWND dialog, const PasswordQuery* query)
+// Right when it matches the stored form; an old form of the shelf is then replaced by the digest.
+static int CheckShelfQuery(void* context, const char* typed)
 {
-    char typed[PASSWORD_MAX + 1];
-    GetTypedPassword(dialog, typed);
+    const PasswordQuery* query = (const PasswordQuery*)context;
     int right = CheckShelfPassword(query->expected, typed);
     if (right && query->shelf >= 0 && GetShelfPasswordForm(query->expected) == SHELF_PASSWORD_OLD)
         WriteBookshelfPassword(query->shelf, typed);
-    SecureZeroMemory(typed, sizeof(typed));
-    if (right) {
-        EndDialog(dialog, IDOK);
-        return;
-    }
-    RefuseTypedPassword(dialog);
-}
-
-INT_PTR CALLBACK QueryBookshelfPasswordDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    const PasswordQuery* query = (const PasswordQuery*)GetPropA(dialog, kQueryProperty);
-    switch (msg) {
-    case WM_INITDIALOG: {
-        query = (const PasswordQuery*)lp;
-        SetPropA(dialog, kQueryProperty, (HANDLE)lp);
-        char prompt[768];
-        GetPrompt(query, prompt, sizeof(prompt));
-        BeginPasswordQuestion(dialog, prompt);
-        return FALSE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK && query) {
-            OnPasswordOk(dialog, query);
-            return TRUE;
-        }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
-    case WM_DESTROY:
-        RemovePropA(dialog, kQueryProperty);
-        EndPasswordQuestion(dialog);
-        return FALSE;
-    }
-    return FALSE;
+    return right;
 }
 
 int AskBookshelfPassword(HWND owner, int shelf, const char* stored)
 {
     PasswordQuery query = { shelf, stored };
-    return DialogBoxParamA(ProgramState.Instance, IDD_QUERY_PASSWORD, owner, QueryBookshelfPasswordDlgProc,
-                           (LPARAM)&query) == IDOK;
+    char prompt[768];
+    GetPrompt(&query, prompt, sizeof(prompt));
+    return AskPasswordQuestion(owner, prompt, CheckShelfQuery, &query);
 }
