@@ -208,31 +208,15 @@ static HRESULT GiveDragFeedback(DWORD effect)
     return S_OK;
 }
 
-// The format enumerator of both data objects; the selection's variant keeps its data object alive.
-class FormatEnumerator final : public IEnumFORMATETC {
+// IUnknown of an object with one interface, made with new and deleted at its last release.
+template <class Interface, const IID& InterfaceId> class RefCounted : public Interface {
 public:
-    FormatEnumerator(const FORMATETC* formats, int count, int position, IUnknown* owner, int selection)
-        : refs_(1), count_(count), position_(position), owner_(owner), selection_(selection)
-    {
-        formats_ = count > 0 ? (FORMATETC*)AllocPtr(sizeof(FORMATETC) * (size_t)count) : nullptr;
-        if (formats_)
-            memcpy(formats_, formats, sizeof(FORMATETC) * (size_t)count);
-        if (owner_)
-            owner_->AddRef();
-    }
-    ~FormatEnumerator()
-    {
-        FreePtr(&formats_);
-        if (owner_)
-            owner_->Release();
-    }
-    int Made(void) const { return count_ <= 0 || formats_ != nullptr; }
-
+    virtual ~RefCounted() {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
         if (!out)
             return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumFORMATETC)) {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, InterfaceId)) {
             *out = this;
             AddRef();
             return S_OK;
@@ -248,6 +232,31 @@ public:
             delete this;
         return n;
     }
+
+private:
+    ULONG refs_ = 1;
+};
+
+// The format enumerator of both data objects; the selection's variant keeps its data object alive.
+class FormatEnumerator final : public RefCounted<IEnumFORMATETC, IID_IEnumFORMATETC> {
+public:
+    FormatEnumerator(const FORMATETC* formats, int count, int position, IUnknown* owner, int selection)
+        : count_(count), position_(position), owner_(owner), selection_(selection)
+    {
+        formats_ = count > 0 ? (FORMATETC*)AllocPtr(sizeof(FORMATETC) * (size_t)count) : nullptr;
+        if (formats_)
+            memcpy(formats_, formats, sizeof(FORMATETC) * (size_t)count);
+        if (owner_)
+            owner_->AddRef();
+    }
+    ~FormatEnumerator()
+    {
+        FreePtr(&formats_);
+        if (owner_)
+            owner_->Release();
+    }
+    int Made(void) const { return count_ <= 0 || formats_ != nullptr; }
+
     HRESULT STDMETHODCALLTYPE Next(ULONG wanted, FORMATETC* array, ULONG* fetched) override
     {
         if (selection_) {
@@ -299,7 +308,6 @@ public:
     }
 
 private:
-    ULONG refs_;
     FORMATETC* formats_;
     int count_, position_;
     IUnknown* owner_;
@@ -307,33 +315,13 @@ private:
 };
 
 // The data object of DragFilesOut: up to five (format, medium) entries; the file list is prepared.
-class FileListDataObject final : public IDataObject {
+class FileListDataObject final : public RefCounted<IDataObject, IID_IDataObject> {
 public:
-    FileListDataObject(HGLOBAL block) : refs_(1), count_(0), block_(block) {}
+    FileListDataObject(HGLOBAL block) : count_(0), block_(block) {}
     ~FileListDataObject()
     {
         for (int i = 0; i < count_; i++)
             ReleaseStgMedium(&media_[i]);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef(void) override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release(void) override
-    {
-        ULONG n = --refs_;
-        if (!n)
-            delete this;
-        return n;
     }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* request, STGMEDIUM* medium) override
     {
@@ -429,7 +417,6 @@ private:
         GlobalUnlock(block);
         return copy;
     }
-    ULONG refs_;
     int count_;
     FORMATETC formats_[FILE_LIST_ENTRIES];
     STGMEDIUM media_[FILE_LIST_ENTRIES];
@@ -437,35 +424,15 @@ private:
 };
 
 // The data object of DragSelectionOut: CF_HDROP, rendered by the source window on each request.
-class SelectionDataObject final : public IDataObject {
+class SelectionDataObject final : public RefCounted<IDataObject, IID_IDataObject> {
 public:
-    SelectionDataObject(HWND source) : refs_(1), source_(source)
+    SelectionDataObject(HWND source) : source_(source)
     {
         format_.cfFormat = CF_HDROP;
         format_.ptd = nullptr;
         format_.dwAspect = DVASPECT_CONTENT;
         format_.lindex = -1;
         format_.tymed = GetTymedForFormat(CF_HDROP);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef(void) override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release(void) override
-    {
-        ULONG n = --refs_;
-        if (!n)
-            delete this;
-        return n;
     }
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* request, STGMEDIUM* medium) override
     {
@@ -512,35 +479,14 @@ public:
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
 private:
-    ULONG refs_;
     FORMATETC format_;
     HWND source_;
 };
 
 // Both drop sources: the drag goes on while the starting button is held.
-class DragOutDropSource final : public IDropSource {
+class DragOutDropSource final : public RefCounted<IDropSource, IID_IDropSource> {
 public:
-    explicit DragOutDropSource(DWORD button) : refs_(1), button_(button) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropSource)) {
-            *out = this;
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef(void) override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release(void) override
-    {
-        ULONG n = --refs_;
-        if (!n)
-            delete this;
-        return n;
-    }
+    explicit DragOutDropSource(DWORD button) : button_(button) {}
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override
     {
         if (escape)
@@ -550,7 +496,6 @@ public:
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override { return GiveDragFeedback(effect); }
 
 private:
-    ULONG refs_;
     DWORD button_;
 };
 
