@@ -978,8 +978,8 @@ int ShowListMenuEx(HMENU menu, UINT flags, int x, int y, int reserved, HWND owne
     }
     RegisterListMenuClasses();
     ListMenuCreateRecord rec = { menu, owner, parentMenu, caller, title };
-    HWND level = CreateWindowExA(WS_EX_TOOLWINDOW, kLevelClass, "", WS_POPUP | WS_CLIPCHILDREN, x, y, 32, 32, owner, nullptr,
-                                 ProgramState.Instance, &rec);
+    HWND level = CreateWindowExA(WS_EX_TOOLWINDOW, kLevelClass, "", WS_POPUP | WS_CLIPCHILDREN, x, y, 32, 32,
+                                 owner, nullptr, ProgramState.Instance, &rec);
     if (!level) {
         TrackPopupMenu(menu, flags, x, y, reserved, owner, rect);
     } else {
