@@ -9,6 +9,7 @@
 #include "ProgramResources.h"
 #include "StartUpChecks.h"
 #include "StoreHostSetup.h"
+#include "BalloonTipHostSetup.h"
 #include "MenuSourcesSetup.h"
 #include "StringIds.h"
 #include "BalloonHelp.h"
@@ -333,6 +334,7 @@ static void PrepareWindows(void)
         ProgramOptions.Paging3d = 0; // saved so at exit
     INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_DATE_CLASSES };
     InitCommonControlsEx(&icc);
+    InstallBalloonTipHost();
     CreateBalloonHelpTimerWindow();
     BOOL smoothing = FALSE;
     SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
