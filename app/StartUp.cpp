@@ -10,6 +10,7 @@
 #include "StartUpChecks.h"
 #include "StoreHostSetup.h"
 #include "BalloonTipHostSetup.h"
+#include "SnapshotHostSetup.h"
 #include "MenuSourcesSetup.h"
 #include "StringIds.h"
 #include "BalloonHelp.h"
@@ -335,6 +336,7 @@ static void PrepareWindows(void)
     INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_DATE_CLASSES };
     InitCommonControlsEx(&icc);
     InstallBalloonTipHost();
+    InstallSnapshotHost();
     CreateBalloonHelpTimerWindow();
     BOOL smoothing = FALSE;
     SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);
