@@ -335,4 +335,52 @@ TEST_F(DockedSheetTest, AKeyClosesTheTipWithItsSheetAndNoCommand)
     EXPECT_EQ(nullptr, GetBalloonTipWindow());
 }
 
+// Moves the mouse for real, so the views and the balloon help see the movement.
+void MoveMouseTo(int x, int y)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+}
+
+// Near the right edge of the work area the widened tip is moved left to stay inside it; moving the
+// mouse away from the tip closes it with its sheet.
+TEST_F(DockedSheetTest, TheTipStaysInsideTheWorkAreaAndMovingAwayClosesIt)
+{
+    const RECT& work = ProgramState.WorkArea;
+    SetWindowPos(owner, nullptr, work.right - 300, 60, 300, 300, SWP_NOZORDER);
+    SetCursorPos(work.right - 20, 250);
+    testkit::PumpMessages(100);
+    RECT tip = {};
+    bool docked = false;
+    DWORD movedAt = 0, closedAfter = 0;
+    gSteps = {
+        [&] {
+            if (!DockedSheet()) {
+                gStep--;
+                return;
+            }
+            docked = true;
+            GetWindowRect(GetBalloonTipWindow(), &tip);
+            ProgramOptions.BHelp = 0;
+            movedAt = GetTickCount();
+            MoveMouseTo(work.right - 200, 300); // away over the shelf, step by step
+        },
+        [&] { MoveMouseTo(work.right - 240, 320); },
+        [&] { MoveMouseTo(work.right - 280, 340); },
+    };
+    RunTip(1);
+    closedAfter = GetTickCount() - movedAt;
+    EXPECT_LT(closedAfter, 3000u); // by the move, not by the test's deadline
+    EXPECT_TRUE(docked);
+    EXPECT_LE(tip.right, work.right);
+    EXPECT_GT(tip.right - tip.left, 4 * 32);
+    EXPECT_TRUE(gCommands.empty());
+    EXPECT_EQ(nullptr, GetBalloonTipWindow());
+    EXPECT_FALSE(IsMenuSheetOpen());
+}
+
 } // namespace
