@@ -147,10 +147,13 @@ bool SettingsShown(void)
     return !ProgramState.ViewerMode && !Sheet.docked;
 }
 
-void* MakePageLook(HWND window, int mark)
+// The preview of a page: the picture's copy for a picture window, else the window's snapshot.
+void* MakePageLook(HWND window, int mark, bool picture)
 {
     SIZE box = { 200, 200 };
-    void* preview = window ? SnapshotWindowToDib(window, &box, mark) : nullptr;
+    void* preview = picture && window && MenuSources.CopyPicture ? MenuSources.CopyPicture(window) : nullptr;
+    if (!preview && window)
+        preview = SnapshotWindowToDib(window, &box, mark);
     if (!preview)
         return nullptr;
     void* fitted = GetJustifyedDib(preview, 200, 200, 1, 1, 0);
@@ -213,7 +216,7 @@ void MakePages(void)
         int id = Sheet.pages[i].id;
         int mark = (c.owner == MENU_OWNER_SHELF && id == MENUSHEET_PAGE_ALBUM) ||
                    (c.owner == MENU_OWNER_ALBUM && id == MENUSHEET_PAGE_FRAME);
-        Sheet.pages[i].look = MakePageLook(owner, mark);
+        Sheet.pages[i].look = MakePageLook(owner, mark, c.owner == MENU_OWNER_PICTURE);
     }
     if (Sheet.pageCount == 2) {
         PlacePage(Sheet.pages[0], 218, 200);

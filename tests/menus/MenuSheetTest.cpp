@@ -7,6 +7,7 @@
 #include "TestKit.h"
 #include "WindowMessageTable.h"
 #include "CommandIds.h"
+#include "Common.h"
 #include "ContextMenus.h"
 #include "MenuSheet.h"
 #include "Menus.h"
@@ -381,6 +382,48 @@ TEST_F(DockedSheetTest, TheTipStaysInsideTheWorkAreaAndMovingAwayClosesIt)
     EXPECT_TRUE(gCommands.empty());
     EXPECT_EQ(nullptr, GetBalloonTipWindow());
     EXPECT_FALSE(IsMenuSheetOpen());
+}
+
+void* GreenPicture(HWND)
+{
+    return CreateDib(80, 40, 24, RGB(0, 160, 0));
+}
+
+// A picture window's sheet shows one frame page whose preview is the picture itself.
+TEST_F(MenuSheetTest, APictureWindowsPageShowsThePicture)
+{
+    lstrcpyA(ProgramState.ClassNames[CLASS_IMAGE], "MenuSheetTestShelf");
+    ProgramState.ClassNames[CLASS_BOOKSHELF][0] = 0;
+    MenuSources.CopyPicture = GreenPicture;
+    COLORREF centre = 0;
+    std::string shot;
+    gSteps = {
+        [&] {
+            HWND sheet = FindOwn("PLOV_MENUSHEET_WND");
+            ASSERT_NE(nullptr, sheet);
+            KillTimer(owner, 9);
+            testkit::PumpMessages(150);
+            SetTimer(owner, 9, 200, OnStepTimer);
+            shot = testkit::SaveScreenshot(sheet, "menus_sheet_picture");
+            POINT at = { 253 + 100, 165 + 100 }; // the middle of the one page's box
+            ClientToScreen(sheet, &at);
+            HDC screen = GetDC(nullptr);
+            centre = GetPixel(screen, at.x, at.y);
+            ReleaseDC(nullptr, screen);
+            PostMessageA(sheet, WM_KEYDOWN, VK_ESCAPE, 0);
+        },
+    };
+    SetCursorPos(400, 400);
+    SetTimer(owner, 9, 200, OnStepTimer);
+    SetMenuSheetNames("", "green.jpg");
+    PictureMenuFacts facts = {};
+    POINT client = { 20, 20 };
+    EXPECT_EQ(1, ShowPictureMenu(owner, client, &facts));
+    KillTimer(owner, 9);
+    ProgramState.ClassNames[CLASS_IMAGE][0] = 0;
+    EXPECT_FALSE(shot.empty());
+    EXPECT_EQ(RGB(0, 160, 0), centre);
+    EXPECT_TRUE(gCommands.empty());
 }
 
 } // namespace
