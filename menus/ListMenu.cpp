@@ -367,7 +367,12 @@ void LayOutLevel(HWND level, int x, int y, bool subLevel, HBITMAP logo)
             top = max(cy * 95 / 100, (int)cursor.y) - need.height;
     }
     int strip = max((int)logoSize.cy, (int)BUTTON_SIZE) + 9;
-    MoveWindow(level, left - 4, top - 4, width + 8, height + 8 + strip, FALSE);
+    // The rules above place the list, not the window's border and button strip around it: near the
+    // screen's right or bottom edge those would pass it, so the whole window is moved back on.
+    int outerLeft = left - 4, outerTop = top - 4, outerWidth = width + 8, outerHeight = height + 8 + strip;
+    outerLeft = max(0, min(outerLeft, GetSystemMetrics(SM_CXSCREEN) - outerWidth));
+    outerTop = max(0, min(outerTop, GetSystemMetrics(SM_CYSCREEN) - outerHeight));
+    MoveWindow(level, outerLeft, outerTop, outerWidth, outerHeight, FALSE);
     HWND list = LevelList(level);
     if (scroll) {
         SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | WS_VSCROLL);

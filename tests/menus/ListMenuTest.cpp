@@ -98,7 +98,9 @@ class ListMenuTest : public ::testing::Test {
     {
         menutest::ResetMenuState();
         ProgramOptions.menutype = MENUTYPE_LIST;
-        SetCursorPos(1270, 1010); // the pointer where an earlier test left it would select by hover
+        // the pointer where an earlier test left it would select by hover; sub-levels open at the pointer,
+        // and at the corner the list lies beside it
+        SetCursorPos(0, 0);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = OwnerProc;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -185,6 +187,9 @@ TEST_F(ListMenuTest, KeysWalkTheLevelsAndAChoiceDeepDownPostsOneCommand)
             ASSERT_NE(nullptr, second);
             EXPECT_NE(top, second);
             EXPECT_FALSE(IsWindowVisible(top));
+            KillTimer(owner, 7); // let the level paint before its picture is taken
+            testkit::PumpMessages(300);
+            SetTimer(owner, 7, 150, OnStepTimer);
             shotSub = testkit::SaveScreenshot(second, "menus_list_sub");
             HWND title = (HWND)GetPropA(second, "MyMenu_hwndTitle");
             EXPECT_TRUE(title && IsWindowVisible(title));
@@ -512,6 +517,32 @@ TEST_F(ListMenuTest, ItemsShowTheirCommandsIconsAndASubLevelItsTitleTab)
     EXPECT_GT(titleInk, 30);
     EXPECT_EQ(std::vector<int>{ IDM_ABOUT }, gCommands);
     EXPECT_EQ(0, gMissedSteps);
+}
+
+} // namespace
+
+namespace {
+
+// A level opened at the bottom right corner of the screen lies wholly on it, list and buttons too.
+TEST_F(ListMenuTest, ALevelAtTheScreensCornerStaysOnTheScreen)
+{
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    RECT level = {};
+    gSteps = {
+        [&] {
+            HWND top = VisibleLevel();
+            ASSERT_NE(nullptr, top);
+            GetWindowRect(top, &level);
+            PostMessageA(top, WM_RBUTTONDOWN, 0, 0);
+        },
+    };
+    SetCursorPos(cx - 2, cy - 2);
+    Run({ cx - 2, cy - 2 });
+    EXPECT_LE(level.right, cx);
+    EXPECT_LE(level.bottom, cy);
+    EXPECT_GE(level.left, 0);
+    EXPECT_GE(level.top, 0);
+    EXPECT_TRUE(gCommands.empty());
 }
 
 } // namespace
