@@ -3,8 +3,20 @@
 #include "AlbumItemMoves.h"
 #include "Menus.h"
 #include "BookshelfView.h"
+#include "ImageWindow.h"
+#include "Common.h"
+
+// The still picture of a picture window; an animation is previewed as painted.
+static void* CopyPicture(HWND window)
+{
+    ImageWindowRecord* record;
+    if (!FindImageWindowRecord(window, &record) || !record->picture || record->isAnimation)
+        return nullptr;
+    return GetFullColorDib(record->picture);
+}
 
 void InstallMenuSources(void)
 {
     MenuSources.IsTrashAlbum = IsTrashAlbumRecord;
+    MenuSources.CopyPicture = CopyPicture;
 }

@@ -9,6 +9,8 @@
 #include "ProgramResources.h"
 #include "StartUpChecks.h"
 #include "StoreHostSetup.h"
+#include "BalloonTipHostSetup.h"
+#include "SnapshotHostSetup.h"
 #include "MenuSourcesSetup.h"
 #include "StringIds.h"
 #include "BalloonHelp.h"
@@ -335,6 +337,8 @@ static void PrepareWindows(void)
         ProgramOptions.Paging3d = 0; // saved so at exit
     INITCOMMONCONTROLSEX icc = { sizeof(icc), ICC_DATE_CLASSES };
     InitCommonControlsEx(&icc);
+    InstallBalloonTipHost();
+    InstallSnapshotHost();
     CreateBalloonHelpTimerWindow();
     BOOL smoothing = FALSE;
     SystemParametersInfoA(SPI_GETFONTSMOOTHING, 0, &smoothing, 0);

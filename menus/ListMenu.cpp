@@ -278,15 +278,13 @@ void DrawDoubleEdgeRect(HDC dc, RECT r, bool sunken)
     DrawEdge(dc, &r, edge, BF_RECT);
 }
 
-// Drags a window (and another one with it) with the cursor until the button is released.
-void DragWithCursor(HWND window, HWND companion)
+// Drags a window with the cursor until the button is released.
+void DragWithCursor(HWND window)
 {
     POINT start;
     GetCursorPos(&start);
-    RECT a, b = {};
+    RECT a;
     GetWindowRect(window, &a);
-    if (companion)
-        GetWindowRect(companion, &b);
     SetCapture(window);
     for (;;) {
         MSG msg;
@@ -302,9 +300,6 @@ void DragWithCursor(HWND window, HWND companion)
             int dx = now.x - start.x, dy = now.y - start.y;
             SetWindowPos(window, nullptr, a.left + dx, a.top + dy, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            if (companion)
-                SetWindowPos(companion, nullptr, b.left + dx, b.top + dy, 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             continue;
         }
         if (msg.message == WM_PAINT ||
@@ -372,7 +367,12 @@ void LayOutLevel(HWND level, int x, int y, bool subLevel, HBITMAP logo)
             top = max(cy * 95 / 100, (int)cursor.y) - need.height;
     }
     int strip = max((int)logoSize.cy, (int)BUTTON_SIZE) + 9;
-    MoveWindow(level, left - 4, top - 4, width + 8, height + 8 + strip, FALSE);
+    // The rules above place the list, not the window's border and button strip around it: near the
+    // screen's right or bottom edge those would pass it, so the whole window is moved back on.
+    int outerLeft = left - 4, outerTop = top - 4, outerWidth = width + 8, outerHeight = height + 8 + strip;
+    outerLeft = max(0, min(outerLeft, GetSystemMetrics(SM_CXSCREEN) - outerWidth));
+    outerTop = max(0, min(outerTop, GetSystemMetrics(SM_CYSCREEN) - outerHeight));
+    MoveWindow(level, outerLeft, outerTop, outerWidth, outerHeight, FALSE);
     HWND list = LevelList(level);
     if (scroll) {
         SetWindowLongPtrA(list, GWL_STYLE, GetWindowLongPtrA(list, GWL_STYLE) | WS_VSCROLL);
@@ -431,10 +431,12 @@ void CreateTitle(HWND level, const char* title)
             SetWindowPos(b, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-    // topmost: an owned window is not always kept above its owner
-    HWND titleWindow =
-        CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTitleClass, text, WS_POPUP, listRect.left,
-                        titleTop, w, h, level, nullptr, ProgramState.Instance, nullptr);
+    // The tab lies inside the level's window, so it is a child of it: it then shows, hides and moves
+    // with its level and stays above it on every display.
+    POINT at = { listRect.left, titleTop };
+    ScreenToClient(level, &at);
+    HWND titleWindow = CreateWindowExA(0, kTitleClass, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, at.x,
+                                       at.y, w, h, level, nullptr, ProgramState.Instance, nullptr);
     if (!titleWindow)
         return;
     SetPropA(titleWindow, "MyMenu_Title_hPWnd", level);
@@ -521,19 +523,16 @@ LRESULT OnListMenuCreate(HWND level, UINT, WPARAM, LPARAM lp)
     return 0;
 }
 
-// The title tab above its level.
+// The title tab shown above the level's other children.
 void RaiseTitle(HWND level)
 {
     HWND title = PropWindow(level, "MyMenu_hwndTitle");
-    if (title && IsWindowVisible(level))
-        SetWindowPos(title, HWND_TOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (title)
+        SetWindowPos(title, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 LRESULT OnListMenuActivate(HWND level, UINT, WPARAM wp, LPARAM lp)
 {
-    if (LOWORD(wp) != WA_INACTIVE)
-        RaiseTitle(level);
     if (LOWORD(wp) == WA_INACTIVE && (HWND)lp != PropWindow(level, "MyMenu_hwndTitle") &&
         IsWindowVisible(level))
         DestroyAllLevels(); // a click elsewhere closes the chain
@@ -836,7 +835,7 @@ LRESULT OnListMenuMouseMove(HWND, UINT, WPARAM, LPARAM)
 
 LRESULT OnListMenuLButtonDown(HWND level, UINT, WPARAM, LPARAM)
 {
-    DragWithCursor(level, PropWindow(level, "MyMenu_hwndTitle"));
+    DragWithCursor(level); // the title tab moves with it
     return 0;
 }
 
@@ -914,7 +913,10 @@ LRESULT CALLBACK ListMenuTitleProc(HWND title, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_MOUSEMOVE: SetCursor(ProgramState.Cursors[CUR_HANDCUR2]); return 0;
     case WM_SETCURSOR: SetCursor(ProgramState.Cursors[CUR_HANDCUR2]); return TRUE;
-    case WM_LBUTTONDOWN: DragWithCursor(title, level); return 0;
+    case WM_LBUTTONDOWN:
+        if (level)
+            DragWithCursor(level);
+        return 0;
     case WM_RBUTTONDOWN:
         if (level)
             DestroyWindow(level);
@@ -981,8 +983,8 @@ int ShowListMenuEx(HMENU menu, UINT flags, int x, int y, int reserved, HWND owne
     }
     RegisterListMenuClasses();
     ListMenuCreateRecord rec = { menu, owner, parentMenu, caller, title };
-    HWND level = CreateWindowExA(WS_EX_TOOLWINDOW, kLevelClass, "", WS_POPUP, x, y, 32, 32, owner, nullptr,
-                                 ProgramState.Instance, &rec);
+    HWND level = CreateWindowExA(WS_EX_TOOLWINDOW, kLevelClass, "", WS_POPUP | WS_CLIPCHILDREN, x, y, 32, 32,
+                                 owner, nullptr, ProgramState.Instance, &rec);
     if (!level) {
         TrackPopupMenu(menu, flags, x, y, reserved, owner, rect);
     } else {

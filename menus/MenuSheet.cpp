@@ -1,6 +1,7 @@
-// The menu sheet as a 706 x 546 pop-up near the cursor: the page previews, the three rows of picture
-// buttons for the commands the context menu offers, a text strip under the button under the cursor,
-// and a small pop-up of a button's commands. The chosen command is posted to the owner.
+// The menu sheet as a 706 x 546 pop-up near the cursor (the page previews, the three rows of picture
+// buttons for the commands the context menu offers) or as three rows of small icons docked at the
+// bottom of the balloon tip; a text strip under the button under the cursor, and a small pop-up of a
+// button's commands. The chosen command is posted to the owner.
 #include "MenuSheet.h"
 #include "MenuStyles.h"
 #include "Menus.h"
@@ -16,7 +17,10 @@
 #include "Common.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include <algorithm>
 #include <initializer_list>
+
+using std::max;
 
 namespace {
 
@@ -45,6 +49,9 @@ struct SheetPage {
 struct SheetState {
     HWND window, strip, closeButton, helpButton;
     const PopupMenuRequest* request;
+    int docked;     // a child of the balloon tip
+    int cell;       // cell size: 64 in the pop-up, siconw docked
+    int longestRow; // the largest number of shown buttons in one row
     SheetButton rows[ROW1_COUNT + ROW2_COUNT + ROW3_COUNT];
     int rowCount;
     SheetPage pages[2];
@@ -87,9 +94,14 @@ int ActivePage(void)
     return Sheet.pages[Sheet.active].id;
 }
 
-// Cell k of a row in the pop-up form; false past the cells that lie in the window.
+// Cell k of a row (1 to 3); false past the cells that lie in the pop-up window.
 bool CellOf(int row, int k, RECT* r)
 {
+    if (Sheet.docked) {
+        int s = Sheet.cell;
+        SetRect(r, k * s, (row - 1) * s + 1, (k + 1) * s, row * s + 1);
+        return true;
+    }
     int x, y;
     if (row == 3) {
         if (k >= 8)
@@ -116,13 +128,14 @@ void LayOutButtons(void)
         if (!IsMenuSheetCandidate(b.id, ActivePage(), &MenuSheetTarget))
             continue;
         MenuSheetGroup group;
-        b.available =
-            CollectMenuSheetGroup(Sheet.request->menu, b.id, ActivePage(), 0, &MenuSheetTarget, &group);
+        b.available = CollectMenuSheetGroup(Sheet.request->menu, b.id, ActivePage(), Sheet.docked,
+                                            &MenuSheetTarget, &group);
         if (b.available > 0) {
             int row = RowOf(b.id);
             CellOf(row, shown[row]++, &b.place);
         }
     }
+    Sheet.longestRow = max(shown[1], max(shown[2], shown[3]));
     if (Sheet.window)
         InvalidateRect(Sheet.window, nullptr, FALSE);
 }
@@ -131,13 +144,16 @@ const RECT kSettingsPlace = { 321, 42, 385, 106 };
 
 bool SettingsShown(void)
 {
-    return !ProgramState.ViewerMode;
+    return !ProgramState.ViewerMode && !Sheet.docked;
 }
 
-void* MakePageLook(HWND window)
+// The preview of a page: the picture's copy for a picture window, else the window's snapshot.
+void* MakePageLook(HWND window, int mark, bool picture)
 {
     SIZE box = { 200, 200 };
-    void* preview = window ? SnapshotWindowToDib(window, &box, 0) : nullptr;
+    void* preview = picture && window && MenuSources.CopyPicture ? MenuSources.CopyPicture(window) : nullptr;
+    if (!preview && window)
+        preview = SnapshotWindowToDib(window, &box, mark);
     if (!preview)
         return nullptr;
     void* fitted = GetJustifyedDib(preview, 200, 200, 1, 1, 0);
@@ -192,8 +208,16 @@ void MakePages(void)
     } else if (c.owner == MENU_OWNER_PICTURE) {
         Sheet.pages[0].id = MENUSHEET_PAGE_FRAME;
     }
-    // the owner's own window is the preview that can be made here
-    Sheet.pages[0].look = MakePageLook(owner);
+    if (Sheet.docked)
+        return; // the docked form shows no previews
+    // The shelf's album page shows the shelf with its books marked, the album's frame page the album
+    // with its frames marked; the other pages show the window as it is.
+    for (int i = 0; i < Sheet.pageCount; i++) {
+        int id = Sheet.pages[i].id;
+        int mark = (c.owner == MENU_OWNER_SHELF && id == MENUSHEET_PAGE_ALBUM) ||
+                   (c.owner == MENU_OWNER_ALBUM && id == MENUSHEET_PAGE_FRAME);
+        Sheet.pages[i].look = MakePageLook(owner, mark, c.owner == MENU_OWNER_PICTURE);
+    }
     if (Sheet.pageCount == 2) {
         PlacePage(Sheet.pages[0], 218, 200);
         PlacePage(Sheet.pages[1], 288, 130);
@@ -239,6 +263,31 @@ const int kCaptionIds[3][3] = {
     { STR_SHEET_FRAME_INPUT, STR_SHEET_FRAME_OUTPUT, STR_SHEET_FRAME_OTHER },
 };
 const RECT kCaptionPlaces[3] = { { 19, 33, 143, 52 }, { 550, 33, 674, 52 }, { 19, 439, 143, 458 } };
+
+// The docked form: the colour of the row-3 looks, a black line along the top, the small looks.
+void PaintDockedSheet(HDC dc, const RECT& client)
+{
+    COLORREF fill = 0xE0FFFF;
+    for (int i = 0; i < Sheet.rowCount; i++) {
+        const SheetButton& b = Sheet.rows[i];
+        if (RowOf(b.id) == 3 && !IsRectEmpty(&b.place)) {
+            if (b.cell->largeIcon)
+                fill = GetDibPixel(b.cell->largeIcon, 0, 0);
+            break;
+        }
+    }
+    DrawRect(dc, client.left, client.top, client.right, client.bottom, fill);
+    DrawRect(dc, client.left, client.top, client.right, client.top + 1, RGB(0, 0, 0));
+    for (int i = 0; i < Sheet.rowCount; i++) {
+        const SheetButton& b = Sheet.rows[i];
+        if (IsRectEmpty(&b.place) || !b.cell->smallIcon)
+            continue;
+        SIZE size;
+        GetDibSize(b.cell->smallIcon, &size);
+        MyDibBlt(dc, b.place.left, b.place.top, b.place.right - b.place.left, b.place.bottom - b.place.top,
+                 b.cell->smallIcon, 0, 0, size.cx, size.cy, 100, (COLORREF)-1, 1);
+    }
+}
 
 void PaintSheet(HDC dc)
 {
@@ -356,7 +405,8 @@ void ShowStrip(int hit)
 bool RunGroupPopup(int button)
 {
     MenuSheetGroup group;
-    if (!CollectMenuSheetGroup(Sheet.request->menu, button, ActivePage(), 0, &MenuSheetTarget, &group))
+    if (!CollectMenuSheetGroup(Sheet.request->menu, button, ActivePage(), Sheet.docked, &MenuSheetTarget,
+                               &group))
         return false;
     HMENU popup = CreatePopupMenu();
     if (!popup)
@@ -368,6 +418,10 @@ bool RunGroupPopup(int button)
             AppendSubmenuItem(popup, group.submenus[i], group.ids[i]);
         else
             AppendCommandItem(popup, group.ids[i], 0);
+    }
+    if (Sheet.docked) {
+        UpdateWindow(Sheet.window);
+        UpdateWindow(Sheet.request->owner);
     }
     Sheet.groupOpen = 1;
     ShowWindow(Sheet.strip, SW_HIDE);
@@ -425,6 +479,24 @@ HFONT MakeFont(int height, int weight)
     return CreateFontIndirectA(&lf);
 }
 
+// The pop-up form's pictures from the menu-sheet design pack and its close and help buttons.
+bool LoadPopupParts(HWND window)
+{
+    HMODULE pack = OpenMenuSheetPack();
+    if (!pack)
+        return false;
+    Sheet.back = GetDibFromRawDataRes(pack, "MSBACK");
+    Sheet.buttons = GetBitmapFromRawDataRes(pack, "MSBTNS");
+    CloseMenuSheetPack(pack);
+    if (!Sheet.back || !Sheet.buttons)
+        return false;
+    Sheet.closeButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 680, 6, 20, 20,
+                                        window, (HMENU)CLOSE_BUTTON, ProgramState.Instance, nullptr);
+    Sheet.helpButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 656, 6, 20, 20,
+                                       window, (HMENU)HELP_BUTTON, ProgramState.Instance, nullptr);
+    return Sheet.closeButton && Sheet.helpButton;
+}
+
 LRESULT OnSheetCreate(HWND window, UINT, WPARAM, LPARAM)
 {
     Sheet.window = window;
@@ -435,21 +507,11 @@ LRESULT OnSheetCreate(HWND window, UINT, WPARAM, LPARAM)
         return -1;
     MakePages();
     FillRowButtons();
-    HMODULE pack = OpenMenuSheetPack();
-    if (!pack)
+    if (!Sheet.docked && !LoadPopupParts(window))
         return -1;
-    Sheet.back = GetDibFromRawDataRes(pack, "MSBACK");
-    Sheet.buttons = GetBitmapFromRawDataRes(pack, "MSBTNS");
-    CloseMenuSheetPack(pack);
-    if (!Sheet.back || !Sheet.buttons)
-        return -1;
-    Sheet.closeButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 680, 6, 20, 20,
-                                        window, (HMENU)CLOSE_BUTTON, ProgramState.Instance, nullptr);
-    Sheet.helpButton = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 656, 6, 20, 20,
-                                       window, (HMENU)HELP_BUTTON, ProgramState.Instance, nullptr);
     Sheet.strip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kStripClass, "", WS_POPUP, 0, 0, 10, 10,
                                   window, nullptr, ProgramState.Instance, nullptr);
-    if (!Sheet.closeButton || !Sheet.helpButton || !Sheet.strip)
+    if (!Sheet.strip)
         return -1;
     LayOutButtons();
     return 0;
@@ -460,11 +522,16 @@ LRESULT OnSheetPaint(HWND window, UINT, WPARAM, LPARAM)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
     if (!Sheet.groupOpen) {
+        RECT client;
+        GetClientRect(window, &client);
         HDC mem = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, SHEET_WIDTH, SHEET_HEIGHT);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
         HGDIOBJ old = SelectObject(mem, bitmap);
-        PaintSheet(mem);
-        BitBlt(dc, 0, 0, SHEET_WIDTH, SHEET_HEIGHT, mem, 0, 0, SRCCOPY);
+        if (Sheet.docked)
+            PaintDockedSheet(mem, client);
+        else
+            PaintSheet(mem);
+        BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
         SelectObject(mem, old);
         DeleteObject(bitmap);
         DeleteDC(mem);
@@ -492,7 +559,7 @@ LRESULT OnSheetMouseMove(HWND window, UINT, WPARAM, LPARAM lp)
     }
     if (hit >= 0 || hit == -2 || inactivePage)
         SetCursor(ProgramState.Cursors[CUR_HANDCUR]);
-    else if (hit == -1)
+    else if (hit == -1 && !Sheet.docked)
         SetCursor(ProgramState.Cursors[CUR_HANDCUR2]);
     else
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -506,7 +573,7 @@ LRESULT OnSheetLButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
     if (hit <= -3) {
         PlaySoundEffect("pushbtn.wav");
         int page = -3 - hit;
-        if (page != Sheet.active) {
+        if (!Sheet.docked && page != Sheet.active) {
             Sheet.active = page;
             LayOutButtons();
         }
@@ -514,9 +581,10 @@ LRESULT OnSheetLButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
         PlaySoundEffect("pushbtn.wav");
         if (!RunGroupPopup(hit >= 0 ? Sheet.rows[hit].id : MENUSHEET_SETTINGS_BUTTON)) {
             ShowStrip(Sheet.hovered);
-            SetFocus(window);
+            if (!Sheet.docked)
+                SetFocus(window);
         }
-    } else {
+    } else if (!Sheet.docked) {
         DragSheet(window);
     }
     return 0;
@@ -655,40 +723,77 @@ int IsMenuSheetOpen(void)
     return Sheet.window && IsWindow(Sheet.window);
 }
 
-// The docked form needs the balloon tip's window, which this program does not have yet: the sheet
-// then opens as the pop-up, as it does whenever the tip is missing.
-int ShowMenuSheet(const PopupMenuRequest* request, int)
+// The docked form: the tip widens when the longest row needs more room (staying inside the work
+// area) and the sheet takes the bottom strip of three rows.
+static void DockIntoTip(HWND tip, HWND sheet)
+{
+    int s = Sheet.cell, need = Sheet.longestRow * s;
+    RECT client, frame;
+    GetClientRect(tip, &client);
+    GetWindowRect(tip, &frame);
+    if (need > client.right) {
+        int grow = need - client.right;
+        frame.right += grow;
+        const RECT& work = ProgramState.WorkArea;
+        if (frame.right > work.right) {
+            int overflow = frame.right - work.right;
+            OffsetRect(&frame, -overflow, 0);
+        }
+        SetWindowPos(tip, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        GetClientRect(tip, &client);
+    }
+    MoveWindow(sheet, 0, client.bottom - 3 * s - 1, max(need, (int)client.right), 3 * s + 1, FALSE);
+    ShowWindow(tip, SW_SHOWNA);
+}
+
+int ShowMenuSheet(const PopupMenuRequest* request, int docked)
 {
     if (IsMenuSheetOpen() || !request || !request->menu)
         return 0;
+    HWND tip = docked ? GetBalloonTipWindow() : nullptr;
     RegisterMenuSheetClasses();
     if (!MenuSheetPage1[0].largeIcon)
         LoadMenuSheetImages();
     if (!ProgramState.WorkArea.right)
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &ProgramState.WorkArea, 0);
-    POINT cursor;
-    GetCursorPos(&cursor);
-    const RECT& work = ProgramState.WorkArea;
-    int x = cursor.x - SHEET_WIDTH / 2, y = cursor.y - SHEET_HEIGHT / 2;
-    if (cursor.x + SHEET_WIDTH / 2 >= work.right)
-        x = work.right - SHEET_WIDTH;
-    if (cursor.y + SHEET_HEIGHT / 2 >= work.bottom)
-        y = work.bottom - SHEET_HEIGHT;
-    if (x < work.left)
-        x = work.left;
-    if (y < work.top)
-        y = work.top;
     Sheet = SheetState{};
     Sheet.request = request;
     Sheet.hovered = -1;
-    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kSheetClass, "", WS_POPUP, x, y, SHEET_WIDTH,
-                                  SHEET_HEIGHT, request->owner, nullptr, ProgramState.Instance, nullptr);
+    Sheet.docked = tip != nullptr;
+    Sheet.cell = Sheet.docked && ProgramOptions.siconw > 0 ? ProgramOptions.siconw : CELL;
+    HWND window;
+    if (Sheet.docked) {
+        window = CreateWindowExA(0, kSheetClass, "", WS_CHILD, 0, 0, 10, 10, tip, nullptr,
+                                 ProgramState.Instance, nullptr);
+    } else {
+        POINT cursor;
+        GetCursorPos(&cursor);
+        const RECT& work = ProgramState.WorkArea;
+        int x = cursor.x - SHEET_WIDTH / 2, y = cursor.y - SHEET_HEIGHT / 2;
+        if (cursor.x + SHEET_WIDTH / 2 >= work.right)
+            x = work.right - SHEET_WIDTH;
+        if (cursor.y + SHEET_HEIGHT / 2 >= work.bottom)
+            y = work.bottom - SHEET_HEIGHT;
+        if (x < work.left)
+            x = work.left;
+        if (y < work.top)
+            y = work.top;
+        window = CreateWindowExA(WS_EX_TOOLWINDOW, kSheetClass, "", WS_POPUP, x, y, SHEET_WIDTH, SHEET_HEIGHT,
+                                 request->owner, nullptr, ProgramState.Instance, nullptr);
+    }
     if (!window) {
         Sheet = SheetState{};
         return 0;
     }
-    ShowWindow(window, SW_SHOW);
-    SetFocus(window);
+    if (Sheet.docked) {
+        DockIntoTip(tip, window);
+        ShowWindow(window, SW_SHOWNA);
+    } else {
+        ShowWindow(window, SW_SHOW);
+        SetFocus(window);
+    }
+    bool hooked = Sheet.docked != 0;
     MSG msg;
     while (IsWindow(window)) {
         BOOL got = GetMessageA(&msg, nullptr, 0, 0);
@@ -698,6 +803,8 @@ int ShowMenuSheet(const PopupMenuRequest* request, int)
             DestroyWindow(window);
             break;
         }
+        if (hooked && !Sheet.groupOpen)
+            BalloonHelpMessageHook(&msg); // it may close the tip, and the sheet with it
         if (msg.message == WM_CLOSE && msg.hwnd == window) {
             DestroyWindow(window);
             continue;

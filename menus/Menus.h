@@ -47,6 +47,8 @@ struct MenuSourcesRecord {
     // Owner-draw of the album title buttons and bookshelf tool buttons; 0 when not drawn.
     int (*DrawViewButton)(HWND window, const DRAWITEMSTRUCT* dis);
     int (*IsTrashAlbum)(const struct AlbumRecord* album);
+    // A copy of a picture window's picture (the caller frees it); null when there is none.
+    void* (*CopyPicture)(HWND window);
 };
 extern MenuSourcesRecord MenuSources;
 

@@ -5,6 +5,8 @@
 #include "Common.h"
 #include <string.h>
 
+WindowSnapshotHostRecord WindowSnapshotHost;
+
 static int IsSnapshotWindow(HWND window)
 {
     char cls[256];
@@ -58,6 +60,45 @@ static HBITMAP ShrinkBitmap(HDC screen, HBITMAP source, int sw, int sh, int widt
     return result;
 }
 
+// A black overlay with a grey hole for every book or frame, laid over the snapshot at 75 %.
+static void MarkBooksOrFrames(HWND window, void** dib, int clientWidth, int clientHeight)
+{
+    char cls[256];
+    if (!WindowSnapshotHost.MarkedRects || !GetClassNameA(window, cls, sizeof(cls)) ||
+        (lstrcmpA(cls, ProgramState.ClassNames[CLASS_BOOKSHELF]) != 0 &&
+         lstrcmpA(cls, ProgramState.ClassNames[CLASS_ALBUM]) != 0))
+        return;
+    RECT rects[256];
+    int count = WindowSnapshotHost.MarkedRects(window, rects, 256);
+    SIZE size;
+    if (count <= 0 || !GetDibSize(*dib, &size))
+        return;
+    const COLORREF hole = 0xBEBEBE;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP overlay = dc ? CreateCompatibleBitmap(screen, size.cx, size.cy) : nullptr;
+    if (overlay) {
+        HGDIOBJ old = SelectObject(dc, overlay);
+        DrawRect(dc, 0, 0, size.cx, size.cy, RGB(0, 0, 0));
+        for (int i = 0; i < count; i++)
+            DrawRect(dc, MulDiv(rects[i].left, size.cx, clientWidth),
+                     MulDiv(rects[i].top, size.cy, clientHeight),
+                     MulDiv(rects[i].right, size.cx, clientWidth),
+                     MulDiv(rects[i].bottom, size.cy, clientHeight), hole);
+        SelectObject(dc, old);
+        void* shade = DibFromBitmap(overlay, nullptr, 24);
+        DeleteObject(overlay);
+        if (shade) {
+            RECT all = { 0, 0, size.cx, size.cy };
+            DibSyn(dib, &all, shade, 75, hole);
+            FreePtr(&shade);
+        }
+    }
+    if (dc)
+        DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
 void* SnapshotWindowToDib(HWND window, const SIZE* box, int mark)
 {
     if (!IsSnapshotWindow(window))
@@ -89,8 +130,7 @@ void* SnapshotWindowToDib(HWND window, const SIZE* box, int mark)
         return nullptr;
     void* dib = DibFromBitmap(bitmap, nullptr, 24);
     DeleteObject(bitmap);
-    // Marking books and frames needs the shelf's and the album's hit rectangles; until those
-    // painters exist the snapshot stays unmarked.
-    (void)mark;
+    if (dib && mark)
+        MarkBooksOrFrames(window, &dib, width, height);
     return dib;
 }

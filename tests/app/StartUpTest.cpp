@@ -9,9 +9,10 @@ using namespace testkit;
 
 static std::string Cp932(const char* utf8);
 
+// Balloon help off: a tip that the resting mouse opens would lie over the screenshots.
 static void MarkChecked(const std::string& folder)
 {
-    WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=Zelmio\r\n");
+    WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=Zelmio\r\nBHelp=0\r\n");
 }
 
 static std::string Cp932(const char* utf8)

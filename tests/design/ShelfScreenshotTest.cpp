@@ -41,7 +41,8 @@ ShotFacts Inspect(const std::string& path)
 TEST(ShelfScreenshot, DesignedShelfAtTwoSizes)
 {
     std::string folder = CopyInstallFolder("shelf-screenshot");
-    WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=Zelmio\r\n");
+    // balloon help off: a tip that the resting mouse opens would lie over the shelf
+    WriteFileBytes(folder + "\\Profile.dat", "[common]\r\nChecked=1\r\nProgramName=Zelmio\r\nBHelp=0\r\n");
     Program p;
     ASSERT_TRUE(StartProgram(p, folder));
     HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);

@@ -98,7 +98,9 @@ class ListMenuTest : public ::testing::Test {
     {
         menutest::ResetMenuState();
         ProgramOptions.menutype = MENUTYPE_LIST;
-        SetCursorPos(1270, 1010); // the pointer where an earlier test left it would select by hover
+        // the pointer where an earlier test left it would select by hover; sub-levels open at the pointer,
+        // and at the corner the list lies beside it
+        SetCursorPos(0, 0);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = OwnerProc;
         wc.hInstance = GetModuleHandleA(nullptr);
@@ -185,19 +187,15 @@ TEST_F(ListMenuTest, KeysWalkTheLevelsAndAChoiceDeepDownPostsOneCommand)
             ASSERT_NE(nullptr, second);
             EXPECT_NE(top, second);
             EXPECT_FALSE(IsWindowVisible(top));
+            KillTimer(owner, 7); // let the level paint before its picture is taken
+            testkit::PumpMessages(300);
+            SetTimer(owner, 7, 150, OnStepTimer);
             shotSub = testkit::SaveScreenshot(second, "menus_list_sub");
             HWND title = (HWND)GetPropA(second, "MyMenu_hwndTitle");
             EXPECT_TRUE(title && IsWindowVisible(title));
             testkit::SaveScreenshot(title, "menus_list_title");
-            // the title tab lies above its level, not hidden behind it
-            int titleZ = -1, levelZ = -1, z = 0;
-            for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), z++) {
-                if (w == title)
-                    titleZ = z;
-                if (w == second)
-                    levelZ = z;
-            }
-            EXPECT_LT(titleZ, levelZ);
+            // the title tab lies on its level and goes with it
+            EXPECT_EQ(second, GetParent(title));
             Key(second, VK_LEFT); // back
         },
         [&] {
@@ -376,6 +374,175 @@ TEST_F(ListMenuTest, ALevelThatCannotBeMadeShowsItsCallerAgain)
     EXPECT_TRUE(IsWindowVisible(caller));
     EXPECT_TRUE(Levels().empty());
     DestroyWindow(caller);
+}
+
+} // namespace
+
+namespace {
+
+// The commands that have item icons of their own: the enabled look under the id, the disabled look
+// under the id + 3000 (20509 has the enabled look only).
+const int kIconCommands[] = {
+    15000, 20000, 20003, 20011, 20012, 20021, 20022, 20023, 20025, 20026, 20030, 20031, 20035, 20036, 20038,
+    20041, 20050, 20054, 20058, 20059, 20061, 20062, 20063, 20064, 20074, 20076, 20077, 20079, 20080, 20081,
+    20082, 20088, 20094, 20105, 20113, 20300, 20308, 20319, 20320, 20321, 20322, 20323, 20329, 20330, 20331,
+    20332, 20334, 20335, 20354, 20408, 20431, 20432, 20433, 20439, 20448, 20449, 20451, 20452, 20453, 20455,
+    20459, 20460, 20480, 20482, 20496, 20497, 20509, 20539, 20547, 20549, 20565, 20600, 20601, 20602, 20604,
+    20609, 20610, 20611, 20614, 20616, 20617, 20618, 20619, 20620, 20621, 20622, 20634, 20652, 20708,
+};
+
+SIZE BitmapResourceSize(int id)
+{
+    SIZE size = { 0, 0 };
+    HBITMAP bitmap = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id));
+    BITMAP bm;
+    if (bitmap && GetObjectA(bitmap, sizeof(bm), &bm))
+        size = { bm.bmWidth, bm.bmHeight };
+    if (bitmap)
+        DeleteObject(bitmap);
+    return size;
+}
+
+TEST(ListMenuIcons, EveryIconCommandHasBothLooksAndOthersHaveNone)
+{
+    for (int id : kIconCommands) {
+        SCOPED_TRACE(id);
+        SIZE enabled = BitmapResourceSize(id), disabled = BitmapResourceSize(id + 3000);
+        EXPECT_EQ(32, enabled.cx);
+        EXPECT_EQ(32, enabled.cy);
+        if (id == 20509)
+            EXPECT_EQ(0, disabled.cx);
+        else
+            EXPECT_EQ(32, disabled.cx);
+    }
+    // commands without a picture of their own show the default icon
+    for (int id : { IDM_DELETE_PICTURE, IDM_ROTATE_90, 21000, 21500 })
+        EXPECT_EQ(0, BitmapResourceSize(id).cx) << id;
+}
+
+// The screen's pixels of the icon of list item i, as the item drawing places it.
+std::vector<COLORREF> IconPixels(HWND level, int i)
+{
+    HWND list = ListOf(level);
+    RECT r;
+    SendMessageA(list, LB_GETITEMRECT, (WPARAM)i, (LPARAM)&r);
+    int height = r.bottom - r.top, s = height < 32 ? 16 : 32;
+    bool shifted = Selection(level) == i;
+    POINT at = { r.left + 2 + (shifted ? 1 : 0), r.top + (height - s) / 2 + (shifted ? 1 : 0) };
+    ClientToScreen(list, &at);
+    std::vector<COLORREF> pixels;
+    HDC screen = GetDC(nullptr);
+    for (int y = 0; y < s; y++)
+        for (int x = 0; x < s; x++)
+            pixels.push_back(GetPixel(screen, at.x + x, at.y + y));
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+int DarkPixels(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    HDC screen = GetDC(nullptr);
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++) {
+            COLORREF c = GetPixel(screen, x, y);
+            if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90)
+                dark++;
+        }
+    ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+// Lets the levels paint and the display catch up without running the next step meanwhile.
+void Settle(HWND owner)
+{
+    KillTimer(owner, 7);
+    testkit::PumpMessages(300);
+    SetTimer(owner, 7, 150, OnStepTimer);
+}
+
+// The item icons by command and the title tab of a sub-level, as they show on the screen.
+TEST_F(ListMenuTest, ItemsShowTheirCommandsIconsAndASubLevelItsTitleTab)
+{
+    DestroyMenu(menu);
+    menu = CreatePopupMenu();
+    HMENU help = CreatePopupMenu();
+    AppendCommandItem(help, IDM_HELP_INDEX, 0);
+    AppendCommandItem(help, IDM_ABOUT, 0);
+    AppendCommandItem(menu, IDM_EXIT_PROGRAM, 0);
+    AppendCommandItem(menu, IDM_FIND_TEXT, 0);
+    AppendCommandItem(menu, IDM_ADD_FILES, 0);
+    AppendCommandItem(menu, IDM_DELETE_PICTURE, 0); // no icon of its own
+    AppendCommandItem(menu, IDM_DELETE_ALL_CONTENTS, MF_GRAYED);
+    AppendSubmenuItem(menu, help, IDM_HELP);
+    SetCursorPos(1000, 300); // where the sub-level opens, away from the top level
+    std::vector<COLORREF> find, add, plain;
+    std::string titleText;
+    int titleInk = 0;
+    gSteps = {
+        [&] {
+            HWND top = VisibleLevel();
+            ASSERT_NE(nullptr, top);
+            Settle(owner);
+            testkit::SaveScreenshot(top, "menus_list_icons");
+            find = IconPixels(top, 1);
+            add = IconPixels(top, 2);
+            plain = IconPixels(top, 3);
+            SendMessageA(ListOf(top), LB_SETCURSEL, 5, 0);
+            Key(top, VK_RETURN);
+        },
+        [&] {
+            HWND sub = VisibleLevel();
+            ASSERT_NE(nullptr, sub);
+            Settle(owner);
+            HWND title = (HWND)GetPropA(sub, "MyMenu_hwndTitle");
+            ASSERT_NE(nullptr, title);
+            titleText = testkit::WindowText(title);
+            titleInk = DarkPixels(title);
+            testkit::SaveScreenshot(sub, "menus_list_titled_sub");
+            testkit::SaveScreenshot(title, "menus_list_title_tab");
+            SendMessageA(ListOf(sub), LB_SETCURSEL, 1, 0);
+            Key(sub, VK_RETURN);
+        },
+    };
+    Run();
+    ASSERT_FALSE(find.empty());
+    EXPECT_NE(find, add);
+    EXPECT_NE(find, plain);
+    EXPECT_NE(add, plain);
+    EXPECT_EQ("ヘルプ", menutest::Utf8(titleText.c_str()));
+    // the tab's heavy text shows on the screen above the level (a hidden or empty tab has no ink)
+    EXPECT_GT(titleInk, 30);
+    EXPECT_EQ(std::vector<int>{ IDM_ABOUT }, gCommands);
+    EXPECT_EQ(0, gMissedSteps);
+}
+
+} // namespace
+
+namespace {
+
+// A level opened at the bottom right corner of the screen lies wholly on it, list and buttons too.
+TEST_F(ListMenuTest, ALevelAtTheScreensCornerStaysOnTheScreen)
+{
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    RECT level = {};
+    gSteps = {
+        [&] {
+            HWND top = VisibleLevel();
+            ASSERT_NE(nullptr, top);
+            GetWindowRect(top, &level);
+            PostMessageA(top, WM_RBUTTONDOWN, 0, 0);
+        },
+    };
+    SetCursorPos(cx - 2, cy - 2);
+    Run({ cx - 2, cy - 2 });
+    EXPECT_LE(level.right, cx);
+    EXPECT_LE(level.bottom, cy);
+    EXPECT_GE(level.left, 0);
+    EXPECT_GE(level.top, 0);
+    EXPECT_TRUE(gCommands.empty());
 }
 
 } // namespace

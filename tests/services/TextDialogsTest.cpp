@@ -351,3 +351,41 @@ TEST(WindowSnapshot, ShrinksToJustAboveTheBox)
     EXPECT_EQ(nullptr, SnapshotWindowToDib(nullptr, nullptr, 0));
     DestroyWindow(shelf);
 }
+
+static int OneMarkedBook(HWND, RECT* rects, int max)
+{
+    if (max < 1)
+        return 0;
+    SetRect(&rects[0], 100, 100, 300, 300);
+    return 1;
+}
+
+// With the mark, the books (or frames) keep their look and all else is darkened; a picture window
+// has nothing to mark.
+TEST(WindowSnapshot, MarkDarkensAllButTheBooksOrFrames)
+{
+    lstrcpyA(ProgramState.ClassNames[CLASS_BOOKSHELF], "OPTTEST_itiran");
+    lstrcpyA(ProgramState.ClassNames[CLASS_IMAGE], "OPTTEST_gazo");
+    WindowSnapshotHost.MarkedRects = OneMarkedBook;
+    HWND shelf = MakeWindow("OPTTEST_itiran", 1000, 600);
+    HWND picture = MakeWindow("OPTTEST_gazo", 1000, 600);
+    void* marked = SnapshotWindowToDib(shelf, nullptr, 1);
+    void* plain = SnapshotWindowToDib(shelf, nullptr, 0);
+    void* pictureMarked = SnapshotWindowToDib(picture, nullptr, 1);
+    ASSERT_NE(nullptr, marked);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, pictureMarked);
+    EXPECT_EQ(RGB(255, 0, 0), GetDibPixel(marked, 200, 200)); // the book
+    COLORREF outside = GetDibPixel(marked, 50, 50), right = GetDibPixel(marked, 900, 300);
+    EXPECT_LT(GetRValue(outside), 100);
+    EXPECT_GT(GetRValue(outside), 30);
+    EXPECT_LT(GetBValue(right), 100);
+    EXPECT_EQ(RGB(255, 0, 0), GetDibPixel(plain, 50, 50));
+    EXPECT_EQ(RGB(255, 0, 0), GetDibPixel(pictureMarked, 50, 50));
+    FreePtr(&marked);
+    FreePtr(&plain);
+    FreePtr(&pictureMarked);
+    WindowSnapshotHost = WindowSnapshotHostRecord{};
+    DestroyWindow(shelf);
+    DestroyWindow(picture);
+}

@@ -1,0 +1,3 @@
+// Fills BalloonTipHost at start-up.
+#pragma once
+void InstallBalloonTipHost(void);

@@ -1,0 +1,3 @@
+// Fills WindowSnapshotHost at start-up.
+#pragma once
+void InstallSnapshotHost(void);
