@@ -47,12 +47,6 @@ const DefaultsRow kDefaults[19] = {
     { "FXDISSOLVE", "重なる", 10, { { -1, 0 } } },
 };
 
-bool IsPictureEffect(const std::string& name)
-{
-    return name == "ROTATE" || name == "GRAY" || name == "FXBLACK" || name == "FXPUSH" ||
-           name == "FXDISSOLVE";
-}
-
 // Turns the effects' own speed words down so that a run over a small window is quick.
 void MakeQuick(const std::string& name, TransitionParams* p)
 {
@@ -107,9 +101,10 @@ TEST(TransitionPlugins, NamesAndDefaultsOfTheTable)
             EXPECT_EQ(p.Effect[i], expected[i]) << row.plugin << " Effect[" << i << "]";
         // Nothing else is touched
         const uint8_t* bytes = (const uint8_t*)&p;
-        for (size_t i = 0; i < sizeof(p); i++)
+        for (size_t i = 0; i < sizeof(p); i++) {
             if (i < 32 || i >= 116)
                 ASSERT_EQ(bytes[i], 0xA5) << row.plugin << " byte " << i;
+        }
     }
 }
 
