@@ -102,8 +102,9 @@ TEST(TransitionPlugins, NamesAndDefaultsOfTheTable)
         // Nothing else is touched
         const uint8_t* bytes = (const uint8_t*)&p;
         for (size_t i = 0; i < sizeof(p); i++) {
-            if (i < 32 || i >= 116)
+            if (i < 32 || i >= 116) {
                 ASSERT_EQ(bytes[i], 0xA5) << row.plugin << " byte " << i;
+            }
         }
     }
 }
