@@ -196,9 +196,16 @@ TEST_F(ImageWindowDragOutTest, TargetThatMovesTheFileAwayClosesTheWindow)
 TEST_F(ImageWindowDragOutTest, ChangedPictureGoesAsATemporaryCopyWithThePastedPictureMerged)
 {
     std::string path = picturetest::WritePicture(folder, "base.bmp", 200, 150, IMAGE_FORMAT_BMP);
-    void* square = CreateDib(30, 30, 24, RGB(0, 0, 255));
-    std::string pasted = folder + "\\square.bmp";
-    ASSERT_TRUE(SaveImage(pasted.c_str(), square, IMAGE_FORMAT_BMP, 0, (COLORREF)-1, 0));
+    // a blue square keyed magenta: pasted without a question
+    void* square = CreateDib(40, 40, 24, RGB(255, 0, 255));
+    uint8_t* bits = (uint8_t*)square + ((BITMAPINFOHEADER*)square)->biSize;
+    for (int y = 8; y < 32; y++)
+        for (int x = 8; x < 32; x++) {
+            uint8_t* px = bits + (size_t)y * 120 + x * 3;
+            px[0] = 255, px[1] = 0, px[2] = 0;
+        }
+    std::string pasted = folder + "\\square.png";
+    ASSERT_TRUE(SaveImage(pasted.c_str(), square, IMAGE_FORMAT_PNG, 0, RGB(255, 0, 255), 0));
     FreePtr(&square);
     std::string before = testkit::ReadFileBytes(path);
     HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
