@@ -171,11 +171,10 @@ TEST_F(ImageWindowDragOutTest, PictureReachesTheTargetAsItsFileAndTheWindowStays
     SetForegroundWindow(window);
     SetActiveWindow(window);
     testkit::PumpMessages(50);
-    if (GetActiveWindow() == window) {
-        SendMessageA(window, WM_DROPFILES, (WPARAM)DropOf(path, { 20, 20 }), 0);
-        EXPECT_EQ(0, Record(window)->overlayCount);
-        EXPECT_EQ(0, Record(window)->dragOutRunning);
-    }
+    ASSERT_EQ(window, GetActiveWindow());
+    SendMessageA(window, WM_DROPFILES, (WPARAM)DropOf(path, { 20, 20 }), 0);
+    EXPECT_EQ(0, Record(window)->overlayCount);
+    EXPECT_EQ(0, Record(window)->dragOutRunning);
 }
 
 TEST_F(ImageWindowDragOutTest, TargetThatMovesTheFileAwayClosesTheWindow)
