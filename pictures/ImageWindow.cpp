@@ -12,6 +12,8 @@
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 #include "Menus.h"
+#include "AppMessages.h"
+#include "DragOut.h"
 #include "Common.h"
 #include <string.h>
 
@@ -433,6 +435,7 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { WM_TIMER, OnImageWindowTimer },
     { WM_HSCROLL, OnImageWindowScroll },
     { WM_VSCROLL, OnImageWindowScroll },
+    { UM_RENDERDRAGDATA, OnRenderDragData },
     { WM_COMMAND, OnImageWindowCommand },
     { WM_DROPFILES, OnImageWindowDropFiles },
     { WM_DESTROY, OnImageWindowDestroy },

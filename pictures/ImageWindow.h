@@ -124,6 +124,9 @@ LRESULT OnImageWindowContextMenu(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowRButtonDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowMouseMove(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT OnImageWindowMouseWheel(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// The pointer left the window with the button held: the capture is released and the file (or a
+// temporary copy of the changed picture) dragged out; the file watch follows.
+void DragImageWindowFileOut(HWND hwnd);
 
 // Keys and stepping through the album's pictures
 int OnImageWindowKeyDown(HWND hwnd, WPARAM key);

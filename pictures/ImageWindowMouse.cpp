@@ -134,7 +134,7 @@ LRESULT OnImageWindowLButtonDown(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
     }
     SetCapture(hwnd);
     DropOneMouseMove(hwnd);
-    int moved = 0, armed = 0, waiting = !shift && !hand;
+    int moved = 0, armed = 0, waiting = !shift && !hand, draggedOut = 0;
     DWORD pressed = GetTickCount(), armedAt = 0;
     UINT_PTR tick = waiting ? SetTimer(nullptr, 0, 50, nullptr) : 0;
     for (;;) {
@@ -188,11 +188,21 @@ LRESULT OnImageWindowLButtonDown(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
         }
         if (now.x != start.x || now.y != start.y)
             moved = 1;
+        POINT screen = now;
+        ClientToScreen(hwnd, &screen);
+        if (moved && WindowFromPoint(screen) != hwnd) {
+            draggedOut = 1;
+            break;
+        }
         SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_ARROW));
         (void)pressed;
     }
     if (tick)
         KillTimer(nullptr, tick);
+    if (draggedOut) {
+        DragImageWindowFileOut(hwnd); // the pointer left the window with the button held
+        return 0;
+    }
     ReleaseCapture();
     if (!FindImageWindowRecord(hwnd, &record))
         return 0;

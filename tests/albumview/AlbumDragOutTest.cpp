@@ -13,6 +13,7 @@
 #include "PageGeometry.h"
 #include "AlbumHitTest.h"
 #include "ProgramOptions.h"
+#include "TestDropTarget.h"
 #include <ole2.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -31,17 +32,8 @@ std::vector<char> PathBlock(std::initializer_list<const char*> paths)
     return block;
 }
 
-std::vector<std::string> DroppedPaths(HDROP drop)
-{
-    std::vector<std::string> out;
-    UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < n; i++) {
-        char path[MAX_PATH] = "";
-        DragQueryFileA(drop, i, path, MAX_PATH);
-        out.push_back(path);
-    }
-    return out;
-}
+using testkit::DroppedPaths;
+using testkit::TestDropTarget;
 
 TEST(DropFilesBlock, SizesFlagsAndPathsOfBothFamilies)
 {
@@ -121,57 +113,6 @@ TEST(BookmarkText, TrailingCommaIsNotShown)
         EXPECT_EQ(r.shown, out) << r.text;
     }
 }
-
-// A drop target of the test's own: takes CF_HDROP, keeps the paths and the bytes of the first
-// file, and moves the files into a folder when asked.
-class TestDropTarget final : public IDropTarget {
-  public:
-    std::vector<std::string> paths;
-    std::string firstBytes, moveTo;
-    int enters = 0, drops = 0;
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
-            *out = this;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef(void) override { return 2; }
-    ULONG STDMETHODCALLTYPE Release(void) override { return 1; }
-    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject*, DWORD, POINTL, DWORD* effect) override
-    {
-        enters++;
-        *effect &= DROPEFFECT_COPY;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE DragOver(DWORD, POINTL, DWORD* effect) override
-    {
-        *effect &= DROPEFFECT_COPY;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE DragLeave(void) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override
-    {
-        drops++;
-        FORMATETC format = { CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL };
-        STGMEDIUM medium = {};
-        if (data->QueryGetData(&format) == S_OK && SUCCEEDED(data->GetData(&format, &medium))) {
-            paths = DroppedPaths((HDROP)medium.hGlobal);
-            ReleaseStgMedium(&medium);
-        }
-        if (!paths.empty())
-            firstBytes = testkit::ReadFileBytes(paths[0]);
-        for (const std::string& p : paths)
-            if (!moveTo.empty()) {
-                std::string to = moveTo + "\\" + p.substr(p.find_last_of('\\') + 1);
-                MoveFileA(p.c_str(), to.c_str());
-            }
-        *effect = DROPEFFECT_COPY;
-        return S_OK;
-    }
-};
 
 LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
