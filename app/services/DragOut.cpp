@@ -146,7 +146,8 @@ static int OverExplorer(HWND window)
 static int IsPictureWindow(HWND window)
 {
     char name[256];
-    return GetClassNameA(window, name, sizeof(name)) && !lstrcmpiA(name, ProgramState.ClassNames[CLASS_IMAGE]);
+    return GetClassNameA(window, name, sizeof(name)) &&
+           !lstrcmpiA(name, ProgramState.ClassNames[CLASS_IMAGE]);
 }
 
 static HRESULT GiveDragFeedback(DWORD effect)
@@ -209,8 +210,9 @@ static HRESULT GiveDragFeedback(DWORD effect)
 }
 
 // IUnknown of an object with one interface, made with new and deleted at its last release.
-template <class Interface, const IID& InterfaceId> class RefCounted : public Interface {
-public:
+template <class Interface, const IID& InterfaceId>
+class RefCounted : public Interface {
+  public:
     virtual ~RefCounted() {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
@@ -233,13 +235,13 @@ public:
         return n;
     }
 
-private:
+  private:
     ULONG refs_ = 1;
 };
 
 // The format enumerator of both data objects; the selection's variant keeps its data object alive.
 class FormatEnumerator final : public RefCounted<IEnumFORMATETC, IID_IEnumFORMATETC> {
-public:
+  public:
     FormatEnumerator(const FORMATETC* formats, int count, int position, IUnknown* owner, int selection)
         : count_(count), position_(position), owner_(owner), selection_(selection)
     {
@@ -297,7 +299,8 @@ public:
     {
         if (!out)
             return selection_ ? E_POINTER : S_FALSE;
-        FormatEnumerator* copy = new (std::nothrow) FormatEnumerator(formats_, count_, position_, owner_, selection_);
+        FormatEnumerator* copy =
+            new (std::nothrow) FormatEnumerator(formats_, count_, position_, owner_, selection_);
         if (!copy || !copy->Made()) {
             delete copy;
             *out = nullptr;
@@ -307,7 +310,7 @@ public:
         return S_OK;
     }
 
-private:
+  private:
     FORMATETC* formats_;
     int count_, position_;
     IUnknown* owner_;
@@ -316,7 +319,7 @@ private:
 
 // The data object of DragFilesOut: up to five (format, medium) entries; the file list is prepared.
 class FileListDataObject final : public RefCounted<IDataObject, IID_IDataObject> {
-public:
+  public:
     FileListDataObject(HGLOBAL block) : count_(0), block_(block) {}
     ~FileListDataObject()
     {
@@ -329,7 +332,8 @@ public:
             return E_INVALIDARG;
         for (int i = 0; i < count_; i++) {
             const FORMATETC& f = formats_[i];
-            if (f.cfFormat != request->cfFormat || f.dwAspect != request->dwAspect || f.tymed != request->tymed)
+            if (f.cfFormat != request->cfFormat || f.dwAspect != request->dwAspect ||
+                f.tymed != request->tymed)
                 continue;
             ZeroMemory(medium, sizeof(*medium));
             medium->tymed = f.tymed;
@@ -397,7 +401,7 @@ public:
     HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
-private:
+  private:
     // the receiver frees the copy
     static HGLOBAL CopyBlock(HGLOBAL block)
     {
@@ -425,7 +429,7 @@ private:
 
 // The data object of DragSelectionOut: CF_HDROP, rendered by the source window on each request.
 class SelectionDataObject final : public RefCounted<IDataObject, IID_IDataObject> {
-public:
+  public:
     SelectionDataObject(HWND source) : source_(source)
     {
         format_.cfFormat = CF_HDROP;
@@ -478,14 +482,14 @@ public:
     HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_NOCONNECTION; }
     HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
 
-private:
+  private:
     FORMATETC format_;
     HWND source_;
 };
 
 // Both drop sources: the drag goes on while the starting button is held.
 class DragOutDropSource final : public RefCounted<IDropSource, IID_IDropSource> {
-public:
+  public:
     explicit DragOutDropSource(DWORD button) : button_(button) {}
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD keys) override
     {
@@ -495,7 +499,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override { return GiveDragFeedback(effect); }
 
-private:
+  private:
     DWORD button_;
 };
 

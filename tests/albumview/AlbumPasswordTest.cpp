@@ -18,6 +18,7 @@ using shelf_test::DialogText;
 using shelf_test::Press;
 using shelf_test::WaitForDialogWith;
 using shelf_test::WaitForMessageBoxWithout;
+using shelf_test::WaitGone;
 
 namespace {
 
@@ -25,52 +26,7 @@ const char kStem[] = "\x8c\xae\x82\xcc\x95\x5c"; // 鍵の表: a trail byte of 0
 const std::string kPasswordText = std::string(kStem) + "Abc";
 const char* const kPassword = kPasswordText.c_str();
 
-struct Seen {
-    bool found = false;
-    std::string prompt;
-    int passwordChar = 0, limit = 0;
-    std::vector<std::string> boxes;
-};
-
-void WaitGone(HWND window)
-{
-    for (int i = 0; i < 500 && IsWindow(window); i++)
-        Sleep(10);
-}
-
-// Types each wrong text and answers its message box, then types last (or cancels when null).
-void Answer(Seen* seen, std::vector<std::string> wrong, const char* last, const char* shot = nullptr)
-{
-    HWND dialog = WaitForDialogWith(IDC_PASSWORD_EDIT, 10000);
-    if (!dialog)
-        return;
-    seen->found = true;
-    seen->prompt = DialogText(dialog, IDC_PASSWORD_PROMPT);
-    HWND edit = GetDlgItem(dialog, IDC_PASSWORD_EDIT);
-    seen->passwordChar = (int)SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
-    seen->limit = (int)SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
-    for (const std::string& w : wrong) {
-        SetWindowTextA(edit, w.c_str());
-        Press(dialog, IDOK);
-        HWND box = WaitForMessageBoxWithout(IDC_PASSWORD_EDIT, 10000);
-        if (!box)
-            return;
-        seen->boxes.push_back(testkit::MessageBoxText(box));
-        Press(box, IDOK);
-        WaitGone(box);
-    }
-    if (shot) {
-        SetWindowTextA(edit, "secret");
-        shelf_test::Screenshot(dialog, shot);
-    }
-    if (last) {
-        SetWindowTextA(edit, last);
-        Press(dialog, IDOK);
-    } else {
-        Press(dialog, IDCANCEL);
-    }
-    WaitGone(dialog);
-}
+using Seen = shelf_test::PasswordSeen;
 
 class AlbumPasswordTest : public AlbumWindowTest {
   protected:
@@ -141,7 +97,7 @@ TEST_F(AlbumPasswordTest, WindowOfALockedAlbumOpensOnlyAfterTheRightPassword)
     Seen cancelled;
     int result;
     {
-        DialogDriver driver([&] { Answer(&cancelled, { "wrong" }, nullptr); });
+        DialogDriver driver([&] { shelf_test::AnswerPasswordQuestion(&cancelled, { "wrong" }, nullptr); });
         result = OpenAlbumWindow(nullptr, GetAlbumRecord(n), 1);
     }
     ASSERT_TRUE(cancelled.found);
@@ -160,7 +116,8 @@ TEST_F(AlbumPasswordTest, WindowOfALockedAlbumOpensOnlyAfterTheRightPassword)
     Seen seen;
     {
         DialogDriver driver([&] {
-            Answer(&seen, { std::string(kStem) + "abc", "" }, kPassword, "album-password");
+            shelf_test::AnswerPasswordQuestion(&seen, { std::string(kStem) + "abc", "" }, kPassword,
+                                               "album-password");
         });
         result = OpenAlbumWindow(nullptr, GetAlbumRecord(n), 1);
     }

@@ -25,49 +25,10 @@ const char kTravelShelf[] = "\x97\xb7\x82\xcc\x96{\x92I";
 const char kFamilyShelf[] = "\x89\xc6\x91\xb0";
 const char kPassword[] = "\x8c\xae\x82\xcc\x95\x5c"; // 鍵の表: a trail byte of 0x5C
 
-struct Seen {
-    std::string prompt;
-    std::vector<std::string> boxes;
+struct Seen : PasswordSeen {
     std::vector<std::string> lines;
-    int passwordChar = 0, limit = 0, selected = -2, manageVisible = -1;
-    bool found = false;
+    int selected = -2, manageVisible = -1;
 };
-
-// Types each wrong text and answers its message box, then types last (or cancels when null).
-void AnswerPassword(Seen* seen, std::vector<std::string> wrong, const char* last, const char* shot)
-{
-    HWND dialog = WaitForDialogWith(IDC_PASSWORD_EDIT, 10000);
-    if (!dialog)
-        return;
-    seen->found = true;
-    seen->prompt = DialogText(dialog, IDC_PASSWORD_PROMPT);
-    HWND edit = GetDlgItem(dialog, IDC_PASSWORD_EDIT);
-    seen->passwordChar = (int)SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
-    seen->limit = (int)SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
-    for (const std::string& w : wrong) {
-        SetWindowTextA(edit, w.c_str());
-        Press(dialog, IDOK);
-        HWND box = WaitForMessageBoxWithout(IDC_PASSWORD_EDIT, 10000);
-        if (!box)
-            return;
-        seen->boxes.push_back(testkit::MessageBoxText(box));
-        Press(box, IDOK);
-        for (int i = 0; i < 200 && IsWindow(box); i++)
-            Sleep(10);
-    }
-    if (shot) {
-        SetWindowTextA(edit, "abc");
-        Screenshot(dialog, shot);
-    }
-    if (last) {
-        SetWindowTextA(edit, last);
-        Press(dialog, IDOK);
-    } else {
-        Press(dialog, IDCANCEL);
-    }
-    for (int i = 0; i < 200 && IsWindow(dialog); i++)
-        Sleep(10);
-}
 
 std::vector<int> OwnerCommands;
 
@@ -138,7 +99,7 @@ TEST_F(ShelfDialogsTest, WrongPasswordsKeepTheQuestionOpenUntilCancel)
     int result;
     {
         DialogDriver driver([&] {
-            AnswerPassword(&seen, { "wrong", "", "\x8c\xae\x82\xcc" }, nullptr, "shelf-password");
+            AnswerPasswordQuestion(&seen, { "wrong", "", "\x8c\xae\x82\xcc" }, nullptr, "shelf-password");
         });
         result = AskBookshelfPassword(owner, 0, stored.c_str());
     }
@@ -161,7 +122,7 @@ TEST_F(ShelfDialogsTest, RightPasswordReplacesTheOldForm)
     Seen seen;
     int result;
     {
-        DialogDriver driver([&] { AnswerPassword(&seen, {}, kPassword, nullptr); });
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, kPassword, nullptr); });
         result = AskBookshelfPassword(owner, 0, stored.c_str());
     }
     EXPECT_EQ(1, result);
@@ -177,7 +138,7 @@ TEST_F(ShelfDialogsTest, RequestWithoutAShelfShowsThePlainPrompt)
     Seen seen;
     int result;
     {
-        DialogDriver driver([&] { AnswerPassword(&seen, {}, "pw", nullptr); });
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, "pw", nullptr); });
         result = AskBookshelfPassword(owner, -1, stored);
     }
     EXPECT_EQ(1, result);
@@ -202,8 +163,8 @@ TEST_F(ShelfDialogsTest, CancelledPasswordAtStartOpensTheNextShelfOnce)
     int opened;
     {
         DialogDriver driver([&] {
-            AnswerPassword(&first, {}, nullptr, nullptr);
-            AnswerPassword(&second, { "zero" }, "one", nullptr);
+            AnswerPasswordQuestion(&first, {}, nullptr, nullptr);
+            AnswerPasswordQuestion(&second, { "zero" }, "one", nullptr);
         });
         opened = OpenBookshelf(owner, 0);
     }
@@ -228,7 +189,7 @@ TEST_F(ShelfDialogsTest, CancelledPasswordWithoutAnotherShelfOpensNothing)
     Seen seen;
     int opened;
     {
-        DialogDriver driver([&] { AnswerPassword(&seen, {}, nullptr, nullptr); });
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, nullptr, nullptr); });
         opened = OpenBookshelf(owner, 0);
     }
     EXPECT_TRUE(seen.found);
@@ -342,7 +303,7 @@ TEST_F(ShelfDialogsTest, ChoosingALockedShelfAsksItsPasswordThenSwitches)
     {
         DialogDriver driver([&] {
             DriveChooser(&chooser, 1, PICK_BY_DOUBLE_CLICK, nullptr);
-            AnswerPassword(&question, {}, nullptr, nullptr);
+            AnswerPasswordQuestion(&question, {}, nullptr, nullptr);
         });
         chosen = SelectBookshelfDialog(owner, 0);
     }
@@ -355,7 +316,7 @@ TEST_F(ShelfDialogsTest, ChoosingALockedShelfAsksItsPasswordThenSwitches)
     {
         DialogDriver driver([&] {
             DriveChooser(&chooser2, 1, IDOK, nullptr);
-            AnswerPassword(&question2, {}, kPassword, nullptr);
+            AnswerPasswordQuestion(&question2, {}, kPassword, nullptr);
         });
         chosen = SelectBookshelfDialog(owner, 0);
     }

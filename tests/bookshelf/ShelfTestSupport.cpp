@@ -9,6 +9,7 @@
 #include "ProgramState.h"
 #include "Bookshelf.h"
 #include "StoreHostSetup.h"
+#include "PasswordQuestionIds.h"
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -205,6 +206,46 @@ DWORD WINAPI DialogDriver::Run(void* self)
 {
     ((DialogDriver*)self)->script_();
     return 0;
+}
+
+void WaitGone(HWND window)
+{
+    for (int i = 0; i < 500 && IsWindow(window); i++)
+        Sleep(10);
+}
+
+void AnswerPasswordQuestion(PasswordSeen* seen, const std::vector<std::string>& wrong, const char* last,
+                            const char* shot)
+{
+    HWND dialog = WaitForDialogWith(IDC_PASSWORD_EDIT, 10000);
+    if (!dialog)
+        return;
+    seen->found = true;
+    seen->prompt = DialogText(dialog, IDC_PASSWORD_PROMPT);
+    HWND edit = GetDlgItem(dialog, IDC_PASSWORD_EDIT);
+    seen->passwordChar = (int)SendMessageA(edit, EM_GETPASSWORDCHAR, 0, 0);
+    seen->limit = (int)SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
+    for (const std::string& w : wrong) {
+        SetWindowTextA(edit, w.c_str());
+        Press(dialog, IDOK);
+        HWND box = WaitForMessageBoxWithout(IDC_PASSWORD_EDIT, 10000);
+        if (!box)
+            return;
+        seen->boxes.push_back(testkit::MessageBoxText(box));
+        Press(box, IDOK);
+        WaitGone(box);
+    }
+    if (shot) {
+        SetWindowTextA(edit, "abc");
+        Screenshot(dialog, shot);
+    }
+    if (last) {
+        SetWindowTextA(edit, last);
+        Press(dialog, IDOK);
+    } else {
+        Press(dialog, IDCANCEL);
+    }
+    WaitGone(dialog);
 }
 
 } // namespace shelf_test

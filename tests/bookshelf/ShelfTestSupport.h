@@ -33,8 +33,21 @@ HWND WaitForDialogWith(int controlId, int timeoutMs);
 HWND WaitForMessageBoxWithout(int controlId, int timeoutMs);
 std::string DialogText(HWND dialog, int controlId);
 void Press(HWND dialog, int id); // posts the button's command
+void WaitGone(HWND window);      // up to 5 s
 // Saves a screenshot of the window as <build>\screenshots\<name>.bmp.
 void Screenshot(HWND window, const std::string& name);
+
+// What a driven password question showed.
+struct PasswordSeen {
+    bool found = false;
+    std::string prompt;
+    int passwordChar = 0, limit = 0;
+    std::vector<std::string> boxes; // the refusals' texts
+};
+// Drives the password question: types each wrong text and answers its refusal, then types last
+// (cancels when null). shot names a screenshot taken with a typed text before the last step.
+void AnswerPasswordQuestion(PasswordSeen* seen, const std::vector<std::string>& wrong, const char* last,
+                            const char* shot = nullptr);
 
 // Runs script on a worker thread while the test thread shows a modal dialog.
 class DialogDriver {
