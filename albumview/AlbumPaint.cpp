@@ -220,8 +220,9 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
             BitBlt(dc, box->left, box->top, box->right - box->left, box->bottom - box->top, image, box->left,
                    box->top, SRCCOPY);
         // the title strip tells of the focus item, which a repaint of a few frames may have moved
-        if (!request && box != &all)
-            BitBlt(dc, 0, 0, w, GetSpreadTop(album) - GetTitleStripGap(album), image, 0, 0, SRCCOPY);
+        int stripHeight = GetSpreadTop(album) - GetTitleStripGap(album);
+        if (!request && box->top >= stripHeight)
+            BitBlt(dc, 0, 0, w, stripHeight, image, 0, 0, SRCCOPY);
         if (album->frontCoverShown || album->backCoverShown)
             album->openingAnimationPending = 0;
         else
