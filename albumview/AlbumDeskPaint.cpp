@@ -4,6 +4,7 @@
 #include "AlbumHitTest.h"
 #include "AlbumPaintParts.h"
 #include "AlbumViewSpreads.h"
+#include "AlbumItemRecord.h"
 #include "AlbumWindowInternal.h"
 #include "PageGeometry.h"
 #include "ProgramState.h"
@@ -202,18 +203,25 @@ void DrawTitleBand(HDC dc, AlbumRecord* album)
     RECT strip = { 0, 0, W, H };
     StretchBitmapRows(dc, &strip, AlbumDesignImages.deskStripH, 0, TITLE_ROWS);
     if (!album->plainMode) {
-        char text[ALBUM_TITLE_SIZE + 128];
-        FormatAlbumTitle(album, album->frontCoverShown || album->backCoverShown, text, sizeof(text));
+        int cover = album->frontCoverShown || album->backCoverShown;
+        char text[ALBUM_TITLE_SIZE + 128], info[2 * MAX_PATH + 128] = "";
+        FormatAlbumTitle(album, cover, text, sizeof(text));
+        int withInfo = album->zoom >= 80 && !cover && IsItemFilled(album, album->focusItem);
+        if (withInfo)
+            BuildItemInfoText(album, album->focusItem, info, sizeof(info));
         HFONT font = MakeZoomedDefaultFont(album, 12);
         HGDIOBJ old = SelectObject(dc, font);
         SetBkMode(dc, TRANSPARENT);
         SIZE size;
         GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-        int x = GetTitleTextLeft(album), y = (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
-        // the title runs up to the leftmost caption button
+        int x = GetTitleTextLeft(album);
+        int y = withInfo ? GetTitleTextTop(album) : (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
+        // the texts run up to the leftmost caption button
         int saved = SaveDC(dc);
         IntersectClipRect(dc, x, 0, x + GetTitleTextWidth(album, GetTitleButtonsLeft(album)), H);
         DrawShadowedText(dc, x, y, text, RGB(255, 255, 255), 1, RGB(0, 0, 0));
+        if (withInfo)
+            DrawShadowedText(dc, x, y + size.cy, info, RGB(255, 255, 255), 1, RGB(0, 0, 0));
         RestoreDC(dc, saved);
         SelectObject(dc, old);
         DeleteObject(font);

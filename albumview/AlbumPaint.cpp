@@ -219,6 +219,10 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
         if (!request || !TurnAlbumPage(dc, image, nullptr, album, request))
             BitBlt(dc, box->left, box->top, box->right - box->left, box->bottom - box->top, image, box->left,
                    box->top, SRCCOPY);
+        // the title strip tells of the focus item, which a repaint of a few frames may have moved
+        int stripHeight = GetSpreadTop(album) - GetTitleStripGap(album);
+        if (!request && box->top >= stripHeight)
+            BitBlt(dc, 0, 0, w, stripHeight, image, 0, 0, SRCCOPY);
         if (album->frontCoverShown || album->backCoverShown)
             album->openingAnimationPending = 0;
         else

@@ -8,7 +8,10 @@ void DrawSpreadItems(HDC image, AlbumRecord* album);
 void DrawPageNumbers(HDC image, AlbumRecord* album, int leftPage);
 void DrawPageSlider(HDC image, AlbumRecord* album);
 void DrawDeskAroundSpread(HDC image, AlbumRecord* album);
+// The title strip; at zoom 80 and more a filled focus item of the spread adds a line about it.
 void DrawTitleBand(HDC image, AlbumRecord* album);
+// The line about item n (its name, picture size and file length, ...); empty for an empty frame.
+void BuildItemInfoText(AlbumRecord* album, int n, char* out, int size);
 // The window text the taskbar shows: the title, the spread's pages and the zoom.
 void SetAlbumWindowTitle(AlbumRecord* album);
 // 1 when the cover was drawn (0: its picture is missing).

@@ -14,6 +14,7 @@
 #include "AlbumTitleButtons.h"
 #include "AlbumStrayFiles.h"
 #include "AlbumPaintParts.h"
+#include "PageGeometry.h"
 #include "CommandIds.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
@@ -87,10 +88,16 @@ static LRESULT OnAlbumPaint(HWND window, UINT, WPARAM, LPARAM)
 {
     if (!GetUpdateRect(window, nullptr, FALSE))
         return 0;
+    AlbumRecord* album;
+    int found = GetAlbumByWindow(window, &album);
+    if (found) {
+        // the title strip follows the focus item, also when only frames were invalidated
+        RECT strip = { 0, 0, GetAlbumWindowWidth(album), GetSpreadTop(album) - GetTitleStripGap(album) };
+        InvalidateRect(window, &strip, FALSE);
+    }
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
-    AlbumRecord* album;
-    if (GetAlbumByWindow(window, &album))
+    if (found)
         PaintAlbum(dc, album, ps.fErase ? nullptr : &ps.rcPaint);
     EndPaint(window, &ps);
     return 0;

@@ -78,3 +78,8 @@
 // the album window's title: on a cover, and on a spread (also the window text)
 #define IDS_ALBUM_TITLE_COVER         2536 // title, pages, zoom
 #define IDS_ALBUM_TITLE_SPREAD        2538 // title, page, page + 1, pages, zoom
+// the album title strip's line about the focus item
+#define IDS_ITEM_INFO_PICTURE         1113 // width, height, size text
+#define IDS_ITEM_INFO_UNREADABLE      1102
+#define IDS_ITEM_INFO_LOCKED          1103
+#define IDS_ITEM_INFO_MASKED          1126

@@ -5,6 +5,11 @@
 
 // An internet shortcut: a ".url" INI file whose [InternetShortcut] URL is not empty.
 COMMON_API int IsUrlLinkFile(const char* path);
+// Its URL into url (INTERNET_URL_SIZE bytes, cut to fit); 1 ok, 0 (url empty) when it has none.
+enum { INTERNET_URL_SIZE = 256 };
+COMMON_API int GetUrlFromUrlLinkFile(const char* path, char* url);
+// A movie by its extension: avi, mpg, mpeg, mpe, m1v, asf, wmv, mov, qt, mp4 (any case).
+COMMON_API int IsMovExtension(const char* path);
 // A control button: a ".zct" INI file with [control] cmd, the command word (low 16 bits the
 // command, high 16 bits its parameter).
 COMMON_API int IsCtrlFile(const char* path);

@@ -3,6 +3,7 @@
 #include "CommonItemFiles.h"
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 
 static int HasExtension(const char* path, const char* ext)
 {
@@ -26,6 +27,38 @@ COMMON_API int IsUrlLinkFile(const char* path)
         return 0;
     char url[8];
     return GetPrivateProfileStringA("InternetShortcut", "URL", "", url, sizeof(url), path) > 0;
+}
+
+COMMON_API int GetUrlFromUrlLinkFile(const char* path, char* url)
+{
+    if (!url)
+        return 0;
+    url[0] = 0;
+    if (!HasExtension(path, "url") || !IsSmallFile(path))
+        return 0;
+    // read whole, then cut on a character boundary
+    char whole[4 * INTERNET_URL_SIZE];
+    GetPrivateProfileStringA("InternetShortcut", "URL", "", whole, sizeof(whole), path);
+    int n = 0;
+    for (const char* p = whole; *p;) {
+        const char* next = StepDBCS(p);
+        if (next - whole > INTERNET_URL_SIZE - 1)
+            break;
+        n = (int)(next - whole);
+        p = next;
+    }
+    memcpy(url, whole, (size_t)n);
+    url[n] = 0;
+    return n != 0;
+}
+
+COMMON_API int IsMovExtension(const char* path)
+{
+    static const char* const kMovies[] = { "avi", "mpg", "mpeg", "mpe", "m1v", "asf", "wmv", "mov", "qt", "mp4" };
+    for (const char* ext : kMovies)
+        if (HasExtension(path, ext))
+            return 1;
+    return 0;
 }
 
 COMMON_API int GetCtrlFromCtrlFile(const char* path, int* word)
