@@ -66,7 +66,8 @@ int Transfer(const char* source, const char* target, int move)
 {
     int ok = 0;
     if (move)
-        ok = MoveFileExA(source, target, MOVEFILE_COPY_ALLOWED) || (CopyFileA(source, target, TRUE) && (DeleteFileA(source), 1));
+        ok = MoveFileExA(source, target, MOVEFILE_COPY_ALLOWED) ||
+             (CopyFileA(source, target, TRUE) && (DeleteFileA(source), 1));
     else
         ok = CopyFileA(source, target, TRUE) != 0;
     if (ok)
@@ -105,27 +106,38 @@ int IsItemOnCdrom(const AlbumRecord* album, int i)
     return MediumProbe.DriveType(root) == DRIVE_CDROM;
 }
 
-int MoveItemToFolder(AlbumRecord* album, int i, const char* folder, int move)
+// Where item i's picture goes in folder (a unique name there), and its memo and sound paths
+// (empty when it has none); 0 when the name does not fit.
+static int PlanItemTransfer(AlbumRecord* album, int i, const char* source, const char* folder, char* target,
+                            char* memo, char* sound)
 {
-    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i) || !folder || !folder[0])
-        return 0;
-    char source[MAX_PATH], target[MAX_PATH];
-    if (!GetItemPicturePath(album, i, source))
-        return 0;
-    if (IsFolderOf(source, folder))
-        return 1;
     if (strlen(folder) + 1 + strlen(GetFileName(source)) >= MAX_PATH)
         return 0;
     lstrcpynA(target, folder, MAX_PATH);
     CatPath(target, GetFileName(source));
     if (!GetUniqueFileName(target) || strlen(target) >= MAX_PATH)
         return 0;
-    int hasMemo = ItemHasMemo(album, i), hasSound = ItemHasSound(album, i);
-    char memo[MAX_PATH] = "", sound[MAX_PATH] = "";
-    if (hasMemo)
+    memo[0] = sound[0] = 0;
+    if (ItemHasMemo(album, i))
         GetItemMemoPath(album, i, memo);
-    if (hasSound)
+    if (ItemHasSound(album, i))
         GetItemSoundPath(album, i, sound);
+    return 1;
+}
+
+int MoveItemToFolder(AlbumRecord* album, int i, const char* folder, int move)
+{
+    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i) || !folder ||
+        !folder[0])
+        return 0;
+    char source[MAX_PATH], target[MAX_PATH];
+    if (!GetItemPicturePath(album, i, source))
+        return 0;
+    if (IsFolderOf(source, folder))
+        return 1;
+    char memo[MAX_PATH], sound[MAX_PATH];
+    if (!PlanItemTransfer(album, i, source, folder, target, memo, sound))
+        return 0;
     // the picture first: when it cannot go, its companions stay with it
     if (!Transfer(source, target, move))
         return 0;
@@ -171,18 +183,9 @@ int MoveLinkedItemIntoAlbum(HWND owner, AlbumRecord* album, int i, int move)
     lstrcpynA(source, record->name, MAX_PATH);
     if (!GetAlbumFolder(album, folder) || IsFolderOf(source, folder))
         return 0;
-    if (strlen(folder) + 1 + strlen(GetFileName(source)) >= MAX_PATH)
+    char memo[MAX_PATH], sound[MAX_PATH];
+    if (!PlanItemTransfer(album, i, source, folder, target, memo, sound))
         return 0;
-    lstrcpynA(target, folder, MAX_PATH);
-    CatPath(target, GetFileName(source));
-    if (!GetUniqueFileName(target) || strlen(target) >= MAX_PATH)
-        return 0;
-    int hasMemo = ItemHasMemo(album, i), hasSound = ItemHasSound(album, i);
-    char memo[MAX_PATH] = "", sound[MAX_PATH] = "";
-    if (hasMemo)
-        GetItemMemoPath(album, i, memo);
-    if (hasSound)
-        GetItemSoundPath(album, i, sound);
     for (;;) {
         int ok;
         if (move) {
@@ -199,7 +202,8 @@ int MoveLinkedItemIntoAlbum(HWND owner, AlbumRecord* album, int i, int move)
         LoadProgramString(IDS_LINKED_COPY_FAILED, format, sizeof(format));
         _snprintf(text, sizeof(text) - 1, format, source, target);
         text[sizeof(text) - 1] = 0;
-        if (ShowMessageBox(owner, text, ProgramState.ProgramTitle, MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+        if (ShowMessageBox(owner, text, ProgramState.ProgramTitle, MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
+            IDRETRY)
             return 0;
     }
     char base[MAX_PATH], to[MAX_PATH];
@@ -216,8 +220,8 @@ int MoveLinkedItemIntoAlbum(HWND owner, AlbumRecord* album, int i, int move)
     lstrcpynA(record->name, GetFileName(target), ITEM_NAME_SIZE);
     record->kind = GetFileKind(target);
     record->mediumId = 0;
-    if ((ProgramOptions.Jpeg == 1 || ProgramOptions.Jpeg == 2) && !GetFrameFlag(record, FRAME_FLAG_ANIMATION) &&
-        GetTransparentColor(target) == (COLORREF)-1) {
+    if ((ProgramOptions.Jpeg == 1 || ProgramOptions.Jpeg == 2) &&
+        !GetFrameFlag(record, FRAME_FLAG_ANIMATION) && GetTransparentColor(target) == (COLORREF)-1) {
         if (ProgramOptions.Jpeg == 1 && !IsJpegFellow(record->kind))
             ConvertItemPictureFormat(owner, album, i, CONVERT_TO_JPEG, 0, 0, 0, -1);
         else if (ProgramOptions.Jpeg == 2 && !IsJ2kFellow(record->kind))

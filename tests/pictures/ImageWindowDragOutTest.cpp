@@ -83,19 +83,11 @@ class ImageWindowDragOutTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        folder = testkit::ScratchFolder("image-window-dragout");
-        ProgramState.Instance = GetModuleHandleA(nullptr);
-        lstrcpyA(ProgramState.ClassNames[CLASS_IMAGE], "DRAGTEST_gazo");
-        lstrcpynA(ProgramState.DataFolder, folder.c_str(), MAX_PATH);
+        folder = picturetest::SetUpImageWindows("image-window-dragout", "DRAGTEST_gazo");
+        ASSERT_FALSE(folder.empty());
         temp = folder + "\\TempDir";
-        CreateDirectoryA(temp.c_str(), nullptr);
-        lstrcpynA(ProgramState.TempFolder, temp.c_str(), MAX_PATH);
         SetRect(&ProgramState.WorkArea, 0, 0, 800, 600);
-        ProgramState.ViewerMode = 0;
-        ProgramOptions.CntrScrn = 1;
-        ProgramOptions.AdjustImg = 0;
         ProgramOptions.JpegQuality = 90;
-        ASSERT_EQ(1, AllocateImageWindowTable());
         OleInitialize(nullptr);
         WNDCLASSA wc = {};
         wc.lpfnWndProc = GreyWindowProc;
@@ -103,8 +95,8 @@ class ImageWindowDragOutTest : public ::testing::Test {
         wc.lpszClassName = "ZelmioTest_picturetarget";
         RegisterClassA(&wc);
         // beside the image windows, which stay inside the 800 x 600 work area
-        target = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "drop", WS_POPUP | WS_VISIBLE, 1000, 700, 200, 200,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
+        target = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "drop", WS_POPUP | WS_VISIBLE, 1000, 700,
+                                 200, 200, nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(nullptr, target);
         ASSERT_EQ(S_OK, RegisterDragDrop(target, &drop));
         SetCursorPos(1100, 800);
@@ -113,10 +105,7 @@ class ImageWindowDragOutTest : public ::testing::Test {
     void TearDown() override
     {
         SetCtrl(0);
-        for (int i = ImageWindowTable.count - 1; i >= 0; i--)
-            DestroyWindow(ImageWindowTable.records[i].hwnd);
-        EXPECT_EQ(ImageWindowTable.count, 0);
-        FreeImageWindowTable();
+        picturetest::CloseImageWindows();
         RevokeDragDrop(target);
         DestroyWindow(target);
         picturetest::FreeAlbums();
@@ -179,7 +168,8 @@ TEST_F(ImageWindowDragOutTest, PictureReachesTheTargetAsItsFileAndTheWindowStays
 
 TEST_F(ImageWindowDragOutTest, TargetThatMovesTheFileAwayClosesTheWindow)
 {
-    std::string path = picturetest::WritePicture(folder, Sjis("移動.bmp").c_str(), 200, 150, IMAGE_FORMAT_BMP);
+    std::string path =
+        picturetest::WritePicture(folder, Sjis("移動.bmp").c_str(), 200, 150, IMAGE_FORMAT_BMP);
     drop.moveTo = testkit::ScratchFolder("image-window-dragout-moved");
     HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
     ASSERT_TRUE(window);

@@ -22,36 +22,13 @@
 
 namespace {
 
+using picturetest::PixelOf;
+using picturetest::SavePng;
+using picturetest::Shot;
+
 void Pump(int milliseconds)
 {
     testkit::PumpMessages(milliseconds);
-}
-
-void SavePng(void* shot, const std::string& name)
-{
-    CreateDirectoryA((testkit::BuildDir() + "\\screenshots").c_str(), nullptr);
-    std::string path = testkit::BuildDir() + "\\screenshots\\" + name + ".png";
-    SaveImage(path.c_str(), shot, IMAGE_FORMAT_PNG, 0, (COLORREF)-1, 0);
-}
-
-// The client area as it is on the screen; owned by the caller.
-void* Shot(HWND window, const std::string& name = "")
-{
-    void* shot = DibFromWindow(window, 0);
-    if (!name.empty())
-        SavePng(shot, name);
-    return shot;
-}
-
-// Colour of a DIB pixel (x, y from the top) as a COLORREF.
-COLORREF PixelOf(const void* dib, int x, int y)
-{
-    const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)dib;
-    int bytes = h->biBitCount / 8;
-    int stride = (h->biWidth * bytes + 3) & ~3;
-    int row = h->biHeight > 0 ? h->biHeight - 1 - y : y;
-    const uint8_t* p = (const uint8_t*)dib + h->biSize + (size_t)row * stride + x * bytes;
-    return RGB(p[2], p[1], p[0]);
 }
 
 COLORREF ScreenPixel(HWND window, int x, int y)
@@ -113,10 +90,14 @@ std::string MultipageTiff(const std::vector<Page>& pages)
         const struct {
             uint16_t tag, type;
             uint32_t count, value;
-        } entries[] = { { 256, 4, 1, (uint32_t)p.width }, { 257, 4, 1, (uint32_t)p.height },
-                        { 258, 3, 3, (uint32_t)bits },    { 259, 3, 1, 1 },
-                        { 262, 3, 1, 2 },                 { 273, 4, 1, (uint32_t)pixels },
-                        { 277, 3, 1, 3 },                 { 278, 4, 1, (uint32_t)p.height },
+        } entries[] = { { 256, 4, 1, (uint32_t)p.width },
+                        { 257, 4, 1, (uint32_t)p.height },
+                        { 258, 3, 3, (uint32_t)bits },
+                        { 259, 3, 1, 1 },
+                        { 262, 3, 1, 2 },
+                        { 273, 4, 1, (uint32_t)pixels },
+                        { 277, 3, 1, 3 },
+                        { 278, 4, 1, (uint32_t)p.height },
                         { 279, 4, 1, (uint32_t)(p.width * p.height * 3) },
                         { 284, 3, 1, 1 } };
         Put16(s, (uint16_t)(sizeof(entries) / sizeof(entries[0])));
@@ -225,23 +206,12 @@ class ImageWindowModesTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        folder = testkit::ScratchFolder("image-window-modes");
-        ProgramState.Instance = GetModuleHandleA(nullptr);
-        lstrcpyA(ProgramState.ClassNames[CLASS_IMAGE], "MODETEST_gazo");
-        lstrcpynA(ProgramState.DataFolder, folder.c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.TempFolder, (folder + "\\TempDir").c_str(), MAX_PATH);
-        SetRect(&ProgramState.WorkArea, 0, 0, 1024, 768);
-        ProgramState.ViewerMode = 0;
-        ProgramOptions.CntrScrn = 1;
-        ProgramOptions.AdjustImg = 0;
-        ASSERT_EQ(1, AllocateImageWindowTable());
+        folder = picturetest::SetUpImageWindows("image-window-modes", "MODETEST_gazo");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override
     {
-        for (int i = ImageWindowTable.count - 1; i >= 0; i--)
-            DestroyWindow(ImageWindowTable.records[i].hwnd);
-        EXPECT_EQ(ImageWindowTable.count, 0);
-        FreeImageWindowTable();
+        picturetest::CloseImageWindows();
         ProgramState.ViewerMode = 0;
         SendMouse(MOUSEEVENTF_LEFTUP);
     }
@@ -258,7 +228,8 @@ TEST_F(ImageWindowModesTest, ThreePageTiffShowsItsPagesThroughThePanel)
 {
     const COLORREF red = RGB(220, 30, 30), green = RGB(30, 200, 60), blue = RGB(40, 60, 220);
     std::string path = folder + "\\three.tif";
-    ASSERT_TRUE(testkit::WriteFileBytes(path, MultipageTiff({ { 240, 180, red }, { 200, 150, green }, { 240, 180, blue } })));
+    ASSERT_TRUE(testkit::WriteFileBytes(
+        path, MultipageTiff({ { 240, 180, red }, { 200, 150, green }, { 240, 180, blue } })));
     ASSERT_EQ(GetTotalPageNum(path.c_str()), 3);
 
     HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
@@ -331,7 +302,8 @@ TEST_F(ImageWindowModesTest, ThreePageTiffShowsItsPagesThroughThePanel)
 TEST_F(ImageWindowModesTest, PanelDraggedAwayStaysWhereItWasPutWhileThePagesChange)
 {
     std::string path = folder + "\\two.tif";
-    ASSERT_TRUE(testkit::WriteFileBytes(path, MultipageTiff({ { 200, 150, RGB(200, 0, 0) }, { 200, 150, RGB(0, 0, 200) } })));
+    ASSERT_TRUE(testkit::WriteFileBytes(
+        path, MultipageTiff({ { 200, 150, RGB(200, 0, 0) }, { 200, 150, RGB(0, 0, 200) } })));
     HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
     ASSERT_TRUE(window);
     Pump(200);
@@ -346,7 +318,9 @@ TEST_F(ImageWindowModesTest, PanelDraggedAwayStaysWhereItWasPutWhileThePagesChan
     EXPECT_NEAR(after.left - before.left, -150, 3);
     EXPECT_NEAR(after.top - before.top, 90, 3);
     // a picture pasted on a page goes with it: pages are never written back
-    ASSERT_EQ(AddOverlayPicture(Record(window), CreateDib(20, 20, 24, RGB(0, 255, 0)), (COLORREF)-1, { 50, 50 }), 1);
+    ASSERT_EQ(
+        AddOverlayPicture(Record(window), CreateDib(20, 20, 24, RGB(0, 255, 0)), (COLORREF)-1, { 50, 50 }),
+        1);
     SendMessageA(Record(window)->nextPageButton, BM_CLICK, 0, 0);
     Pump(200);
     EXPECT_EQ(Record(window)->currentPage, 1);
@@ -550,8 +524,9 @@ TEST_F(ImageWindowModesTest, ViewerModeRefusesDropsWithAShiftJisNotice)
     picturetest::BoxAnswer answer;
     SendMessageA(window, WM_DROPFILES, (WPARAM)DropOf(other, { 50, 50 }), 0);
     // "この画像は変更できません。"
-    EXPECT_EQ(answer.Text(), "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x95\xcf\x8d\x58\x82\xc5\x82\xab\x82\xdc"
-                             "\x82\xb9\x82\xf1\x81\x42");
+    EXPECT_EQ(answer.Text(),
+              "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x95\xcf\x8d\x58\x82\xc5\x82\xab\x82\xdc"
+              "\x82\xb9\x82\xf1\x81\x42");
     EXPECT_EQ(Record(window)->overlayCount, 0);
 }
 

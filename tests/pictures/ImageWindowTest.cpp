@@ -1,5 +1,6 @@
 // Image windows for real: opening files, the picture at 100 %, fitting the window, the wheel,
 // Shift-clicks, holding the button and the hand, and one window per file.
+#include "PictureFixtures.h"
 #include "TestKit.h"
 #include "ImageWindow.h"
 #include "Pictures.h"
@@ -105,22 +106,12 @@ class ImageWindowTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        folder = testkit::ScratchFolder("image-window");
-        ProgramState.Instance = GetModuleHandleA(nullptr);
-        lstrcpyA(ProgramState.ClassNames[CLASS_IMAGE], "PICTEST_gazo");
-        lstrcpynA(ProgramState.DataFolder, folder.c_str(), MAX_PATH);
-        lstrcpynA(ProgramState.TempFolder, (folder + "\\TempDir").c_str(), MAX_PATH);
-        SetRect(&ProgramState.WorkArea, 0, 0, 1024, 768);
-        ProgramOptions.CntrScrn = 1;
-        ProgramOptions.AdjustImg = 0;
-        ASSERT_EQ(1, AllocateImageWindowTable());
+        folder = picturetest::SetUpImageWindows("image-window", "PICTEST_gazo");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override
     {
-        for (int i = ImageWindowTable.count - 1; i >= 0; i--)
-            DestroyWindow(ImageWindowTable.records[i].hwnd);
-        EXPECT_EQ(ImageWindowTable.count, 0);
-        FreeImageWindowTable();
+        picturetest::CloseImageWindows();
         SendKey(VK_SHIFT, true);
         SendKey(VK_CONTROL, true);
     }

@@ -37,14 +37,27 @@ TEST_F(KanrenOptions, NumberByFormatCodeAndMovieExtension)
         const char* path;
         int expected;
     } rows[] = {
-        { IMAGE_FORMAT_JPEG, "a.jpg", 3 },   { IMAGE_FORMAT_EXIFJPEG, "a.jpg", 3 }, { 6, "a.bmp", 1 },
-        { 2, "a.gif", 2 },                   { 3, "a.tif", 4 },                     { 95, "a.x", 4 },
-        { 75, "a.png", 9 },                  { 74, "a.bmp", 12 },                   { 67, "a.x", 21 },
-        { 4096, "a.x", 7 },                  { 80, "a.x", 25 },                     { 59, "clip.AVI", 26 },
-        { 4097, "clip.mpg", 36 },            { 4097, "clip.MPEG", 36 },
+        { IMAGE_FORMAT_JPEG, "a.jpg", 3 },
+        { IMAGE_FORMAT_EXIFJPEG, "a.jpg", 3 },
+        { 6, "a.bmp", 1 },
+        { 2, "a.gif", 2 },
+        { 3, "a.tif", 4 },
+        { 95, "a.x", 4 },
+        { 75, "a.png", 9 },
+        { 74, "a.bmp", 12 },
+        { 67, "a.x", 21 },
+        { 4096, "a.x", 7 },
+        { 80, "a.x", 25 },
+        { 59, "clip.AVI", 26 },
+        { 4097, "clip.mpg", 36 },
+        { 4097, "clip.MPEG", 36 },
         // the specific option of these is empty: the movie program
-        { 4098, "clip.mov", 27 },            { 4097, "clip.wmv", 27 },              { 59, "clip.xyz", 27 },
-        { 59, "noextension", 27 },           { 4103, "link.url", -1 },              { 12345, "a.x", -1 },
+        { 4098, "clip.mov", 27 },
+        { 4097, "clip.wmv", 27 },
+        { 59, "clip.xyz", 27 },
+        { 59, "noextension", 27 },
+        { 4103, "link.url", -1 },
+        { 12345, "a.x", -1 },
     };
     for (const Row& r : rows)
         EXPECT_EQ(KanrenNumberOfFile(r.code, r.path), r.expected) << r.code << " " << r.path;
@@ -155,9 +168,11 @@ class OpenItemFileTest : public ::testing::Test {
 };
 
 // この画像は存在しません。 / このファイルは扱えません。
-const char kMissing[] = "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1";
-const char kCannotHandle[] = "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd\x88\xb5\x82\xa6\x82\xdc"
-                             "\x82\xb9\x82\xf1";
+const char kMissing[] =
+    "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1";
+const char kCannotHandle[] =
+    "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd\x88\xb5\x82\xa6\x82\xdc"
+    "\x82\xb9\x82\xf1";
 
 TEST_F(OpenItemFileTest, MissingAndUnusableFilesAreRefusedWithTheirMessages)
 {
@@ -221,10 +236,11 @@ TEST_F(OpenItemFileTest, FullScreenOptionOpensTheFullScreenWindow)
 }
 
 // この画像は暗号化されているので、他のプログラムでは表示できません。
-const char kLockedInside[] = "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x88\xc3\x8d\x86\x89\xbb\x82\xb3\x82\xea"
-                             "\x82\xc4\x82\xa2\x82\xe9\x82\xcc\x82\xc5\x81\x41\x91\xbc\x82\xcc\x83\x76\x83\x8d"
-                             "\x83\x4f\x83\x89\x83\x80\x82\xc5\x82\xcd\x95\x5c\x8e\xa6\x82\xc5\x82\xab\x82\xdc"
-                             "\x82\xb9\x82\xf1\x81\x42";
+const char kLockedInside[] =
+    "\x82\xb1\x82\xcc\x89\xe6\x91\x9c\x82\xcd\x88\xc3\x8d\x86\x89\xbb\x82\xb3\x82\xea"
+    "\x82\xc4\x82\xa2\x82\xe9\x82\xcc\x82\xc5\x81\x41\x91\xbc\x82\xcc\x83\x76\x83\x8d"
+    "\x83\x4f\x83\x89\x83\x80\x82\xc5\x82\xcd\x95\x5c\x8e\xa6\x82\xc5\x82\xab\x82\xdc"
+    "\x82\xb9\x82\xf1\x81\x42";
 
 TEST_F(OpenItemFileTest, LockedPictureIsShownInsideAndNeverGivenToTheAssociatedProgram)
 {
@@ -254,7 +270,8 @@ TEST_F(OpenItemFileTest, LockedPictureIsShownInsideAndNeverGivenToTheAssociatedP
 TEST_F(OpenItemFileTest, WindowOpenedDuringADialogStartsDisabled)
 {
     std::string path = picturetest::WritePicture(folder, "modal.bmp", 64, 64, IMAGE_FORMAT_BMP);
-    HWND shelf = CreateWindowExA(0, "STATIC", "shelf", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND shelf =
+        CreateWindowExA(0, "STATIC", "shelf", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ProgramState.BookshelfWindow = shelf;
     ProgramState.ExplorerMode = 0;
     EnableWindow(shelf, FALSE);

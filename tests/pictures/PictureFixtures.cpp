@@ -2,7 +2,12 @@
 #include "TestKit.h"
 #include "AlbumRecord.h"
 #include "AlbumTableStartup.h"
+#include "ImageWindow.h"
+#include "Pictures.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
 #include "Common.h"
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace picturetest {
@@ -26,7 +31,8 @@ void* PatternDib(int width, int height, int seed)
     return dib;
 }
 
-std::string WritePicture(const std::string& folder, const char* name, int width, int height, int format, int seed)
+std::string WritePicture(const std::string& folder, const char* name, int width, int height, int format,
+                         int seed)
 {
     std::string path = folder + "\\" + name;
     void* dib = PatternDib(width, height, seed);
@@ -88,6 +94,55 @@ BoxAnswer::~BoxAnswer()
 {
     Text();
     delete (std::thread*)thread;
+}
+
+std::string SetUpImageWindows(const char* scratch, const char* className)
+{
+    std::string folder = testkit::ScratchFolder(scratch);
+    ProgramState.Instance = GetModuleHandleA(nullptr);
+    lstrcpyA(ProgramState.ClassNames[CLASS_IMAGE], className);
+    lstrcpynA(ProgramState.DataFolder, folder.c_str(), MAX_PATH);
+    std::string temp = folder + "\\TempDir";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    lstrcpynA(ProgramState.TempFolder, temp.c_str(), MAX_PATH);
+    SetRect(&ProgramState.WorkArea, 0, 0, 1024, 768);
+    ProgramState.ViewerMode = 0;
+    ProgramOptions.CntrScrn = 1;
+    ProgramOptions.AdjustImg = 0;
+    return AllocateImageWindowTable() == 1 ? folder : std::string();
+}
+
+void CloseImageWindows()
+{
+    for (int i = ImageWindowTable.count - 1; i >= 0; i--)
+        DestroyWindow(ImageWindowTable.records[i].hwnd);
+    EXPECT_EQ(ImageWindowTable.count, 0);
+    FreeImageWindowTable();
+}
+
+void SavePng(void* dib, const std::string& name)
+{
+    CreateDirectoryA((testkit::BuildDir() + "\\screenshots").c_str(), nullptr);
+    std::string path = testkit::BuildDir() + "\\screenshots\\" + name + ".png";
+    SaveImage(path.c_str(), dib, IMAGE_FORMAT_PNG, 0, (COLORREF)-1, 0);
+}
+
+void* Shot(HWND window, const std::string& name)
+{
+    void* shot = DibFromWindow(window, 0);
+    if (shot && !name.empty())
+        SavePng(shot, name);
+    return shot;
+}
+
+COLORREF PixelOf(const void* dib, int x, int y)
+{
+    const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)dib;
+    int bytes = h->biBitCount / 8;
+    int stride = (h->biWidth * bytes + 3) & ~3;
+    int row = h->biHeight > 0 ? h->biHeight - 1 - y : y;
+    const uint8_t* p = (const uint8_t*)dib + h->biSize + (size_t)row * stride + x * bytes;
+    return RGB(p[2], p[1], p[0]);
 }
 
 } // namespace picturetest

@@ -26,4 +26,18 @@ struct BoxAnswer {
     std::string text;
 };
 
+// The program state image windows need, over the scratch folder of that name (its TempDir the
+// temporary folder), windows of class className, a 1024 x 768 work area, the window table made.
+// The folder, or "" when the table cannot be made.
+std::string SetUpImageWindows(const char* scratch, const char* className);
+// Destroys every image window and frees the table; the tests expect none left after destroying.
+void CloseImageWindows();
+
+// The window's client area as it is on the screen, saved as <build>\screenshots\<name>.png
+// when a name is given; owned by the caller.
+void* Shot(HWND window, const std::string& name = "");
+void SavePng(void* dib, const std::string& name);
+// Colour of a DIB pixel (x, y from the top) as a COLORREF.
+COLORREF PixelOf(const void* dib, int x, int y);
+
 } // namespace picturetest

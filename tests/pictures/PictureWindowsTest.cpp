@@ -19,35 +19,18 @@
 
 namespace {
 
+using picturetest::PixelOf;
+using picturetest::SavePng;
+
 void Pump(int milliseconds)
 {
     testkit::PumpMessages(milliseconds);
 }
 
-void SavePng(void* shot, const std::string& name)
-{
-    CreateDirectoryA((testkit::BuildDir() + "\\screenshots").c_str(), nullptr);
-    std::string path = testkit::BuildDir() + "\\screenshots\\" + name + ".png";
-    SaveImage(path.c_str(), shot, IMAGE_FORMAT_PNG, 0, (COLORREF)-1, 0);
-}
-
 void* Shot(HWND window, const std::string& name)
 {
     Pump(100);
-    void* shot = DibFromWindow(window, 0);
-    SavePng(shot, name);
-    return shot;
-}
-
-// Colour of a DIB pixel (x, y from the top) as 0xRRGGBB.
-COLORREF PixelOf(const void* dib, int x, int y)
-{
-    const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)dib;
-    int bytes = h->biBitCount / 8;
-    int stride = (h->biWidth * bytes + 3) & ~3;
-    int row = h->biHeight > 0 ? h->biHeight - 1 - y : y;
-    const uint8_t* p = (const uint8_t*)dib + h->biSize + (size_t)row * stride + x * bytes;
-    return RGB(p[2], p[1], p[0]);
+    return picturetest::Shot(window, name);
 }
 
 struct QualifyRow {
@@ -68,9 +51,15 @@ int Usable(void* context, int i)
 TEST(PictureStepping, SearchWrapsBothWaysAndSkipsUnusableItems)
 {
     QualifyRow rows[] = {
-        { 5, 1, 1, { 0, 1, 2, 3, 4 }, 2 }, { 5, 4, 1, { 0, 1, 2, 3, 4 }, 0 }, { 5, 0, 0, { 0, 1, 2, 3, 4 }, 4 },
-        { 5, 4, 1, { 2, 4 }, 2 },          { 5, 2, 0, { 2, 4 }, 4 },          { 5, 3, 1, { 3 }, -1 },
-        { 5, 3, 0, {}, -1 },               { 1, 0, 1, { 0 }, -1 },            { 6, 5, 1, { 1, 5 }, 1 },
+        { 5, 1, 1, { 0, 1, 2, 3, 4 }, 2 },
+        { 5, 4, 1, { 0, 1, 2, 3, 4 }, 0 },
+        { 5, 0, 0, { 0, 1, 2, 3, 4 }, 4 },
+        { 5, 4, 1, { 2, 4 }, 2 },
+        { 5, 2, 0, { 2, 4 }, 4 },
+        { 5, 3, 1, { 3 }, -1 },
+        { 5, 3, 0, {}, -1 },
+        { 1, 0, 1, { 0 }, -1 },
+        { 6, 5, 1, { 1, 5 }, 1 },
     };
     for (QualifyRow& r : rows)
         EXPECT_EQ(FindSteppedIndex(r.count, r.current, r.forward, Usable, &r.usable), r.expected)
@@ -105,7 +94,8 @@ class PictureWindowsTest : public ::testing::Test {
         for (int i = 0; i < 3; i++) {
             char name[32];
             wsprintfA(name, "step%d.bmp", i);
-            pictures.push_back(picturetest::WritePicture(folder, name, 160 + 20 * i, 120, IMAGE_FORMAT_BMP, i));
+            pictures.push_back(
+                picturetest::WritePicture(folder, name, 160 + 20 * i, 120, IMAGE_FORMAT_BMP, i));
         }
     }
     void TearDown() override
@@ -161,7 +151,8 @@ TEST_F(PictureWindowsTest, FullScreenStepsThroughTheAlbumAndWraps)
     struct Step {
         WPARAM key;
         int item;
-    } steps[] = { { VK_DOWN, 2 }, { VK_RIGHT, 4 }, { VK_DOWN, 0 }, { VK_UP, 4 }, { VK_LEFT, 2 }, { VK_LEFT, 0 } };
+    } steps[] = { { VK_DOWN, 2 }, { VK_RIGHT, 4 }, { VK_DOWN, 0 },
+                  { VK_UP, 4 },   { VK_LEFT, 2 },  { VK_LEFT, 0 } };
     for (const Step& s : steps) {
         SendMessageA(window, WM_KEYDOWN, s.key, 0);
         EXPECT_EQ(GetFullScreenPictureItem(), s.item) << s.key;
@@ -312,8 +303,9 @@ TEST(ScopeFrame, FrameMathsAndScrollingBack)
         int scrollX, scrollY;
     } rows[] = {
         { { 60, 50, 100, 75 }, 600, 250 }, // right and bottom edges: the exact ends
-        { { 0, 25, 40, 50 }, 0, 0 },       { { 30, 37, 70, 62 }, 300, 120 },
-        { { -5, 10, 35, 35 }, 0, 0 },      // outside is clamped
+        { { 0, 25, 40, 50 }, 0, 0 },
+        { { 30, 37, 70, 62 }, 300, 120 },
+        { { -5, 10, 35, 35 }, 0, 0 }, // outside is clamped
     };
     for (const Row& r : rows) {
         int x, y;
