@@ -222,9 +222,7 @@ INT_PTR CALLBACK BookmarkTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM
             return TRUE;
         }
         break;
-    case WM_DESTROY:
-        EndModalState(nullptr);
-        break;
+    case WM_DESTROY: EndModalState(nullptr); break;
     }
     return FALSE;
 }
@@ -253,7 +251,8 @@ void AddBookmarkFromDialog(HWND owner, AlbumRecord* album)
             int right = album->insertPoint.x >= (spread.left + spread.right) / 2;
             if (album->PgngOrdr == 1)
                 right = !right;
-            page = (album->items[GetSpreadFirstItem(album, album->spreadFirstItem)].frameSpec.page & ~1) + right;
+            page =
+                (album->items[GetSpreadFirstItem(album, album->spreadFirstItem)].frameSpec.page & ~1) + right;
         }
         AddBookmark(album, text, page, -1, 1);
     }

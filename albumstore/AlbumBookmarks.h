@@ -8,7 +8,8 @@ enum { BOOKMARK_TEXT_EDIT = 13150, BOOKMARK_TEXT_MAX = 28 };
 
 // The bookmark windows of an open album, made by the album window; null fields: no windows.
 struct BookmarkWindowsHostRecord {
-    int (*RebuildBookmarkWindows)(AlbumRecord* album, const POINT* screen); // the list at screen, or its own place
+    int (*RebuildBookmarkWindows)(AlbumRecord* album,
+                                  const POINT* screen); // the list at screen, or its own place
     int (*CreateBookmarkTab)(AlbumRecord* album, int slot);
     void (*DestroyBookmarkWindows)(AlbumRecord* album);
 };

@@ -111,8 +111,7 @@ int HasNoStillPicture(int kind)
     case FILE_KIND_SOUND_MEDIA:
     case FILE_KIND_WEB_LINK:
     case FILE_KIND_CONTROL_BUTTON:
-    case FILE_KIND_STEREO:
-        return 1;
+    case FILE_KIND_STEREO: return 1;
     }
     return 0;
 }
@@ -144,8 +143,8 @@ int FindLoadedItemOfFile(const char* path, AlbumRecord** owner)
         if (!album->items)
             continue;
         for (int i = 0; i < album->frameCount; i++) {
-            if (album->items[i].name[0] && GetItemPicturePath(album, i, picture) && !lstrcmpiA(picture, path) &&
-                GetItemThumbnail(album, i)) {
+            if (album->items[i].name[0] && GetItemPicturePath(album, i, picture) &&
+                !lstrcmpiA(picture, path) && GetItemThumbnail(album, i)) {
                 *owner = album;
                 return i;
             }
@@ -181,7 +180,8 @@ void MoveAsideToTemp(const char* path)
     char aside[MAX_PATH];
     lstrcpynA(aside, ProgramState.TempFolder, MAX_PATH);
     CatPath(aside, GetFileName(path));
-    if (strlen(aside) < MAX_PATH - 8 && GetUniqueFileName(aside) && MoveFileExA(path, aside, MOVEFILE_COPY_ALLOWED))
+    if (strlen(aside) < MAX_PATH - 8 && GetUniqueFileName(aside) &&
+        MoveFileExA(path, aside, MOVEFILE_COPY_ALLOWED))
         return;
     DeleteFileA(path); // a copy we made; the source is elsewhere
 }
@@ -446,7 +446,8 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
 
     int g;
     if (start < 0) {
-        g = album->layoutLock ? EmptyFrameOrGrow(owner, album, 0) : GetSpreadFirstItem(album, album->spreadFirstItem);
+        g = album->layoutLock ? EmptyFrameOrGrow(owner, album, 0)
+                              : GetSpreadFirstItem(album, album->spreadFirstItem);
         if (g >= 0 && !album->layoutLock && g < album->frameCount && IsItemFilled(album, g))
             g = InsertEmptyFrame(owner, album, g) ? g : -1;
     } else if (start < album->frameCount && IsItemFilled(album, start)) {
@@ -458,7 +459,8 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         return 0;
 
     int inDataFolder = InFolder(path, ProgramState.DataFolder);
-    int linked = (ProgramOptions.Link || link) && !inDataFolder && !IsInTempFolder(path) && !HasLinkFolder(album);
+    int linked =
+        (ProgramOptions.Link || link) && !inDataFolder && !IsInTempFolder(path) && !HasLinkFolder(album);
     if (inLinkFolder)
         linked = 1;
     char target[MAX_PATH];
@@ -543,7 +545,8 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     int family = ProgramOptions.Jpeg == 1 ? IsJpegFellow(record->kind) : IsJ2kFellow(record->kind);
     if ((ProgramOptions.Jpeg == 1 || ProgramOptions.Jpeg == 2) && !linked && !animated &&
         transparent == (COLORREF)-1 && !family)
-        ConvertItemPictureFormat(owner, album, g, ProgramOptions.Jpeg == 1 ? (int)CONVERT_TO_JPEG : (int)IMAGE_FORMAT_J2K, 0,
+        ConvertItemPictureFormat(owner, album, g,
+                                 ProgramOptions.Jpeg == 1 ? (int)CONVERT_TO_JPEG : (int)IMAGE_FORMAT_J2K, 0,
                                  0, 0, -1);
     FixStoredExtension(album, g);
     // an album with a link folder keeps its files there, as linked items
@@ -639,7 +642,8 @@ void HandleSingleOtherFile(HWND owner, AlbumRecord* album, const char* path)
         } else {
             char current[MAX_PATH];
             GetItemSoundPath(album, start, current);
-            int has = GetFrameFlag(&album->items[start], FRAME_FLAG_SOUND) && CheckFileExistence(current) == 1;
+            int has =
+                GetFrameFlag(&album->items[start], FRAME_FLAG_SOUND) && CheckFileExistence(current) == 1;
             if (!has || (lstrcmpiA(current, path) && AskQuestion(owner, IDS_OVERWRITE_SOUND)))
                 AttachItemSound(album, start, path);
         }
@@ -777,7 +781,8 @@ int InsertNextFile(HWND window)
         if (HasLinkFolder(album) && album->items) {
             char picture[MAX_PATH];
             for (int i = 0; i < album->frameCount && !skip; i++)
-                skip = album->items[i].name[0] && GetItemPicturePath(album, i, picture) && !lstrcmpiA(picture, path);
+                skip = album->items[i].name[0] && GetItemPicturePath(album, i, picture) &&
+                       !lstrcmpiA(picture, path);
         }
         if (!skip) {
             album->insertPoint = InsertFilesJob.insertPoint;

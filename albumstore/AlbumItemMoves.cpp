@@ -456,7 +456,8 @@ int DeleteItemFiles(HWND owner, AlbumRecord* album, int i, int removeFrame, int 
                         if (IsItemOnCdrom(album, i) == 0 && path[1] == ':') {
                             char root[4] = { path[0], ':', '\\', 0 };
                             DWORD serial = 0;
-                            if (GetVolumeInformationA(root, nullptr, 0, &serial, nullptr, nullptr, nullptr, 0) &&
+                            if (GetVolumeInformationA(root, nullptr, 0, &serial, nullptr, nullptr, nullptr,
+                                                      0) &&
                                 (int)serial == record->mediumId)
                                 DeleteUserFile(path, ProgramOptions.TrashAbm);
                         }
@@ -516,8 +517,7 @@ int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target,
         return 0;
     int sourceNumber = GetAlbumNumber(source);
     AnimationPause pause;
-    if (j >= target->frameCount &&
-        (!SetAlbumFrameCount(owner, target, j + 1, 0) || j >= target->frameCount))
+    if (j >= target->frameCount && (!SetAlbumFrameCount(owner, target, j + 1, 0) || j >= target->frameCount))
         return 0;
     if (!target->items && !ReadAlbumIndex(target, 0, 1, 0))
         return 0;
@@ -530,7 +530,8 @@ int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target,
     int ok = 0;
     char from[MAX_PATH], to[MAX_PATH];
     if (i < source->frameCount && IsItemFilled(source, i) && GetItemPicturePath(source, i, from) &&
-        (!IsItemFilled(target, j) || InsertEmptyFrame(owner, target, j)) && MakeItemTargetPath(target, from, to)) {
+        (!IsItemFilled(target, j) || InsertEmptyFrame(owner, target, j)) &&
+        MakeItemTargetPath(target, from, to)) {
         AlbumItemRecord* record = &target->items[j];
         FrameSpec frameSpec = record->frameSpec;
         HWND cell = GetItemExplorerCell(record);
@@ -539,8 +540,9 @@ int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target,
         record->thumbnail = THUMB_NONE;
         record->frameSpec = frameSpec;
         SetItemExplorerCell(record, cell);
-        record->kind = source->items[i].kind == ITEM_KIND_LINKED || HasLinkFolder(source) ? GetFileKind(from)
-                                                                                         : source->items[i].kind;
+        record->kind = source->items[i].kind == ITEM_KIND_LINKED || HasLinkFolder(source)
+                           ? GetFileKind(from)
+                           : source->items[i].kind;
         if (!record->kind)
             record->kind = source->items[i].kind;
         record->mediumId = 0;
@@ -594,7 +596,8 @@ int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target,
 
 int ChangeItemFileName(HWND owner, AlbumRecord* album, int i, const char* name, int keepExtension)
 {
-    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i) || !name || !name[0])
+    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i) || !name ||
+        !name[0])
         return 0;
     char picture[MAX_PATH];
     if (!GetItemPicturePath(album, i, picture))
@@ -716,9 +719,7 @@ INT_PTR CALLBACK RenameDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
             return TRUE;
         }
         break;
-    case WM_DESTROY:
-        EndModalState(nullptr);
-        break;
+    case WM_DESTROY: EndModalState(nullptr); break;
     }
     return FALSE;
 }
@@ -734,8 +735,8 @@ int RenameItemFile(HWND owner, AlbumRecord* album, int i)
         return 0;
     RenameDialogData data;
     lstrcpynA(data.name, GetFileName(picture), MAX_PATH);
-    INT_PTR answer = DialogBoxParamA(ProgramState.Instance, "RENAMEABMATOMDIALOG", owner, RenameDialogProc,
-                                     (LPARAM)&data);
+    INT_PTR answer =
+        DialogBoxParamA(ProgramState.Instance, "RENAMEABMATOMDIALOG", owner, RenameDialogProc, (LPARAM)&data);
     if (answer != IDOK)
         return 1;
     if (!GetFileExtension(data.name)) {

@@ -38,8 +38,8 @@ const char* ExtensionOfTarget(int target)
 
 int GetTimes(const char* path, FILETIME* created, FILETIME* written)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     int ok = GetFileTime(file, created, nullptr, written);
@@ -68,8 +68,8 @@ void* Rotated(const void* dib, int angle, COLORREF background)
 
 } // namespace
 
-void* BuildItemPictureDib(HWND owner, AlbumRecord* album, int i, int mode, const SIZE* enough, COLORREF* colour,
-                          int rotate)
+void* BuildItemPictureDib(HWND owner, AlbumRecord* album, int i, int mode, const SIZE* enough,
+                          COLORREF* colour, int rotate)
 {
     if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i))
         return nullptr;
@@ -172,7 +172,8 @@ int ConvertItemPictureFormat(HWND owner, AlbumRecord* album, int item, int targe
     lstrcpynA(fresh, path, MAX_PATH - 5);
     ChangeFileExtension(fresh, ext);
     // another file of the new name (another item's, perhaps) is never written over
-    if (lstrcmpiA(fresh, path) && CheckFileExistence(fresh) && (!GetUniqueFileName(fresh) || strlen(fresh) >= MAX_PATH))
+    if (lstrcmpiA(fresh, path) && CheckFileExistence(fresh) &&
+        (!GetUniqueFileName(fresh) || strlen(fresh) >= MAX_PATH))
         return 0;
     WaitCursor cursor;
     HostCloseImageWindowsOfPicture(GetAlbumNumber(album), path);
@@ -181,8 +182,9 @@ int ConvertItemPictureFormat(HWND owner, AlbumRecord* album, int item, int targe
     if (!picture)
         return 0;
     if (quality < 0)
-        quality = RememberedQuality >= 0 ? RememberedQuality
-                                         : (target == IMAGE_FORMAT_J2K ? ProgramOptions.j2kq : ProgramOptions.JpegQuality);
+        quality = RememberedQuality >= 0
+                      ? RememberedQuality
+                      : (target == IMAGE_FORMAT_J2K ? ProgramOptions.j2kq : ProgramOptions.JpegQuality);
     int saved = SaveImage(fresh, picture, target, quality, transparent, 1);
     FreePtr(&picture);
     if (!saved)

@@ -25,9 +25,9 @@ enum { FLAG_SOUND = 0, FLAG_MEMO = 1 };
 // "RIFF" 50 "WAVE", "fmt " 18: PCM, mono, 11025 Hz, 11025 bytes/s, align 1, 8 bits, extra 0;
 // "fact" 4: 0 samples; "data" 0.
 const uint8_t EmptyWavBytes[EMPTY_WAV_SIZE] = {
-    'R', 'I', 'F', 'F', 50, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 18, 0, 0, 0,
-    1, 0, 1, 0, 0x11, 0x2B, 0, 0, 0x11, 0x2B, 0, 0, 1, 0, 8, 0, 0, 0, 'f', 'a',
-    'c', 't', 4, 0, 0, 0, 0, 0, 0, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0,
+    'R', 'I', 'F', 'F', 50,   0,    0, 0, 'W',  'A',  'V', 'E', 'f', 'm', 't', ' ', 18, 0, 0,   0,
+    1,   0,   1,   0,   0x11, 0x2B, 0, 0, 0x11, 0x2B, 0,   0,   1,   0,   8,   0,   0,  0, 'f', 'a',
+    'c', 't', 4,   0,   0,    0,    0, 0, 0,    0,    'd', 'a', 't', 'a', 0,   0,   0,  0,
 };
 
 static AlbumItemRecord* LoadedRecord(AlbumRecord* album, int i)

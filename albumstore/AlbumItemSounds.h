@@ -9,8 +9,8 @@ struct AlbumRecord;
 enum { EMPTY_WAV_SIZE = 58 };
 extern const uint8_t EmptyWavBytes[EMPTY_WAV_SIZE]; // a recording of no samples
 
-int ItemHasSound(AlbumRecord* album, int i); // brings frame flag 0 up to date
-int ItemHasMemo(AlbumRecord* album, int i);  // brings frame flag 1 up to date
+int ItemHasSound(AlbumRecord* album, int i);                                 // brings frame flag 0 up to date
+int ItemHasMemo(AlbumRecord* album, int i);                                  // brings frame flag 1 up to date
 int SetItemSound(HWND owner, AlbumRecord* album, int i, const char* source); // null: the empty WAV
 int SetItemMemo(HWND owner, AlbumRecord* album, int i, const char* source);  // null: an empty memo
 int CreateItemMemo(HWND owner, AlbumRecord* album, int i);

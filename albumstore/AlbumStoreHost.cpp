@@ -119,8 +119,9 @@ void HostOnAlbumCountChanged(int count)
 
 int HostOpenItemFile(HWND owner, const char* path, int album, int item, int openFlag, int actionFlag)
 {
-    return AlbumStoreHost.OpenItemFile ? AlbumStoreHost.OpenItemFile(owner, path, album, item, openFlag, actionFlag)
-                                       : 0;
+    return AlbumStoreHost.OpenItemFile
+               ? AlbumStoreHost.OpenItemFile(owner, path, album, item, openFlag, actionFlag)
+               : 0;
 }
 
 int HostShowFrameSettings(HWND owner, AlbumRecord* album, int i, int page)

@@ -111,8 +111,8 @@ static int IsStillPictureFile(const char* path)
     if (GetPictureFileKind(path))
         return 1;
     int format = IsImage(path);
-    return format != IMAGE_FORMAT_UNREADABLE && format != IMAGE_FORMAT_NOPICTURE && format != IMAGE_FORMAT_AVI &&
-           format != IMAGE_FORMAT_MPEG && format != IMAGE_FORMAT_QUICKTIME &&
+    return format != IMAGE_FORMAT_UNREADABLE && format != IMAGE_FORMAT_NOPICTURE &&
+           format != IMAGE_FORMAT_AVI && format != IMAGE_FORMAT_MPEG && format != IMAGE_FORMAT_QUICKTIME &&
            format != IMAGE_FORMAT_ANIMATEDJPEG;
 }
 
@@ -124,8 +124,8 @@ static int ItemIsPicture(AlbumRecord* album, int i, char* path)
 }
 
 // The item's rotation applied to a DIB, fitted to the box again; the input stays the caller's.
-static void* RotateForItem(const AlbumRecord* album, int i, const void* dib, COLORREF background, int boxWidth,
-                           int boxHeight)
+static void* RotateForItem(const AlbumRecord* album, int i, const void* dib, COLORREF background,
+                           int boxWidth, int boxHeight)
 {
     int angle = album->items[i].rotation % 360;
     if (angle == 0)
@@ -303,14 +303,9 @@ int GetItemThumbnailSize(AlbumRecord* album, int i, SIZE* out)
     void* block = GetItemThumbnail(album, i);
     SIZE size = {};
     switch (GetThumbnailKind(block)) {
-    case THUMBNAIL_KIND_ANIMATION:
-        GetAnimationSize(block, &size);
-        break;
-    case THUMBNAIL_KIND_DIB:
-        GetDibSize(block, &size);
-        break;
-    case THUMBNAIL_KIND_NONE:
-        return 0;
+    case THUMBNAIL_KIND_ANIMATION: GetAnimationSize(block, &size); break;
+    case THUMBNAIL_KIND_DIB: GetDibSize(block, &size); break;
+    case THUMBNAIL_KIND_NONE: return 0;
     default:
         if (void* dib = GetItemThumbnailPicture(album, i, 0)) {
             GetDibSize(dib, &size);
@@ -353,8 +348,8 @@ static void* LoadAtFrameSize(AlbumRecord* album, int i)
         }
     }
     COLORREF c = GetTransparentColor(path);
-    if (void* turned = RotateForItem(album, i, dib, c != (COLORREF)-1 ? c : GetSysColor(COLOR_BTNFACE), want.cx,
-                                     want.cy)) {
+    if (void* turned = RotateForItem(album, i, dib, c != (COLORREF)-1 ? c : GetSysColor(COLOR_BTNFACE),
+                                     want.cx, want.cy)) {
         FreePtr(&dib);
         dib = turned;
     }
@@ -372,10 +367,8 @@ void* DibFromStoredThumbnail(const void* block)
         // a damaged length word never reaches past the block
         return DibFromMemoryImage((const uint8_t*)block + 4, length < room ? length : room);
     }
-    case THUMBNAIL_KIND_DIB:
-        return GetPtrCopy(block);
-    default:
-        return nullptr;
+    case THUMBNAIL_KIND_DIB: return GetPtrCopy(block);
+    default: return nullptr;
     }
 }
 
@@ -385,17 +378,14 @@ void* GetItemThumbnailPicture(AlbumRecord* album, int i, int frame)
     switch (GetThumbnailKind(block)) {
     case THUMBNAIL_KIND_JFIF:
     case THUMBNAIL_KIND_J2K:
-    case THUMBNAIL_KIND_DIB:
-        return DibFromStoredThumbnail(block);
-    case THUMBNAIL_KIND_NULL_MARK:
-        return LoadAtFrameSize(album, i);
+    case THUMBNAIL_KIND_DIB: return DibFromStoredThumbnail(block);
+    case THUMBNAIL_KIND_NULL_MARK: return LoadAtFrameSize(album, i);
     case THUMBNAIL_KIND_ANIMATION: {
         void* picture = nullptr;
         if (!GetDibFromAnimation(block, &picture, nullptr, nullptr, 1, frame, (COLORREF)-1, nullptr))
             return nullptr;
         return picture;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }

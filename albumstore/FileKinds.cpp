@@ -28,8 +28,8 @@ int HasExtension(const char* path, const char* ext)
 
 int StartsWith(const char* path, const char* magic, DWORD length)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     char head[16];
@@ -51,7 +51,7 @@ int IsAlbumOrScrapFile(const char* path)
 int SoundType(const char* path)
 {
     static const char* const kTypes[][3] = {
-        { "wav", nullptr, nullptr }, { "mid", "midi", "rmi" }, { "mp3", nullptr, nullptr },
+        { "wav", nullptr, nullptr }, { "mid", "midi", "rmi" },   { "mp3", nullptr, nullptr },
         { "wma", nullptr, nullptr }, { "aif", "aiff", nullptr }, { "au", "snd", nullptr },
         { "ogg", nullptr, nullptr },
     };
@@ -181,8 +181,8 @@ int PlayMovieFile(HWND owner, const char* path, AlbumRecord* album, int i)
     if (owner)
         InvalidateRect(owner, nullptr, FALSE);
     char program[MAX_PATH];
-    if (HasExtension(path, "mov") && players.FindQuickTimePlayer(program) && CheckFileExistence(program) == 1 &&
-        RunMovieProgram(owner, program, path))
+    if (HasExtension(path, "mov") && players.FindQuickTimePlayer(program) &&
+        CheckFileExistence(program) == 1 && RunMovieProgram(owner, program, path))
         return 1;
     if (players.FindWindowsMediaPlayer(program) && CheckFileExistence(program) == 1 &&
         RunMovieProgram(owner, program, path))

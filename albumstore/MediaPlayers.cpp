@@ -37,8 +37,8 @@ int WindowsMediaPlayerPath(char* out)
 // The system's MCI window, until the end, Esc or the owner's closing.
 int PlayInMciWindow(HWND owner, const char* path)
 {
-    HWND player = MCIWndCreateA(owner, ProgramState.Instance, WS_OVERLAPPEDWINDOW | MCIWNDF_NOERRORDLG | MCIWNDF_NOMENU,
-                                nullptr);
+    HWND player = MCIWndCreateA(owner, ProgramState.Instance,
+                                WS_OVERLAPPEDWINDOW | MCIWNDF_NOERRORDLG | MCIWNDF_NOMENU, nullptr);
     if (!player)
         return 0;
     if (MCIWndOpen(player, path, 0) != 0) {

@@ -8,9 +8,9 @@ struct MediaPlayersRecord {
     int (*PlayMovieInOwnPlayer)(HWND owner, const char* path, void** thumbnail);
     int (*PlaySoundMedia)(HWND owner, const char* path, int useXaudio); // COMMON PlaySoundMediaFile
     int (*RunPlayer)(HWND owner, const char* commandLine);              // runs a program and waits; 1 ran
-    int (*PlayMovieInMciWindow)(HWND owner, const char* path);         // 1 played
+    int (*PlayMovieInMciWindow)(HWND owner, const char* path);          // 1 played
     int (*FindQuickTimePlayer)(char* out);                              // 1 when its path is known
-    int (*FindWindowsMediaPlayer)(char* out);                           // its path under Program Files; 1 known
+    int (*FindWindowsMediaPlayer)(char* out); // its path under Program Files; 1 known
 };
 extern MediaPlayersRecord MediaPlayers;
 void ResetMediaPlayers(void);

@@ -171,7 +171,8 @@ int NameMedium(HWND owner, const char* path, int force)
     int known = record.name[0] != 0;
     MediumNameDialogData data = { &record, DriveLetterOf(path) };
     BeginModalState();
-    INT_PTR answer = DialogBoxParamA(ProgramState.Instance, IDD_MEDIUM_NAME, owner, MediumNameDlgProc, (LPARAM)&data);
+    INT_PTR answer =
+        DialogBoxParamA(ProgramState.Instance, IDD_MEDIUM_NAME, owner, MediumNameDlgProc, (LPARAM)&data);
     EndModalState(owner);
     if (answer == 1) {
         WriteMediumRecord(key, &record);

@@ -19,8 +19,8 @@ extern RemovableDriveListRecord RemovableDrives; // filled once at start-up
 
 // What the store asks of the drives; COMMON's and the system's unless tests put fakes in.
 struct MediumProbeRecord {
-    int (*DriveType)(const char* root);                     // COMMON MyGetDriveType
-    int (*MediaId)(const char* path, int32_t* id);          // COMMON GetMediaId
+    int (*DriveType)(const char* root);                        // COMMON MyGetDriveType
+    int (*MediaId)(const char* path, int32_t* id);             // COMMON GetMediaId
     int (*VolumeLabel)(const char* root, char* out, int size); // 1 when the disc has a label
 };
 extern MediumProbeRecord MediumProbe;

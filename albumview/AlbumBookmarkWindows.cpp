@@ -149,7 +149,8 @@ int GetBookmarkTabRect(AlbumRecord* album, int slot, RECT* out)
     } else {
         int inset = TAB_INSET_ON_SPREAD;
         if (!IsBookmarkOnShownSpread(album, slot)) {
-            int n = GetItemPage(album, mark->frame) - GetItemPage(album, GetSpreadFirstItem(album, album->spreadFirstItem));
+            int n = GetItemPage(album, mark->frame) -
+                    GetItemPage(album, GetSpreadFirstItem(album, album->spreadFirstItem));
             n = (n < 0 ? -n : n) / 2;
             inset = -2 * (n < TAB_FAR_SPREADS ? n : TAB_FAR_SPREADS);
         }
@@ -241,8 +242,8 @@ static int CreateBookmarkListWindow(AlbumRecord* album, const POINT* screen)
     if (!RegisterBookmarkClass(kListClass, BookmarkListProc))
         return 0;
     HWND list = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME, kListClass, album->title,
-                                WS_POPUPWINDOW | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 1, 1, album->window, nullptr,
-                                ProgramState.Instance, nullptr);
+                                WS_POPUPWINDOW | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 1, 1, album->window,
+                                nullptr, ProgramState.Instance, nullptr);
     if (!list)
         return 0;
     album->bookmarkList = list;
@@ -413,8 +414,9 @@ static LRESULT OnBookmarkTabPaint(HWND window, UINT, WPARAM, LPARAM)
     int slot;
     RECT client;
     GetClientRect(window, &client);
-    if (FindBookmarkOwner(window, &album, &slot) && !(!ListMode(album) && album->window && IsIconic(album->window)) &&
-        client.right > 0 && client.bottom > 0) {
+    if (FindBookmarkOwner(window, &album, &slot) &&
+        !(!ListMode(album) && album->window && IsIconic(album->window)) && client.right > 0 &&
+        client.bottom > 0) {
         HDC memory = CreateCompatibleDC(dc);
         HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
         if (memory && bitmap) {
@@ -545,8 +547,8 @@ static LRESULT OnBookmarkTabRButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
     if (album->window)
         SetFocus(album->window);
     POINT at = { (short)LOWORD(lp), (short)HIWORD(lp) };
-    ShowFrameColourMenu(window, at, slot, CountBookmarks(album), ListMode(album), album->bookmarks[slot].color,
-                        BookmarkColours);
+    ShowFrameColourMenu(window, at, slot, CountBookmarks(album), ListMode(album),
+                        album->bookmarks[slot].color, BookmarkColours);
     return 0;
 }
 
@@ -684,14 +686,14 @@ int RunBookmarkCommand(HWND window, int id)
         return 0;
     if (id == IDM_ADD_BOOKMARK) {
         // from the context menu: the page the menu was opened on
-        if (!album->insertPoint.x && !album->insertPoint.y && !album->frontCoverShown && !album->backCoverShown) {
+        if (!album->insertPoint.x && !album->insertPoint.y && !album->frontCoverShown &&
+            !album->backCoverShown) {
             int right = (album->commandPage & 1) != (album->PgngOrdr == 1);
             album->insertPoint.x = GetSpreadLeft(album) + GetSpreadWidth(album) * (right ? 3 : 1) / 4;
             album->insertPoint.y = GetSpreadTop(album) + 1;
         }
         AddBookmarkFromDialog(window, album);
-    }
-    else if (!RebuildBookmarkWindows(album, nullptr))
+    } else if (!RebuildBookmarkWindows(album, nullptr))
         return 1;
     RecordRecentCommand(window, id);
     return 1;

@@ -143,8 +143,8 @@ void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
 void DrawPageSlider(HDC dc, AlbumRecord* album)
 {
     const SliderPictureInfo& art = ProgramState.SliderPicture;
-    if (!art.bitmap || album->HideSldr || album->plainMode || album->frontCoverShown || album->backCoverShown ||
-        GetItemPage(album, album->frameCount) < 3)
+    if (!art.bitmap || album->HideSldr || album->plainMode || album->frontCoverShown ||
+        album->backCoverShown || GetItemPage(album, album->frameCount) < 3)
         return;
     int length = GetSliderLength(), barHeight = GetSliderBarHeight();
     int thumbWidth = GetSliderThumbWidth(), thumbHeight = GetSliderThumbHeight();
@@ -161,7 +161,8 @@ void DrawPageSlider(HDC dc, AlbumRecord* album)
         HGDIOBJ oldBitmap = SelectObject(slider, bitmap);
         HGDIOBJ oldSource = SelectObject(source, art.bitmap);
         BitBlt(slider, 0, 0, width, thumbHeight, dc, x0, y0, SRCCOPY);
-        BitBlt(slider, thumbWidth / 2, (thumbHeight - barHeight) / 2, length, barHeight, source, 0, 0, SRCCOPY);
+        BitBlt(slider, thumbWidth / 2, (thumbHeight - barHeight) / 2, length, barHeight, source, 0, 0,
+               SRCCOPY);
         BitBlt(slider, shown, 0, thumbWidth, thumbHeight, source, 0, barHeight, SRCCOPY);
         BitBlt(dc, x0, y0, width, thumbHeight, slider, 0, 0, SRCCOPY);
         SelectObject(source, oldSource);
@@ -215,7 +216,8 @@ void DrawTitleBand(HDC dc, AlbumRecord* album)
         SIZE size;
         GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
         int x = GetTitleTextLeft(album);
-        int y = withInfo ? GetTitleTextTop(album) : (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
+        int y =
+            withInfo ? GetTitleTextTop(album) : (GetSpreadTop(album) - size.cy - GetTitleStripGap(album)) / 2;
         // the texts run up to the leftmost caption button
         int saved = SaveDC(dc);
         IntersectClipRect(dc, x, 0, x + GetTitleTextWidth(album, GetTitleButtonsLeft(album)), H);

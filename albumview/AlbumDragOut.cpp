@@ -86,7 +86,8 @@ int RemoveMovedOutItems(AlbumRecord* album, int count, const char* paths)
             char picture[MAX_PATH];
             if (!IsItemFilled(album, i) || !GetItemPicturePath(album, i, picture) || lstrcmpiA(picture, name))
                 continue;
-            if (Exists(picture) || OnRemovableMedium(&album->items[i]) || KeepsOwnFiles(album, i, count, paths))
+            if (Exists(picture) || OnRemovableMedium(&album->items[i]) ||
+                KeepsOwnFiles(album, i, count, paths))
                 continue;
             if (DeleteItemFiles(album->window, album, i, 1, 0))
                 removed++;

@@ -138,7 +138,8 @@ int InDesktopFolder(const char* path)
     if (!GetShortPathNameA(desktop, shortDesktop, MAX_PATH) || !GetShortPathNameA(path, shortPath, MAX_PATH))
         return 0;
     size_t n = strlen(shortDesktop);
-    return n && !_strnicmp(shortPath, shortDesktop, n) && (shortPath[n] == '\\' || shortDesktop[n - 1] == '\\');
+    return n && !_strnicmp(shortPath, shortDesktop, n) &&
+           (shortPath[n] == '\\' || shortDesktop[n - 1] == '\\');
 }
 
 void MoveFramesWithin(HWND target, AlbumRecord* album, POINT point, int destination)
@@ -236,8 +237,8 @@ void DropFilesOnAlbum(HWND target, HWND source, HDROP drop, AlbumRecord* album, 
                 break;
         }
     }
-    if (fromItself && album->draggedItem >= 0 && album->draggedItem < album->frameCount && !album->memoDragged &&
-        !album->soundDragged) {
+    if (fromItself && album->draggedItem >= 0 && album->draggedItem < album->frameCount &&
+        !album->memoDragged && !album->soundDragged) {
         if (!album->layoutLock || under >= 0)
             MoveFramesWithin(target, album, point, under);
         HostClearSelection(album);
@@ -265,8 +266,8 @@ void DropFilesOnAlbum(HWND target, HWND source, HDROP drop, AlbumRecord* album, 
                 if (CollectFilePathUnderDir(path, &found, &n, 1, 0) && found) {
                     SortPathList(found, n);
                     for (int f = 0; f < n && total < INSERT_LIST_MAX; f++)
-                        lstrcpynA(list + (size_t)total++ * INSERT_PATH_SIZE, found + (size_t)f * INSERT_PATH_SIZE,
-                                  INSERT_PATH_SIZE);
+                        lstrcpynA(list + (size_t)total++ * INSERT_PATH_SIZE,
+                                  found + (size_t)f * INSERT_PATH_SIZE, INSERT_PATH_SIZE);
                 }
                 FreePtr(&found);
             }

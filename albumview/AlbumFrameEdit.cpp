@@ -107,7 +107,8 @@ int FindMatchingTextBoxRect(const AlbumRecord* album, int n, const Srect* rects,
 // Shifts r so that its centre lies on the centre of m.
 static void SnapOnto(Srect* r, const Srect& m)
 {
-    ShiftSrect(r, Half(m.left, m.right) - Half(r->left, r->right), Half(m.top, m.bottom) - Half(r->top, r->bottom));
+    ShiftSrect(r, Half(m.left, m.right) - Half(r->left, r->right),
+               Half(m.top, m.bottom) - Half(r->top, r->bottom));
 }
 
 static int SpreadFirst(const AlbumRecord* album)
@@ -170,7 +171,7 @@ static int DeleteDroppedItems(AlbumRecord* album, int n)
     if (!HasMultiSelection(album))
         album->commandItem = album->focusItem = n;
     if (IsItemFilled(album, album->focusItem)) {
-        int id = album->linkFolder[0] ? IDS_DELETE_PICTURE_LINK_FOLDER
+        int id = album->linkFolder[0]       ? IDS_DELETE_PICTURE_LINK_FOLDER
                  : ProgramOptions.DelLnkOrg ? IDS_DELETE_PICTURE_AND_ORIGINAL
                                             : IDS_DELETE_PICTURE;
         if (!ConfirmOperationDN(owner, id))
@@ -276,7 +277,8 @@ static double TurnAngle(const RECT& r, POINT now, POINT press)
 
 static void ClipToCorner(HWND window, const AlbumRecord* album, const RECT& ref, int corner)
 {
-    int L = GetSpreadLeft(album), T = GetSpreadTop(album), R = GetSpreadRight(album), B = GetSpreadBottom(album);
+    int L = GetSpreadLeft(album), T = GetSpreadTop(album), R = GetSpreadRight(album),
+        B = GetSpreadBottom(album);
     RECT c;
     switch (corner) {
     case 1: c = { L, T, ref.right - 8, ref.bottom - 8 }; break;
@@ -338,7 +340,8 @@ static void FreeSpreadCacheEntryOf(AlbumRecord* album, int n)
 
 int ResizeOrRotateFrame(AlbumRecord* album, int n, POINT pt, int handle)
 {
-    if (album->frontCoverShown || album->backCoverShown || handle == 0 || ProgramState.ViewerMode || !album->items)
+    if (album->frontCoverShown || album->backCoverShown || handle == 0 || ProgramState.ViewerMode ||
+        !album->items)
         return 0;
     if (n != SpreadFirst(album) && !HasMultiSelection(album)) {
         BringItemToFront(album, n);
@@ -395,7 +398,8 @@ int ResizeOrRotateFrame(AlbumRecord* album, int n, POINT pt, int handle)
             } else {
                 SizingCursor(handle);
                 MoveCorner(album, &album->items[n].frameSpec.frame, start, handle,
-                           PixelsToThousandthsX(album, m.client.x - pt.x), PixelsToThousandthsY(album, m.client.y - pt.y));
+                           PixelsToThousandthsX(album, m.client.x - pt.x),
+                           PixelsToThousandthsY(album, m.client.y - pt.y));
             }
             LayoutCurrentSpread(album);
             RedrawAlbum(album, nullptr);
@@ -445,7 +449,8 @@ int DragTextBox(AlbumRecord* album, int n, POINT pt)
             last = m.client;
             Srect& box = album->items[n].frameSpec.textBox;
             box = start;
-            ShiftSrect(&box, PixelsToThousandthsX(album, m.client.x - pt.x), PixelsToThousandthsY(album, m.client.y - pt.y));
+            ShiftSrect(&box, PixelsToThousandthsX(album, m.client.x - pt.x),
+                       PixelsToThousandthsY(album, m.client.y - pt.y));
             int match = FindMatchingTextBoxRect(album, n, layout.texts, layout.count);
             if (match >= 0)
                 SnapOnto(&box, layout.texts[match]);
@@ -466,7 +471,8 @@ int DragTextBox(AlbumRecord* album, int n, POINT pt)
 
 int ResizeTextBox(AlbumRecord* album, int n, POINT pt, int corner)
 {
-    if (album->frontCoverShown || album->backCoverShown || corner == 0 || ProgramState.ViewerMode || !album->items)
+    if (album->frontCoverShown || album->backCoverShown || corner == 0 || ProgramState.ViewerMode ||
+        !album->items)
         return 0;
     int L = GetSpreadLeft(album), T = GetSpreadTop(album);
     RECT box = { L + GetTextBoxLeft(album, n), T + GetTextBoxTop(album, n), 0, 0 };
@@ -489,7 +495,8 @@ int ResizeTextBox(AlbumRecord* album, int n, POINT pt, int corner)
                 continue;
             SizingCursor(corner);
             MoveCorner(album, &album->items[n].frameSpec.textBox, start, corner,
-                       PixelsToThousandthsX(album, m.client.x - pt.x), PixelsToThousandthsY(album, m.client.y - pt.y));
+                       PixelsToThousandthsX(album, m.client.x - pt.x),
+                       PixelsToThousandthsY(album, m.client.y - pt.y));
             LayoutCurrentSpread(album);
             RedrawAlbum(album, nullptr);
         }
@@ -514,7 +521,8 @@ int BuildDraggedFileList(AlbumRecord* album, int memoFiles, int withCompanions)
 {
     FreePtr(&album->draggedFiles);
     album->draggedFileCount = 0;
-    int count = (HasMultiSelection(album) ? album->selectionCount : 0) + (IsItemFilled(album, album->focusItem) ? 1 : 0);
+    int count = (HasMultiSelection(album) ? album->selectionCount : 0) +
+                (IsItemFilled(album, album->focusItem) ? 1 : 0);
     std::vector<char> list;
     for (int i = 0; i < count; i++) {
         int item = GetSelectedItem(album, i);

@@ -87,9 +87,7 @@ void BuildItemInfoText(AlbumRecord* album, int n, char* out, int size)
         Append(out, size, part);
         return;
     }
-    case FILE_KIND_CONTROL_BUTTON:
-        Append(out, size, GetFileName(path));
-        return;
+    case FILE_KIND_CONTROL_BUTTON: Append(out, size, GetFileName(path)); return;
     }
     int key = IsKeyFile(path);
     if (key < 0)
@@ -102,7 +100,8 @@ void BuildItemInfoText(AlbumRecord* album, int n, char* out, int size)
     } else if (key == 0) {
         LoadProgramString(IDS_ITEM_INFO_UNREADABLE, part, sizeof(part));
     } else {
-        LoadProgramString(key < KEYFILE_MASK_FIRST ? IDS_ITEM_INFO_LOCKED : IDS_ITEM_INFO_MASKED, word, sizeof(word));
+        LoadProgramString(key < KEYFILE_MASK_FIRST ? IDS_ITEM_INFO_LOCKED : IDS_ITEM_INFO_MASKED, word,
+                          sizeof(word));
         snprintf(part, sizeof(part), " (%s: %s)", sizeText, word);
     }
     Append(out, size, start);

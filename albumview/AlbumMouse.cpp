@@ -274,7 +274,8 @@ static void ToggleFitZoom(AlbumRecord* album)
         album->previousZoom = album->zoom;
         album->zoom = fit;
         int w = GetAlbumWindowWidth(album), h = GetAlbumWindowHeight(album);
-        RECT r = { work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, 0, 0 };
+        RECT r = { work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2,
+                   0, 0 };
         r.right = r.left + w;
         r.bottom = r.top + h;
         ResizeAlbumWindowToZoom(album, fit, &r);
@@ -343,8 +344,10 @@ static int CoverZoneCursor(const AlbumRecord* album, POINT pt)
         slot = CUR_HANDRCUR;
     if (slot >= 0 && album->PgngOrdr == 1) {
         static const int mirror[][2] = {
-            { CUR_HANDLLCUR, CUR_HANDRRCUR }, { CUR_HANDRRCUR, CUR_HANDLLCUR },
-            { CUR_HANDLCUR, CUR_HANDRCUR },   { CUR_HANDRCUR, CUR_HANDLCUR },
+            { CUR_HANDLLCUR, CUR_HANDRRCUR },
+            { CUR_HANDRRCUR, CUR_HANDLLCUR },
+            { CUR_HANDLCUR, CUR_HANDRCUR },
+            { CUR_HANDRCUR, CUR_HANDLCUR },
         };
         for (const auto& m : mirror)
             if (m[0] == slot) {
@@ -413,7 +416,8 @@ static int SpreadCursor(AlbumRecord* album, POINT pt, int shiftOrCtrl)
     if (filled && OpensOnSingleClick(album, item))
         return CUR_HANDCUR;
     int itemKind = album->items[item].kind;
-    if (itemKind == ITEM_KIND_CONTROL_BUTTON || itemKind == ITEM_KIND_LINK || HasFlag(album, item, FRAME_FLAG_ANIMATION))
+    if (itemKind == ITEM_KIND_CONTROL_BUTTON || itemKind == ITEM_KIND_LINK ||
+        HasFlag(album, item, FRAME_FLAG_ANIMATION))
         return CUR_HANDCUR;
     if (!filled)
         return ProgramState.ViewerMode || album->layoutLock ? CURSOR_ARROW : CUR_HANDCUR2;
@@ -434,8 +438,8 @@ static void ShowCursorOf(int cursor)
 
 static int EdgeCursor(int zone)
 {
-    static const int cursors[] = { 0, CURSOR_NWSE, CURSOR_NESW, CURSOR_NESW, CURSOR_NWSE,
-                                   CURSOR_NS, CURSOR_WE, CURSOR_NS, CURSOR_WE };
+    static const int cursors[] = { 0,         CURSOR_NWSE, CURSOR_NESW, CURSOR_NESW, CURSOR_NWSE,
+                                   CURSOR_NS, CURSOR_WE,   CURSOR_NS,   CURSOR_WE };
     return cursors[zone];
 }
 

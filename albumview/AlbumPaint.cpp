@@ -163,7 +163,8 @@ static void PaintSpread(HDC image, AlbumRecord* album)
 static void CopyAroundSpread(HDC dc, HDC image, AlbumRecord* album)
 {
     int w = GetAlbumWindowWidth(album), h = GetAlbumWindowHeight(album);
-    int L = GetSpreadLeft(album), T = GetSpreadTop(album), R = GetSpreadRight(album), B = GetSpreadBottom(album);
+    int L = GetSpreadLeft(album), T = GetSpreadTop(album), R = GetSpreadRight(album),
+        B = GetSpreadBottom(album);
     BitBlt(dc, 0, 0, w, T, image, 0, 0, SRCCOPY);
     BitBlt(dc, 0, B, w, h - B, image, 0, B, SRCCOPY);
     BitBlt(dc, 0, T, L, B - T, image, 0, T, SRCCOPY);

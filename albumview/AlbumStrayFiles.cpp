@@ -16,11 +16,16 @@
 #include "Common.h"
 #include <string.h>
 
-enum { NAME_PICTURE_WIDTH = 320, NAME_PICTURE_HEIGHT = 240, NAME_TEXT_MAX_WIDTH = 213, NAME_FONT_HEIGHT = 34 };
+enum {
+    NAME_PICTURE_WIDTH = 320,
+    NAME_PICTURE_HEIGHT = 240,
+    NAME_TEXT_MAX_WIDTH = 213,
+    NAME_FONT_HEIGHT = 34
+};
 
 static const char* const ReservedAlbumNames[] = {
-    "MMalbum", "Password", "PageCfg", "_HTML_", "_BGM_", "@SpCvr@.JPG", "@FrCvr@.JPG", "@BkCvr@.JPG",
-    "@SpCvr@", "@FrCvr@", "@BkCvr@",
+    "MMalbum",     "Password",    "PageCfg", "_HTML_",  "_BGM_",   "@SpCvr@.JPG",
+    "@FrCvr@.JPG", "@BkCvr@.JPG", "@SpCvr@", "@FrCvr@", "@BkCvr@",
 };
 
 int IsReservedAlbumName(const char* relativeName)
@@ -69,7 +74,8 @@ static int ClaimedByItem(AlbumRecord* album, const char* path)
         if (!IsItemFilled(album, i))
             continue;
         char own[MAX_PATH];
-        if (album->items[i].kind == ITEM_KIND_LINKED && GetItemPicturePath(album, i, own) && !lstrcmpiA(own, path))
+        if (album->items[i].kind == ITEM_KIND_LINKED && GetItemPicturePath(album, i, own) &&
+            !lstrcmpiA(own, path))
             return 1;
         if (!memo && !sound)
             continue;

@@ -23,13 +23,31 @@ int ZoomFromEdgeDrag(int zone, int dx, int dy, int w0, int h0)
 {
     int byHeight = 0, size = 0;
     switch (zone) {
-    case 1: byHeight = dx < dy; size = byHeight ? h0 - dy : w0 - dx; break;
-    case 2: byHeight = !(-dx < dy); size = byHeight ? h0 - dy : w0 + dx; break;
-    case 3: byHeight = !(dx < -dy); size = byHeight ? h0 + dy : w0 - dx; break;
-    case 4: byHeight = dx < dy; size = byHeight ? h0 + dy : w0 + dx; break;
-    case 5: byHeight = 1; size = h0 - dy; break;
+    case 1:
+        byHeight = dx < dy;
+        size = byHeight ? h0 - dy : w0 - dx;
+        break;
+    case 2:
+        byHeight = !(-dx < dy);
+        size = byHeight ? h0 - dy : w0 + dx;
+        break;
+    case 3:
+        byHeight = !(dx < -dy);
+        size = byHeight ? h0 + dy : w0 - dx;
+        break;
+    case 4:
+        byHeight = dx < dy;
+        size = byHeight ? h0 + dy : w0 + dx;
+        break;
+    case 5:
+        byHeight = 1;
+        size = h0 - dy;
+        break;
     case 6: size = w0 - dx; break;
-    case 7: byHeight = 1; size = h0 + dy; break;
+    case 7:
+        byHeight = 1;
+        size = h0 + dy;
+        break;
     case 8: size = w0 + dx; break;
     default: return 100;
     }
@@ -47,11 +65,20 @@ RECT KeepOppositeEdge(int zone, const RECT* s, int w, int h)
     int cx = (s->left + s->right) / 2, cy = (s->top + s->bottom) / 2;
     int left = s->left, top = s->top;
     switch (zone) {
-    case 1: left = s->right - w; top = s->bottom - h; break;
+    case 1:
+        left = s->right - w;
+        top = s->bottom - h;
+        break;
     case 2: top = s->bottom - h; break;
     case 3: left = s->right - w; break;
-    case 5: left = cx - w / 2; top = s->bottom - h; break;
-    case 6: left = s->right - w; top = cy - h / 2; break;
+    case 5:
+        left = cx - w / 2;
+        top = s->bottom - h;
+        break;
+    case 6:
+        left = s->right - w;
+        top = cy - h / 2;
+        break;
     case 7: left = cx - w / 2; break;
     case 8: top = cy - h / 2; break;
     default: break; // 4: the top-left corner stays

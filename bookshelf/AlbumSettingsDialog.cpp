@@ -49,9 +49,10 @@ static SettingsDialogState Dialog;
 
 enum PageKind { PAGE_NAME, PAGE_SET1, PAGE_SET2, PAGE_SET3, PAGE_SET4, PAGE_BGM, PAGE_LINK, PAGE_PW };
 static const SettingsPage kPages[] = {
-    { IDD_TAB_ABMNAME, IDS_TAB_NAME },   { IDD_TAB_SET1, IDS_TAB_DISPLAY1 }, { IDD_TAB_SET2, IDS_TAB_DISPLAY2 },
-    { IDD_TAB_SET3, IDS_TAB_DISPLAY3 },  { IDD_TAB_SET4, IDS_TAB_DISPLAY4 }, { IDD_TAB_BGM, IDS_TAB_BGM },
-    { IDD_TAB_LINK, IDS_TAB_LINK },      { IDD_TAB_PW, IDS_TAB_PASSWORD },
+    { IDD_TAB_ABMNAME, IDS_TAB_NAME },  { IDD_TAB_SET1, IDS_TAB_DISPLAY1 },
+    { IDD_TAB_SET2, IDS_TAB_DISPLAY2 }, { IDD_TAB_SET3, IDS_TAB_DISPLAY3 },
+    { IDD_TAB_SET4, IDS_TAB_DISPLAY4 }, { IDD_TAB_BGM, IDS_TAB_BGM },
+    { IDD_TAB_LINK, IDS_TAB_LINK },     { IDD_TAB_PW, IDS_TAB_PASSWORD },
 };
 
 // Check boxes over 32-bit fields of the album record; inverted ones show the field's opposite.
@@ -60,16 +61,19 @@ struct CheckField {
     size_t offset;
     int inverted;
 };
-#define CHECK_FIELD(id, field, inverted) { id, offsetof(AlbumRecord, field), inverted }
+#define CHECK_FIELD(id, field, inverted)                                                                     \
+    {                                                                                                        \
+        id, offsetof(AlbumRecord, field), inverted                                                           \
+    }
 static const CheckField kChecks[] = {
-    CHECK_FIELD(IDC_LAYOUT_LOCK, layoutLock, 0),   CHECK_FIELD(IDC_HIDE_SLIDER, HideSldr, 0),
-    CHECK_FIELD(IDC_HIDE_PAGE_NUM, HidePgNum, 0),  CHECK_FIELD(IDC_HIDE_CURL, HideCurl, 0),
-    CHECK_FIELD(IDC_PLAY_FIRST, Play1Snd, 0),      CHECK_FIELD(IDC_TAG_LIST, TagDisp, 0),
-    CHECK_FIELD(IDC_SHOW_ICONS, DspIco, 0),        CHECK_FIELD(IDC_SHOW_FOCUS, ndselr, 1),
-    CHECK_FIELD(IDC_SHOW_LINK_MARK, hidelm, 1),    CHECK_FIELD(IDC_SPINE_THUMB, ndbktn, 1),
-    CHECK_FIELD(IDC_SPINE_NAME, ndbktxt, 1),       CHECK_FIELD(IDC_FRONT_NAME, ndtai, 1),
-    CHECK_FIELD(IDC_SPINE_BY_PAGES, stdwdt, 1),    CHECK_FIELD(IDC_KEY_MARK, hidekm, 1),
-    CHECK_FIELD(IDC_LINK_MARK, hidelam, 1),        CHECK_FIELD(IDC_SIDEWAYS_TITLE, YokoTitle, 0),
+    CHECK_FIELD(IDC_LAYOUT_LOCK, layoutLock, 0),      CHECK_FIELD(IDC_HIDE_SLIDER, HideSldr, 0),
+    CHECK_FIELD(IDC_HIDE_PAGE_NUM, HidePgNum, 0),     CHECK_FIELD(IDC_HIDE_CURL, HideCurl, 0),
+    CHECK_FIELD(IDC_PLAY_FIRST, Play1Snd, 0),         CHECK_FIELD(IDC_TAG_LIST, TagDisp, 0),
+    CHECK_FIELD(IDC_SHOW_ICONS, DspIco, 0),           CHECK_FIELD(IDC_SHOW_FOCUS, ndselr, 1),
+    CHECK_FIELD(IDC_SHOW_LINK_MARK, hidelm, 1),       CHECK_FIELD(IDC_SPINE_THUMB, ndbktn, 1),
+    CHECK_FIELD(IDC_SPINE_NAME, ndbktxt, 1),          CHECK_FIELD(IDC_FRONT_NAME, ndtai, 1),
+    CHECK_FIELD(IDC_SPINE_BY_PAGES, stdwdt, 1),       CHECK_FIELD(IDC_KEY_MARK, hidekm, 1),
+    CHECK_FIELD(IDC_LINK_MARK, hidelam, 1),           CHECK_FIELD(IDC_SIDEWAYS_TITLE, YokoTitle, 0),
     CHECK_FIELD(IDC_BGM_ON_OPEN, playMusicOnOpen, 0),
 };
 
@@ -193,7 +197,8 @@ static void FollowThumbnailKind(HWND page)
 
 static void FollowTitleColourKind(HWND page)
 {
-    EnableWindow(GetDlgItem(page, IDC_TITLE_COLOUR), IsDlgButtonChecked(page, IDC_TITLE_FIXED) == BST_CHECKED);
+    EnableWindow(GetDlgItem(page, IDC_TITLE_COLOUR),
+                 IsDlgButtonChecked(page, IDC_TITLE_FIXED) == BST_CHECKED);
 }
 
 // ---- the BGM list
@@ -203,7 +208,8 @@ static void FillBgmList(HWND page, int select)
     HWND list = GetDlgItem(page, IDC_BGM_LIST);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     for (int i = 0; i < AlbumSettingsWork.bgmCount; i++)
-        SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)GetFileName(AlbumSettingsWork.bgmList + (size_t)i * MAX_PATH));
+        SendMessageA(list, LB_ADDSTRING, 0,
+                     (LPARAM)GetFileName(AlbumSettingsWork.bgmList + (size_t)i * MAX_PATH));
     if (select >= 0 && select < AlbumSettingsWork.bgmCount)
         SendMessageA(list, LB_SETCURSEL, select, 0);
 }
@@ -373,9 +379,7 @@ static INT_PTR CALLBACK SettingsPageProc(HWND page, UINT msg, WPARAM wp, LPARAM 
     }
         // fall through
     case WM_CTLCOLORDLG:
-    case WM_CTLCOLORBTN:
-        SetBkMode((HDC)wp, TRANSPARENT);
-        return (INT_PTR)GetSysColorBrush(COLOR_WINDOW);
+    case WM_CTLCOLORBTN: SetBkMode((HDC)wp, TRANSPARENT); return (INT_PTR)GetSysColorBrush(COLOR_WINDOW);
     case WM_DRAWITEM: {
         const DRAWITEMSTRUCT* item = (const DRAWITEMSTRUCT*)lp;
         FillRect(item->hDC, &item->rcItem, (HBRUSH)GetStockObject(WHITE_BRUSH));
@@ -396,7 +400,8 @@ static INT_PTR CALLBACK SettingsPageProc(HWND page, UINT msg, WPARAM wp, LPARAM 
                 lstrcpynA(w.layoutFile, path, MAX_PATH);
                 InvalidateRect(GetDlgItem(page, IDC_LAYOUT_PREVIEW), nullptr, TRUE);
             }
-        } else if (id == IDC_THUMB_BMP || id == IDC_THUMB_JPEG || id == IDC_THUMB_J2K || id == IDC_THUMB_NONE) {
+        } else if (id == IDC_THUMB_BMP || id == IDC_THUMB_JPEG || id == IDC_THUMB_J2K ||
+                   id == IDC_THUMB_NONE) {
             FollowThumbnailKind(page);
         } else if (id == IDC_TITLE_AUTO || id == IDC_TITLE_FIXED) {
             FollowTitleColourKind(page);
@@ -599,7 +604,8 @@ static void ApplyBgmList(HWND owner, AlbumRecord* album)
     HANDLE find = FindFirstFileA(pattern, &found);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY || lstrcmpiA(found.cFileName, "BGM.DAT") == 0)
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ||
+                lstrcmpiA(found.cFileName, "BGM.DAT") == 0)
                 continue;
             char path[MAX_PATH];
             lstrcpynA(path, folder, MAX_PATH);

@@ -36,7 +36,9 @@ static int HasExtension(const char* path, const char* const* list)
 
 static int IsSoundFile(const char* path)
 {
-    static const char* const kSounds[] = { "wav", "mid", "midi", "rmi", "mp3", "wma", "aif", "aiff", nullptr };
+    static const char* const kSounds[] = {
+        "wav", "mid", "midi", "rmi", "mp3", "wma", "aif", "aiff", nullptr
+    };
     return HasExtension(path, kSounds);
 }
 

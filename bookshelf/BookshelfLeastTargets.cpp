@@ -117,4 +117,3 @@ int CopyAlbumAsIs(HWND owner, int n)
 void ShowSettingsDialog(HWND) {}
 void ShowNews(HWND) {}
 void RequestNewsAsync(HWND) {}
-

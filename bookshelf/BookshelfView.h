@@ -177,8 +177,8 @@ int OpenDroppedOrCommandFile(HWND owner, const char* path);
 // What a single file is to the shelf, in the order the kinds are tried.
 enum ShelfFileKind {
     SHELF_FILE_UNKNOWN,
-    SHELF_FILE_ALBUM,        // an album file this version reads
-    SHELF_FILE_NEWER_ALBUM,  // an album file of a newer version
+    SHELF_FILE_ALBUM,       // an album file this version reads
+    SHELF_FILE_NEWER_ALBUM, // an album file of a newer version
     SHELF_FILE_BACKUP,
     SHELF_FILE_BOOKSHELF,
     SHELF_FILE_TOTAL_DESIGN,

@@ -24,7 +24,8 @@ const char SaveFolderKey[] = "SaveAiDir";
 unsigned long long FileBytes(const char* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return 0;
     return ((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
 }
@@ -73,7 +74,8 @@ int MoveAlbumDataOut(HWND owner, AlbumRecord* album)
     FolderChooserResultRecord& r = FolderChooserResult;
     char start[MAX_PATH] = "";
     ReadProfileText("common", SaveFolderKey, "", start, sizeof(start), ActiveBookshelf.profilePath);
-    lstrcpynA(r.folder, start[0] && CheckFileExistence(start) == 2 ? start : ProgramState.MyDocumentsFolder, MAX_PATH);
+    lstrcpynA(r.folder, start[0] && CheckFileExistence(start) == 2 ? start : ProgramState.MyDocumentsFolder,
+              MAX_PATH);
     r.mode = 3;
     if (DialogBoxParamA(ProgramState.Instance, IDD_SELECT_FOLDER, owner, SelectFolderDlgProc, 0) != IDOK)
         return 1;

@@ -17,7 +17,13 @@
 #include <string.h>
 
 static const char FullScreenClassName[] = "VESTORIN_V10_ZENIMG_WND";
-enum { FOREGROUND_TIMER = 1, FOREGROUND_MS = 50, WORKER_SLEEP_MS = 20, STACKED_FRAME_MS = 50, WHEEL_STEP = 120 };
+enum {
+    FOREGROUND_TIMER = 1,
+    FOREGROUND_MS = 50,
+    WORKER_SLEEP_MS = 20,
+    STACKED_FRAME_MS = 50,
+    WHEEL_STEP = 120
+};
 
 struct FullScreenStateRecord {
     HWND window;
@@ -195,7 +201,8 @@ static void FillBands(HDC dc, int x, int y, int w, int h, SIZE screen)
 static int EscapeWaiting(void)
 {
     MSG msg;
-    return PeekMessageA(&msg, FullScreen.window, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) && msg.wParam == VK_ESCAPE;
+    return PeekMessageA(&msg, FullScreen.window, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE) &&
+           msg.wParam == VK_ESCAPE;
 }
 
 int DrawFullScreenPicture(HDC dc, int fromPaint, MyThreadRecord* worker)
@@ -290,7 +297,8 @@ static int ReplaceFullScreenPicture(const char* path, AlbumRecord* album, int it
     PauseWorker();
     int oldMode = FullScreen.mode;
     FullScreen.mode = mode;
-    int ok = (mode != FULLSCREEN_SHADOW || LoadShadowBackground()) && LoadFullScreenPicture(FullScreen.window, path);
+    int ok = (mode != FULLSCREEN_SHADOW || LoadShadowBackground()) &&
+             LoadFullScreenPicture(FullScreen.window, path);
     if (!ok)
         FullScreen.mode = oldMode;
     else {
@@ -352,7 +360,8 @@ static void StepFullScreenPicture(WPARAM key)
     PlaySoundEffect("pushbtn.wav");
     char path[MAX_PATH];
     PauseWorker();
-    int next = FindSteppedAlbumItem(album, FullScreen.item, IsForwardStepKey(key, album->PgngOrdr == 1), path);
+    int next =
+        FindSteppedAlbumItem(album, FullScreen.item, IsForwardStepKey(key, album->PgngOrdr == 1), path);
     ResumeWorker();
     if (next < 0 || next == FullScreen.item)
         return;
@@ -367,7 +376,8 @@ static void StepFullScreenPicture(WPARAM key)
             }
             RECT client;
             GetClientRect(FullScreen.window, &client);
-            CallTOfunctionAtRandom(FullScreen.window, FullScreen.picture, &client, ProgramOptions.FulBkClr, 0);
+            CallTOfunctionAtRandom(FullScreen.window, FullScreen.picture, &client, ProgramOptions.FulBkClr,
+                                   0);
         }
     }
     ResumeWorker();

@@ -113,7 +113,8 @@ int AddOverlayPicture(ImageWindowRecord* record, void* dib, COLORREF transparent
             size.cy = fitted.bottom - fitted.top;
         }
     }
-    RECT place = { point.x - size.cx / 2, point.y - size.cy / 2, point.x + size.cx / 2, point.y + size.cy / 2 };
+    RECT place = { point.x - size.cx / 2, point.y - size.cy / 2, point.x + size.cx / 2,
+                   point.y + size.cy / 2 };
     return AppendOverlay(record, dib, place, transparent);
 }
 
@@ -130,8 +131,10 @@ int AddTextOverlay(ImageWindowRecord* record, void* dib, SIZE size)
     // centred in the visible part, which starts at the scroll position; same size on the screen
     int x = zoomed.cx > client.right ? record->scrollX : 0;
     int y = zoomed.cy > client.bottom ? record->scrollY : 0;
-    RECT place = { UnzoomViewLength(record, x + (w - size.cx) / 2), UnzoomViewLength(record, y + (h - size.cy) / 2),
-                   UnzoomViewLength(record, x + (w + size.cx) / 2), UnzoomViewLength(record, y + (h + size.cy) / 2) };
+    RECT place = { UnzoomViewLength(record, x + (w - size.cx) / 2),
+                   UnzoomViewLength(record, y + (h - size.cy) / 2),
+                   UnzoomViewLength(record, x + (w + size.cx) / 2),
+                   UnzoomViewLength(record, y + (h + size.cy) / 2) };
     return AppendOverlay(record, dib, place, 0);
 }
 
@@ -276,7 +279,8 @@ static int MoveOverlayPart(RECT* r, int part, int dx, int dy)
         r->bottom = t;
         top = !top;
     }
-    return top ? (left ? CORNER_TOP_LEFT : CORNER_TOP_RIGHT) : (left ? CORNER_BOTTOM_LEFT : CORNER_BOTTOM_RIGHT);
+    return top ? (left ? CORNER_TOP_LEFT : CORNER_TOP_RIGHT)
+               : (left ? CORNER_BOTTOM_LEFT : CORNER_BOTTOM_RIGHT);
 }
 
 // Scrolls one line when the dragged rectangle touches an edge; the pixels scrolled.
@@ -365,7 +369,9 @@ int DragOverlayPicture(HWND window, POINT point)
 // Inverted squares on the four corners of the selected overlay.
 static void DrawCornerHandles(HDC dc, const RECT* r)
 {
-    const POINT corners[] = { { r->left, r->top }, { r->right, r->top }, { r->left, r->bottom }, { r->right, r->bottom } };
+    const POINT corners[] = {
+        { r->left, r->top }, { r->right, r->top }, { r->left, r->bottom }, { r->right, r->bottom }
+    };
     for (const POINT& c : corners)
         PatBlt(dc, c.x - HANDLE_SIZE / 2, c.y - HANDLE_SIZE / 2, HANDLE_SIZE, HANDLE_SIZE, DSTINVERT);
 }
@@ -401,8 +407,8 @@ void DrawOverlayComposite(ImageWindowRecord* record, HDC dc, int outlinesOnly)
         RECT r = OverlayClientRect(record, overlay);
         SIZE size;
         GetDibSize(overlay->dib, &size);
-        MyDibBlt(memory, r.left, r.top, r.right - r.left, r.bottom - r.top, overlay->dib, 0, 0, size.cx, size.cy,
-                 100 - overlay->transparency, overlay->transparentColour, 1);
+        MyDibBlt(memory, r.left, r.top, r.right - r.left, r.bottom - r.top, overlay->dib, 0, 0, size.cx,
+                 size.cy, 100 - overlay->transparency, overlay->transparentColour, 1);
     }
     HPEN red = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
     HPEN white = CreatePen(PS_DOT, 1, RGB(255, 255, 255));
@@ -482,7 +488,8 @@ void DeleteSelectedOverlay(HWND window)
     memmove(&record->overlays[i], &record->overlays[i + 1],
             sizeof(OverlayPicture) * (size_t)(record->overlayCount - i - 1));
     record->overlayCount--;
-    OverlayPicture* shrunk = (OverlayPicture*)ReAllocPtr(record->overlays, sizeof(OverlayPicture) * (size_t)record->overlayCount);
+    OverlayPicture* shrunk =
+        (OverlayPicture*)ReAllocPtr(record->overlays, sizeof(OverlayPicture) * (size_t)record->overlayCount);
     if (shrunk)
         record->overlays = shrunk;
     if (record->selectedOverlay >= record->overlayCount)

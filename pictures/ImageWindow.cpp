@@ -81,7 +81,8 @@ int StartZoomOfImageWindow(const ImageWindowRecord* record)
     WorkAreaOf(&work);
     int extraX = record->frameless ? 0 : 2 * GetSystemMetrics(SM_CXFRAME);
     int extraY = record->frameless ? 0 : 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
-    return ChooseStartZoom(shown.cx, shown.cy, extraX, extraY, work.right - work.left, work.bottom - work.top);
+    return ChooseStartZoom(shown.cx, shown.cy, extraX, extraY, work.right - work.left,
+                           work.bottom - work.top);
 }
 
 static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
@@ -377,9 +378,9 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.standIn = job != nullptr;
     DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
     DWORD exStyle = ProgramState.ViewerMode ? 0 : WS_EX_ACCEPTFILES;
-    HWND window =
-        CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ProgramState.Instance, nullptr);
+    HWND window = CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                                  ProgramState.Instance, nullptr);
     // A creation that failed before taking the picture leaves it here
     FreePtr(&PendingImageWindowOpen.picture);
     PendingImageWindowOpen.path[0] = 0;

@@ -28,7 +28,7 @@ struct ImageWindowRecord {
     int animationPreview;
     int frameless;
     int overlayCount;
-    int selectedOverlay;     // -1 none
+    int selectedOverlay;      // -1 none
     OverlayPicture* overlays; // growable block, never null while the window lives
     int formatCode;
     int albumSlot; // -1 outside albums
@@ -181,7 +181,8 @@ void* CopyImageWindowDib(const ImageWindowRecord* record);
 
 // The item's date stamp at the bottom right of the visible part (visible width x height). mayUpdate:
 // an invalid stored stamp is taken from the picture file and stored (UI thread only).
-void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, int visibleHeight, int mayUpdate);
+void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, int visibleHeight,
+                       int mayUpdate);
 // "YYYY/MM/DD[ hh:mm:ss]" of a 14-character stamp; 0 when the stamp is not valid.
 int FormatItemDateStamp(const char* stamp, char* out, int size);
 

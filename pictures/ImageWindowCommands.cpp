@@ -42,7 +42,8 @@ static int SwitchImageWindowFrame(HWND window, ImageWindowRecord* record, int fr
 static int ShowImageWindowFullScreen(HWND window, ImageWindowRecord* record, int mode)
 {
     if (!record->previousPicture)
-        return OpenFullScreenPicture(window, record->path, AlbumOfSlot(record->albumSlot), record->itemIndex, mode);
+        return OpenFullScreenPicture(window, record->path, AlbumOfSlot(record->albumSlot), record->itemIndex,
+                                     mode);
     char temp[MAX_PATH];
     void* still = CopyImageWindowDib(record);
     int written = still && CreateZelmioTempFileName(ProgramState.TempFolder, temp);
@@ -111,25 +112,15 @@ LRESULT OnImageWindowCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
         return 0;
     int id = LOWORD(wp);
     switch (id) {
-    case IDM_CONFIRM:
-        CommitImageWindowEdits(hwnd, record, 1);
-        break;
-    case IDM_DELETE_SELECTED_OVERLAY:
-        DeleteSelectedOverlay(hwnd);
-        break;
-    case IDM_RESTORE_PICTURE:
-        UndoImageWindowEdit(hwnd, record);
-        break;
-    case IDM_ENTER_TEXT:
-        InputClipText(hwnd, record, 0);
-        break;
+    case IDM_CONFIRM: CommitImageWindowEdits(hwnd, record, 1); break;
+    case IDM_DELETE_SELECTED_OVERLAY: DeleteSelectedOverlay(hwnd); break;
+    case IDM_RESTORE_PICTURE: UndoImageWindowEdit(hwnd, record); break;
+    case IDM_ENTER_TEXT: InputClipText(hwnd, record, 0); break;
     case IDM_VIEW_NORMAL_WINDOW:
     case IDM_VIEW_PICTURE_ONLY:
     case IDM_VIEW_FIT_WITH_SHADOW:
     case IDM_VIEW_FIT_SCREEN:
-    case IDM_VIEW_TILE_SCREEN:
-        SetImageWindowMode(hwnd, record, id);
-        break;
+    case IDM_VIEW_TILE_SCREEN: SetImageWindowMode(hwnd, record, id); break;
     }
     return 0;
 }

@@ -125,7 +125,8 @@ static void StepToAnotherPicture(HWND hwnd, WPARAM key)
     if (!album)
         return; // the explorer's folder pictures are stepped by the explorer itself
     char path[MAX_PATH];
-    int next = FindSteppedAlbumItem(album, record->itemIndex, IsForwardStepKey(key, album->PgngOrdr == 1), path);
+    int next =
+        FindSteppedAlbumItem(album, record->itemIndex, IsForwardStepKey(key, album->PgngOrdr == 1), path);
     if (next < 0)
         return;
     HostStopAlbumThumbnailThread(album);
@@ -155,12 +156,8 @@ int OnImageWindowKeyDown(HWND hwnd, WPARAM key)
         return 0;
     SetKeyCursor(record, 1);
     switch (key) {
-    case VK_TAB:
-        FocusNextWindow(hwnd);
-        break;
-    case VK_ESCAPE:
-        PostMessageA(hwnd, WM_CLOSE, 0, 0);
-        break;
+    case VK_TAB: FocusNextWindow(hwnd); break;
+    case VK_ESCAPE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
@@ -172,9 +169,7 @@ int OnImageWindowKeyDown(HWND hwnd, WPARAM key)
         if (!ProgramState.ViewerMode)
             DeleteSelectedOverlay(hwnd);
         break;
-    case VK_F1:
-        RunHelpCommand(hwnd, HELP_IMAGE_WINDOW, AlbumOfSlot(record->albumSlot));
-        break;
+    case VK_F1: RunHelpCommand(hwnd, HELP_IMAGE_WINDOW, AlbumOfSlot(record->albumSlot)); break;
     }
     return 0;
 }

@@ -102,7 +102,8 @@ void BuildDisplayDib(ImageWindowRecord* record)
     if (!shows)
         return;
     // scaled straight from the picture: no cut-out copy of the visible part
-    record->displayDib = GetModifyedDibPart(record->picture, &part, width, height, record->fastRedraw ? 0 : 1);
+    record->displayDib =
+        GetModifyedDibPart(record->picture, &part, width, height, record->fastRedraw ? 0 : 1);
 }
 
 void FormatZoomText(const ImageWindowRecord* record, char* out, int size)
@@ -150,7 +151,8 @@ void FormatImageWindowTitle(const ImageWindowRecord* record, char* out, int size
     if (record->animationPreview || record->overlayCount > 0) {
         // "%s【%s】": the mode and the zoom
         char mode[64];
-        LoadProgramString(record->animationPreview ? IDS_ANIMATION_MODE : IDS_COMPOSE_MODE, mode, sizeof(mode));
+        LoadProgramString(record->animationPreview ? IDS_ANIMATION_MODE : IDS_COMPOSE_MODE, mode,
+                          sizeof(mode));
         snprintf(out, size, "%s\x81\x79%s\x81\x7a", mode, zoomText);
         return;
     }

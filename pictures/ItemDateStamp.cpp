@@ -21,14 +21,15 @@ int FormatItemDateStamp(const char* stamp, char* out, int size)
         if (stamp[i] && stamp[i] != ' ')
             withTime = 1;
     if (withTime)
-        snprintf(out, size, "%.4s/%.2s/%.2s %.2s:%.2s:%.2s", stamp, stamp + 4, stamp + 6, stamp + 8, stamp + 10,
-                 stamp + 12);
+        snprintf(out, size, "%.4s/%.2s/%.2s %.2s:%.2s:%.2s", stamp, stamp + 4, stamp + 6, stamp + 8,
+                 stamp + 10, stamp + 12);
     else
         snprintf(out, size, "%.4s/%.2s/%.2s", stamp, stamp + 4, stamp + 6);
     return 1;
 }
 
-void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, int visibleHeight, int mayUpdate)
+void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, int visibleHeight,
+                       int mayUpdate)
 {
     if (!dc || !album || !album->items || item < 0 || item >= album->frameCount || visibleWidth <= 0 ||
         visibleHeight <= 0)
@@ -39,7 +40,8 @@ void DrawItemDateStamp(HDC dc, AlbumRecord* album, int item, int visibleWidth, i
         if (!mayUpdate)
             return;
         char path[MAX_PATH] = "";
-        const char* fromFile = GetItemPicturePath(album, item, path) && path[0] ? ImageTimeStr(path) : nullptr;
+        const char* fromFile =
+            GetItemPicturePath(album, item, path) && path[0] ? ImageTimeStr(path) : nullptr;
         if (!fromFile || !IsCorrectImgTime(fromFile))
             return;
         memcpy(record->timeStamp, fromFile, ITEM_TIME_SIZE);

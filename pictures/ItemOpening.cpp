@@ -198,7 +198,8 @@ static uint32_t FileCheckSum(const char* path)
 }
 
 // For an album item whose file the program changed, the item's thumbnail is made again.
-static int RunAssociatedProgram(HWND owner, const char* program, const char* path, AlbumRecord* album, int item)
+static int RunAssociatedProgram(HWND owner, const char* program, const char* path, AlbumRecord* album,
+                                int item)
 {
     char commandLine[2 * MAX_PATH + 8];
     if (!BuildCommandLine(commandLine, sizeof(commandLine), program, path, 1))

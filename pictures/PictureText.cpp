@@ -155,7 +155,8 @@ static void ChooseClipFont(HWND dialog, ClipTextRequest* request)
     choose.lStructSize = sizeof(choose);
     choose.hwndOwner = dialog;
     choose.lpLogFont = &font;
-    choose.Flags = CF_SCREENFONTS | CF_TTONLY | CF_EFFECTS | CF_NOVERTFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    choose.Flags =
+        CF_SCREENFONTS | CF_TTONLY | CF_EFFECTS | CF_NOVERTFONTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
     choose.rgbColors = request->colour;
     choose.nSizeMin = CLIP_FONT_MIN;
     choose.nSizeMax = CLIP_FONT_MAX;
@@ -190,9 +191,7 @@ static INT_PTR CALLBACK InputClipTextDlgProc(HWND dialog, UINT msg, WPARAM wp, L
     }
     case WM_COMMAND:
         switch (LOWORD(wp)) {
-        case IDC_CLIP_FONT:
-            ChooseClipFont(dialog, request);
-            return TRUE;
+        case IDC_CLIP_FONT: ChooseClipFont(dialog, request); return TRUE;
         case IDOK: {
             GetDlgItemTextA(dialog, IDC_CLIP_TEXT, request->text, sizeof(request->text));
             char rotation[16] = "";
@@ -203,17 +202,11 @@ static INT_PTR CALLBACK InputClipTextDlgProc(HWND dialog, UINT msg, WPARAM wp, L
             EndDialog(dialog, request->text[0] ? 1 : 0);
             return TRUE;
         }
-        case IDCANCEL:
-            EndDialog(dialog, 0);
-            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
         }
         break;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
-    case WM_DESTROY:
-        EndModalState(GetParent(dialog));
-        break;
+    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
+    case WM_DESTROY: EndModalState(GetParent(dialog)); break;
     }
     return FALSE;
 }
@@ -226,8 +219,8 @@ int InputClipText(HWND window, ImageWindowRecord* record, int)
         return 0;
     }
     LoadClipSettings(request);
-    INT_PTR answer = DialogBoxParamA(ProgramState.Instance, "INPUTCLIPTEXTDIALOG", window, InputClipTextDlgProc,
-                                     (LPARAM)request);
+    INT_PTR answer = DialogBoxParamA(ProgramState.Instance, "INPUTCLIPTEXTDIALOG", window,
+                                     InputClipTextDlgProc, (LPARAM)request);
     int added = 0;
     if (answer == 1) {
         const char* profile = ShelfProfile();

@@ -5,5 +5,6 @@ PicturesHostRecord PicturesHost;
 
 int HostRunControlButtonCommand(AlbumRecord* album, int frame, int word)
 {
-    return PicturesHost.RunControlButtonCommand ? PicturesHost.RunControlButtonCommand(album, frame, word) : 0;
+    return PicturesHost.RunControlButtonCommand ? PicturesHost.RunControlButtonCommand(album, frame, word)
+                                                : 0;
 }

@@ -9,7 +9,12 @@
 #include <math.h>
 
 static const char ScopeClassName[] = "VESTORIN_V10_SCOPE_WND";
-enum { SCOPE_TIMER = 1, SCOPE_TIMER_MS = 500, FIRST_FORWARDED_COMMAND = 20501, LAST_FORWARDED_COMMAND = 20507 };
+enum {
+    SCOPE_TIMER = 1,
+    SCOPE_TIMER_MS = 500,
+    FIRST_FORWARDED_COMMAND = 20501,
+    LAST_FORWARDED_COMMAND = 20507
+};
 static const COLORREF SCOPE_HATCH = 0x808080, SCOPE_FRAME = 0x0000FF;
 
 struct ScopeStateRecord {
@@ -146,8 +151,8 @@ static int CurrentFrame(const ImageWindowRecord* record, RECT* frame)
         return 0;
     RECT client;
     GetClientRect(record->hwnd, &client);
-    GetScopeFrameRect(record->scrollX, record->scrollY, record->scrollRangeX, record->scrollRangeY, client.right,
-                      client.bottom, size.cx, size.cy, frame);
+    GetScopeFrameRect(record->scrollX, record->scrollY, record->scrollRangeX, record->scrollRangeY,
+                      client.right, client.bottom, size.cx, size.cy, frame);
     return 1;
 }
 
@@ -168,8 +173,8 @@ static void DrawScope(HDC dc)
     RECT thumb, frame;
     ThumbnailRect(&thumb);
     if (Scope.thumbnail)
-        DibBlt(memory, thumb.left, thumb.top, thumb.right - thumb.left, thumb.bottom - thumb.top, Scope.thumbnail, 0,
-               0);
+        DibBlt(memory, thumb.left, thumb.top, thumb.right - thumb.left, thumb.bottom - thumb.top,
+               Scope.thumbnail, 0, 0);
     if (CurrentFrame(record, &frame))
         DrawWaku(memory, frame.left, frame.top, frame.right, frame.bottom, 1, SCOPE_FRAME);
     BitBlt(dc, 0, 0, SCOPE_SIZE, SCOPE_SIZE, memory, 0, 0, SRCCOPY);
@@ -315,10 +320,18 @@ static LRESULT OnScopeDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
 }
 
 static const WindowMessageEntry ScopeEntries[] = {
-    { WM_CREATE, OnScopeCreate },       { WM_TIMER, OnScopeTimer },         { WM_SETFOCUS, OnScopeNothing },
-    { WM_KILLFOCUS, OnScopeNothing },   { WM_SIZE, OnScopeNothing },        { WM_PAINT, OnScopePaint },
-    { WM_KEYDOWN, OnScopeKeyDown },     { WM_COMMAND, OnScopeCommand },     { WM_LBUTTONDOWN, OnScopeLButtonDown },
-    { WM_MOUSEMOVE, OnScopeMouseMove }, { WM_CLOSE, OnScopeClose },         { WM_DESTROY, OnScopeDestroy },
+    { WM_CREATE, OnScopeCreate },
+    { WM_TIMER, OnScopeTimer },
+    { WM_SETFOCUS, OnScopeNothing },
+    { WM_KILLFOCUS, OnScopeNothing },
+    { WM_SIZE, OnScopeNothing },
+    { WM_PAINT, OnScopePaint },
+    { WM_KEYDOWN, OnScopeKeyDown },
+    { WM_COMMAND, OnScopeCommand },
+    { WM_LBUTTONDOWN, OnScopeLButtonDown },
+    { WM_MOUSEMOVE, OnScopeMouseMove },
+    { WM_CLOSE, OnScopeClose },
+    { WM_DESTROY, OnScopeDestroy },
 };
 static WINDOW_MESSAGE_TABLE(ScopeMessages, ScopeEntries);
 
@@ -343,8 +356,8 @@ int CreateScopeWindow(void)
     }
     DWORD exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_DLGMODALFRAME;
     DWORD style = WS_POPUPWINDOW | WS_DLGFRAME;
-    Scope.window = CreateWindowExA(exStyle, ScopeClassName, "", style, 100, 100, SCOPE_SIZE, SCOPE_SIZE, nullptr,
-                                   nullptr, ProgramState.Instance, nullptr);
+    Scope.window = CreateWindowExA(exStyle, ScopeClassName, "", style, 100, 100, SCOPE_SIZE, SCOPE_SIZE,
+                                   nullptr, nullptr, ProgramState.Instance, nullptr);
     if (!Scope.window)
         return 0;
     RECT r = { 0, 0, SCOPE_SIZE, SCOPE_SIZE };
@@ -355,7 +368,8 @@ int CreateScopeWindow(void)
     GetClientRect(Scope.window, &client);
     if (client.right != SCOPE_SIZE || client.bottom != SCOPE_SIZE)
         SetWindowPos(Scope.window, nullptr, 0, 0, r.right - r.left + SCOPE_SIZE - client.right,
-                     r.bottom - r.top + SCOPE_SIZE - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                     r.bottom - r.top + SCOPE_SIZE - client.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return 1;
 }
 

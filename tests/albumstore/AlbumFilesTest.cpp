@@ -88,7 +88,8 @@ TEST_F(AlbumFilesTest, ThreeFilesOnTheOneEmptyFrameOfEightGrowTheAlbum)
 {
     AlbumRecord* album = EightFrames(7);
     int n = GetAlbumNumber(album);
-    std::vector<std::string> files = { Picture(src_, "a.bmp"), Picture(src_, "b.bmp"), Picture(src_, "c.bmp") };
+    std::vector<std::string> files = { Picture(src_, "a.bmp"), Picture(src_, "b.bmp"),
+                                       Picture(src_, "c.bmp") };
     EXPECT_EQ(1, StartInsertFilesJob(nullptr, album, PathList(files), 3, 7, 0, 0));
     album = GetAlbumRecord(n);
     EXPECT_EQ(nullptr, InsertFilesJob.paths); // the job ended
@@ -141,12 +142,14 @@ TEST_F(AlbumFilesTest, LongTargetNamesAreShortenedOutsideDoubleByteCharacters)
     } rows[] = {
         { "ascii", std::string(265, 'x') + ".jpg" },
         // 0x82 0xA0 is one double-byte character: the cut never splits one
-        { "dbcs", std::string(1, 'y') + [] {
-              std::string s;
-              for (int k = 0; k < 140; k++)
-                  s += "\x82\xA0";
-              return s;
-          }() + ".jpg" },
+        { "dbcs", std::string(1, 'y') +
+                      [] {
+                          std::string s;
+                          for (int k = 0; k < 140; k++)
+                              s += "\x82\xA0";
+                          return s;
+                      }() +
+                      ".jpg" },
     };
     for (const Row& r : rows) {
         std::string source = "C:\\in\\" + r.name;
@@ -215,7 +218,8 @@ TEST_F(AlbumFilesTest, AFailedCompanionCopyLeavesNothingBehind)
     std::string picture = Picture(src_, "s.bmp");
     WriteAll(src_ + "\\s.wav", "RIFF");
     // the sound cannot be read while another program holds it
-    HANDLE held = CreateFileA((src_ + "\\s.wav").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA((src_ + "\\s.wav").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     MessageBoxWatcher boxes;
     char path[MAX_PATH];
@@ -237,7 +241,7 @@ TEST_F(AlbumFilesTest, DamagedAndVanishedFilesAreSkippedAndTheRestAdded)
     std::string bmp = ReadAll(good1);
     WriteAll(damaged, bmp.substr(0, 60)); // a header and no pixels
     std::string gone = Picture(src_, "gone.bmp");
-    DeleteFileA(gone.c_str()); // vanished after the drop
+    DeleteFileA(gone.c_str());     // vanished after the drop
     MessageBoxWatcher boxes(true); // go on after a failure
     EXPECT_EQ(1, StartInsertFilesJob(nullptr, album, PathList({ good1, damaged, gone, good2 }), 4, -1, 0, 0));
     album = GetAlbumRecord(n);
@@ -399,12 +403,10 @@ TEST_F(AlbumFilesTest, RenamingStaysInTheFolderAndRefusesTakenNames)
         int ok;
         const char* stored;
     } rows[] = {
-        { "taken.bmp", 0, "old0.bmp" },        // the base exists with another extension
-        { "..\\out.bmp", 0, "old0.bmp" },      // the name would leave the album folder
-        { "sub\\x.bmp", 0, "old0.bmp" },
-        { "C:x.bmp", 0, "old0.bmp" },
-        { "trip.bmp", 1, "trip.bmp" },
-        { "trip.dib", 1, "trip.dib" },         // only the extension changes
+        { "taken.bmp", 0, "old0.bmp" },   // the base exists with another extension
+        { "..\\out.bmp", 0, "old0.bmp" }, // the name would leave the album folder
+        { "sub\\x.bmp", 0, "old0.bmp" },  { "C:x.bmp", 0, "old0.bmp" },
+        { "trip.bmp", 1, "trip.bmp" },    { "trip.dib", 1, "trip.dib" }, // only the extension changes
     };
     for (const Row& r : rows) {
         MessageBoxWatcher boxes;
@@ -458,8 +460,9 @@ TEST_F(AlbumFilesTest, BookmarksFillTenSlotsAndFollowTheirPages)
 {
     AlbumRecord* album = EightFrames(0);
     // spread 0: frames 0,1 on the left page, 2,3 on the right; centre 500 counts as right
-    static const Srect frames[4] = { { 0, 0, 400, 400 }, { 100, 500, 499, 900 }, { 300, 0, 700, 400 },
-                                     { 600, 500, 900, 900 } };
+    static const Srect frames[4] = {
+        { 0, 0, 400, 400 }, { 100, 500, 499, 900 }, { 300, 0, 700, 400 }, { 600, 500, 900, 900 }
+    };
     for (int i = 0; i < 8; i++)
         album->items[i].frameSpec.frame = frames[i % 4];
     struct Row {
@@ -515,12 +518,12 @@ TEST_F(AlbumFilesTest, TagFileBytesAndWhatTheReaderTakes)
         int isTag;
         int taken;
     } rows[] = {
-        { "zelmio_album_tag ,", 1, 0 },               // 18 bytes: empty remainder
-        { "zelmio_album_tag ", 0, 0 },                // 17 bytes
+        { "zelmio_album_tag ,", 1, 0 }, // 18 bytes: empty remainder
+        { "zelmio_album_tag ", 0, 0 },  // 17 bytes
         { "zelmio_album_ta", 0, 0 },
-        { "zelmio_album_tag ,Tr,ip,3,2,0", 1, 0 },    // a comma in the text
-        { "zelmio_album_tag ,Trip,16,0,0", 1, 0 },    // colour out of range
-        { "zelmio_album_tag ,Trip,1,0,10", 1, 0 },    // slot out of range
+        { "zelmio_album_tag ,Tr,ip,3,2,0", 1, 0 }, // a comma in the text
+        { "zelmio_album_tag ,Trip,16,0,0", 1, 0 }, // colour out of range
+        { "zelmio_album_tag ,Trip,1,0,10", 1, 0 }, // slot out of range
         { "zelmio_album_tag ," + std::string(29, 'a') + ",1,0,0", 1, 0 },
         { "zelmio_album_tag ," + std::string(28, 'a') + ",1,0,0", 1, 1 },
         { "zelmio_album_tag ," + std::string(5000, 'a'), 0, 0 }, // more than the reader holds
@@ -530,7 +533,8 @@ TEST_F(AlbumFilesTest, TagFileBytesAndWhatTheReaderTakes)
         WriteAll(path, r.content);
         EXPECT_EQ(r.isTag, ReadAlbumTagFile(path.c_str(), rest)) << r.content.substr(0, 40);
         if (r.isTag) {
-            EXPECT_EQ(r.taken, ParseAlbumTag(rest, 3, text, &colour, &album, &slot)) << r.content.substr(0, 40);
+            EXPECT_EQ(r.taken, ParseAlbumTag(rest, 3, text, &colour, &album, &slot))
+                << r.content.substr(0, 40);
         }
     }
     EXPECT_EQ(0, ReadAlbumTagFile((root_ + "\\none.tmp").c_str(), nullptr));
@@ -551,7 +555,9 @@ TEST_F(AlbumFilesTest, FileKindsOfSoundsAlbumsPicturesAndMissingFiles)
         std::string path;
         int kind;
     } rows[] = {
-        { wav, 0 }, { abm, 0 }, { scrap, 0 }, { src_ + "\\missing.bmp", 0 }, { text, 0 }, { bmp, IMAGE_FORMAT_BMP },
+        { wav, 0 },   { abm, 0 },
+        { scrap, 0 }, { src_ + "\\missing.bmp", 0 },
+        { text, 0 },  { bmp, IMAGE_FORMAT_BMP },
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.kind, GetFileKind(r.path.c_str())) << r.path;
@@ -560,7 +566,6 @@ TEST_F(AlbumFilesTest, FileKindsOfSoundsAlbumsPicturesAndMissingFiles)
     ASSERT_NE(nullptr, dib);
     FreePtr(&dib);
 }
-
 
 // A locked picture: known by kind and loaded as a picture; added only from an album whose window is
 // open, then plain in an unlocked album while the source's locked file stays; masks are refused.
@@ -593,7 +598,8 @@ TEST_F(AlbumFilesTest, LockedPicturesComeOnlyFromOpenAlbumsAndArrivePlainInUnloc
     ASSERT_TRUE(CopyFileA(key, inSource.c_str(), FALSE));
     PutItem(source, 0, "loose.key");
     ASSERT_TRUE(CopyFileA(key, inSource.c_str(), FALSE)); // PutItem wrote a file of its own
-    HWND window = CreateWindowExA(0, "STATIC", "album", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, "STATIC", "album", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     source->window = window;
     lstrcpynA(ProgramState.TempFolder, (root_ + "\\TempDir").c_str(), MAX_PATH);
     CreateDirectoryA(ProgramState.TempFolder, nullptr);
@@ -677,8 +683,8 @@ TEST_F(AlbumFilesTest, AddedFilesTakeTheThumbnailTheAlbumsEncodingGives)
         FreePtr(&dib);
     }
     ASSERT_NE((COLORREF)-1, GetTransparentColor(keyed.c_str()));
-    std::string moving = AnimatedGif(src_ + "\\moving.gif", 40, 30,
-                                     { RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255) });
+    std::string moving =
+        AnimatedGif(src_ + "\\moving.gif", 40, 30, { RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255) });
     std::string movie = src_ + "\\clip.avi";
     WriteAll(movie, std::string("RIFF\x38\0\0\0AVI LIST", 16) + std::string(48, '\0'));
     ASSERT_EQ(IMAGE_FORMAT_AVI, GetFileKind(movie.c_str()));
@@ -704,7 +710,8 @@ TEST_F(AlbumFilesTest, AddedFilesTakeTheThumbnailTheAlbumsEncodingGives)
         for (int f = 0; f < FILES; f++) {
             char path[MAX_PATH];
             lstrcpynA(path, files[f]->c_str(), MAX_PATH);
-            ASSERT_EQ(1, AddFileToAlbum(nullptr, path, GetAlbumRecord(n), -1, 0, 0)) << *files[f] << " " << type;
+            ASSERT_EQ(1, AddFileToAlbum(nullptr, path, GetAlbumRecord(n), -1, 0, 0))
+                << *files[f] << " " << type;
             album = GetAlbumRecord(n);
             void* block = GetItemThumbnail(album, f);
             EXPECT_EQ(expected[type][f], GetThumbnailKind(block)) << *files[f] << " type " << type;
@@ -739,7 +746,8 @@ TEST_F(AlbumFilesTest, AddedFilesTakeTheThumbnailTheAlbumsEncodingGives)
         for (int f = 0; f < FILES; f++) {
             void* block = GetItemThumbnail(album, f);
             ASSERT_NE(nullptr, block) << *files[f];
-            EXPECT_EQ(before[f], std::string((const char*)block, GetPtrLen(block))) << *files[f] << " type " << type;
+            EXPECT_EQ(before[f], std::string((const char*)block, GetPtrLen(block)))
+                << *files[f] << " type " << type;
         }
         EXPECT_EQ(1, GetFrameFlag(&album->items[MOVING], FRAME_FLAG_ANIMATION));
     }

@@ -72,7 +72,8 @@ class InsertMediaTest : public AlbumStoreTest {
 
 bool IsJpegBytes(const std::string& b)
 {
-    return b.size() > 3 && (unsigned char)b[0] == 0xFF && (unsigned char)b[1] == 0xD8 && (unsigned char)b[2] == 0xFF;
+    return b.size() > 3 && (unsigned char)b[0] == 0xFF && (unsigned char)b[1] == 0xD8 &&
+           (unsigned char)b[2] == 0xFF;
 }
 
 bool IsJ2kBytes(const std::string& b)
@@ -220,7 +221,10 @@ struct DiscNameAnswer {
         }
         return 0;
     }
-    explicit DiscNameAnswer(const std::string& n) : name(n) { thread = CreateThread(nullptr, 0, Run, this, 0, nullptr); }
+    explicit DiscNameAnswer(const std::string& n) : name(n)
+    {
+        thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
     ~DiscNameAnswer()
     {
         InterlockedExchange(&stop, 1);
@@ -253,15 +257,17 @@ class DiscTest : public InsertMediaTest {
     MediumNameRecord Stored(const char* key)
     {
         MediumNameRecord record = {};
-        EXPECT_TRUE(ReadProfileStruct("cdrom", key, &record, sizeof(record), ProgramState.ProfilePath)) << key;
+        EXPECT_TRUE(ReadProfileStruct("cdrom", key, &record, sizeof(record), ProgramState.ProfilePath))
+            << key;
         return record;
     }
 };
 
 // "旅行の写真" and "名前を付けていないメディア" in code page 932
 const char TripName[] = "\x97\xB7\x8D\x73\x82\xCC\x8E\xCA\x90\x5E";
-const char UnnamedMedium[] = "\x96\xBC\x91\x4F\x82\xF0\x95\x74\x82\xAF\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x83\x81"
-                             "\x83\x66\x83\x42\x83\x41";
+const char UnnamedMedium[] =
+    "\x96\xBC\x91\x4F\x82\xF0\x95\x74\x82\xAF\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x83\x81"
+    "\x83\x66\x83\x42\x83\x41";
 
 TEST_F(DiscTest, AFileDroppedFromADiscRecordsTheDiscAndItsName)
 {
@@ -406,7 +412,8 @@ TEST_F(InsertMediaTest, AlbumDataGoesOutToAChosenFolderAndComesBackIn)
     CreateDirectoryA(out.c_str(), nullptr);
     lstrcpynA(ActiveBookshelf.profilePath, (root_ + "\\BKSPROF.DAT").c_str(), MAX_PATH);
     WriteProfileText("common", "SaveAiDir", out.c_str(), ActiveBookshelf.profilePath);
-    EXPECT_EQ(ReadAll(src_ + "\\a.bmp").size() + ReadAll(src_ + "\\b.bmp").size() + 9, GetAlbumDataSize(album));
+    EXPECT_EQ(ReadAll(src_ + "\\a.bmp").size() + ReadAll(src_ + "\\b.bmp").size() + 9,
+              GetAlbumDataSize(album));
     {
         MessageBoxWatcher watcher; // OK on the folder chooser, yes to the question
         EXPECT_EQ(1, MoveAlbumDataOut(nullptr, album));
@@ -617,7 +624,8 @@ TEST_F(PlayerOrderTest, SoundsGoToTheirOptionsProgramElseThePlatformPlayer)
         { "midi is type 2", &mid, 30, program, "run \"" + program + "\" \"" + mid + "\"" },
         { "another type's program", &mid, 29, program, "platform sound" },
         { "missing program", &wav, 29, src_ + "\\gone.exe", "platform sound" },
-        { "bare name on the search path", &wav, 29, "cmd.exe", std::string("run \"") + onPath + "\" \"" + wav + "\"" },
+        { "bare name on the search path", &wav, 29, "cmd.exe",
+          std::string("run \"") + onPath + "\" \"" + wav + "\"" },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

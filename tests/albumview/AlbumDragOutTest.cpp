@@ -74,8 +74,11 @@ TEST(DropFilesBlock, MediumKindsOfFormats)
     struct Row {
         UINT format;
         DWORD tymed;
-    } rows[] = { { CF_BITMAP, TYMED_GDI },      { CF_METAFILEPICT, TYMED_MFPICT }, { CF_ENHMETAFILE, TYMED_ENHMF },
-                 { CF_HDROP, TYMED_HGLOBAL },   { CF_DIB, TYMED_HGLOBAL } };
+    } rows[] = { { CF_BITMAP, TYMED_GDI },
+                 { CF_METAFILEPICT, TYMED_MFPICT },
+                 { CF_ENHMETAFILE, TYMED_ENHMF },
+                 { CF_HDROP, TYMED_HGLOBAL },
+                 { CF_DIB, TYMED_HGLOBAL } };
     for (const Row& r : rows)
         EXPECT_EQ(r.tymed, GetTymedForFormat(r.format)) << r.format;
 }
@@ -89,7 +92,9 @@ TEST(DragOut, ADragThatCannotStartDoesNothing)
         int count;
         const char* list;
         int viewer;
-    } rows[] = { { nullptr, 1, paths.data(), 0 }, { desktop, 0, paths.data(), 0 }, { desktop, 1, nullptr, 0 },
+    } rows[] = { { nullptr, 1, paths.data(), 0 },
+                 { desktop, 0, paths.data(), 0 },
+                 { desktop, 1, nullptr, 0 },
                  { desktop, 1, paths.data(), 1 } }; // in viewer mode only an album window drags
     for (const Row& r : rows) {
         ProgramState.ViewerMode = r.viewer;
@@ -105,8 +110,8 @@ TEST(BookmarkText, TrailingCommaIsNotShown)
 {
     struct Row {
         std::string text, shown;
-    } rows[] = { { Sjis("終わり,"), Sjis("終わり") }, { "a,b,", "a,b" }, { ",", "" },
-                 { Sjis("表"), Sjis("表") }, { "Trip", "Trip" }, { "", "" } };
+    } rows[] = { { Sjis("終わり,"), Sjis("終わり") }, { "a,b,", "a,b" },  { ",", "" },
+                 { Sjis("表"), Sjis("表") },          { "Trip", "Trip" }, { "", "" } };
     for (const Row& r : rows) {
         char out[32];
         GetBookmarkShownText(r.text.c_str(), out);
@@ -158,8 +163,8 @@ class AlbumDragOutTest : public AlbumWindowTest {
         wc.lpszClassName = "ZelmioTest_droptarget";
         RegisterClassA(&wc);
         // beside the album window, whose work area is 800 x 600
-        target_ = CreateWindowExA(WS_EX_TOPMOST, "ZelmioTest_droptarget", "drop", WS_POPUP | WS_VISIBLE, 1000, 700,
-                                  200, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        target_ = CreateWindowExA(WS_EX_TOPMOST, "ZelmioTest_droptarget", "drop", WS_POPUP | WS_VISIBLE, 1000,
+                                  700, 200, 200, nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(nullptr, target_);
         ASSERT_EQ(S_OK, RegisterDragDrop(target_, &drop_));
         SetCursorPos(1100, 800);
@@ -248,7 +253,7 @@ TEST_F(AlbumDragOutTest, WhatADragCarriesFollowsThePressCtrlAndTheLayoutLock)
         int onText, ctrl, locked;
         std::vector<std::string> names;
     } rows[] = {
-        { "red.bmp", 0, 0, 1, { "red.bmp" } },                 // a locked layout still exports the picture
+        { "red.bmp", 0, 0, 1, { "red.bmp" } },                  // a locked layout still exports the picture
         { "green.bmp", 0, 1, 0, { "green.bmp", "green.txt" } }, // Ctrl adds the memo
         { "green.bmp", 1, 0, 0, { "green.txt" } },              // from the text box: the memo alone
         { "green.bmp", 1, 0, 1, {} },                           // a locked text box does nothing
@@ -294,7 +299,7 @@ TEST_F(AlbumDragOutTest, MovedAwayPictureLeavesTheAlbumButAMemoOfItsOwnKeepsTheI
         int frames;
         const char* nowAt4;
     } rows[] = {
-        { "red.bmp", 15, "green.bmp" }, // no memo: the frame goes, green moves up
+        { "red.bmp", 15, "green.bmp" },   // no memo: the frame goes, green moves up
         { "green.bmp", 15, "green.bmp" }, // its memo stays, and so does the item
     };
     char memo[MAX_PATH] = "";
@@ -357,8 +362,8 @@ TEST_F(AlbumDragOutTest, RestingOnATurnZoneTurnsASpreadAtMostEveryHalfSecond)
     ClientToScreen(window_, &zone);
     ASSERT_TRUE(IsPointOnNextPageZone(A(), { GetSpreadRight(A()) - 3, GetSpreadBottom(A()) - 3 }));
     // the drag starts from a plain window with the button held, rests on the zone, ends on the target
-    HWND plain = CreateWindowExA(0, "ZelmioTest_droptarget", "source", WS_POPUP | WS_VISIBLE, 1000, 300, 100, 100,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND plain = CreateWindowExA(0, "ZelmioTest_droptarget", "source", WS_POPUP | WS_VISIBLE, 1000, 300, 100,
+                                 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMouse(0, { 1050, 350 });
     SendMouse(MOUSEEVENTF_LEFTDOWN, { 1050, 350 });
     testkit::PumpMessages(50);
@@ -421,7 +426,7 @@ TEST_F(BookmarkWindowsTest, TabsStandOutOfTheBookAndAClickTurnsToTheirSpread)
     RECT w;
     GetWindowRect(window_, &w);
     int S = GetSpreadLeft(album);
-    EXPECT_EQ(4, album->bookmarks[0].frame); // page 2: the spread's first frame on the left
+    EXPECT_EQ(4, album->bookmarks[0].frame);  // page 2: the spread's first frame on the left
     EXPECT_EQ(10, album->bookmarks[1].frame); // page 5: first frame right of the middle
     for (int k = 0; k < 3; k++) {
         ASSERT_TRUE(IsWindow(album->bookmarkTabs[k])) << k;
@@ -618,7 +623,8 @@ TEST_F(BookmarkWindowsTest, TabDraggedOutCarriesItsBookmarkAsATagFile)
         PostMessageA(tab, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-20, 5)); // out of the tab: a drag
         SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         ASSERT_EQ(1u, drop_.paths.size()) << r.slot;
-        std::string want = "zelmio_album_tag ," + r.carried + number + "," + std::to_string(r.slot) + std::string(10, '\0');
+        std::string want =
+            "zelmio_album_tag ," + r.carried + number + "," + std::to_string(r.slot) + std::string(10, '\0');
         EXPECT_EQ(want, drop_.firstBytes);
         EXPECT_EQ(0, lstrcmpiA(".tmp", drop_.paths[0].substr(drop_.paths[0].size() - 4).c_str()));
         // the spread did not turn, and the file goes a second after the drag
@@ -633,8 +639,8 @@ TEST_F(BookmarkWindowsTest, ADragRestingOnATabShowsItsSpread)
     ASSERT_NE(nullptr, MakeMarkedAlbum(0));
     RECT tab = TabRect(2); // page 7, two spreads on
     POINT on = { (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2 };
-    HWND plain = CreateWindowExA(0, "ZelmioTest_droptarget", "source", WS_POPUP | WS_VISIBLE, 1000, 300, 100, 100,
-                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND plain = CreateWindowExA(0, "ZelmioTest_droptarget", "source", WS_POPUP | WS_VISIBLE, 1000, 300, 100,
+                                 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SendMouse(0, { 1050, 350 });
     SendMouse(MOUSEEVENTF_LEFTDOWN, { 1050, 350 });
     testkit::PumpMessages(50);

@@ -106,8 +106,8 @@ TEST_F(AlbumDropTest, AFolderOfPhotosDroppedOnAnEmptyFrameFillsTheFrames)
 {
     AlbumRecord* album = MakeAlbum();
     int n = GetAlbumNumber(album);
-    static const COLORREF colours[] = { RGB(220, 60, 40), RGB(60, 170, 80), RGB(50, 90, 210), RGB(230, 190, 40),
-                                        RGB(150, 60, 170) };
+    static const COLORREF colours[] = { RGB(220, 60, 40), RGB(60, 170, 80), RGB(50, 90, 210),
+                                        RGB(230, 190, 40), RGB(150, 60, 170) };
     for (int k = 0; k < 5; k++)
         Photo("IMG_000" + std::to_string(k) + ".JPG", colours[k]);
     HWND window = Open(album);
@@ -134,7 +134,8 @@ TEST_F(AlbumDropTest, AFolderOfPhotosDroppedOnAnEmptyFrameFillsTheFrames)
         SIZE size = {};
         ASSERT_TRUE(GetItemThumbnailSize(album, k, &size)) << k;
         int fw = GetFrameWidth(album, k), fh = GetFrameHeight(album, k);
-        EXPECT_TRUE((abs(size.cx - fw) <= 1 && size.cy <= fh + 1) || (abs(size.cy - fh) <= 1 && size.cx <= fw + 1))
+        EXPECT_TRUE((abs(size.cx - fw) <= 1 && size.cy <= fh + 1) ||
+                    (abs(size.cy - fh) <= 1 && size.cx <= fw + 1))
             << k << ": " << size.cx << "x" << size.cy << " in " << fw << "x" << fh;
         EXPECT_TRUE(Exists(AlbumFile(n, names[k]))) << k;
         EXPECT_TRUE(Exists(photos_ + "\\" + names[k])) << "copied, not moved";

@@ -68,7 +68,8 @@ TEST_F(AlbumInfoLineTest, TextOfEachKindOfItem)
     ASSERT_TRUE(ConvertToKeyfile(InAlbum(album, "masked.bmp").c_str(), key, nullptr, 1003));
     lstrcpynA(album->items[2].name, GetFileName(key), ITEM_NAME_SIZE);
     PutFile(album, 3, "other.key", "ZLKEY", 1); // looks locked, in no form read here
-    PutFile(album, 8, "page.url", Sjis("[InternetShortcut]\r\nURL=file:///C:/旅行/page2.htm\r\n"), FILE_KIND_WEB_LINK);
+    PutFile(album, 8, "page.url", Sjis("[InternetShortcut]\r\nURL=file:///C:/旅行/page2.htm\r\n"),
+            FILE_KIND_WEB_LINK);
     PutFile(album, 9, "site.url", "[InternetShortcut]\r\nURL=http://example.com/a/b\r\n", FILE_KIND_WEB_LINK);
     PutFile(album, 10, "button.zct", "[control]\r\ncmd=20345\r\n", FILE_KIND_CONTROL_BUTTON);
     std::string outside = testkit::ScratchFolder("infoline-outside");
@@ -80,8 +81,9 @@ TEST_F(AlbumInfoLineTest, TextOfEachKindOfItem)
     char longMovie[MAX_PATH];
     ASSERT_TRUE(GetLongPath(movie.c_str(), longMovie));
 
-    std::string unreadable = "\x20\x28\x8F\xEE\x95\xF1\x82\xCC\x8E\xE6\x93\xBE\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
-                             "\x82\xB5\x82\xBD\x29"; // " (情報の取得に失敗しました)"
+    std::string unreadable =
+        "\x20\x28\x8F\xEE\x95\xF1\x82\xCC\x8E\xE6\x93\xBE\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC"
+        "\x82\xB5\x82\xBD\x29"; // " (情報の取得に失敗しました)"
     std::string lockedWord = "\x88\xC3\x8D\x86\x89\xBB\x83\x74\x83\x40\x83\x43\x83\x8B"; // 暗号化ファイル
     std::string maskedWord = "\x83\x7D\x83\x58\x83\x4E\x83\x74\x83\x40\x83\x43\x83\x8B"; // マスクファイル
     struct Case {
@@ -92,8 +94,10 @@ TEST_F(AlbumInfoLineTest, TextOfEachKindOfItem)
         { "plain picture", 4, "red.bmp (160x120, 57 KB)" },
         { "unreadable picture", 0, "bad.jpg" + unreadable },
         { "missing picture", 7, "missing.bmp" + unreadable },
-        { "locked picture", 1, "locked.key (" + SizeText(InAlbum(album, "locked.key")) + ": " + lockedWord + ")" },
-        { "masked picture", 2, "masked.key (" + SizeText(InAlbum(album, "masked.key")) + ": " + maskedWord + ")" },
+        { "locked picture", 1,
+          "locked.key (" + SizeText(InAlbum(album, "locked.key")) + ": " + lockedWord + ")" },
+        { "masked picture", 2,
+          "masked.key (" + SizeText(InAlbum(album, "masked.key")) + ": " + maskedWord + ")" },
         { "locked in another form", 3, "" },
         { "linked picture: its path", 6, InAlbum(album, "blue.bmp") + " (200x100, 59 KB)" },
         { "web link, file URL", 8, "page.url (page2.htm)" },

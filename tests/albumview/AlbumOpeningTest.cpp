@@ -111,8 +111,9 @@ TEST_F(AlbumOpeningTest, StrayFilesBecomeItemsAndTheIndexNamesThem)
     album = GetAlbumRecord(n);
     ASSERT_NE(nullptr, album->items);
     // the file the linked item names is no stray
-    EXPECT_EQ((std::set<std::string>{ "old.bmp", AlbumFile(n, "linked.bmp"), "new.bmp", "song.bmp", "note.bmp" }),
-              ItemNames(album));
+    EXPECT_EQ(
+        (std::set<std::string>{ "old.bmp", AlbumFile(n, "linked.bmp"), "new.bmp", "song.bmp", "note.bmp" }),
+        ItemNames(album));
     int fresh = ItemOf(album, "new.bmp"), song = ItemOf(album, "song.bmp"), note = ItemOf(album, "note.bmp");
     ASSERT_GE(fresh, 0);
     ASSERT_GE(song, 0);
@@ -120,8 +121,8 @@ TEST_F(AlbumOpeningTest, StrayFilesBecomeItemsAndTheIndexNamesThem)
     EXPECT_TRUE(GetFrameFlag(&album->items[fresh], FRAME_FLAG_MEMO));
     EXPECT_TRUE(GetFrameFlag(&album->items[song], FRAME_FLAG_SOUND));
     EXPECT_TRUE(GetFrameFlag(&album->items[note], FRAME_FLAG_MEMO));
-    for (const char* name : { "linked.bmp", "new.bmp", "new.txt", "old.txt", "song.bmp", "song.wav", "note.bmp", "note.txt",
-                              "_HTML_\\page\\index.htm" })
+    for (const char* name : { "linked.bmp", "new.bmp", "new.txt", "old.txt", "song.bmp", "song.wav",
+                              "note.bmp", "note.txt", "_HTML_\\page\\index.htm" })
         EXPECT_TRUE(Exists(AlbumFile(n, name))) << name;
     EXPECT_FALSE(Exists(AlbumFile(n, "junk.xyz")));
     EXPECT_EQ("no picture", ReadAll(TempFile("junk.xyz")));
@@ -272,7 +273,9 @@ TEST_F(AlbumOpeningTest, SliderBarClickTurnsAndHiddenSliders)
     struct Row {
         const char* what;
         int hide, frames, cover;
-    } rows[] = { { "shown", 0, 16, 0 }, { "HideSldr", 1, 16, 0 }, { "one spread", 0, 4, 0 }, { "cover", 0, 16, 1 } };
+    } rows[] = {
+        { "shown", 0, 16, 0 }, { "HideSldr", 1, 16, 0 }, { "one spread", 0, 4, 0 }, { "cover", 0, 16, 1 }
+    };
     for (const Row& r : rows) {
         album = GetAlbumRecord(n);
         album->HideSldr = r.hide;
@@ -432,8 +435,8 @@ TEST_F(AlbumOpeningTest, MenuButtonFollowsTheFocus)
     SetForegroundWindow(window);
     SetFocus(window);
     std::vector<COLORREF> front = buttonPixels();
-    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 500, 60, 40, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 700, 500, 60, 40, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_TRUE(other);
     SetForegroundWindow(other);
     SetFocus(other);
@@ -482,7 +485,8 @@ TEST_F(AlbumOpeningTest, CoverPhotoSetIntoTheFrontCover)
                        GetCoverPictureBottom(album) };
         // the photo stays below the title, in the lower two thirds
         int third = cover.top + (cover.bottom - cover.top) / 3;
-        RECT upper = { cover.left, cover.top, cover.right, third }, lower = { cover.left, third, cover.right, cover.bottom };
+        RECT upper = { cover.left, cover.top, cover.right, third },
+             lower = { cover.left, third, cover.right, cover.bottom };
         EXPECT_EQ(0, CountItemRed(dib, upper)) << r.item;
         if (r.photo) {
             EXPECT_GT(CountItemRed(dib, lower), 20000);
@@ -527,7 +531,9 @@ TEST_F(AlbumOpeningTest, ItemTransparentColourLoadedOrFromTheIndex)
     struct Row {
         int item;
         COLORREF want;
-    } rows[] = { { 0, CLR_INVALID }, { 1, key }, { 2, CLR_INVALID }, { 8, CLR_INVALID }, { -1, CLR_INVALID } };
+    } rows[] = {
+        { 0, CLR_INVALID }, { 1, key }, { 2, CLR_INVALID }, { 8, CLR_INVALID }, { -1, CLR_INVALID }
+    };
     for (const Row& r : rows)
         EXPECT_EQ(r.want, GetItemTransparentColor(album, r.item)) << "loaded " << r.item;
     ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
@@ -544,9 +550,9 @@ TEST(AlbumStrayNames, ReservedNames)
         const char* name;
         int reserved;
     } rows[] = {
-        { "MMalbum", 1 },          { "mmalbum", 1 },         { "Password", 1 },   { "PageCfg", 1 },
-        { "@FrCvr@.JPG", 1 },      { "@bkcvr@.jpg", 1 },     { "@SpCvr@", 1 },    { "_BGM_\\tune.mp3", 1 },
-        { "_HTML_\\a\\b.htm", 1 }, { "MMalbum.tmp", 0 },     { "photo.jpg", 0 },  { "sub\\MMalbum", 0 },
+        { "MMalbum", 1 },          { "mmalbum", 1 },     { "Password", 1 },  { "PageCfg", 1 },
+        { "@FrCvr@.JPG", 1 },      { "@bkcvr@.jpg", 1 }, { "@SpCvr@", 1 },   { "_BGM_\\tune.mp3", 1 },
+        { "_HTML_\\a\\b.htm", 1 }, { "MMalbum.tmp", 0 }, { "photo.jpg", 0 }, { "sub\\MMalbum", 0 },
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.reserved, IsReservedAlbumName(r.name)) << r.name;

@@ -54,9 +54,10 @@ void ExpectLooksLikeReference(const void* dib, const std::string& name)
     std::string shots = testkit::BuildDir() + "\\screenshots";
     CreateDirectoryA(shots.c_str(), nullptr);
     testkit::WriteGrid(shots + "\\" + name + ".txt", grid, cells, "Mean R G B of each cell of the window");
-    std::vector<int> reference =
-        testkit::ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) + "\\tests\\albumview\\reference\\" + name + ".txt");
-    ASSERT_EQ(grid.size(), reference.size()) << "no reference grid for " << name << "; this run's is in " << shots;
+    std::vector<int> reference = testkit::ReadGrid(std::string(ZELMIO_TEST_SOURCE_DIR) +
+                                                   "\\tests\\albumview\\reference\\" + name + ".txt");
+    ASSERT_EQ(grid.size(), reference.size())
+        << "no reference grid for " << name << "; this run's is in " << shots;
     EXPECT_LE(testkit::CellsApart(grid, reference, 16), 6) << name;
 }
 
@@ -186,7 +187,6 @@ TEST(AlbumSpreadHelpers, LayoutNormalisesFrames)
     LayoutCurrentSpread(&a);
     EXPECT_EQ(640 - 76 - 183, a.spreadItemPositions[0].x);
 }
-
 
 TEST_F(AlbumWindowTest, OpensCentredOnTheFrontCoverAndClosesWritingTheIndex)
 {
@@ -373,15 +373,15 @@ TEST_F(AlbumWindowTest, ScreenshotsOfCoversAndASpread)
     }
 }
 
-
 TEST_F(AlbumWindowTest, TitleButtonsAlongTheTopRight)
 {
     struct Row {
         int viewer;
         std::vector<int> ids;
     } rows[] = {
-        { 0, { IDC_ALBUM_CLOSE_BUTTON, IDC_ALBUM_MINIMIZE_BUTTON, IDC_ALBUM_CARDVIEW_BUTTON,
-               IDC_ALBUM_SETTINGS_BUTTON, IDC_ALBUM_LOCK_BUTTON } },
+        { 0,
+          { IDC_ALBUM_CLOSE_BUTTON, IDC_ALBUM_MINIMIZE_BUTTON, IDC_ALBUM_CARDVIEW_BUTTON,
+            IDC_ALBUM_SETTINGS_BUTTON, IDC_ALBUM_LOCK_BUTTON } },
         { 1, { IDC_ALBUM_CLOSE_BUTTON, IDC_ALBUM_MINIMIZE_BUTTON } },
     };
     for (const Row& r : rows) {
@@ -434,7 +434,8 @@ TEST_F(AlbumWindowTest, TitleButtonsAlongTheTopRight)
         EXPECT_GT(differs, 10);
         FreePtr(&dib);
         // the close button closes the window
-        SendMessageA(window, WM_COMMAND, IDC_ALBUM_CLOSE_BUTTON, (LPARAM)GetDlgItem(window, IDC_ALBUM_CLOSE_BUTTON));
+        SendMessageA(window, WM_COMMAND, IDC_ALBUM_CLOSE_BUTTON,
+                     (LPARAM)GetDlgItem(window, IDC_ALBUM_CLOSE_BUTTON));
         testkit::PumpMessages(200);
         EXPECT_FALSE(IsWindow(window));
     }
@@ -487,8 +488,7 @@ TEST_F(AlbumWindowTest, ThumbnailWorkerRemakesSmallThumbnailsAndStopsAtOnce)
     // left alone, the timer starts the worker and the thumbnails grow to their frames
     for (int i = 0; i < 4; i++)
         album->spreadPictureCache[i].refineRequest = 1;
-    album->thumbnailTimer =
-        (UINT)SetTimer(window, ALBUM_THUMBNAIL_TIMER, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
+    album->thumbnailTimer = (UINT)SetTimer(window, ALBUM_THUMBNAIL_TIMER, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
     SIZE size = {};
     for (int waited = 0; waited < 8000; waited += 100) {
         testkit::PumpMessages(100);
@@ -511,7 +511,6 @@ TEST_F(AlbumWindowTest, ThumbnailWorkerRemakesSmallThumbnailsAndStopsAtOnce)
     EXPECT_EQ(100, size.cx);
     DestroyWindow(window);
 }
-
 
 // Counts the pixels of one exact colour in the window.
 int CountColour(HWND window, COLORREF colour)

@@ -202,7 +202,10 @@ class BooksInHandTest : public ::testing::Test {
             ShelfView.selection[i] = list[i];
         ShelfView.selectionCount = (int)list.size();
     }
-    std::string AlbumDir(int n) { return std::string(ActiveBookshelf.albumFolder) + "\\" + std::to_string(n); }
+    std::string AlbumDir(int n)
+    {
+        return std::string(ActiveBookshelf.albumFolder) + "\\" + std::to_string(n);
+    }
     POINT BookCentre(int n)
     {
         RECT r;
@@ -257,7 +260,8 @@ TEST(ShelfTempNames, AHeldFileIsTriedAFewTimesThenLeft)
     GetTempPathA(MAX_PATH, folder);
     std::string path = std::string(folder) + "books-held.exe";
     ASSERT_TRUE(testkit::WriteFileBytes(path, "MZ"));
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     DWORD start = GetTickCount();
     EXPECT_EQ(0, DeleteFileWithRetries(path.c_str(), 5, 20));
@@ -347,7 +351,8 @@ TEST_F(BooksInHandTest, DefaultsOfAnEmptyProfileAndARoundTripOfEveryKey)
     EXPECT_EQ(0, memcmp(&b.AbmBkTtlF, &c.AbmBkTtlF, sizeof(LOGFONTA)));
     // the fonts are kept as 60-byte structs
     unsigned char raw[sizeof(LOGFONTA)];
-    EXPECT_EQ(1, ReadProfileStruct("CreatAbm", "AbmTxtF", raw, sizeof(raw), ActiveBookshelf.profilePath) != 0);
+    EXPECT_EQ(1,
+              ReadProfileStruct("CreatAbm", "AbmTxtF", raw, sizeof(raw), ActiveBookshelf.profilePath) != 0);
     static_assert(sizeof(LOGFONTA) == 60, "font record");
     // damaged values fall back into range
     WriteProfileInt("CreatAbm", "AbmSfc", 99, ActiveBookshelf.profilePath);
@@ -482,8 +487,8 @@ TEST_F(BooksInHandTest, DeletingASelectionGoesRightToLeftAndStopsAtTheFirstRefus
         SendMessageA(window, WM_COMMAND, 20077, 0);
     }
     std::vector<std::string> want = { Formatted(IDS_DELETE_ALBUM_QUESTION, kTitles[2]),
-                                       ProgramText(IDS_REALLY_DELETE),
-                                       Formatted(IDS_DELETE_ALBUM_QUESTION, kTitles[1]) };
+                                      ProgramText(IDS_REALLY_DELETE),
+                                      Formatted(IDS_DELETE_ALBUM_QUESTION, kTitles[1]) };
     EXPECT_EQ(want, boxes.texts);
     std::vector<std::string> left = { kTitles[0], kTitles[1] };
     EXPECT_EQ(left, Titles());
@@ -745,7 +750,8 @@ TEST_F(BooksInHandTest, NewOrAddQuestionGivesItsChoice)
                     CheckRadioButton(dialog, IDC_NEW_ALBUM_RADIO, IDC_ADD_ALBUM_RADIO, c.radio);
                 Press(dialog, c.button);
             });
-            result = DialogBoxParamA(ProgramState.Instance, IDD_NEW_OR_ADD_ALBUM, window, NewOrAddAlbumDlgProc, 0);
+            result =
+                DialogBoxParamA(ProgramState.Instance, IDD_NEW_OR_ADD_ALBUM, window, NewOrAddAlbumDlgProc, 0);
         }
         EXPECT_EQ(BST_CHECKED, startChecked);
         EXPECT_EQ(c.result, result) << c.radio << " " << c.button;
@@ -826,7 +832,6 @@ TEST_F(BooksInHandTest, EditingAnAlbumKeepsBadLinkFoldersOutAndAppliesTheTabs)
     EXPECT_EQ(6, AlbumTable.records[0].mountDesign);
 }
 
-
 // Sends a button's click to its page, as a click of the user would.
 void Click(HWND dialog, int id)
 {
@@ -846,7 +851,8 @@ void ShowTab(HWND dialog, int index)
 // its picture; kept without locked pictures; and taken off.
 TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOff)
 {
-    const char kPassword[] = "\x8c\xae" "ab"; // 鍵ab
+    const char kPassword[] = "\x8c\xae"
+                             "ab"; // 鍵ab
     MakeAlbum(0, 8, kTitles[0]);
     Open();
     std::string folder = std::string(ActiveBookshelf.albumFolder) + "\\0";
@@ -868,8 +874,8 @@ TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOf
             HWND dialog = WaitForDialogWith(IDC_SETTINGS_TABS, 10000);
             if (!dialog)
                 return;
-            run->checkedAtStart = SendMessageA(FindControl(dialog, IDC_PW_LOCK_PICTURES), BM_GETCHECK, 0, 0) ==
-                                  BST_CHECKED;
+            run->checkedAtStart =
+                SendMessageA(FindControl(dialog, IDC_PW_LOCK_PICTURES), BM_GETCHECK, 0, 0) == BST_CHECKED;
             ShowTab(dialog, 5);
             run->noteShown = IsWindowVisible(FindControl(dialog, IDC_PW_KEEP_NOTE)) ? 1 : 0;
             run->confirmOff = !IsWindowEnabled(FindControl(dialog, IDC_PW_CONFIRM));
@@ -889,7 +895,8 @@ TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOf
         Click(dialog, IDC_PW_SET);
         SetWindowTextA(FindControl(dialog, IDC_PASSWORD_EDIT), kPassword);
         confirmOnWhenTyped = IsWindowEnabled(FindControl(dialog, IDC_PW_CONFIRM)) ? 1 : 0;
-        SetWindowTextA(FindControl(dialog, IDC_PW_CONFIRM), "\x8c\xae" "aB");
+        SetWindowTextA(FindControl(dialog, IDC_PW_CONFIRM), "\x8c\xae"
+                                                            "aB");
         Screenshot(dialog, "album-settings-password");
         Press(dialog, IDOK);
         AnswerBoxes(&boxes, IDC_SETTINGS_TABS);
@@ -902,8 +909,9 @@ TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOf
     EXPECT_EQ(1, confirmOnWhenTyped);
     ASSERT_EQ(1u, boxes.texts.size());
     // 確認用パスワードが間違っています。
-    EXPECT_EQ(0u, boxes.texts[0].find("\x8a\x6d\x94\x46\x97\x70\x83\x70\x83\x58\x83\x8f\x81\x5b\x83\x68\x82\xaa"
-                                      "\x8a\xd4\x88\xe1\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"))
+    EXPECT_EQ(0u,
+              boxes.texts[0].find("\x8a\x6d\x94\x46\x97\x70\x83\x70\x83\x58\x83\x8f\x81\x5b\x83\x68\x82\xaa"
+                                  "\x8a\xd4\x88\xe1\x82\xc1\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42"))
         << boxes.texts[0];
     ASSERT_TRUE(IsAlbumLocked(&AlbumTable.records[0]));
     EXPECT_TRUE(CheckAlbumPassword(&AlbumTable.records[0], kPassword));
@@ -936,7 +944,6 @@ TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOf
     ASSERT_EQ(1, ReadAlbumIndex(&AlbumTable.records[0], 0, 0, 0));
     EXPECT_STREQ("p.bmp", AlbumTable.records[0].items[0].name);
 }
-
 
 // The settings command on a locked album that is not open asks its password first.
 TEST_F(BooksInHandTest, SettingsOfALockedClosedAlbumAskThePasswordFirst)

@@ -52,7 +52,8 @@ TEST(UrlLinkFiles, UrlReadAndMoviesKnownByExtension)
         { "c.txt", "[InternetShortcut]\r\nURL=http://example.com/\r\n", 0, "" },
         { "d.url", "[InternetShortcut]\r\nURL=" + std::string(400, 'u') + "\r\n", 1, std::string(255, 'u') },
         // a double-byte character across the end is cut whole
-        { "e.url", "[InternetShortcut]\r\nURL=" + std::string(254, 'u') + "\x88\xC3" + "\r\n", 1, std::string(254, 'u') },
+        { "e.url", "[InternetShortcut]\r\nURL=" + std::string(254, 'u') + "\x88\xC3" + "\r\n", 1,
+          std::string(254, 'u') },
     };
     for (const Case& c : cases) {
         std::string path = folder + "\\" + c.name;

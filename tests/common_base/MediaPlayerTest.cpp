@@ -41,7 +41,8 @@ bool WriteAvi(const std::string& path, int w, int h, const std::vector<COLORREF>
                 p[1] = GetGValue(colours[f]);
                 p[2] = GetRValue(colours[f]);
             }
-        ok = AVIStreamWrite(stream, (LONG)f, 1, bits.data(), (LONG)bits.size(), AVIIF_KEYFRAME, nullptr, nullptr) == 0;
+        ok = AVIStreamWrite(stream, (LONG)f, 1, bits.data(), (LONG)bits.size(), AVIIF_KEYFRAME, nullptr,
+                            nullptr) == 0;
     }
     if (stream)
         AVIStreamRelease(stream);
@@ -73,7 +74,8 @@ std::string SaveClient(HWND window, const std::string& name)
     BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     int stride = (w * 3 + 3) & ~3;
-    BITMAPFILEHEADER fh = { 0x4D42, (DWORD)(sizeof(fh) + sizeof(bi) + stride * h), 0, 0, (DWORD)(sizeof(fh) + sizeof(bi)) };
+    BITMAPFILEHEADER fh = { 0x4D42, (DWORD)(sizeof(fh) + sizeof(bi) + stride * h), 0, 0,
+                            (DWORD)(sizeof(fh) + sizeof(bi)) };
     std::string bytes((const char*)&fh, sizeof(fh));
     bytes.append((const char*)&bi, sizeof(bi));
     bytes.append((const char*)bits, (size_t)stride * h);
@@ -179,8 +181,8 @@ TEST_F(MediaPlayerTest, GivenAPlaceTheMoviePlaysInAChildOfTheOwner)
 {
     std::string avi = root_ + "\\place.avi";
     ASSERT_TRUE(WriteAvi(avi, 32, 24, std::vector<COLORREF>(20, RGB(230, 20, 20)), 10));
-    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(nullptr, owner);
     RECT place = { 20, 30, 220, 130 };
     HWND player = nullptr;

@@ -333,7 +333,8 @@ int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int toleran
     return apart;
 }
 
-std::string CdaTrackBytes(int track, uint32_t serial, uint32_t lengthSectors, int minute, int second, int frame)
+std::string CdaTrackBytes(int track, uint32_t serial, uint32_t lengthSectors, int minute, int second,
+                          int frame)
 {
     std::string b;
     auto u32 = [&](uint32_t v) {
@@ -352,8 +353,8 @@ std::string CdaTrackBytes(int track, uint32_t serial, uint32_t lengthSectors, in
     u16(1); // version
     u16((uint32_t)track);
     u32(serial);
-    u32(150);           // start sector
-    u32(lengthSectors); // length in sectors
+    u32(150);                                // start sector
+    u32(lengthSectors);                      // length in sectors
     b += std::string("\x00\x02\x00\x00", 4); // start as frame, second, minute
     b += (char)frame;
     b += (char)second;

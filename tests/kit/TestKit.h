@@ -53,6 +53,7 @@ int CellsApart(const std::vector<int>& a, const std::vector<int>& b, int toleran
 
 // The 44 bytes of an audio disc's track file ("Track01.cda"): track number, the disc's serial, the
 // track's start and length in sectors and its length as minute, second, frame.
-std::string CdaTrackBytes(int track, uint32_t serial, uint32_t lengthSectors, int minute, int second, int frame);
+std::string CdaTrackBytes(int track, uint32_t serial, uint32_t lengthSectors, int minute, int second,
+                          int frame);
 
 } // namespace testkit

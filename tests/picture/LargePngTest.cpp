@@ -36,7 +36,8 @@ std::string BilevelPng(int width, int height)
     std::string idat(packed, '\0');
     compress2((Bytef*)&idat[0], &packed, (const Bytef*)raw.data(), (uLong)raw.size(), 9);
     idat.resize(packed);
-    std::string ihdr = BE32((uint32_t)width) + BE32((uint32_t)height) + std::string("\x01\x00\x00\x00\x00", 5);
+    std::string ihdr =
+        BE32((uint32_t)width) + BE32((uint32_t)height) + std::string("\x01\x00\x00\x00\x00", 5);
     return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) +
            PngChunk("IEND", "");
 }

@@ -24,10 +24,8 @@ TEST(PictureBlocks, DecodingWithTheKeyGivesThePictureAndTheKeyOfTheFile)
         int format;
         COLORREF transparent;
     } rows[] = {
-        { "key.jpg", IMAGE_FORMAT_JPEG, CLR_INVALID },
-        { "key.png", IMAGE_FORMAT_PNG, RGB(1, 2, 3) },
-        { "plain.png", IMAGE_FORMAT_PNG, CLR_INVALID },
-        { "key.gif", IMAGE_FORMAT_GIF, RGB(1, 2, 3) },
+        { "key.jpg", IMAGE_FORMAT_JPEG, CLR_INVALID },  { "key.png", IMAGE_FORMAT_PNG, RGB(1, 2, 3) },
+        { "plain.png", IMAGE_FORMAT_PNG, CLR_INVALID }, { "key.gif", IMAGE_FORMAT_GIF, RGB(1, 2, 3) },
         { "key.bmp", IMAGE_FORMAT_BMP, CLR_INVALID },
     };
     for (const Row& r : rows) {

@@ -68,8 +68,8 @@ static int32_t TrackEnd(const CddaTrackFacts& facts)
 {
     if (!facts.lengthSectors)
         return -1;
-    return (int32_t)((uint32_t)facts.track | (uint32_t)facts.lengthMinute << 8 | (uint32_t)facts.lengthSecond << 16 |
-                     (uint32_t)facts.lengthFrame << 24);
+    return (int32_t)((uint32_t)facts.track | (uint32_t)facts.lengthMinute << 8 |
+                     (uint32_t)facts.lengthSecond << 16 | (uint32_t)facts.lengthFrame << 24);
 }
 
 // The first bytes of a file (at most size); the count read, -1 when it cannot be opened.

@@ -29,8 +29,8 @@ inline uint8_t* PixelAt(const PixelView& v, int x, int y)
 const uint32_t kNoColour = 0xFFFFFFFFu;
 
 enum ResizeFilter {
-    kResizeNearest = 0, // sample the nearest source pixel
-    kResizeSmooth = 1,  // area average where a direction shrinks, bilinear where it grows
+    kResizeNearest = 0,       // sample the nearest source pixel
+    kResizeSmooth = 1,        // area average where a direction shrinks, bilinear where it grows
     kResizeSmoothSampled = 2, // as smooth, but a direction that shrinks more than 4 times
                               // averages 4 evenly spread samples of each area
 };

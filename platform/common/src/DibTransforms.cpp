@@ -99,7 +99,8 @@ COMMON_API void* GetModifyedDib(const void* dib, int width, int height, int smoo
 COMMON_API void* GetModifyedDibPart(const void* dib, const RECT* part, int width, int height, int smooth)
 {
     int w, h;
-    if (!part || width <= 0 || height <= 0 || width > kDibMaxSide || height > kDibMaxSide || !DibDims(dib, &w, &h))
+    if (!part || width <= 0 || height <= 0 || width > kDibMaxSide || height > kDibMaxSide ||
+        !DibDims(dib, &w, &h))
         return nullptr;
     RECT r = *part, all = { 0, 0, w, h };
     if (!IntersectRect(&r, &r, &all))

@@ -54,7 +54,8 @@ COMMON_API int GetUrlFromUrlLinkFile(const char* path, char* url)
 
 COMMON_API int IsMovExtension(const char* path)
 {
-    static const char* const kMovies[] = { "avi", "mpg", "mpeg", "mpe", "m1v", "asf", "wmv", "mov", "qt", "mp4" };
+    static const char* const kMovies[] = { "avi", "mpg", "mpeg", "mpe", "m1v",
+                                           "asf", "wmv", "mov",  "qt",  "mp4" };
     for (const char* ext : kMovies)
         if (HasExtension(path, ext))
             return 1;

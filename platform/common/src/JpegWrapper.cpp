@@ -68,21 +68,23 @@ struct JpegMarkers {
 bool ScanMarkers(const uint8_t* data, size_t size, JpegMarkers* m)
 {
     memset(m, 0, sizeof(*m));
-    WalkJpegSegments(data, size, [&](uint32_t marker, const uint8_t* payload, size_t present, size_t claimed) {
-        ByteReader r = MakeReader(payload, present);
-        if (IsSofMarker(marker) && !m->sof) {
-            m->sof = marker;
-            m->precision = (int)Get8(r);
-            m->height = (int)Get16BE(r);
-            m->width = (int)Get16BE(r);
-            m->components = (int)Get8(r);
-        } else if (marker == 0xE1 && claimed >= 6 && present >= 6 && memcmp(payload, "Exif\0\0", 6) == 0) {
-            m->exif = true;
-        } else if (marker == 0xE0 && claimed >= 5 && present >= 5 && memcmp(payload, "JFIF\0", 5) == 0) {
-            m->jfif = true;
-        }
-        return true;
-    });
+    WalkJpegSegments(
+        data, size, [&](uint32_t marker, const uint8_t* payload, size_t present, size_t claimed) {
+            ByteReader r = MakeReader(payload, present);
+            if (IsSofMarker(marker) && !m->sof) {
+                m->sof = marker;
+                m->precision = (int)Get8(r);
+                m->height = (int)Get16BE(r);
+                m->width = (int)Get16BE(r);
+                m->components = (int)Get8(r);
+            } else if (marker == 0xE1 && claimed >= 6 && present >= 6 &&
+                       memcmp(payload, "Exif\0\0", 6) == 0) {
+                m->exif = true;
+            } else if (marker == 0xE0 && claimed >= 5 && present >= 5 && memcmp(payload, "JFIF\0", 5) == 0) {
+                m->jfif = true;
+            }
+            return true;
+        });
     return m->sof != 0;
 }
 

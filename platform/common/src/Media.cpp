@@ -92,8 +92,8 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
     case WM_SIZE:
         if (player) {
             char command[96];
-            _snprintf(command, sizeof(command) - 1, "put %s destination at 0 0 %d %d", player->alias, LOWORD(lp),
-                      HIWORD(lp));
+            _snprintf(command, sizeof(command) - 1, "put %s destination at 0 0 %d %d", player->alias,
+                      LOWORD(lp), HIWORD(lp));
             command[sizeof(command) - 1] = 0;
             mciSendStringA(command, nullptr, 0, nullptr);
         }
@@ -150,7 +150,8 @@ COMMON_API int PlaySoundMediaFile(HWND owner, const char* path, int)
     return ok;
 }
 
-COMMON_API int PreparePlayMov(HWND owner, const char* path, void** thumbnail, HWND* player, const RECT* place, int)
+COMMON_API int PreparePlayMov(HWND owner, const char* path, void** thumbnail, HWND* player, const RECT* place,
+                              int)
 {
     if (thumbnail)
         *thumbnail = nullptr;
@@ -186,8 +187,8 @@ COMMON_API int PreparePlayMov(HWND owner, const char* path, void** thumbnail, HW
         // the window takes the movie's own size
         char size[64] = "";
         int x = 0, y = 0, w = 0, h = 0;
-        if (Mci("where %s source", movie->alias, size, sizeof(size)) && sscanf(size, "%d %d %d %d", &x, &y, &w, &h) == 4 &&
-            w > 0 && h > 0) {
+        if (Mci("where %s source", movie->alias, size, sizeof(size)) &&
+            sscanf(size, "%d %d %d %d", &x, &y, &w, &h) == 4 && w > 0 && h > 0) {
             RECT frame = { 0, 0, w, h };
             AdjustWindowRect(&frame, style, FALSE);
             SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -241,8 +242,9 @@ COMMON_API int GetQuickTimeMoviePlayerPath(char* out)
         return 0;
     out[0] = 0;
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\QuickTimePlayer.exe",
-                      0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE,
+                      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\QuickTimePlayer.exe", 0,
+                      KEY_READ, &key) != ERROR_SUCCESS)
         return 0;
     DWORD type = 0, size = MAX_PATH;
     LONG r = RegQueryValueExA(key, nullptr, nullptr, &type, (BYTE*)out, &size);

@@ -129,7 +129,9 @@ int DecodePicture(const uint8_t* data, size_t size, const DecodeRequest& request
         return 0;
     switch (format) {
     case IMAGE_FORMAT_JPEG:
-    case IMAGE_FORMAT_EXIFJPEG: out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight); break;
+    case IMAGE_FORMAT_EXIFJPEG:
+        out->block = JpegDecode(data, size, request.hintWidth, request.hintHeight);
+        break;
     case IMAGE_FORMAT_LOSSLESSJPEG: out->block = DecodeLosslessJpeg(data, size); break;
     case IMAGE_FORMAT_PNG: return PngDecode(data, size, out);
     case IMAGE_FORMAT_GIF: return GifDecode(data, size, request.wantAnimation, out);

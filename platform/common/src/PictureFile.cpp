@@ -140,7 +140,8 @@ static void* LoadPicture(const char* path, int page, int* isAnimation, const SIZ
             return nullptr;
         int kind = key ? DetectPictureFormat(file.data, file.size) : IMAGE_FORMAT_NOPICTURE;
         PictureFacts facts;
-        if ((kind == IMAGE_FORMAT_GIF || kind == IMAGE_FORMAT_PNG) && ReadPictureFacts(file.data, file.size, &facts))
+        if ((kind == IMAGE_FORMAT_GIF || kind == IMAGE_FORMAT_PNG) &&
+            ReadPictureFacts(file.data, file.size, &facts))
             *key = TransparentColourOf(file.data, file.size, facts);
     }
     if (isAnimation)

@@ -37,7 +37,8 @@ inline bool PngSizeAllowed(long long width, long long height, int bitsPerPixel, 
         return true;
     if (!DibSizeAllowed(width, height) || bitsPerPixel <= 0)
         return false;
-    unsigned long long raw = (unsigned long long)height * (1 + ((unsigned long long)width * bitsPerPixel + 7) / 8);
+    unsigned long long raw =
+        (unsigned long long)height * (1 + ((unsigned long long)width * bitsPerPixel + 7) / 8);
     return fileBytes >= raw / kMaxDeflateRatio;
 }
 

@@ -95,15 +95,13 @@ static LRESULT CALLBACK StereoViewerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
             DestroyWindow(hwnd);
         return 0;
     case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-        DestroyWindow(hwnd);
-        return 0;
+    case WM_RBUTTONUP: DestroyWindow(hwnd); return 0;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-COMMON_API int CreateRealStereoWindow(HWND owner, const char* left, const char* right, const RECT* square, int,
-                                      int)
+COMMON_API int CreateRealStereoWindow(HWND owner, const char* left, const char* right, const RECT* square,
+                                      int, int)
 {
     if (!left || !right)
         return 0;
@@ -118,13 +116,14 @@ COMMON_API int CreateRealStereoWindow(HWND owner, const char* left, const char* 
         RECT work;
         SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
         int w = (work.right - work.left) * 3 / 4, h = (work.bottom - work.top) * 3 / 4;
-        SetRect(&box, work.left + (work.right - work.left - w) / 2, work.top + (work.bottom - work.top - h) / 2, 0, 0);
+        SetRect(&box, work.left + (work.right - work.left - w) / 2,
+                work.top + (work.bottom - work.top - h) / 2, 0, 0);
         box.right = box.left + w;
         box.bottom = box.top + h;
     }
     int border = GetSystemMetrics(SM_CXBORDER);
-    record.picture = GetJustifyedDib(views, box.right - box.left - 2 * border, box.bottom - box.top - 2 * border, 1,
-                                     1, 0);
+    record.picture =
+        GetJustifyedDib(views, box.right - box.left - 2 * border, box.bottom - box.top - 2 * border, 1, 1, 0);
     FreePtr(&views);
     if (!record.picture)
         return 0;
@@ -138,8 +137,9 @@ COMMON_API int CreateRealStereoWindow(HWND owner, const char* left, const char* 
         wc.lpszClassName = StereoViewerClassName;
         RegisterClassA(&wc);
     }
-    HWND viewer = CreateWindowExA(0, StereoViewerClassName, "", WS_POPUP | WS_BORDER, box.left, box.top,
-                                  box.right - box.left, box.bottom - box.top, owner, nullptr, instance, &record);
+    HWND viewer =
+        CreateWindowExA(0, StereoViewerClassName, "", WS_POPUP | WS_BORDER, box.left, box.top,
+                        box.right - box.left, box.bottom - box.top, owner, nullptr, instance, &record);
     if (!viewer) {
         FreePtr(&record.picture);
         return 0;
