@@ -246,23 +246,6 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
     return CreateImageWindow(owner, path, albumSlot, itemIndex, 0);
 }
 
-// A 24-bit DIB left as allocated (black): fresh zeroed memory costs nothing to fill.
-static void* BlankDib(int width, int height)
-{
-    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
-    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)AllocPtr(sizeof(BITMAPINFOHEADER) + stride * height);
-    if (!h)
-        return nullptr;
-    h->biSize = sizeof(BITMAPINFOHEADER);
-    h->biWidth = width;
-    h->biHeight = height;
-    h->biPlanes = 1;
-    h->biBitCount = 24;
-    h->biCompression = BI_RGB;
-    h->biSizeImage = (DWORD)(stride * height);
-    return h;
-}
-
 // A large still JPEG or PNG decodes on a worker while its window is made and shown, painted
 // white over a stand-in of the picture's size (up to STAND_IN_PIXELS); the job, with the
 // stand-in or, when none can be had, without it.
@@ -277,7 +260,7 @@ static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn)
         return nullptr;
     PictureLoadJob* job = StartPictureLoad(path, 1);
     if (job && (long long)size.cx * size.cy <= STAND_IN_PIXELS)
-        *standIn = BlankDib(size.cx, size.cy);
+        *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
     return job;
 }
 

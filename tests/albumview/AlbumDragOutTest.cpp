@@ -119,18 +119,6 @@ TEST(BookmarkText, TrailingCommaIsNotShown)
     }
 }
 
-LRESULT CALLBACK PlainWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    if (m == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        FillRect(dc, &ps.rcPaint, (HBRUSH)GetStockObject(GRAY_BRUSH));
-        EndPaint(w, &ps);
-        return 0;
-    }
-    return DefWindowProcA(w, m, wp, lp);
-}
-
 bool TimerGone(void* album)
 {
     testkit::PumpMessages(10);
@@ -157,22 +145,13 @@ class AlbumDragOutTest : public AlbumWindowTest {
         ProgramOptions.TrashAbm = 0;
         ProgramOptions.TrashFolder = 0;
         lstrcpynA(ProgramState.TempFolder, testkit::ScratchFolder("dragout-temp").c_str(), MAX_PATH);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = PlainWindowProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ZelmioTest_droptarget";
-        RegisterClassA(&wc);
         // beside the album window, whose work area is 800 x 600
-        target_ = CreateWindowExA(WS_EX_TOPMOST, "ZelmioTest_droptarget", "drop", WS_POPUP | WS_VISIBLE, 1000,
-                                  700, 200, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        target_ = testkit::OpenDropTargetWindow(&drop_);
         ASSERT_NE(nullptr, target_);
-        ASSERT_EQ(S_OK, RegisterDragDrop(target_, &drop_));
-        SetCursorPos(1100, 800);
     }
     void TearDown() override
     {
-        RevokeDragDrop(target_);
-        DestroyWindow(target_);
+        testkit::CloseDropTargetWindow(target_);
         DragOutHost = DragOutHostRecord{};
         BookmarkWindowsHost = BookmarkWindowsHostRecord{};
         AlbumWindowTest::TearDown();

@@ -71,4 +71,43 @@ class TestDropTarget final : public IDropTarget {
     }
 };
 
+inline LRESULT CALLBACK GreyDropWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        FillRect(dc, &ps.rcPaint, (HBRUSH)GetStockObject(GRAY_BRUSH));
+        EndPaint(w, &ps);
+        return 0;
+    }
+    return DefWindowProcA(w, m, wp, lp);
+}
+
+// A grey topmost 200 x 200 window at (1000, 700), beside an 800 x 600 work area, with the target
+// registered on it and the pointer over it; null when it cannot be made.
+inline HWND OpenDropTargetWindow(TestDropTarget* target)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = GreyDropWindowProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZelmioTest_droptarget";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "drop", WS_POPUP | WS_VISIBLE, 1000, 700,
+                                  200, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!window)
+        return nullptr;
+    if (RegisterDragDrop(window, target) != S_OK) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    SetCursorPos(1100, 800);
+    return window;
+}
+
+inline void CloseDropTargetWindow(HWND window)
+{
+    RevokeDragDrop(window);
+    DestroyWindow(window);
+}
+
 } // namespace testkit

@@ -29,18 +29,6 @@ std::string Sjis(const char* utf8)
     return out;
 }
 
-LRESULT CALLBACK GreyWindowProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
-{
-    if (m == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        FillRect(dc, &ps.rcPaint, (HBRUSH)GetStockObject(GRAY_BRUSH));
-        EndPaint(w, &ps);
-        return 0;
-    }
-    return DefWindowProcA(w, m, wp, lp);
-}
-
 // A dropped-files block as the shell makes it, for WM_DROPFILES at a client point.
 HDROP DropOf(const std::string& path, POINT at)
 {
@@ -89,25 +77,16 @@ class ImageWindowDragOutTest : public ::testing::Test {
         SetRect(&ProgramState.WorkArea, 0, 0, 800, 600);
         ProgramOptions.JpegQuality = 90;
         OleInitialize(nullptr);
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = GreyWindowProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ZelmioTest_picturetarget";
-        RegisterClassA(&wc);
         // beside the image windows, which stay inside the 800 x 600 work area
-        target = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "drop", WS_POPUP | WS_VISIBLE, 1000, 700,
-                                 200, 200, nullptr, nullptr, wc.hInstance, nullptr);
+        target = testkit::OpenDropTargetWindow(&drop);
         ASSERT_NE(nullptr, target);
-        ASSERT_EQ(S_OK, RegisterDragDrop(target, &drop));
-        SetCursorPos(1100, 800);
         testkit::PumpMessages(50);
     }
     void TearDown() override
     {
         SetCtrl(0);
         picturetest::CloseImageWindows();
-        RevokeDragDrop(target);
-        DestroyWindow(target);
+        testkit::CloseDropTargetWindow(target);
         picturetest::FreeAlbums();
         ProgramState.ViewerMode = 0;
     }

@@ -22,6 +22,8 @@ COMMON_API void* CreateDib(int width, int height, int bitCount, COLORREF colour)
                 bits[y * stride + x] = GetRValue(colour);
         return dib;
     }
+    if ((colour & 0xFFFFFF) == 0)
+        return dib; // the block comes zeroed: already black
     int bpp = bitCount / 8;
     for (int y = 0; y < height; y++) {
         uint8_t* row = bits + (size_t)y * stride;
