@@ -2,9 +2,7 @@
 #include "AlbumBookmarks.h"
 #include "AlbumRecord.h"
 #include "AlbumSpreads.h"
-#include "AlbumStoreHost.h"
 #include "MessageBoxes.h"
-#include "ModalState.h"
 #include "ProgramState.h"
 #include "StringIds.h"
 #include <stdio.h>
@@ -125,7 +123,7 @@ int FirstFrameOnPage(const AlbumRecord* album, int page)
     if (i >= album->frameCount)
         return album->frameCount;
     int n = CountSpreadItems(album, i);
-    int rightToLeft = album->PgngOrdr == 1;
+    int rightToLeft = IsRightToLeft(album);
     for (int k = i; k < i + n && k < album->frameCount; k++) {
         const Srect* f = &album->items[k].frameSpec.frame;
         int c = (f->left + f->right) / 2;
@@ -141,11 +139,9 @@ int AddBookmark(AlbumRecord* album, const char* text, int position, int colour, 
 {
     int slot = CountBookmarks(album);
     if (slot >= ALBUM_BOOKMARK_COUNT) {
-        char format[256], message[300];
-        LoadProgramString(IDS_TOO_MANY_BOOKMARKS, format, sizeof(format));
-        _snprintf(message, sizeof(message) - 1, format, ALBUM_BOOKMARK_COUNT);
-        message[sizeof(message) - 1] = 0;
-        ShowInformationText(album->window, message);
+        char message[300];
+        ShowInformationText(album->window, FormatProgramString(message, sizeof(message),
+                                                               IDS_TOO_MANY_BOOKMARKS, ALBUM_BOOKMARK_COUNT));
         return 0;
     }
     if (!text || !text[0])
@@ -191,72 +187,4 @@ int MoveBookmark(AlbumRecord* album, int slot, int page)
     if (album->window)
         InvalidateRect(album->window, nullptr, FALSE);
     return 1;
-}
-
-namespace {
-
-INT_PTR CALLBACK BookmarkTextDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    char* text = (char*)GetWindowLongPtrA(dialog, DWLP_USER);
-    switch (msg) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lp);
-        text = (char*)lp;
-        BeginModalState();
-        CenterWindow(dialog);
-        SendDlgItemMessageA(dialog, BOOKMARK_TEXT_EDIT, EM_LIMITTEXT, BOOKMARK_TEXT_MAX, 0);
-        SetDlgItemTextA(dialog, BOOKMARK_TEXT_EDIT, text);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) {
-            char buffer[64];
-            GetDlgItemTextA(dialog, BOOKMARK_TEXT_EDIT, buffer, sizeof(buffer));
-            buffer[BOOKMARK_TEXT_MAX] = 0;
-            MakeCertainOfDBCS(buffer);
-            lstrcpynA(text, buffer, BOOKMARK_TEXT_MAX + 1);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    case WM_DESTROY: EndModalState(nullptr); break;
-    }
-    return FALSE;
-}
-
-} // namespace
-
-int AskBookmarkText(HWND owner, char* text)
-{
-    return DialogBoxParamA(ProgramState.Instance, "BOOKMARKTEXTDIALOG", owner, BookmarkTextDialogProc,
-                           (LPARAM)text) == IDOK;
-}
-
-void AddBookmarkFromDialog(HWND owner, AlbumRecord* album)
-{
-    if (CountBookmarks(album) >= ALBUM_BOOKMARK_COUNT) {
-        AddBookmark(album, "x", 0, 0, 0); // shows the refusal
-        return;
-    }
-    char text[BOOKMARK_TEXT_MAX + 1] = "";
-    if (AskBookmarkText(owner, text) && text[0]) {
-        // the page under the insert point: the left or the right page of the shown spread
-        int page = 0;
-        if (album->items && album->frameCount > 0) {
-            RECT spread = { 0, 0, 0, 0 };
-            HostGetSpreadRect(album, &spread);
-            int right = album->insertPoint.x >= (spread.left + spread.right) / 2;
-            if (album->PgngOrdr == 1)
-                right = !right;
-            page =
-                (album->items[GetSpreadFirstItem(album, album->spreadFirstItem)].frameSpec.page & ~1) + right;
-        }
-        AddBookmark(album, text, page, -1, 1);
-    }
-    album->insertPoint.x = album->insertPoint.y = 0;
-    if (album->window)
-        InvalidateRect(album->window, nullptr, FALSE);
 }

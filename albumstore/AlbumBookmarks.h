@@ -4,7 +4,7 @@
 
 struct AlbumRecord;
 
-enum { BOOKMARK_TEXT_EDIT = 13150, BOOKMARK_TEXT_MAX = 28 };
+enum { BOOKMARK_TEXT_MAX = 28 };
 
 // The bookmark windows of an open album, made by the album window; null fields: no windows.
 struct BookmarkWindowsHostRecord {
@@ -29,7 +29,3 @@ int CountBookmarks(const AlbumRecord* album);
 // Page of the side of its spread the frame lies on; first frame on a page's side.
 int GetItemSidePage(const AlbumRecord* album, int frame);
 int FirstFrameOnPage(const AlbumRecord* album, int page);
-// BOOKMARKTEXTDIALOG over text (BOOKMARK_TEXT_MAX + 1 bytes); 1 on OK.
-int AskBookmarkText(HWND owner, char* text);
-// The album command: asks the text and adds a bookmark at the page under the insert point.
-void AddBookmarkFromDialog(HWND owner, AlbumRecord* album);

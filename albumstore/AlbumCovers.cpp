@@ -196,7 +196,7 @@ void* MakeAlbumCoverSetDib(const AlbumRecord* album)
     void* front = LoadAlbumFrontCoverDib(album);
     void* spine = LoadAlbumSpineDib(album);
     void* back = LoadAlbumBackCoverDib(album);
-    void* set = ComposeCoverSet(front, spine, back, 0, album->PgngOrdr == 1);
+    void* set = ComposeCoverSet(front, spine, back, 0, IsRightToLeft(album));
     FreePtr(&front);
     FreePtr(&spine);
     FreePtr(&back);

@@ -18,7 +18,7 @@ int PrepareAlbum(AlbumRecord* album, int* loadedHere)
 {
     *loadedHere = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 1, 1, 0))
+        if (!ReadAlbumIndex(album, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS))
             return 0;
         *loadedHere = 1;
     }

@@ -1,5 +1,6 @@
 // Files into albums: one file as an item, and the insertion job that works off a list of paths.
 #include "AlbumFileInsert.h"
+#include "AlbumItemSounds.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumFrameCount.h"
@@ -14,6 +15,7 @@
 #include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
 #include "FileKinds.h"
+#include "FolderWalk.h"
 #include "MessageBoxes.h"
 #include "PathFolders.h"
 #include "ProgramOptions.h"
@@ -24,6 +26,7 @@
 #include "TempFiles.h"
 #include "TimerIds.h"
 #include "CommonKeyFiles.h"
+#include "CommonItemFiles.h"
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,40 +43,19 @@ struct BusyCursor {
 
 void ShowFormatted(HWND owner, int id, const char* value)
 {
-    char format[512], text[1024];
-    LoadProgramString(id, format, sizeof(format));
-    _snprintf(text, sizeof(text) - 1, format, value);
-    text[sizeof(text) - 1] = 0;
-    ShowInformationText(owner, text);
+    char text[1024];
+    ShowInformationText(owner, FormatProgramString(text, sizeof(text), id, value));
 }
 
 int AskFormatted(HWND owner, int id, const char* value)
 {
-    char format[512], text[1024];
-    LoadProgramString(id, format, sizeof(format));
-    _snprintf(text, sizeof(text) - 1, format, value);
-    text[sizeof(text) - 1] = 0;
-    return AskQuestionText(owner, text);
-}
-
-int HasExtension(const char* path, const char* ext)
-{
-    const char* e = GetFileExtension(path);
-    return e && lstrcmpiA(e, ext) == 0;
+    char text[1024];
+    return AskQuestionText(owner, FormatProgramString(text, sizeof(text), id, value));
 }
 
 int IsAlbumFileName(const char* path)
 {
     return HasExtension(path, "abm") || HasExtension(path, "exe");
-}
-
-// path without its extension
-void BaseOf(const char* path, char* out)
-{
-    lstrcpynA(out, path, MAX_PATH);
-    char* ext = GetFileExtension(out);
-    if (ext && ext > GetFileName(out))
-        ext[-1] = 0;
 }
 
 int InFolder(const char* path, const char* folder)
@@ -190,7 +172,7 @@ void MoveAsideToTemp(const char* path)
 void TakeOutCopiedFiles(const char* target)
 {
     char base[MAX_PATH], companion[MAX_PATH];
-    BaseOf(target, base);
+    PathWithoutExtension(target, base);
     lstrcpynA(companion, base, MAX_PATH - 4);
     lstrcatA(companion, ".txt");
     MoveAsideToTemp(companion);
@@ -231,72 +213,6 @@ int IsOwnTempFile(const char* path)
     return InFolder(path, ProgramState.TempFolder);
 }
 
-const char* ExtensionOfFileKind(int kind)
-{
-    switch (kind) {
-    case IMAGE_FORMAT_GIF: return "gif";
-    case IMAGE_FORMAT_TIFF: return "tif";
-    case IMAGE_FORMAT_BMP:
-    case IMAGE_FORMAT_OS2BMP: return "bmp";
-    case IMAGE_FORMAT_JPEG:
-    case IMAGE_FORMAT_EXIFJPEG:
-    case IMAGE_FORMAT_LOSSLESSJPEG: return "jpg";
-    case IMAGE_FORMAT_PNG: return "png";
-    case IMAGE_FORMAT_J2K: return "jp2";
-    case IMAGE_FORMAT_AVI: return "avi";
-    case IMAGE_FORMAT_MPEG: return "mpg";
-    case IMAGE_FORMAT_QUICKTIME: return "mov";
-    case IMAGE_FORMAT_ANIMATEDJPEG: return "zaj";
-    }
-    return "zas";
-}
-
-int IsSoundFileName(const char* path)
-{
-    static const char* const kSounds[] = { "wav", "mid", "midi", "rmi", "mp3", "wma", "aif", "aiff", "au" };
-    for (const char* ext : kSounds)
-        if (HasExtension(path, ext))
-            return 1;
-    return 0;
-}
-
-int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out)
-{
-    char folder[MAX_PATH];
-    if (!GetAlbumFolder(album, folder))
-        return 0;
-    const char* name = GetFileName(source);
-    if (!IsPlainFileName(name))
-        return 0;
-    // a dropped name may be longer than a path the album can hold
-    char base[1024], ext[1024];
-    lstrcpynA(base, name, sizeof(base));
-    ext[0] = 0;
-    char* dot = strrchr(base, '.');
-    if (dot && dot > base) {
-        lstrcpynA(ext, dot, sizeof(ext));
-        *dot = 0;
-    }
-    if (strlen(ext) > 16)
-        return 0;
-    // room for "(n)" of the unique name on the second try
-    for (int reserve = 0; reserve <= 16; reserve += 8) {
-        int room = MAX_PATH - 1 - reserve - (int)strlen(folder) - 1 - (int)strlen(ext);
-        if (room < 1)
-            return 0;
-        if ((int)strlen(base) > room) {
-            base[room] = 0;
-            MakeCertainOfDBCS(base);
-        }
-        lstrcpynA(out, folder, MAX_PATH);
-        CatPath(out, base);
-        lstrcatA(out, ext);
-        if (GetUniqueFileName(out) && strlen(out) < MAX_PATH)
-            return 1;
-    }
-    return 0;
-}
-
 int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* target, int link, int* mediumId)
 {
     (void)i;
@@ -312,13 +228,13 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
             return 0;
     }
     char albumFolder[MAX_PATH], sourceBase[MAX_PATH], targetBase[MAX_PATH];
-    BaseOf(source, sourceBase);
+    PathWithoutExtension(source, sourceBase);
     if (link) {
         if (!mediumId || !*mediumId || *mediumId == -1 || !GetAlbumFolder(album, albumFolder))
             return 1; // a plain link keeps its companions where they are
         BuildMediumItemBase(albumFolder, *mediumId, source, targetBase);
     } else {
-        BaseOf(target, targetBase);
+        PathWithoutExtension(target, targetBase);
     }
     char from[MAX_PATH], to[MAX_PATH];
     int ok = 1;
@@ -368,82 +284,137 @@ static int PlainFormOf(const char* path, char* plain)
     return 0;
 }
 
-int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int startGiven, int link)
+// What AddFileToAlbum learns of the file it takes in.
+struct IncomingFile {
+    char* path;             // the caller's path, or plain
+    int keyKind;            // IsKeyFile: 0 plain, else locked with an album password
+    int kind;               // GetFileKind of path
+    COLORREF transparent;   // of the file as given, -1 none
+    AlbumRecord* sameOwner; // a loaded album holding the same file, and its item (-1 none)
+    int sameItem;
+    char plain[MAX_PATH]; // the unlocked copy of a locked picture going into an unlocked album
+    char shortcut[MAX_PATH]; // the internet shortcut made for a local page below _HTML_
+};
+
+// A shortcut in the temporary folder, named after the page, to "file:" and the page's path below
+// _HTML_; the album takes it in place of the page. 1 made.
+static int MakeLocalPageShortcut(const char* page, const char* below, char* shortcut)
 {
-    (void)startGiven;
-    if (!album || !path || !path[0] || GetAlbumNumber(album) < 0)
+    char base[MAX_PATH];
+    PathWithoutExtension(GetFileName(page), base);
+    lstrcpynA(shortcut, ProgramState.TempFolder, MAX_PATH);
+    CatPath(shortcut, base);
+    if (strlen(shortcut) + 4 >= MAX_PATH)
         return 0;
-    int number = GetAlbumNumber(album);
+    lstrcatA(shortcut, ".url");
+    GetUniqueFileName(shortcut);
+    char url[MAX_PATH + 8];
+    wsprintfA(url, "file:%s", below);
+    return CreateUrlLinkFile(shortcut, url);
+}
+
+// An internet shortcut to a page of an album's own _HTML_ folder.
+static int IsLocalPageShortcut(const char* path)
+{
+    char url[INTERNET_URL_SIZE];
+    return IsUrlLinkFile(path) && GetUrlFromUrlLinkFile(path, url) && !_strnicmp(url, "file:", 5);
+}
+enum { INCOMING_REFUSED, INCOMING_TOLD, INCOMING_TAKEN };
+
+// Whether the file may go into the album at all: not onto its own frame, a file that exists, plain or
+// locked with an album password (then only from an open album), a local page in a folder of its own.
+static int CheckIncomingFile(HWND owner, AlbumRecord* album, int start, IncomingFile* in)
+{
     if (album->items && start >= 0 && start < album->frameCount && IsItemFilled(album, start)) {
         char picture[MAX_PATH];
-        if (GetItemPicturePath(album, start, picture) && !lstrcmpiA(picture, path))
-            return 0; // dropped on its own frame
+        if (GetItemPicturePath(album, start, picture) && !lstrcmpiA(picture, in->path))
+            return INCOMING_REFUSED; // dropped on its own frame
     }
-    if (CheckFileExistence(path) != 1)
-        return 0;
-    int keyKind = IsKeyFile(path);
-    if (keyKind < 0 || keyKind >= KEYFILE_MASK_FIRST)
-        return 0; // only plain files and pictures locked with an album password
-    COLORREF transparent = GetTransparentColor(path);
+    if (CheckFileExistence(in->path) != 1)
+        return INCOMING_REFUSED;
+    in->keyKind = IsKeyFile(in->path);
+    if (in->keyKind < 0 || in->keyKind >= KEYFILE_MASK_FIRST)
+        return INCOMING_REFUSED; // only plain files and pictures locked with an album password
+    in->transparent = GetTransparentColor(in->path);
     char html[MAX_PATH];
     GetAlbumHtmlFolder(album, html);
-    if (InFolder(path, html)) {
+    if (InFolder(in->path, html)) {
         // a page below _HTML_ needs a folder of its own
-        const char* below = path + strlen(html);
+        const char* below = in->path + strlen(html);
         while (*below == '\\')
             below++;
         if (!strchr(below, '\\')) {
             ShowInformation(owner, IDS_LOCAL_HTML_NEEDS_FOLDER);
-            return 1;
+            return INCOMING_TOLD;
         }
+        if (!MakeLocalPageShortcut(in->path, below, in->shortcut))
+            return INCOMING_REFUSED;
+        in->path = in->shortcut;
     }
-    int kind = GetFileKind(path);
-    if (!kind)
-        return 0;
-    AlbumRecord* sameOwner = nullptr;
-    int sameItem = ProgramState.WizardRunning ? -1 : FindLoadedItemOfFile(path, &sameOwner);
-    char plain[MAX_PATH];
-    if (keyKind) {
+    in->kind = GetFileKind(in->path);
+    if (!in->kind)
+        return INCOMING_REFUSED;
+    in->sameOwner = nullptr;
+    in->sameItem = ProgramState.WizardRunning ? -1 : FindLoadedItemOfFile(in->path, &in->sameOwner);
+    // a shortcut to a page of another album's _HTML_ folder would lead nowhere here
+    if (in->sameItem >= 0 && in->sameOwner && in->sameOwner != album && in->kind == FILE_KIND_WEB_LINK &&
+        IsLocalPageShortcut(in->path))
+        return INCOMING_TOLD;
+    if (in->keyKind) {
         // a locked picture comes only from an album whose window is open
-        if (sameItem < 0 || !sameOwner || !sameOwner->window || !IsWindow(sameOwner->window)) {
+        if (in->sameItem < 0 || !in->sameOwner || !in->sameOwner->window ||
+            !IsWindow(in->sameOwner->window)) {
             PlaySoundEffect("dame.wav");
-            return 0;
+            return INCOMING_REFUSED;
         }
         if (!IsAlbumLocked(album)) {
-            if (!PlainFormOf(path, plain))
-                return 0;
-            path = plain;
-            kind = GetFileKind(path);
-            if (!kind)
-                return 0;
+            if (!PlainFormOf(in->path, in->plain))
+                return INCOMING_REFUSED;
+            in->path = in->plain;
+            in->kind = GetFileKind(in->path);
+            if (!in->kind)
+                return INCOMING_REFUSED;
         }
     }
+    return INCOMING_TAKEN;
+}
 
+// The album's window open and shown, its index read and its thumbnail worker stopped; null on failure.
+static AlbumRecord* OpenAlbumForInsertion(HWND owner, AlbumRecord* album)
+{
+    int number = GetAlbumNumber(album);
     if (!album->window || !IsWindow(album->window)) {
         if (!HostOpenAlbumWindow(owner, album, 1))
-            return 0;
+            return nullptr;
         album = GetAlbumRecord(number);
         if (!album)
-            return 0;
+            return nullptr;
     } else if (IsIconic(album->window)) {
         ShowWindow(album->window, SW_RESTORE);
     }
-    if (!album->items && !ReadAlbumIndex(album, 0, 1, 0))
-        return 0;
+    if (!album->items && !ReadAlbumIndex(album, READ_INDEX_THUMBNAILS))
+        return nullptr;
     HostStopAlbumThumbnailThread(album);
+    return album;
+}
 
-    int inLinkFolder = 0;
-    // a link folder that is gone is told of here, before anything clears it silently
-    if (album->linkFolder[0]) {
-        if (CheckFileExistence(album->linkFolder) == 2) {
-            inLinkFolder = InFolder(path, album->linkFolder);
-        } else {
-            ShowFormatted(owner, IDS_LINK_FOLDER_MISSING, album->linkFolder);
-            album->linkFolder[0] = 0;
-        }
-    }
-    AnimationPause pause;
+// 1 when the file lies in the album's link folder. A link folder that is gone is told of here, before
+// anything clears it silently.
+static int InAlbumLinkFolder(HWND owner, AlbumRecord* album, const char* path)
+{
+    if (!album->linkFolder[0])
+        return 0;
+    if (CheckFileExistence(album->linkFolder) == 2)
+        return InFolder(path, album->linkFolder);
+    ShowFormatted(owner, IDS_LINK_FOLDER_MISSING, album->linkFolder);
+    album->linkFolder[0] = 0;
+    return 0;
+}
 
+// The empty frame the file goes into: at start (made empty), else at the shown spread (or the first
+// empty frame of a locked layout); -1 when there is none.
+static int ChooseInsertFrame(HWND owner, AlbumRecord* album, int start)
+{
     int g;
     if (start < 0) {
         g = album->layoutLock ? EmptyFrameOrGrow(owner, album, 0)
@@ -456,34 +427,47 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         g = EmptyFrameOrGrow(owner, album, start);
     }
     if (g < 0 || g >= album->frameCount || !album->items)
-        return 0;
+        return -1;
+    return g;
+}
 
+// The item's file and companions in place: linked where they are, or copied into the album folder.
+// target gets the item's file; 0 after telling of the failure.
+static int PlaceItemFiles(HWND owner, AlbumRecord* album, int g, const char* path, int link, int inLinkFolder,
+                          char* target, int* linked, int* mediumId)
+{
     int inDataFolder = InFolder(path, ProgramState.DataFolder);
-    int linked =
+    *linked =
         (ProgramOptions.Link || link) && !inDataFolder && !IsInTempFolder(path) && !HasLinkFolder(album);
     if (inLinkFolder)
-        linked = 1;
-    char target[MAX_PATH];
-    if (linked)
+        *linked = 1;
+    if (*linked)
         lstrcpynA(target, path, MAX_PATH);
     else if (!MakeItemTargetPath(album, path, target)) {
         ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
-    int mediumId = 0;
-    if (!CopyItemFiles(album, g, path, target, linked, &mediumId)) {
+    *mediumId = 0;
+    if (!CopyItemFiles(album, g, path, target, *linked, mediumId)) {
         ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
-    AlbumItemRecord* record = &album->items[g];
+    return 1;
+}
+
+// The item's thumbnail: the same file's from another loaded album, else made from target. 0 without one
+// (the copied files are taken out again).
+static int GiveItemThumbnail(HWND owner, AlbumRecord* album, int g, const char* target,
+                             const IncomingFile* in, int linked, int* animated)
+{
     void* thumbnail = nullptr;
-    int animated = 0;
-    if (sameItem >= 0 && sameOwner) {
-        thumbnail = GetPtrCopy(GetItemThumbnail(sameOwner, sameItem));
-        animated = GetFrameFlag(&sameOwner->items[sameItem], FRAME_FLAG_ANIMATION);
+    *animated = 0;
+    if (in->sameItem >= 0 && in->sameOwner) {
+        thumbnail = GetPtrCopy(GetItemThumbnail(in->sameOwner, in->sameItem));
+        *animated = GetFrameFlag(&in->sameOwner->items[in->sameItem], FRAME_FLAG_ANIMATION);
     }
     if (!thumbnail)
-        thumbnail = MakeAddedThumbnail(owner, album, g, target, kind, &animated);
+        thumbnail = MakeAddedThumbnail(owner, album, g, target, in->kind, animated);
     if (!thumbnail) {
         if (!linked)
             TakeOutCopiedFiles(target);
@@ -491,25 +475,38 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     }
     FreeItemThumbnail(album, g);
     SetItemThumbnail(album, g, thumbnail);
-    SetFrameFlag(record, FRAME_FLAG_ANIMATION, animated);
+    SetFrameFlag(&album->items[g], FRAME_FLAG_ANIMATION, *animated);
+    return 1;
+}
+
+// The memo and sound flags from the companions the item now has (a plain link has none of its own).
+static void NoteItemCompanions(AlbumRecord* album, AlbumItemRecord* record, const char* path,
+                               const char* target, int linked, int mediumId)
+{
+    if (linked && !(mediumId && mediumId != -1))
+        return;
     char base[MAX_PATH], companion[MAX_PATH];
-    BaseOf(target, base);
+    PathWithoutExtension(target, base);
     lstrcpynA(companion, base, MAX_PATH - 4);
     lstrcatA(companion, ".txt");
-    if (!linked || (mediumId && mediumId != -1)) {
-        char memo[MAX_PATH];
-        if (linked) {
-            char folder[MAX_PATH];
-            GetAlbumFolder(album, folder);
-            BuildMediumItemBase(folder, mediumId, path, base);
-            lstrcpynA(memo, base, MAX_PATH - 4);
-            lstrcatA(memo, ".txt");
-        } else {
-            lstrcpynA(memo, companion, MAX_PATH);
-        }
-        SetFrameFlag(record, FRAME_FLAG_MEMO, CheckFileExistence(memo) == 1);
-        SetFrameFlag(record, FRAME_FLAG_SOUND, FindSoundFile(base, companion));
+    char memo[MAX_PATH];
+    if (linked) {
+        char folder[MAX_PATH];
+        GetAlbumFolder(album, folder);
+        BuildMediumItemBase(folder, mediumId, path, base);
+        lstrcpynA(memo, base, MAX_PATH - 4);
+        lstrcatA(memo, ".txt");
+    } else {
+        lstrcpynA(memo, companion, MAX_PATH);
     }
+    SetFrameFlag(record, FRAME_FLAG_MEMO, CheckFileExistence(memo) == 1);
+    SetFrameFlag(record, FRAME_FLAG_SOUND, FindSoundFile(base, companion));
+}
+
+// The record's kind, name, disc and time; a linked file on an unnamed disc asks the disc's name.
+static void FillItemRecord(HWND owner, AlbumItemRecord* record, const char* path, const char* target,
+                           int kind, int linked, int mediumId)
+{
     if (linked) {
         record->kind = ITEM_KIND_LINKED;
         lstrcpynA(record->name, target, ITEM_NAME_SIZE);
@@ -526,7 +523,11 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
         record->mediumId = 0;
     }
     memcpy(record->timeStamp, ImageTimeStr(target), ITEM_TIME_SIZE);
+}
 
+// The new item gets the focus; its spread is shown when it is not (or a cover was), once per insertion job.
+static void ShowInsertedItem(AlbumRecord* album, int g)
+{
     int shownBefore = album->spreadFirstItem;
     int coverShown = album->frontCoverShown || album->backCoverShown;
     album->focusItem = g;
@@ -540,18 +541,55 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     }
     if (album->window)
         InvalidateRect(album->window, nullptr, FALSE);
+}
 
-    // pictures stored as JPEG or JPEG 2000 when the options ask for it; the user's file stays as it was
-    int family = ProgramOptions.Jpeg == 1 ? IsJpegFellow(record->kind) : IsJ2kFellow(record->kind);
+// The stored picture as the options ask: JPEG or JPEG 2000 (the user's file stays as it was), its
+// extension fixed, and in the album's link folder when it has one.
+static void StoreInsertedPicture(HWND owner, AlbumRecord* album, int g, int linked, int animated,
+                                 COLORREF transparent)
+{
+    int family =
+        ProgramOptions.Jpeg == 1 ? IsJpegFellow(album->items[g].kind) : IsJ2kFellow(album->items[g].kind);
     if ((ProgramOptions.Jpeg == 1 || ProgramOptions.Jpeg == 2) && !linked && !animated &&
         transparent == (COLORREF)-1 && !family)
         ConvertItemPictureFormat(owner, album, g,
                                  ProgramOptions.Jpeg == 1 ? (int)CONVERT_TO_JPEG : (int)IMAGE_FORMAT_J2K, 0,
                                  0, 0, -1);
     FixStoredExtension(album, g);
-    // an album with a link folder keeps its files there, as linked items
     if (HasLinkFolder(album))
         MoveItemToFolder(album, g, album->linkFolder, 1);
+}
+
+int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int startGiven, int link)
+{
+    (void)startGiven;
+    if (!album || !path || !path[0] || GetAlbumNumber(album) < 0)
+        return 0;
+    IncomingFile in;
+    in.path = path;
+    switch (CheckIncomingFile(owner, album, start, &in)) {
+    case INCOMING_REFUSED: return 0;
+    case INCOMING_TOLD: return 1;
+    }
+    album = OpenAlbumForInsertion(owner, album);
+    if (!album)
+        return 0;
+    int inLinkFolder = InAlbumLinkFolder(owner, album, in.path);
+    AnimationPause pause;
+    int g = ChooseInsertFrame(owner, album, start);
+    if (g < 0)
+        return 0;
+    char target[MAX_PATH];
+    int linked, mediumId, animated;
+    if (!PlaceItemFiles(owner, album, g, in.path, link, inLinkFolder, target, &linked, &mediumId))
+        return 0;
+    if (!GiveItemThumbnail(owner, album, g, target, &in, linked, &animated))
+        return 0;
+    AlbumItemRecord* record = &album->items[g];
+    NoteItemCompanions(album, record, in.path, target, linked, mediumId);
+    FillItemRecord(owner, record, in.path, target, in.kind, linked, mediumId);
+    ShowInsertedItem(album, g);
+    StoreInsertedPicture(owner, album, g, linked, animated, in.transparent);
     return 1;
 }
 
@@ -615,8 +653,15 @@ int CollectPaths(const char* source, char** list, int* count)
     *count = 0;
     int what = CheckFileExistence(source);
     if (what == 2) {
-        if (!CollectFilePathUnderDir(source, list, count, 1, 0))
+        // the program's one walk: recursive, without conditions
+        int complete = BeginFolderWalk(1) && SearchFilesInFolder(source);
+        EndFolderWalk();
+        *list = TakeFolderWalkList(count);
+        if (!complete) {
+            FreePtr(list);
+            *count = 0;
             return 0;
+        }
         SortPathList(*list, *count);
         return 1;
     }
@@ -644,8 +689,8 @@ void HandleSingleOtherFile(HWND owner, AlbumRecord* album, const char* path)
             GetItemSoundPath(album, start, current);
             int has =
                 GetFrameFlag(&album->items[start], FRAME_FLAG_SOUND) && CheckFileExistence(current) == 1;
-            if (!has || (lstrcmpiA(current, path) && AskQuestion(owner, IDS_OVERWRITE_SOUND)))
-                AttachItemSound(album, start, path);
+            if (lstrcmpiA(current, path) && (!has || AskQuestion(owner, IDS_OVERWRITE_SOUND)))
+                SetItemSound(owner, album, start, path);
         }
     } else if (HasExtension(path, "txt")) {
         if (!filled || coverShown) {
@@ -654,8 +699,8 @@ void HandleSingleOtherFile(HWND owner, AlbumRecord* album, const char* path)
             char current[MAX_PATH];
             GetItemMemoPath(album, start, current);
             int has = CheckFileExistence(current) == 1;
-            if (!has || (lstrcmpiA(current, path) && AskQuestion(owner, IDS_OVERWRITE_MEMO)))
-                AttachItemMemo(album, start, path);
+            if (lstrcmpiA(current, path) && (!has || AskQuestion(owner, IDS_OVERWRITE_MEMO)))
+                SetItemMemo(owner, album, start, path);
         }
     }
 }
@@ -673,15 +718,14 @@ void SortPathList(char* list, int count)
         qsort(list, (size_t)count, INSERT_PATH_SIZE, ComparePaths);
 }
 
-int StartInsertFilesJob(HWND owner, AlbumRecord* album, char* paths, int total, int start, int deleteSources,
-                        int onLinkMark)
+// Fills the job over a list the job takes; 0 (list freed) when a job runs already.
+static int FillInsertFilesJob(HWND owner, AlbumRecord* album, char* paths, int total, int start,
+                              int deleteSources, int onLinkMark)
 {
     if (InsertFilesJob.paths || !album || GetAlbumNumber(album) < 0) {
         FreePtr(&paths);
         return 0;
     }
-    if (total > INSERT_LIST_MAX)
-        total = INSERT_LIST_MAX;
     memset(&InsertFilesJob, 0, sizeof(InsertFilesJob));
     InsertFilesJob.owner = owner;
     InsertFilesJob.albumNumber = GetAlbumNumber(album);
@@ -699,7 +743,22 @@ int StartInsertFilesJob(HWND owner, AlbumRecord* album, char* paths, int total, 
         if (empty < total)
             SetAlbumFrameCount(owner, album, total + album->frameCount - empty, 0);
     }
+    return 1;
+}
+
+int StartInsertFilesJob(HWND owner, AlbumRecord* album, char* paths, int total, int start, int deleteSources,
+                        int onLinkMark)
+{
+    if (!FillInsertFilesJob(owner, album, paths, total, start, deleteSources, onLinkMark))
+        return 0;
     return ContinueInsertFiles(0);
+}
+
+int QueueInsertFilesJob(HWND owner, AlbumRecord* album, char* paths, int total, int start)
+{
+    if (!FillInsertFilesJob(owner, album, paths, total, start, 0, 0))
+        return 0;
+    return ContinueInsertFiles(1);
 }
 
 int BeginInsertFiles(HWND owner, const char* source, AlbumRecord* album, int start, int deleteSources)
@@ -715,7 +774,7 @@ int BeginInsertFiles(HWND owner, const char* source, AlbumRecord* album, int sta
             return 0;
         }
     }
-    if (!album->items && !ReadAlbumIndex(album, 0, 1, 0)) {
+    if (!album->items && !ReadAlbumIndex(album, READ_INDEX_THUMBNAILS)) {
         FreePtr(&list);
         return 0;
     }
@@ -827,49 +886,5 @@ int InsertNextFile(HWND window)
             return 0;
         }
     }
-    return 1;
-}
-
-// ---- sounds and memos given to an item (until the item sound and memo setters land) ----
-
-int AttachItemSound(AlbumRecord* album, int i, const char* source)
-{
-    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i))
-        return 0;
-    char current[MAX_PATH], base[MAX_PATH], target[MAX_PATH];
-    GetItemSoundPath(album, i, current);
-    if (!current[0])
-        return 0;
-    BaseOf(current, base);
-    const char* ext = GetFileExtension(source);
-    lstrcpynA(target, base, MAX_PATH - 8);
-    lstrcatA(target, ".");
-    lstrcatA(target, ext ? ext : "wav");
-    if (!lstrcmpiA(target, source))
-        return 1;
-    if (!CopyFileA(source, target, FALSE))
-        return 0;
-    SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
-    // one sound per item: another one of the old extension goes
-    if (lstrcmpiA(current, target) && CheckFileExistence(current) == 1)
-        DeleteFileA(current);
-    SetFrameFlag(&album->items[i], FRAME_FLAG_SOUND, 1);
-    return 1;
-}
-
-int AttachItemMemo(AlbumRecord* album, int i, const char* source)
-{
-    if (!album || !album->items || i < 0 || i >= album->frameCount || !IsItemFilled(album, i))
-        return 0;
-    char target[MAX_PATH];
-    GetItemMemoPath(album, i, target);
-    if (!target[0])
-        return 0;
-    if (lstrcmpiA(target, source)) {
-        if (!CopyFileA(source, target, FALSE))
-            return 0;
-        SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
-    }
-    SetFrameFlag(&album->items[i], FRAME_FLAG_MEMO, 1);
     return 1;
 }

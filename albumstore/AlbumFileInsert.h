@@ -31,22 +31,15 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
 int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* target, int link, int* mediumId);
 // The program's own temporary files: whatever lies in its temporary folder.
 int IsOwnTempFile(const char* path);
-// The album folder joined with the source's file name, shortened to fit and made unique. 1 ok.
-int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out);
-// Extension of a picture format code ("zas" when none is known).
-const char* ExtensionOfFileKind(int kind);
 
 // Starts a job for a file or every file under a folder and runs it now.
 int BeginInsertFiles(HWND owner, const char* source, AlbumRecord* album, int start, int deleteSources);
 // Starts a job over a ready list (the job takes it) and runs it now; 0 when a job runs already.
 int StartInsertFilesJob(HWND owner, AlbumRecord* album, char* paths, int total, int start, int deleteSources,
                         int onLinkMark);
+// The same, run one file per tick of the shelf's timer from the next message on.
+int QueueInsertFilesJob(HWND owner, AlbumRecord* album, char* paths, int total, int start);
 int ContinueInsertFiles(int deferred);
 // Puts a list of INSERT_PATH_SIZE paths in name order (a folder's files come in the system's order).
 void SortPathList(char* list, int count);
 int InsertNextFile(HWND timerWindow);
-
-// A sound or memo file given to item i (copied beside its picture). 1 ok.
-int AttachItemSound(AlbumRecord* album, int i, const char* source);
-int AttachItemMemo(AlbumRecord* album, int i, const char* source);
-int IsSoundFileName(const char* path);

@@ -5,12 +5,12 @@
 #include "AlbumRecord.h"
 #include "AlbumIndexFormat.h"
 #include "AlbumFileIO.h"
-#include "AlbumItemFiles.h"
-#include "AlbumItemMedia.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"
 #include "ProfileWriters.h"
+#include "ProgramOptions.h"
+#include "RemovableMedia.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -350,4 +350,112 @@ int SetAsideDamagedFile(const char* path)
     if (strlen(aside) >= MAX_PATH || !GetUniqueFileName(aside))
         return 0;
     return MoveFileA(path, aside) != 0;
+}
+
+int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out)
+{
+    char folder[MAX_PATH];
+    if (!GetAlbumFolder(album, folder))
+        return 0;
+    const char* name = GetFileName(source);
+    if (!IsPlainFileName(name))
+        return 0;
+    // a dropped name may be longer than a path the album can hold
+    char base[1024], ext[1024];
+    lstrcpynA(base, name, sizeof(base));
+    ext[0] = 0;
+    char* dot = strrchr(base, '.');
+    if (dot && dot > base) {
+        lstrcpynA(ext, dot, sizeof(ext));
+        *dot = 0;
+    }
+    if (strlen(ext) > 16)
+        return 0;
+    // room for "(n)" of the unique name on the second try
+    for (int reserve = 0; reserve <= 16; reserve += 8) {
+        int room = MAX_PATH - 1 - reserve - (int)strlen(folder) - 1 - (int)strlen(ext);
+        if (room < 1)
+            return 0;
+        if ((int)strlen(base) > room) {
+            base[room] = 0;
+            MakeCertainOfDBCS(base);
+        }
+        lstrcpynA(out, folder, MAX_PATH);
+        CatPath(out, base);
+        lstrcatA(out, ext);
+        if (GetUniqueFileName(out) && strlen(out) < MAX_PATH)
+            return 1;
+    }
+    return 0;
+}
+
+int FindSoundFile(const char* basePath, char* out)
+{
+    // "cda": the link to a track of an audio disc
+    static const char* const kSoundExtensions[] = { "wav", "mid", "mp3", "wma", "cda" };
+    for (const char* ext : kSoundExtensions) {
+        char path[MAX_PATH];
+        lstrcpynA(path, basePath, MAX_PATH - 5);
+        lstrcatA(path, ".");
+        lstrcatA(path, ext);
+        if (CheckFileExistence(path) == 1) {
+            lstrcpynA(out, path, MAX_PATH);
+            return 1;
+        }
+    }
+    out[0] = 0;
+    return 0;
+}
+
+int HasLinkFolder(const AlbumRecord* constAlbum)
+{
+    AlbumRecord* album = const_cast<AlbumRecord*>(constAlbum);
+    if (!album->linkFolder[0])
+        return 0;
+    // a folder of a fixed disk that is gone will not come back; one on a disc or network may
+    if (CheckFileExistence(album->linkFolder) != 2 && album->linkFolder[1] == ':') {
+        char root[4] = { album->linkFolder[0], ':', '\\', 0 };
+        if (!MediumProbe.DriveType)
+            ResetMediumProbe();
+        if (MediumProbe.DriveType(root) == DRIVE_FIXED)
+            album->linkFolder[0] = 0;
+    }
+    return album->linkFolder[0] != 0;
+}
+
+int IsItemOnCdrom(const AlbumRecord* album, int i)
+{
+    if (!ProgramOptions.IdMedia || !album->items || i < 0 || i >= album->frameCount)
+        return 0;
+    const AlbumItemRecord* record = &album->items[i];
+    if (!record->name[0] || record->kind != ITEM_KIND_LINKED || !record->mediumId || record->name[1] != ':')
+        return 0;
+    char root[4] = { record->name[0], ':', '\\', 0 };
+    if (!MediumProbe.DriveType)
+        ResetMediumProbe();
+    return MediumProbe.DriveType(root) == DRIVE_CDROM;
+}
+
+int IsSetAsideName(const char* name)
+{
+    const char* ext = GetFileExtension(name);
+    return ext && ext > name + 1 && !lstrcmpiA(ext, "bad");
+}
+
+void CopyAlbumCoverFiles(const AlbumRecord* from, const AlbumRecord* to)
+{
+    static const char* const kCovers[] = { "@FrCvr@", "@SpCvr@", "@BkCvr@" };
+    char source[MAX_PATH], target[MAX_PATH];
+    for (const char* name : kCovers) {
+        lstrcpyA(source, name);
+        GetAlbumFilePath(from, source);
+        lstrcpyA(target, name);
+        GetAlbumFilePath(to, target);
+        if (CheckFileExistence(source) == 1)
+            CopyFileA(source, target, FALSE);
+    }
+    GetAlbumPageCfgPath(from, source);
+    GetAlbumPageCfgPath(to, target);
+    if (CheckFileExistence(source) == 1)
+        CopyFileA(source, target, FALSE);
 }

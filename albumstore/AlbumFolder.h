@@ -14,11 +14,15 @@ void GetAlbumPageCfgPath(const AlbumRecord* album, char* out);
 void GetAlbumPasswordPath(const AlbumRecord* album, char* out);
 void GetAlbumHtmlFolder(const AlbumRecord* album, char* out);
 void GetAlbumBgmFolder(const AlbumRecord* album, char* out);
+// The three cover pictures and the page set-up file copied to another album's folder, where they exist.
+void CopyAlbumCoverFiles(const AlbumRecord* from, const AlbumRecord* to);
 
 // A name that stays inside its folder: not empty, no '\\', '/' or ':', not "." or "..".
 int IsPlainFileName(const char* name);
 
 char* GetItemPicturePath(const AlbumRecord* album, int i, char* out); // null when there is none
+// The album folder joined with the source's file name, shortened to fit and made unique. 1 ok.
+int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out);
 void GetItemSoundPath(const AlbumRecord* album, int i, char* out);
 void GetItemMemoPath(const AlbumRecord* album, int i, char* out);
 // Name in the album folder of a disc item's sound or memo ("%X%s", ':' and '\' as '_'), no extension.
@@ -33,3 +37,11 @@ int AddAlbumBgm(const AlbumRecord* album, const char* source);
 
 // Renames a damaged unit file of the album folder aside ("<name>.bad", made unique); 1 ok.
 int SetAsideDamagedFile(const char* path);
+// Sound file beside a picture: base path (no extension) in, full path of an existing sound out. 1 found.
+int FindSoundFile(const char* basePath, char* out);
+// Whether the album has a link folder; a missing one on a fixed disk is cleared first (the record
+// changes even through a const pointer: painters ask too).
+int HasLinkFolder(const AlbumRecord* album);
+int IsItemOnCdrom(const AlbumRecord* album, int i);
+// A name SetAsideDamagedFile gave: "<name>.bad" (also "<name>(n).bad").
+int IsSetAsideName(const char* name);

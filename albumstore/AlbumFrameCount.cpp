@@ -22,7 +22,7 @@ int SetAlbumFrameCount(HWND owner, AlbumRecord* album, int n, int ask)
     HoldAlbumWorkers(album);
     int loaded = 0, ok = 1;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 1, 0)) {
+        if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS)) {
             ReleaseAlbumWorkers();
             ShowError(owner, IDS_PAGE_COUNT_FAILED);
             return 0;

@@ -16,6 +16,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include "WaitCursor.h"
+#include "DamagedAlbums.h"
+#include "Common.h"
 
 enum { PROGRESS_MIN_FRAMES = 128, COPY_PIECE = 0x100000 };
 
@@ -26,11 +28,13 @@ static HWND MessageOwner(const AlbumRecord* album)
     return ProgramState.BookshelfWindow;
 }
 
-// A file the store cannot read: set aside beside itself and reported, never deleted.
-static void SetAsideAndReport(HWND owner, const char* path)
+// A file the store cannot read: set aside beside itself and reported naming its album, never deleted.
+static int SetAsideAndReport(HWND owner, const char* path, const char* albumName)
 {
-    if (SetAsideDamagedFile(path))
-        ShowError(owner, IDS_FILE_READ_FAILED);
+    if (!SetAsideDamagedFile(path))
+        return 0;
+    ReportDamagedAlbum(owner, albumName);
+    return 1;
 }
 
 
@@ -147,6 +151,38 @@ static void ClaimStrayFiles(const AlbumRecord* album, int i, StrayNames* names)
     }
 }
 
+// The store's own set-aside files stay where they are and are no strays.
+static void ClaimSetAsideFiles(StrayNames* names)
+{
+    for (int k = 0; k < names->count; k++) {
+        char* name = names->list + (size_t)k * MAX_PATH;
+        if (name[0] && IsSetAsideName(name))
+            name[0] = 0;
+    }
+}
+
+// Items kept in the album folder whose names would lead out of it: they open nothing.
+static int CountNamesLeadingOut(const AlbumRecord* album)
+{
+    int n = 0;
+    for (int i = 0; i < album->frameCount; i++) {
+        const AlbumItemRecord* record = &album->items[i];
+        n += record->name[0] && record->kind != ITEM_KIND_LINKED && !IsPlainFileName(record->name);
+    }
+    return n;
+}
+
+// An index that cannot be read at all was set aside: a fresh empty one is made at once, as the
+// shelf's load does, so that the book opens now rather than at the next start.
+static int MakeFreshIndex(const AlbumRecord* album, const char* path)
+{
+    char folder[MAX_PATH];
+    if (ProgramState.ViewerMode || !ProgramState.DataFolderWritable || CheckFileExistence(path) != 0 ||
+        !GetAlbumFolder(album, folder))
+        return 0;
+    return CreateNewAlbumProfile(folder, 8, album->title[0] ? album->title : nullptr, 0, 0, 0);
+}
+
 static void KeepStrayList(AlbumRecord* album, char* list, int count)
 {
     int kept = 0;
@@ -166,8 +202,39 @@ static void KeepStrayList(AlbumRecord* album, char* list, int count)
     }
 }
 
-int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
+void CheckAlbumFolder(AlbumRecord* album)
 {
+    if (!album->items)
+        return;
+    char albumName[MAX_PATH];
+    int outside = CountNamesLeadingOut(album);
+    if (outside)
+        ReportUnusableAlbum(MessageOwner(album), DamagedAlbumName(album, albumName), IDS_ALBUM_NAMES_OUTSIDE,
+                            outside);
+    char folder[MAX_PATH];
+    if (!ProgramState.DataFolderWritable || ProgramState.ViewerMode || GetAlbumNumber(album) < 0 ||
+        !GetAlbumFolder(album, folder))
+        return;
+    char* list = nullptr;
+    int listCount = 0;
+    CollectFilePathUnderDir(folder, &list, &listCount, 1, 1);
+    StrayNames strayNames = {};
+    if (!list || !BuildStrayNames(list, listCount, &strayNames)) {
+        FreePtr(&list); // without memory for the search no file is taken as stray
+        return;
+    }
+    ClaimSetAsideFiles(&strayNames);
+    for (int i = 0; i < album->frameCount; i++)
+        ClaimStrayFiles(album, i, &strayNames);
+    FreeStrayNames(&strayNames);
+    KeepStrayList(album, list, listCount);
+}
+
+int ReadAlbumIndex(AlbumRecord* album, unsigned flags)
+{
+    const int progress = (flags & READ_INDEX_PROGRESS) != 0;
+    const int thumbnails = (flags & READ_INDEX_THUMBNAILS) != 0;
+    const int strays = (flags & READ_INDEX_STRAYS) != 0;
     AnimationPause pause;
     album->spreadFirstItem = 0;
     album->focusItem = 0;
@@ -177,20 +244,33 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
     GetAlbumIndexPath(album, path);
     if (!path[0])
         return 0;
+    char albumName[MAX_PATH];
+    if (CheckFileExistence(path) == 2) {
+        // a folder in the index's place: nothing to read, nothing to set aside
+        DamagedAlbumName(album, albumName);
+        ReportUnusableAlbum(MessageOwner(album), albumName, IDS_ALBUM_INDEX_NOT_A_FILE, 0);
+        return 0;
+    }
     ScopedMappedFile mapped;
     MappedFile& view = mapped.view;
     if (!OpenMappedFile(path, &view))
         return 0;
     AlbumIndexImage image;
-    int parsed = ParseAlbumIndexImage(view.data, view.size, album->layoutType == 7, &image);
+    int parsed = ParseAlbumIndexImage(view.data, view.size, album->layoutType == LAYOUT_TYPE_OWN, &image);
     if (parsed == -1) {
         ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
     if (parsed == 0) {
         mapped.Close(); // the damaged file is moved aside
-        SetAsideAndReport(MessageOwner(album), path);
-        return 0;
+        if (!SetAsideAndReport(MessageOwner(album), path, DamagedAlbumName(album, albumName)) ||
+            !MakeFreshIndex(album, path))
+            return 0;
+        if (!OpenMappedFile(path, &view))
+            return 0;
+        parsed = ParseAlbumIndexImage(view.data, view.size, album->layoutType == 7, &image);
+        if (parsed <= 0)
+            return 0;
     }
     FreeAlbumItems(album);
     int count = image.records ? image.framesRead : image.frameCount;
@@ -203,17 +283,6 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
         return 0;
     }
     ProgressScope bar(MessageOwner(album), progress, count);
-    char* list = nullptr;
-    int listCount = 0;
-    if (strays && thumbnails && ProgramState.DataFolderWritable && !ProgramState.ViewerMode &&
-        GetAlbumNumber(album) >= 0) {
-        char folder[MAX_PATH];
-        GetAlbumFolder(album, folder);
-        CollectFilePathUnderDir(folder, &list, &listCount, 1, 1);
-    }
-    StrayNames strayNames = {};
-    if (list && !BuildStrayNames(list, listCount, &strayNames))
-        FreePtr(&list); // without memory for the search no file is taken as stray
     int ok = 1;
     for (int i = 0; ok && image.records && i < count; i++) {
         album->items[i] = image.records[i];
@@ -231,26 +300,22 @@ int ReadAlbumIndex(AlbumRecord* album, int progress, int thumbnails, int strays)
                 SetItemThumbnailNotLoaded(album, i);
             }
         }
-        if (list)
-            ClaimStrayFiles(album, i, &strayNames);
         bar.Step(i + 1);
     }
-    FreeStrayNames(&strayNames);
     AlbumIndexHeader header = image.header;
     int partial = parsed == 2;
     FreeAlbumIndexImage(&image);
     mapped.Close();
     if (!ok) {
         // a part of the album for want of memory would be written back short: load nothing
-        FreePtr(&list);
         FreeAlbumItems(album);
         album->frameCount = count;
         ShowError(MessageOwner(album), IDS_OUT_OF_MEMORY);
         return 0;
     }
-    if (list)
-        KeepStrayList(album, list, listCount);
     album->itemsWithoutThumbnails = !thumbnails;
+    if (strays && thumbnails)
+        CheckAlbumFolder(album);
     album->partialIndexRead = partial;
     LoadAlbumReadFields(album, &header, ProgramOptions.JpegTnQuality);
     InstallDefaultPageLayout(album);
@@ -476,7 +541,8 @@ int ConvertLegacyAlbum(void* buffer, int n)
     int headerSize = 0;
     if (!ParseAlbumIndexHeader(view.data, view.size, header, &headerSize)) {
         CloseMappedFile(&view);
-        SetAsideAndReport(ProgramState.BookshelfWindow, path);
+        char albumName[MAX_PATH];
+        SetAsideAndReport(ProgramState.BookshelfWindow, path, DamagedAlbumNameOf(n, albumName));
         return 0;
     }
     if (headerSize >= 1024) {

@@ -89,7 +89,8 @@ void LoadAlbumHeaderFields(AlbumRecord* album, const AlbumIndexHeader* h, int jp
     album->frameCount = h->frameCount > 0 ? h->frameCount : 8;
     memcpy(album->title, h->title, sizeof(album->title));
     album->coverStyle = h->coverStyle >= 0 && h->coverStyle <= 5 ? h->coverStyle : 0;
-    album->layoutType = h->layoutType >= 0 && h->layoutType <= 7 ? h->layoutType : 7;
+    album->layoutType =
+        h->layoutType >= 0 && h->layoutType <= LAYOUT_TYPE_OWN ? h->layoutType : LAYOUT_TYPE_OWN;
     album->mountDesign = h->mountDesign >= 0 && h->mountDesign <= 7 ? h->mountDesign : 3;
     memcpy(album->bookmarks, h->bookmarks, sizeof(album->bookmarks));
     memcpy(album->linkFolder, h->linkFolder, sizeof(album->linkFolder));
@@ -145,38 +146,7 @@ void PutAlbumHeaderFields(const AlbumRecord* a, AlbumIndexHeader* h)
     h->windowRect[1] = a->windowRect.top;
     h->windowRect[2] = a->windowRect.right;
     h->windowRect[3] = a->windowRect.bottom;
-    h->zoom = a->zoom;
-    h->HideSldr = a->HideSldr;
-    h->HidePgNum = a->HidePgNum;
-    h->PgngOrdr = a->PgngOrdr;
-    h->HideCurl = a->HideCurl;
-    h->reservedA = a->reservedA;
-    h->Play1Snd = a->Play1Snd;
-    h->ThumbType = a->ThumbType;
-    h->YokoTitle = a->YokoTitle;
-    memcpy(&h->AbmBkTtlF, &a->AbmBkTtlF, sizeof(h->AbmBkTtlF));
-    memcpy(&h->AbmTxtF, &a->AbmTxtF, sizeof(h->AbmTxtF));
-    h->Opening = a->Opening;
-    h->TagDisp = a->TagDisp;
-    h->coverPictureFrame = a->coverPictureFrame;
-    h->shelfPictureFrame = a->shelfPictureFrame;
-    h->layoutLock = a->layoutLock;
-    memcpy(h->reservedB, a->reservedB, sizeof(h->reservedB));
-    h->DspIco = a->DspIco;
-    h->playMusicOnOpen = a->playMusicOnOpen;
-    h->ndbktn = a->ndbktn;
-    h->ndbktxt = a->ndbktxt;
-    h->ndtai = a->ndtai;
-    h->stdwdt = a->stdwdt;
-    h->hidekm = a->hidekm;
-    h->hidelam = a->hidelam;
-    h->hidelm = a->hidelm;
-    h->jpegq = a->jpegq;
-    h->j2kq = a->j2kq;
-    h->ftc = a->ftc;
-    h->tc = (int32_t)a->tc;
-    h->ndselr = a->ndselr;
-    memcpy(h->reservedC, a->reservedC, sizeof(h->reservedC));
+    PutAlbumDisplayFields(a, h);
 }
 
 void StoreAlbumHeaderFields(const AlbumRecord* album, AlbumIndexHeader* header)

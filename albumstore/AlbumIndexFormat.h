@@ -4,6 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 #include "AlbumFormats.h"
+#include "AlbumRecord.h"
 
 struct AlbumRecord;
 
@@ -16,6 +17,42 @@ int ParseAlbumIndexHeader(const uint8_t* data, size_t size, AlbumIndexHeader* ou
 void LoadAlbumHeaderFields(AlbumRecord* album, const AlbumIndexHeader* header, int jpegOption);
 // What an index read refreshes on an album of the table: thumbnail size, qualities, window place.
 void LoadAlbumReadFields(AlbumRecord* album, const AlbumIndexHeader* header, int jpegOption);
+// The display settings both the album index header and the album file header carry, from the record.
+template <class Header> void PutAlbumDisplayFields(const AlbumRecord* a, Header* h)
+{
+    h->zoom = a->zoom;
+    h->HideSldr = a->HideSldr;
+    h->HidePgNum = a->HidePgNum;
+    h->PgngOrdr = a->PgngOrdr;
+    h->HideCurl = a->HideCurl;
+    h->reservedA = a->reservedA;
+    h->Play1Snd = a->Play1Snd;
+    h->ThumbType = a->ThumbType;
+    h->YokoTitle = a->YokoTitle;
+    memcpy(&h->AbmBkTtlF, &a->AbmBkTtlF, sizeof(h->AbmBkTtlF));
+    memcpy(&h->AbmTxtF, &a->AbmTxtF, sizeof(h->AbmTxtF));
+    h->Opening = a->Opening;
+    h->TagDisp = a->TagDisp;
+    h->coverPictureFrame = a->coverPictureFrame;
+    h->shelfPictureFrame = a->shelfPictureFrame;
+    h->layoutLock = a->layoutLock;
+    memcpy(h->reservedB, a->reservedB, sizeof(h->reservedB));
+    h->DspIco = a->DspIco;
+    h->playMusicOnOpen = a->playMusicOnOpen;
+    h->ndbktn = a->ndbktn;
+    h->ndbktxt = a->ndbktxt;
+    h->ndtai = a->ndtai;
+    h->stdwdt = a->stdwdt;
+    h->hidekm = a->hidekm;
+    h->hidelam = a->hidelam;
+    h->hidelm = a->hidelm;
+    h->jpegq = a->jpegq;
+    h->j2kq = a->j2kq;
+    h->ftc = a->ftc;
+    h->tc = (int32_t)a->tc;
+    h->ndselr = a->ndselr;
+    memcpy(h->reservedC, a->reservedC, sizeof(h->reservedC));
+}
 // The record's fields into a zeroed current-version header (magic included).
 void StoreAlbumHeaderFields(const AlbumRecord* album, AlbumIndexHeader* header);
 // Puts the record's fields into a header as read, keeping every byte it does not own.

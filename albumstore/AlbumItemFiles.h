@@ -1,5 +1,6 @@
-// The files of one item: its sound beside the picture, and deleting them all with the frame.
+// Deleting the files of one item with its frame (AlbumItemMoves.cpp); its sound is found by AlbumFolder.h.
 #pragma once
+#include "AlbumFolder.h"
 #include <windows.h>
 
 struct AlbumRecord;
@@ -8,5 +9,3 @@ struct AlbumRecord;
 // (into the trash album first when asked and the option TrashAbm is on; when that copy fails the
 // files are kept and 0 returned).
 int DeleteItemFiles(HWND owner, AlbumRecord* album, int i, int removeFrame, int toTrash);
-// Sound file beside a picture: base path (no extension) in, full path of an existing sound out. 1 found.
-int FindSoundFile(const char* basePath, char* out);

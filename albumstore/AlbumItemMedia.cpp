@@ -14,6 +14,7 @@
 #include "Progress.h"
 #include "RemovableMedia.h"
 #include "StringIds.h"
+#include "PathFolders.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -39,15 +40,6 @@ int IsFolderOf(const char* path, const char* folder)
     char a[MAX_PATH], b[MAX_PATH];
     DWORD na = GetShortPathNameA(parent, a, MAX_PATH), nb = GetShortPathNameA(wanted, b, MAX_PATH);
     return na && na < MAX_PATH && nb && nb < MAX_PATH && !lstrcmpiA(a, b);
-}
-
-// path without its extension
-void BaseOf(const char* path, char* out)
-{
-    lstrcpynA(out, path, MAX_PATH);
-    char* ext = GetFileExtension(out);
-    if (ext && ext > GetFileName(out))
-        ext[-1] = 0;
 }
 
 // base + "." + ext, 0 when it would not fit
@@ -76,35 +68,6 @@ int Transfer(const char* source, const char* target, int move)
 }
 
 } // namespace
-
-int HasLinkFolder(const AlbumRecord* constAlbum)
-{
-    AlbumRecord* album = const_cast<AlbumRecord*>(constAlbum);
-    if (!album->linkFolder[0])
-        return 0;
-    // a folder of a fixed disk that is gone will not come back; one on a disc or network may
-    if (CheckFileExistence(album->linkFolder) != 2 && album->linkFolder[1] == ':') {
-        char root[4] = { album->linkFolder[0], ':', '\\', 0 };
-        if (!MediumProbe.DriveType)
-            ResetMediumProbe();
-        if (MediumProbe.DriveType(root) == DRIVE_FIXED)
-            album->linkFolder[0] = 0;
-    }
-    return album->linkFolder[0] != 0;
-}
-
-int IsItemOnCdrom(const AlbumRecord* album, int i)
-{
-    if (!ProgramOptions.IdMedia || !album->items || i < 0 || i >= album->frameCount)
-        return 0;
-    const AlbumItemRecord* record = &album->items[i];
-    if (!record->name[0] || record->kind != ITEM_KIND_LINKED || !record->mediumId || record->name[1] != ':')
-        return 0;
-    char root[4] = { record->name[0], ':', '\\', 0 };
-    if (!MediumProbe.DriveType)
-        ResetMediumProbe();
-    return MediumProbe.DriveType(root) == DRIVE_CDROM;
-}
 
 // Where item i's picture goes in folder (a unique name there), and its memo and sound paths
 // (empty when it has none); 0 when the name does not fit.
@@ -142,7 +105,7 @@ int MoveItemToFolder(AlbumRecord* album, int i, const char* folder, int move)
     if (!Transfer(source, target, move))
         return 0;
     char base[MAX_PATH], to[MAX_PATH];
-    BaseOf(target, base);
+    PathWithoutExtension(target, base);
     if (memo[0] && WithExtension(base, "txt", to))
         Transfer(memo, to, move);
     const char* soundExt = sound[0] ? GetFileExtension(sound) : nullptr;
@@ -198,16 +161,14 @@ int MoveLinkedItemIntoAlbum(HWND owner, AlbumRecord* album, int i, int move)
         }
         if (ok)
             break;
-        char format[512], text[1024];
-        LoadProgramString(IDS_LINKED_COPY_FAILED, format, sizeof(format));
-        _snprintf(text, sizeof(text) - 1, format, source, target);
-        text[sizeof(text) - 1] = 0;
+        char text[1024];
+        FormatProgramString(text, sizeof(text), IDS_LINKED_COPY_FAILED, source, target);
         if (ShowMessageBox(owner, text, ProgramState.ProgramTitle, MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
             IDRETRY)
             return 0;
     }
     char base[MAX_PATH], to[MAX_PATH];
-    BaseOf(target, base);
+    PathWithoutExtension(target, base);
     if (memo[0] && CheckFileExistence(memo) == 1) {
         if (!WithExtension(base, "txt", to) || !Transfer(memo, to, move))
             SetFrameFlag(record, FRAME_FLAG_MEMO, 0);

@@ -1,13 +1,10 @@
 // Where an album's items lie: a link folder of its own, or a CD; moving items out there and back in.
 #pragma once
+#include "AlbumFolder.h"
 #include <windows.h>
 
 struct AlbumRecord;
 
-// Whether the album has a link folder; a missing one on a fixed disk is cleared first (the record
-// changes even through a const pointer: painters ask too).
-int HasLinkFolder(const AlbumRecord* album);
-int IsItemOnCdrom(const AlbumRecord* album, int i);
 // Moves (move 1, copying when moving fails) or copies item i's picture with its memo and sound into
 // folder; the item becomes a linked item there. 1 done or nothing to do, 0 failed (item unchanged).
 int MoveItemToFolder(AlbumRecord* album, int i, const char* folder, int move);

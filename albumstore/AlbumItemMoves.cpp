@@ -3,7 +3,6 @@
 #include "AlbumItemMoves.h"
 #include "AlbumLock.h"
 #include "AlbumRecord.h"
-#include "AlbumFileInsert.h"
 #include "AlbumFolder.h"
 #include "AlbumFrameCount.h"
 #include "AlbumIndexFile.h"
@@ -14,11 +13,14 @@
 #include "FileKinds.h"
 #include "MessageBoxes.h"
 #include "ModalState.h"
+#include "PageLayoutFile.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Progress.h"
 #include "StringIds.h"
+#include "PathFolders.h"
 #include <shellapi.h>
+#include <stdlib.h>
 #include <string.h>
 
 // An empty record keeps its layout frame, its explorer cell and its layout flags.
@@ -52,14 +54,6 @@ void SwapRecords(AlbumRecord* album, int a, int b)
         album->thumbnails[a] = album->thumbnails[b];
         album->thumbnails[b] = block;
     }
-}
-
-void BaseOf(const char* path, char* out)
-{
-    lstrcpynA(out, path, MAX_PATH);
-    char* ext = GetFileExtension(out);
-    if (ext && ext > GetFileName(out))
-        ext[-1] = 0;
 }
 
 int CopyCompanion(const char* from, const char* to)
@@ -111,7 +105,7 @@ int CopyToTrash(HWND owner, AlbumRecord** album, int i)
     }
     int loadedHere = 0;
     if (!trash->items) {
-        if (!ReadAlbumIndex(trash, 0, 1, 0))
+        if (!ReadAlbumIndex(trash, READ_INDEX_THUMBNAILS))
             return 0;
         loadedHere = 1;
     }
@@ -232,7 +226,7 @@ int MoveItemToPagePoint(AlbumRecord* album, int i, int page, const POINT* point)
     RECT spread = { 0, 0, 0, 0 };
     HostGetSpreadRect(album, &spread);
     int x = point->x;
-    if (album->PgngOrdr == 1 && album->window) {
+    if (IsRightToLeft(album) && album->window) {
         RECT client;
         GetClientRect(album->window, &client);
         x = client.right - x;
@@ -337,6 +331,33 @@ int InsertEmptyFrame(HWND owner, AlbumRecord* album, int at)
     return ok;
 }
 
+// Under the layout lock a frame keeps its place only when it stands on one of the layout's frames
+// (centres within 10000 / window pixels) and no frame of the shown spread is a free layout frame.
+static int FrameKeepsLayoutPlace(AlbumRecord* album, int i)
+{
+    int first = GetSpreadFirstItem(album, album->spreadFirstItem);
+    int end = first + CountSpreadItems(album, first);
+    for (int k = first; k < end && k < album->frameCount; k++)
+        if (GetFrameFlag(&album->items[k], FRAME_FLAG_LAYOUT))
+            return 0;
+    Srect* frames = nullptr;
+    int count = 0;
+    if (!ReadPageLayoutRecords(album, &frames, nullptr, &count))
+        return 0;
+    int zoom = album->zoom > 0 ? album->zoom : 100;
+    int w = (int)(zoom * 640 * 0.01 + 0.5), h = (int)(zoom * 480 * 0.01 + 0.5);
+    int tx = w > 0 ? 10000 / w : 0, ty = h > 0 ? 10000 / h : 0;
+    const Srect& f = album->items[i].frameSpec.frame;
+    int found = 0;
+    for (int k = 0; k < count && !found; k++) {
+        int dx = (frames[k].left + frames[k].right) / 2 - (f.left + f.right) / 2;
+        int dy = (frames[k].top + frames[k].bottom) / 2 - (f.top + f.bottom) / 2;
+        found = abs(dx) < tx && abs(dy) < ty;
+    }
+    FreePtr(&frames);
+    return found;
+}
+
 int RemoveFrame(HWND owner, AlbumRecord* album, int i)
 {
     if (!album->items || album->frameCount <= 0)
@@ -348,7 +369,7 @@ int RemoveFrame(HWND owner, AlbumRecord* album, int i)
     AnimationPause pause;
     HostStopAlbumThumbnailThread(album);
     int count = album->frameCount;
-    if (album->layoutLock) {
+    if (album->layoutLock && FrameKeepsLayoutPlace(album, i)) {
         for (int k = i; k < count - 1; k++)
             ExchangeItems(album, k + 1, k);
         HostRemoveFromSelection(album, i, 1);
@@ -400,7 +421,7 @@ int DeleteItemFiles(HWND owner, AlbumRecord* album, int i, int removeFrame, int 
     int number = GetAlbumNumber(album);
     int loadedHere = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 1, 0))
+        if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS))
             return 0;
         loadedHere = 1;
     }
@@ -480,7 +501,7 @@ int PackFilledFrames(AlbumRecord* album)
 {
     int loadedHere = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 1, 0))
+        if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS))
             return 0;
         loadedHere = 1;
     }
@@ -519,11 +540,11 @@ int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target,
     AnimationPause pause;
     if (j >= target->frameCount && (!SetAlbumFrameCount(owner, target, j + 1, 0) || j >= target->frameCount))
         return 0;
-    if (!target->items && !ReadAlbumIndex(target, 0, 1, 0))
+    if (!target->items && !ReadAlbumIndex(target, READ_INDEX_THUMBNAILS))
         return 0;
     int sourceLoadedHere = 0;
     if (!source->items) {
-        if (!ReadAlbumIndex(source, 0, 1, 0))
+        if (!ReadAlbumIndex(source, READ_INDEX_THUMBNAILS))
             return 0;
         sourceLoadedHere = 1;
     }
@@ -556,7 +577,7 @@ int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target,
             char sound[MAX_PATH], memo[MAX_PATH], base[MAX_PATH], companion[MAX_PATH];
             GetItemSoundPath(source, i, sound);
             if (sound[0] && CheckFileExistence(sound) == 1) {
-                BaseOf(to, base);
+                PathWithoutExtension(to, base);
                 const char* ext = GetFileExtension(sound);
                 lstrcpynA(companion, base, MAX_PATH - 8);
                 lstrcatA(companion, ".");
@@ -634,8 +655,8 @@ int ChangeItemFileName(HWND owner, AlbumRecord* album, int i, const char* name, 
     }
     lstrcatA(target, newName);
     char oldBase[MAX_PATH], newBase[MAX_PATH];
-    BaseOf(picture, oldBase);
-    BaseOf(target, newBase);
+    PathWithoutExtension(picture, oldBase);
+    PathWithoutExtension(target, newBase);
     AlbumItemRecord* record = &album->items[i];
     int linked = record->kind == ITEM_KIND_LINKED;
     if (lstrcmpiA(oldBase, newBase)) {
@@ -680,70 +701,4 @@ int ChangeItemFileName(HWND owner, AlbumRecord* album, int i, const char* name, 
     }
     lstrcpynA(record->name, linked ? target : GetFileName(target), ITEM_NAME_SIZE);
     return 1;
-}
-
-namespace {
-
-struct RenameDialogData {
-    char name[MAX_PATH];
-};
-
-INT_PTR CALLBACK RenameDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
-{
-    RenameDialogData* data = (RenameDialogData*)GetWindowLongPtrA(dialog, DWLP_USER);
-    switch (msg) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lp);
-        data = (RenameDialogData*)lp;
-        BeginModalState();
-        CenterWindow(dialog);
-        SendDlgItemMessageA(dialog, RENAME_EDIT, EM_LIMITTEXT, MAX_PATH - 1, 0);
-        SetDlgItemTextA(dialog, RENAME_EDIT, data->name);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) {
-            char text[MAX_PATH];
-            GetDlgItemTextA(dialog, RENAME_EDIT, text, MAX_PATH);
-            const char* name = GetFileName(text);
-            const char* slash = strrchr(name, '/');
-            if (slash)
-                name = slash + 1;
-            if (!name[0])
-                return TRUE;
-            lstrcpynA(data->name, name, MAX_PATH);
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, 0);
-            return TRUE;
-        }
-        break;
-    case WM_DESTROY: EndModalState(nullptr); break;
-    }
-    return FALSE;
-}
-
-} // namespace
-
-int RenameItemFile(HWND owner, AlbumRecord* album, int i)
-{
-    if (!album || !album->items || i < 0 || i >= album->frameCount)
-        return 0;
-    char picture[MAX_PATH];
-    if (!album->items[i].name[0] || !GetItemPicturePath(album, i, picture))
-        return 0;
-    RenameDialogData data;
-    lstrcpynA(data.name, GetFileName(picture), MAX_PATH);
-    INT_PTR answer =
-        DialogBoxParamA(ProgramState.Instance, "RENAMEABMATOMDIALOG", owner, RenameDialogProc, (LPARAM)&data);
-    if (answer != IDOK)
-        return 1;
-    if (!GetFileExtension(data.name)) {
-        char ext[8] = ".";
-        lstrcatA(ext, ExtensionOfFileKind(IsImage(picture)));
-        if (strlen(data.name) + strlen(ext) < MAX_PATH)
-            lstrcatA(data.name, ext);
-    }
-    return ChangeItemFileName(owner, album, i, data.name, 0);
 }

@@ -15,7 +15,6 @@ int RemoveFrame(HWND owner, AlbumRecord* album, int i);
 int PackFilledFrames(AlbumRecord* album);
 int CopyItemToAlbum(HWND owner, AlbumRecord* source, int i, AlbumRecord* target, int j);
 int ChangeItemFileName(HWND owner, AlbumRecord* album, int i, const char* name, int keepExtension);
-int RenameItemFile(HWND owner, AlbumRecord* album, int i);
 
 // The trash album of the shelf (deleted items go there while the option TrashAbm is on).
 int IsTrashAlbumRecord(const AlbumRecord* album);
@@ -23,5 +22,3 @@ AlbumRecord* FindTrashAlbum(void);
 
 // An empty record keeping its layout frame, its explorer cell and its layout flags; no file is touched.
 void ClearRecordKeepingFrame(AlbumItemRecord* record);
-
-enum { RENAME_EDIT = 10940 };

@@ -3,6 +3,8 @@
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumItemKinds.h"
+#include "AlbumLock.h"
+#include "CommonKeyFiles.h"
 #include "AlbumStoreHost.h"
 #include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
@@ -135,7 +137,6 @@ void* BuildItemPictureDib(HWND owner, AlbumRecord* album, int i, int mode, const
 int ConvertItemPictureFormat(HWND owner, AlbumRecord* album, int item, int target, int force, int askMode,
                              int albumWide, int quality)
 {
-    (void)albumWide;
     if (askMode == 2 || (!force && askMode != 1))
         RememberedQuality = -1;
     if (!album || !album->items || item < 0 || item >= album->frameCount || !IsItemFilled(album, item))
@@ -175,6 +176,13 @@ int ConvertItemPictureFormat(HWND owner, AlbumRecord* album, int item, int targe
     if (lstrcmpiA(fresh, path) && CheckFileExistence(fresh) &&
         (!GetUniqueFileName(fresh) || strlen(fresh) >= MAX_PATH))
         return 0;
+    if (askMode == 2 && (target == IMAGE_FORMAT_JPEG || target == IMAGE_FORMAT_J2K)) {
+        int j2k = target == IMAGE_FORMAT_J2K;
+        int asked = j2k ? ProgramOptions.j2kq : ProgramOptions.JpegQuality;
+        if (!HostAskConversionQuality(owner, j2k ? 2 : 1, path, albumWide, &asked))
+            return 0;
+        RememberedQuality = asked;
+    }
     WaitCursor cursor;
     HostCloseImageWindowsOfPicture(GetAlbumNumber(album), path);
     COLORREF transparent = (COLORREF)-1;
@@ -193,6 +201,10 @@ int ConvertItemPictureFormat(HWND owner, AlbumRecord* album, int item, int targe
         DeleteFileA(path);
     if (haveTimes)
         SetTimes(fresh, &created, &written);
+    // a locked album's picture stays locked
+    const char* storedExt = strrchr(album->items[item].name, '.');
+    if (IsAlbumLocked(album) && storedExt && !lstrcmpiA(storedExt, ".key") && GetPictureFileKind(fresh))
+        ConvertToKeyfile(fresh, fresh, nullptr, 0);
     AlbumItemRecord* changed = &album->items[item];
     if (changed->kind == ITEM_KIND_LINKED) {
         lstrcpynA(changed->name, fresh, ITEM_NAME_SIZE);

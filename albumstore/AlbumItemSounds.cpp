@@ -4,7 +4,6 @@
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
-#include "AlbumItemMedia.h"
 #include "AlbumStoreHost.h"
 #include "AlbumSpreads.h"
 #include "CommonAlbum.h"
@@ -15,6 +14,7 @@
 #include "ProgramLaunch.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include "PathFolders.h"
 #include "Progress.h"
 #include "StringIds.h"
 #include <stdio.h>
@@ -219,12 +219,6 @@ static int RunWithFile(HWND owner, const char* program, const char* path)
     return RunProgramAndWait(owner, line, SW_SHOWNORMAL);
 }
 
-static int IsWavePath(const char* path)
-{
-    const char* ext = GetFileExtension(path);
-    return ext && lstrcmpiA(ext, "wav") == 0;
-}
-
 void RecordItemSound(HWND owner, AlbumRecord* album, int i)
 {
     if (ProgramState.ViewerMode || !ProgramState.DataFolderWritable || !LoadedRecord(album, i))
@@ -243,11 +237,10 @@ void RecordItemSound(HWND owner, AlbumRecord* album, int i)
         GetItemSoundPath(album, i, path);
         const char* recorder = ProgramOptions.SoundRecorder;
         if (!recorder[0]) {
-            if (!IsWavePath(path)) {
-                char format[512], text[512 + MAX_PATH];
-                LoadProgramString(IDS_NOT_WAVE_RECORD_AGAIN, format, sizeof(format));
-                snprintf(text, sizeof(text), format, path);
-                if (!AskQuestionText(owner, text))
+            if (!HasExtension(path, "wav")) {
+                char text[512 + MAX_PATH];
+                if (!AskQuestionText(
+                        owner, FormatProgramString(text, sizeof(text), IDS_NOT_WAVE_RECORD_AGAIN, path)))
                     return;
                 DeleteItemSoundFile(album, i);
                 if (!SetItemSound(owner, album, i, nullptr))
@@ -398,7 +391,7 @@ static int MasterTextToItems(HWND owner, AlbumRecord* album, int question, int a
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     int loadedHere = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 0, 0)) {
+        if (!ReadAlbumIndex(album, READ_INDEX_RECORDS)) {
             SetCursor(old);
             FreePtr(&text);
             return 0;

@@ -98,7 +98,7 @@ static AlbumRecord* ItemsLoaded(AlbumRecord* album, int* loaded)
     if (album->items)
         return album;
     int number = GetAlbumNumber(album);
-    if (!ReadAlbumIndex(album, 0, 1, 0))
+    if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS))
         return nullptr;
     *loaded = 1;
     AlbumRecord* moved = GetAlbumRecord(number);

@@ -20,6 +20,7 @@ struct AlbumThumbnailWorker {
 
 enum { SPREAD_ITEM_MAX = 128, ALBUM_LINK_FOLDER_SIZE = 260 };
 enum { ALBUM_SPREAD_WIDTH = 610, ALBUM_SPREAD_HEIGHT = 434 }; // the two pages at zoom 100
+enum { LAYOUT_TYPE_OWN = 7 }; // layoutType of an album laid out by its own PageCfg
 
 struct AlbumRecord {
     HWND window; // view
@@ -42,7 +43,7 @@ struct AlbumRecord {
     AlbumItemRecord* items;                      // null while the index is not loaded
     void** thumbnails;                           // the blocks the records' thumbnail words stand for
     uint8_t animationStripSettings[316];         // view
-    int layoutType;                              // 0..7; 7 = own PageCfg
+    int layoutType;                              // 0..7; LAYOUT_TYPE_OWN = own PageCfg
     int mountDesign;                             // AbmSfc 0..7
     AlbumBookmark bookmarks[ALBUM_BOOKMARK_COUNT];
     HWND bookmarkTabs[ALBUM_BOOKMARK_COUNT];
@@ -97,6 +98,11 @@ struct AlbumRecord {
     int partialIndexRead;       // the index was cut short: its file is kept aside at the next write
     int windowRecreating;
 };
+// An album whose pages turn from right to left (PgngOrdr 1): its right page comes first.
+inline int IsRightToLeft(const AlbumRecord* album)
+{
+    return album->PgngOrdr == 1;
+}
 static_assert(sizeof(LOGFONTA) == sizeof(StoredLogFont), "layout");
 
 struct AlbumTableRecord {
@@ -108,6 +114,9 @@ extern AlbumTableRecord AlbumTable;
 enum { ALBUM_TABLE_STEP = 0x100000, ALBUM_ITEMS_STEP = 0x40000 };
 
 void InitAlbumRecord(AlbumRecord* album);
+// A record copied whole from another keeps its settings but none of its memory, windows, caches or
+// players (the thumbnail worker is the caller's to set).
+void DetachAlbumRecordCopy(AlbumRecord* copy);
 int GetAlbumNumber(const AlbumRecord* album);
 AlbumRecord* GetAlbumRecord(int n); // null outside the table
 int AppendNewAlbum(HWND owner, const AlbumRecord* model);

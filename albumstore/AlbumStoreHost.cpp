@@ -62,6 +62,11 @@ COLORREF HostGetItemTransparentColor(AlbumRecord* album, int i)
 }
 
 // Without an album window the spread is the two pages at the album's zoom, from the top left.
+HBITMAP HostGetSpreadBackground(AlbumRecord* album)
+{
+    return AlbumStoreHost.GetSpreadBackground ? AlbumStoreHost.GetSpreadBackground(album) : nullptr;
+}
+
 void HostGetSpreadRect(AlbumRecord* album, RECT* out)
 {
     if (AlbumStoreHost.GetSpreadRect) {
@@ -127,4 +132,11 @@ int HostOpenItemFile(HWND owner, const char* path, int album, int item, int open
 int HostShowFrameSettings(HWND owner, AlbumRecord* album, int i, int page)
 {
     return AlbumStoreHost.ShowFrameSettings ? AlbumStoreHost.ShowFrameSettings(owner, album, i, page) : 0;
+}
+
+int HostAskConversionQuality(HWND owner, int kind, const char* path, int albumWide, int* quality)
+{
+    if (!AlbumStoreHost.AskConversionQuality)
+        return 1;
+    return AlbumStoreHost.AskConversionQuality(owner, kind, path, albumWide, quality);
 }

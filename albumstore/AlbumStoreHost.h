@@ -19,6 +19,7 @@ struct AlbumStoreHostRecord {
     int (*LayoutCurrentSpread)(AlbumRecord* album);
     COLORREF (*GetItemTransparentColor)(AlbumRecord* album, int i); // -1 none
     void (*GetSpreadRect)(AlbumRecord* album, RECT* out);           // in the album window's client area
+    HBITMAP (*GetSpreadBackground)(AlbumRecord* album); // the painted page background, the window's own
     // the picture windows
     void (*CloseImageWindowsOfAlbums)(int first, int last); // destroys them without saving
     void (*RenumberAlbumImageWindows)(int from, int to);    // after an album moved from -> to
@@ -34,6 +35,8 @@ struct AlbumStoreHostRecord {
     void (*OnAlbumCountChanged)(int count);   // keeps the shelf's focus and scroll range inside the table
     // the frame settings dialog of item i on one of its pages (FRAME_SETTINGS_*)
     int (*ShowFrameSettings)(HWND owner, AlbumRecord* album, int i, int page);
+    // the quality asked before a picture is converted: kind 1 JPEG, 2 JPEG 2000; 1 on OK with *quality
+    int (*AskConversionQuality)(HWND owner, int kind, const char* path, int albumWide, int* quality);
 };
 enum { FRAME_SETTINGS_MEMO_PAGE = 1 };
 extern AlbumStoreHostRecord AlbumStoreHost;
@@ -50,12 +53,14 @@ void HostRelayAlbumPages(AlbumRecord* album);
 int HostLayoutCurrentSpread(AlbumRecord* album);
 COLORREF HostGetItemTransparentColor(AlbumRecord* album, int i);
 void HostGetSpreadRect(AlbumRecord* album, RECT* out);
+HBITMAP HostGetSpreadBackground(AlbumRecord* album); // null when there is none
 void HostCloseImageWindowsOfAlbums(int first, int last);
 void HostRenumberAlbumImageWindows(int from, int to);
 void HostCloseImageWindowsOfPicture(int album, const char* path);
 void HostDestroyImageWindowsOfAlbum(int album);
 int HostOpenItemFile(HWND owner, const char* path, int album, int item, int openFlag, int actionFlag);
 int HostClearAlbumContents(AlbumRecord* album);
+int HostAskConversionQuality(HWND owner, int kind, const char* path, int albumWide, int* quality); // 1 without a dialog
 const char* HostGetShelfAlbumFolder(void);
 void HostOnAlbumCountChanged(int count);
 int HostShowFrameSettings(HWND owner, AlbumRecord* album, int i, int page); // 0 when there is none

@@ -42,7 +42,7 @@ void InitAlbumRecord(AlbumRecord* album)
 {
     memset(album, 0, sizeof(*album));
     album->frameCount = 8;
-    album->layoutType = 7;
+    album->layoutType = LAYOUT_TYPE_OWN;
     album->mountDesign = 3;
     album->HideCurl = 1;
     album->playMusicOnOpen = 1;
@@ -54,6 +54,28 @@ void InitAlbumRecord(AlbumRecord* album)
     GetDefAbmName(ProgramState.Instance, album->title);
     GetDefAbmTxtFont(&album->AbmTxtF);
     GetDefAbmBkTitleFont(&album->AbmBkTtlF);
+}
+
+void DetachAlbumRecordCopy(AlbumRecord* copy)
+{
+    copy->window = nullptr;
+    copy->items = nullptr;
+    copy->thumbnails = nullptr;
+    copy->strayFiles = nullptr;
+    copy->strayFileCount = 0;
+    copy->spreadPictureCache = nullptr;
+    copy->selection = nullptr;
+    copy->selectionCount = 0;
+    copy->draggedFiles = nullptr;
+    copy->draggedFileCount = 0;
+    memset(copy->bookmarkTabs, 0, sizeof(copy->bookmarkTabs));
+    copy->bookmarkList = nullptr;
+    copy->backgroundCache = copy->frontCoverPicture = copy->backCoverPicture = nullptr;
+    copy->spreadBitmapCache = nullptr;
+    memset(copy->cachedObjects, 0, sizeof(copy->cachedObjects));
+    copy->offscreenDC = nullptr;
+    copy->offscreenBitmap = nullptr;
+    copy->bgmPlayer = copy->soundPlayer = copy->pageTextEffect = nullptr;
 }
 
 int GetAlbumNumber(const AlbumRecord* album)
@@ -108,25 +130,8 @@ int AppendNewAlbum(HWND owner, const AlbumRecord* model)
     if (model) {
         memcpy(fresh, model, sizeof(*fresh));
         // what the model owns stays the model's: the new album starts closed and unloaded
-        fresh->window = nullptr;
-        fresh->items = nullptr;
-        fresh->thumbnails = nullptr;
-        fresh->strayFiles = nullptr;
-        fresh->strayFileCount = 0;
-        fresh->spreadPictureCache = nullptr;
-        fresh->selection = nullptr;
-        fresh->selectionCount = 0;
-        fresh->draggedFiles = nullptr;
-        fresh->draggedFileCount = 0;
-        memset(fresh->bookmarkTabs, 0, sizeof(fresh->bookmarkTabs));
-        fresh->bookmarkList = nullptr;
+        DetachAlbumRecordCopy(fresh);
         memset(&fresh->thumbnailWorker, 0, sizeof(fresh->thumbnailWorker));
-        fresh->backgroundCache = fresh->frontCoverPicture = fresh->backCoverPicture = nullptr;
-        fresh->spreadBitmapCache = nullptr;
-        memset(fresh->cachedObjects, 0, sizeof(fresh->cachedObjects));
-        fresh->offscreenDC = nullptr;
-        fresh->offscreenBitmap = nullptr;
-        fresh->bgmPlayer = fresh->soundPlayer = fresh->pageTextEffect = nullptr;
     } else {
         InitAlbumRecord(fresh);
     }

@@ -273,7 +273,7 @@ int RefreshAlbumThumbnails(HWND owner, AlbumRecord* album, int i)
 {
     int loadedHere = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 1, 1, 0))
+        if (!ReadAlbumIndex(album, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS))
             return 0;
         HostLayoutCurrentSpread(album);
         loadedHere = 1;

@@ -1,10 +1,8 @@
 // Classifying item files, loading their pictures and playing sounds and movies.
 #include "FileKinds.h"
-#include "AlbumFolder.h"
 #include "MediaPlayers.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
-#include "AlbumFileInsert.h"
 #include "BalloonHelp.h"
 #include "MessageBoxes.h"
 #include "ModalState.h"
@@ -14,17 +12,12 @@
 #include "StringIds.h"
 #include "Common.h"
 #include "CommonItemFiles.h"
+#include "PathFolders.h"
 #include <shlobj.h>
 #include <stdio.h>
 #include <string.h>
 
 namespace {
-
-int HasExtension(const char* path, const char* ext)
-{
-    const char* e = GetFileExtension(path);
-    return e && lstrcmpiA(e, ext) == 0;
-}
 
 int StartsWith(const char* path, const char* magic, DWORD length)
 {
@@ -193,5 +186,31 @@ int PlayMovieFile(HWND owner, const char* path, AlbumRecord* album, int i)
     return played;
 }
 
-// The notice dialog of a newer file format is not part of this program yet.
-void ShowNewVersionRequired(HWND) {}
+const char* ExtensionOfFileKind(int kind)
+{
+    switch (kind) {
+    case IMAGE_FORMAT_GIF: return "gif";
+    case IMAGE_FORMAT_TIFF: return "tif";
+    case IMAGE_FORMAT_BMP:
+    case IMAGE_FORMAT_OS2BMP: return "bmp";
+    case IMAGE_FORMAT_JPEG:
+    case IMAGE_FORMAT_EXIFJPEG:
+    case IMAGE_FORMAT_LOSSLESSJPEG: return "jpg";
+    case IMAGE_FORMAT_PNG: return "png";
+    case IMAGE_FORMAT_J2K: return "jp2";
+    case IMAGE_FORMAT_AVI: return "avi";
+    case IMAGE_FORMAT_MPEG: return "mpg";
+    case IMAGE_FORMAT_QUICKTIME: return "mov";
+    case IMAGE_FORMAT_ANIMATEDJPEG: return "zaj";
+    }
+    return "zas";
+}
+
+int IsSoundFileName(const char* path)
+{
+    static const char* const kSounds[] = { "wav", "mid", "midi", "rmi", "mp3", "wma", "aif", "aiff", "au" };
+    for (const char* ext : kSounds)
+        if (HasExtension(path, ext))
+            return 1;
+    return 0;
+}

@@ -20,6 +20,10 @@ enum {
 };
 
 int GetFileKind(const char* path);
+// Extension of a picture format code ("zas" when none is known).
+const char* ExtensionOfFileKind(int kind);
+// A sound file by its extension (wav, mid, mp3, wma, aiff, au...).
+int IsSoundFileName(const char* path);
 void* LoadPictureDib(const char* path, int mode, SIZE* size);
 int PlaySoundFile(HWND owner, const char* path);
 int PlayMovieFile(HWND owner, const char* path, AlbumRecord* album, int i);

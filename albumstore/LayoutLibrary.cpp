@@ -30,7 +30,7 @@ const char* DefaultLayoutForType(int layoutType, int* resetFonts)
 {
     static const char* const kByType[] = { "__def003.zll", "__def004.zll", "__def005.zll", "__def002.zll",
                                            "__def001.zll", "__def000.zll", "__def005.zll" };
-    if (layoutType == 7) {
+    if (layoutType == LAYOUT_TYPE_OWN) {
         *resetFonts = 0;
         return nullptr;
     }
@@ -67,7 +67,7 @@ int GetDefaultLayoutPath(char* out)
 
 static void MarkOwnLayout(AlbumRecord* album)
 {
-    album->layoutType = 7;
+    album->layoutType = LAYOUT_TYPE_OWN;
     album->layoutLock = 1;
     album->DspIco = 1;
 }
@@ -108,8 +108,7 @@ void SortLayoutPaths(char* list, int count)
 
 static int IsLayoutFileName(const char* path)
 {
-    const char* ext = GetFileExtension(path);
-    return ext && lstrcmpiA(ext, "zll") == 0;
+    return HasExtension(path, "zll");
 }
 
 static void GetGroupDisplayName(const char* group, char* out)

@@ -21,5 +21,3 @@ int SaveSpreadAsUserLayout(AlbumRecord* album);
 int SaveLayoutChoice(const char* path);
 // Sorts a block of count 260-byte paths, case-insensitively.
 void SortLayoutPaths(char* list, int count);
-// LAYOUTLISTDLG: pathInOut (260 bytes) is the caller's current layout in and the chosen one out.
-int ShowLayoutListDialog(HWND owner, char* pathInOut);

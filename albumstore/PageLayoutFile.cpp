@@ -2,6 +2,7 @@
 #include "PageLayoutFile.h"
 #include "WindowSnapshot.h"
 #include "StringIds.h"
+#include "DamagedAlbums.h"
 #include "PageLayoutFormat.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
@@ -102,8 +103,9 @@ static int OpenAlbumPageCfg(AlbumRecord* album, MappedFile* view, PageLayoutImag
     if (shortHeader)
         return -1;
     // a wrong magic: kept aside, and the album goes on with the built-in frames
+    char albumName[MAX_PATH];
     if (SetAsideDamagedFile(path))
-        ShowError(LayoutMessageOwner(album), IDS_FILE_READ_FAILED);
+        ReportDamagedAlbum(LayoutMessageOwner(album), DamagedAlbumName(album, albumName));
     return 0;
 }
 
@@ -426,7 +428,7 @@ void DrawLayoutPictures(HDC dc, AlbumRecord* album, const char* path)
         if (!dib)
             break;
         RECT box;
-        GetLayoutPictureRect(&pieces[i].rect, zoom, album->PgngOrdr == 1, spreadWidth, &box);
+        GetLayoutPictureRect(&pieces[i].rect, zoom, IsRightToLeft(album), spreadWidth, &box);
         const BITMAPINFOHEADER* header = (const BITMAPINFOHEADER*)dib;
         int pw = header->biWidth, ph = header->biHeight < 0 ? -header->biHeight : header->biHeight;
         RECT fit = { 0, 0, pw, ph };

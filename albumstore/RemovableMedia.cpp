@@ -129,11 +129,9 @@ INT_PTR CALLBACK MediumNameDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG: {
         MediumNameDialogData* data = (MediumNameDialogData*)lp;
         SetWindowLongPtrA(dialog, DWLP_USER, lp);
-        char format[256], text[300];
-        LoadProgramString(IDS_NAME_THE_DISC, format, sizeof(format));
-        _snprintf(text, sizeof(text) - 1, format, data->drive);
-        text[sizeof(text) - 1] = 0;
-        SetDlgItemTextA(dialog, IDC_MEDIUM_PROMPT, text);
+        char text[300];
+        SetDlgItemTextA(dialog, IDC_MEDIUM_PROMPT,
+                        FormatProgramString(text, sizeof(text), IDS_NAME_THE_DISC, data->drive));
         SendDlgItemMessageA(dialog, IDC_MEDIUM_NAME, EM_LIMITTEXT, 255, 0);
         SetDlgItemTextA(dialog, IDC_MEDIUM_NAME, data->record->name);
         CenterWindow(dialog);

@@ -2,6 +2,7 @@
 // arrangement to the following spreads.
 #include "SpreadOperations.h"
 #include "StringIds.h"
+#include "DamagedAlbums.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumFileIO.h"
@@ -43,7 +44,7 @@ int ApplyPageLayout(AlbumRecord* album, int setFonts, int pages)
 {
     int loadedHere = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 1, 0))
+        if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS))
             return 0;
         loadedHere = 1;
     }
@@ -126,8 +127,9 @@ static int LoadInsertRecords(AlbumRecord* album, const char* layoutPath, AlbumIt
             ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
             return 0;
         }
+        char albumName[MAX_PATH];
         if (SetAsideDamagedFile(source))
-            ShowError(SpreadMessageOwner(album), IDS_FILE_READ_FAILED);
+            ReportDamagedAlbum(SpreadMessageOwner(album), DamagedAlbumName(album, albumName));
     }
     FrameSpec builtin[BUILTIN_FRAME_COUNT];
     GetBuiltinFrameSpecs(builtin);

@@ -3,6 +3,7 @@
 // bookmark's spread, a drag carries it out as an album tag file, the context menu edits it.
 #include "AlbumBookmarkWindows.h"
 #include "AlbumBookmarks.h"
+#include "BookmarkTextDialog.h"
 #include "AlbumPageTurn.h"
 #include "AlbumPointerLoop.h"
 #include "AlbumView.h"
@@ -21,6 +22,7 @@
 #include "TimerIds.h"
 #include "WindowMessageTable.h"
 #include "Common.h"
+#include "MemoryDc.h"
 #include <string.h>
 
 static const char kTabClass[] = "VESTORIN_V10_BOOKMARK_WND";
@@ -96,7 +98,7 @@ int IsBookmarkOnShownSpread(const AlbumRecord* album, int slot)
 static int TabOnRightSide(const AlbumRecord* album, int slot)
 {
     int beyond = GetItemSidePage(album, album->bookmarks[slot].frame) > GetCurrentPage(album);
-    return album->PgngOrdr == 1 ? !beyond : beyond;
+    return IsRightToLeft(album) ? !beyond : beyond;
 }
 
 static SIZE MeasureText(HDC dc, const char* text)
@@ -141,7 +143,7 @@ int GetBookmarkTabRect(AlbumRecord* album, int slot, RECT* out)
     int top = origin.y + GetSpreadTop(album) + slot * BOOKMARK_TAB_STEP + 8;
     int spreadLeft = GetSpreadLeft(album);
     int left;
-    int rightToLeft = album->PgngOrdr == 1;
+    int rightToLeft = IsRightToLeft(album);
     if (album->frontCoverShown || album->backCoverShown) {
         int onRight = album->frontCoverShown ? !rightToLeft : rightToLeft;
         left = onRight ? window.right - ZoomLength(album, TAB_COVER_OVERLAP)
@@ -255,7 +257,7 @@ static int CreateBookmarkListWindow(AlbumRecord* album, const POINT* screen)
     if (screen)
         at = *screen;
     else {
-        at.x = album->PgngOrdr == 1 ? window.right - (outer.right - outer.left) - GetSpreadLeft(album)
+        at.x = IsRightToLeft(album) ? window.right - (outer.right - outer.left) - GetSpreadLeft(album)
                                     : window.left + GetSpreadLeft(album);
         at.y = window.top + GetSpreadTop(album);
     }
@@ -417,18 +419,11 @@ static LRESULT OnBookmarkTabPaint(HWND window, UINT, WPARAM, LPARAM)
     if (FindBookmarkOwner(window, &album, &slot) &&
         !(!ListMode(album) && album->window && IsIconic(album->window)) && client.right > 0 &&
         client.bottom > 0) {
-        HDC memory = CreateCompatibleDC(dc);
-        HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-        if (memory && bitmap) {
-            HGDIOBJ old = SelectObject(memory, bitmap);
-            PaintBookmark(memory, album, slot, client.right, client.bottom);
-            BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-            SelectObject(memory, old);
+        MemoryDc memory(dc, client.right, client.bottom);
+        if (memory.dc) {
+            PaintBookmark(memory.dc, album, slot, client.right, client.bottom);
+            BitBlt(dc, 0, 0, client.right, client.bottom, memory.dc, 0, 0, SRCCOPY);
         }
-        if (bitmap)
-            DeleteObject(bitmap);
-        if (memory)
-            DeleteDC(memory);
     }
     EndPaint(window, &ps);
     return 0;
@@ -688,7 +683,7 @@ int RunBookmarkCommand(HWND window, int id)
         // from the context menu: the page the menu was opened on
         if (!album->insertPoint.x && !album->insertPoint.y && !album->frontCoverShown &&
             !album->backCoverShown) {
-            int right = (album->commandPage & 1) != (album->PgngOrdr == 1);
+            int right = (album->commandPage & 1) != (IsRightToLeft(album));
             album->insertPoint.x = GetSpreadLeft(album) + GetSpreadWidth(album) * (right ? 3 : 1) / 4;
             album->insertPoint.y = GetSpreadTop(album) + 1;
         }
@@ -697,11 +692,4 @@ int RunBookmarkCommand(HWND window, int id)
         return 1;
     RecordRecentCommand(window, id);
     return 1;
-}
-
-void InstallBookmarkWindowsHost(void)
-{
-    BookmarkWindowsHost.RebuildBookmarkWindows = RebuildBookmarkWindows;
-    BookmarkWindowsHost.CreateBookmarkTab = CreateBookmarkTab;
-    BookmarkWindowsHost.DestroyBookmarkWindows = DestroyBookmarkWindows;
 }

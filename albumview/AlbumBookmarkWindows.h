@@ -31,5 +31,3 @@ void GetBookmarkShownText(const char* text, char* out);
 // The album window's bookmark commands (add at the insert point, show the list window); 0 for
 // another id.
 int RunBookmarkCommand(HWND window, int id);
-// Fills the album store's bookmark-window host.
-void InstallBookmarkWindowsHost(void);

@@ -9,6 +9,7 @@
 #include "AlbumThumbnailBlocks.h"
 #include "AlbumDesignImages.h"
 #include "Common.h"
+#include "MemoryDc.h"
 #include <string.h>
 
 enum { TITLE_LINES_MAX = 5, TITLE_LINE_BYTES = 127, COVER_PHOTO_SHADOW = 8 };
@@ -22,12 +23,9 @@ static void DrawDesk(HDC image, AlbumRecord* album)
         DrawRect(image, 0, 0, w, h, RGB(96, 72, 48));
         return;
     }
-    HDC mem = CreateCompatibleDC(image);
-    HGDIOBJ old = SelectObject(mem, desk);
+    MemoryDc mem(image, desk);
     SetStretchBltMode(image, COLORONCOLOR);
-    StretchBlt(image, 0, 0, w, h, mem, 0, 0, size.cx, size.cy, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    StretchBlt(image, 0, 0, w, h, mem.dc, 0, 0, size.cx, size.cy, SRCCOPY);
 }
 
 // The cover picture fitted into a square of the cover-picture height, hanging from the
@@ -267,7 +265,7 @@ int PaintFrontCover(HDC image, AlbumRecord* album)
         if (!album->ndtai)
             SetInCoverPhoto(album);
     }
-    RECT r = CoverRect(album, album->frontCoverPicture, album->PgngOrdr == 1);
+    RECT r = CoverRect(album, album->frontCoverPicture, IsRightToLeft(album));
     DrawCoverPicture(image, &r, album->frontCoverPicture);
     if (!album->ndtai) {
         DrawCoverPhotoShadow(image, album, &r);
@@ -317,7 +315,7 @@ void PaintBackCover(HDC image, AlbumRecord* album)
     RECT r;
     r.top = GetCoverPictureTop(album);
     r.bottom = GetCoverPictureBottom(album);
-    if (album->PgngOrdr == 1) {
+    if (IsRightToLeft(album)) {
         r.right = ww - GetCoverPictureLeft(album);
         r.left = r.right - size.cx;
     } else {

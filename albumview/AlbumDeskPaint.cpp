@@ -12,6 +12,7 @@
 #include "Common.h"
 #include "MessageBoxes.h"
 #include "StringIds.h"
+#include "MemoryDc.h"
 #include <stdio.h>
 
 enum { DESK_STRIP_DESIGN_HEIGHT = 46, TITLE_ROWS = 25, ABOVE_SPREAD_ROWS = 31, PAGE_NUMBER_FONT_HEIGHT = 16 };
@@ -26,13 +27,10 @@ void StretchBitmapRows(HDC dc, const RECT* target, HBITMAP bitmap, int sourceTop
     int bottom = sourceBottom * size.cy / DESK_STRIP_DESIGN_HEIGHT;
     if (bottom <= top)
         bottom = top + 1;
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, bitmap);
+    MemoryDc mem(dc, bitmap);
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchBlt(dc, target->left, target->top, target->right - target->left, target->bottom - target->top, mem,
-               0, top, size.cx, bottom - top, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    StretchBlt(dc, target->left, target->top, target->right - target->left, target->bottom - target->top,
+               mem.dc, 0, top, size.cx, bottom - top, SRCCOPY);
 }
 
 static void StretchBitmapColumns(HDC dc, const RECT* target, HBITMAP bitmap, int half)
@@ -41,12 +39,9 @@ static void StretchBitmapColumns(HDC dc, const RECT* target, HBITMAP bitmap, int
     if (!bitmap || !GetBitmapSize(bitmap, &size) || target->right <= target->left)
         return;
     int w = size.cx / 2;
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, bitmap);
-    StretchBlt(dc, target->left, target->top, target->right - target->left, target->bottom - target->top, mem,
-               half * w, 0, w, size.cy, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    MemoryDc mem(dc, bitmap);
+    StretchBlt(dc, target->left, target->top, target->right - target->left, target->bottom - target->top,
+               mem.dc, half * w, 0, w, size.cy, SRCCOPY);
 }
 
 // Pairs of one-pixel columns, the page colour and black, outward from x in direction step.
@@ -84,7 +79,7 @@ void DrawDeskAroundSpread(HDC dc, AlbumRecord* album)
     int before = page / 2 < 3 ? page / 2 : 3;
     int after = (total - page - 2) / 2;
     after = after < 0 ? 0 : after > 3 ? 3 : after;
-    if (album->PgngOrdr == 1) {
+    if (IsRightToLeft(album)) {
         int t = before;
         before = after;
         after = t;
@@ -114,7 +109,7 @@ void DrawPageNumbers(HDC dc, AlbumRecord* album, int leftPage)
     if (album->HidePgNum || album->plainMode)
         return;
     char left[16], right[16];
-    int mirrored = album->PgngOrdr == 1;
+    int mirrored = IsRightToLeft(album);
     snprintf(left, sizeof(left), "%d", mirrored ? leftPage + 1 : leftPage);
     snprintf(right, sizeof(right), "%d", mirrored ? leftPage : leftPage + 1);
     // the page-number face, 16 pixels at every zoom; the system font when it cannot be made
@@ -178,15 +173,12 @@ void DrawPageSlider(HDC dc, AlbumRecord* album)
 // The title with the pages on show and the zoom: on a cover the page count, else the spread's pages.
 static void FormatAlbumTitle(AlbumRecord* album, int cover, char* out, int size)
 {
-    char format[128];
     int page = GetCurrentPage(album), total = GetItemPage(album, album->frameCount);
-    if (cover) {
-        LoadProgramString(IDS_ALBUM_TITLE_COVER, format, sizeof(format));
-        snprintf(out, (size_t)size, format, album->title, total, album->zoom);
-    } else {
-        LoadProgramString(IDS_ALBUM_TITLE_SPREAD, format, sizeof(format));
-        snprintf(out, (size_t)size, format, album->title, page + 1, page + 2, total, album->zoom);
-    }
+    if (cover)
+        FormatProgramString(out, size, IDS_ALBUM_TITLE_COVER, album->title, total, album->zoom);
+    else
+        FormatProgramString(out, size, IDS_ALBUM_TITLE_SPREAD, album->title, page + 1, page + 2, total,
+                            album->zoom);
 }
 
 void SetAlbumWindowTitle(AlbumRecord* album)

@@ -8,7 +8,6 @@
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
 #include "AlbumWindowTracking.h"
-#include "AlbumStoreHost.h"
 #include "AlbumFolder.h"
 #include "AlbumItemFiles.h"
 #include "DragOut.h"
@@ -17,6 +16,7 @@
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "Common.h"
+#include "AlbumWorkers.h"
 
 enum { REMOVAL_SETTLE_MS = 20, REMOVAL_WAIT_MS = 250 };
 
@@ -25,18 +25,18 @@ int DragItemFilesOut(AlbumRecord* album)
     int number = GetAlbumNumber(album);
     HWND window = album->window;
     // the list of an earlier drag is gone: its removal must not free this one during the drag
-    KillTimer(window, ALBUM_REMOVAL_TIMER);
+    KillTimer(window, TIMER_ALBUM_REMOVAL);
     album->removalTimer = 0;
     int effect;
     {
-        AnimationPause pause;
+        AlbumAnimationPause pause;
         effect = DragSelectionOut(window, album->draggedFileCount, album->draggedFiles);
     }
     // a drop on the shelf may have moved the album table
     album = GetAlbumRecord(number);
     if (!album || album->window != window || !IsWindow(window) || ProgramState.ViewerMode)
         return effect;
-    album->removalTimer = (UINT)SetTimer(window, ALBUM_REMOVAL_TIMER, ALBUM_REMOVAL_TIMER_MS, nullptr);
+    album->removalTimer = (UINT)SetTimer(window, TIMER_ALBUM_REMOVAL, ALBUM_REMOVAL_TIMER_MS, nullptr);
     if (!album->removalTimer)
         ShowError(window, IDS_TIMER_CREATE_FAILED);
     return effect;
@@ -102,7 +102,7 @@ int RemoveMovedOutItems(AlbumRecord* album, int count, const char* paths)
 
 void OnAlbumRemovalTimer(AlbumRecord* album)
 {
-    KillTimer(album->window, ALBUM_REMOVAL_TIMER);
+    KillTimer(album->window, TIMER_ALBUM_REMOVAL);
     album->removalTimer = 0;
     // the target may still be finishing its move
     Sleep(REMOVAL_SETTLE_MS + REMOVAL_WAIT_MS);
@@ -110,7 +110,7 @@ void OnAlbumRemovalTimer(AlbumRecord* album)
     if (RemoveMovedOutItems(album, album->draggedFileCount, album->draggedFiles)) {
         album = GetAlbumRecord(number);
         if (album && album->window) {
-            HostFreeSpreadBitmapCache(album);
+            FreeSpreadBitmapCache(album);
             LayoutCurrentSpread(album);
             InvalidateRect(album->window, nullptr, FALSE);
         }
@@ -127,7 +127,7 @@ static int DueForTurn(DWORD* lastTurn)
     return GetTickCount() - *lastTurn > DRAG_TURN_INTERVAL_MS;
 }
 
-static int FeedbackOverAlbum(HWND window, POINT screen, DWORD* lastTurn)
+int FeedbackOverAlbum(HWND window, POINT screen, DWORD* lastTurn)
 {
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !DueForTurn(lastTurn))
@@ -148,7 +148,7 @@ static int FeedbackOverAlbum(HWND window, POINT screen, DWORD* lastTurn)
     return 1;
 }
 
-static void FeedbackOverBookmark(HWND window, DWORD* lastTurn)
+void FeedbackOverBookmark(HWND window, DWORD* lastTurn)
 {
     AlbumRecord* album;
     int slot;
@@ -156,12 +156,4 @@ static void FeedbackOverBookmark(HWND window, DWORD* lastTurn)
         return;
     TurnToItemSpread(album, album->bookmarks[slot].frame);
     *lastTurn = GetTickCount();
-}
-
-void InstallAlbumDragOutHost(void)
-{
-    DragOutHost.IsAlbumWindow = IsAlbumWindow;
-    DragOutHost.IsBookmarkWindow = IsBookmarkWindow;
-    DragOutHost.FeedbackOverAlbum = FeedbackOverAlbum;
-    DragOutHost.FeedbackOverBookmark = FeedbackOverBookmark;
 }

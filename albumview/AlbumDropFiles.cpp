@@ -1,5 +1,6 @@
 // Files dropped on an album window: one file handled by its kind, frames moved within the album,
 // everything else handed to the file insertion job.
+#include "AlbumInsertPicture.h"
 #include "AlbumDropFiles.h"
 #include "AlbumFileInsert.h"
 #include "AlbumBookmarks.h"
@@ -10,7 +11,6 @@
 #include "AlbumItemMoves.h"
 #include "AlbumSelection.h"
 #include "AlbumSpreads.h"
-#include "AlbumStoreHost.h"
 #include "AlbumTagFile.h"
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
@@ -22,6 +22,9 @@
 #include "ProgramState.h"
 #include "SoundEffects.h"
 #include "StringIds.h"
+#include "AlbumWorkers.h"
+#include "PathFolders.h"
+#include "FileKinds.h"
 #include <shellapi.h>
 #include <shlobj.h>
 #include <string.h>
@@ -64,7 +67,7 @@ int PageUnderPoint(AlbumRecord* album, POINT point)
     int page = album->items[GetSpreadFirstItem(album, album->spreadFirstItem)].frameSpec.page & ~1;
     int middle = (GetSpreadLeft(album) + GetSpreadRight(album)) / 2;
     int right = point.x >= middle;
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         right = !right;
     return page + right;
 }
@@ -91,12 +94,9 @@ void HandleSoundFile(HWND window, AlbumRecord* album, const char* path, int item
         char current[MAX_PATH];
         GetItemSoundPath(album, item, current);
         int has = GetFrameFlag(&album->items[item], FRAME_FLAG_SOUND) && CheckFileExistence(current) == 1;
-        if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_SOUND))) {
-            if (IsCDDAtrackFile(path))
-                SetItemSound(window, album, item, path); // a link to the disc's track
-            else
-                AttachItemSound(album, item, path);
-        }
+        // a track of an audio disc becomes a link to it
+        if (lstrcmpiA(current, path) && (!has || AskQuestion(window, IDS_OVERWRITE_SOUND)))
+            SetItemSound(window, album, item, path);
         return;
     }
     if (AskQuestion(window, IDS_ADD_SOUND_TO_BGM))
@@ -112,14 +112,8 @@ void HandleMemoFile(HWND window, AlbumRecord* album, const char* path, int item)
     char current[MAX_PATH];
     GetItemMemoPath(album, item, current);
     int has = CheckFileExistence(current) == 1;
-    if (!has || (lstrcmpiA(current, path) && AskQuestion(window, IDS_OVERWRITE_MEMO)))
-        AttachItemMemo(album, item, path);
-}
-
-int HasExtension(const char* path, const char* ext)
-{
-    const char* e = GetFileExtension(path);
-    return e && lstrcmpiA(e, ext) == 0;
+    if (lstrcmpiA(current, path) && (!has || AskQuestion(window, IDS_OVERWRITE_MEMO)))
+        SetItemMemo(window, album, item, path);
 }
 
 int FirstEmptyItem(const AlbumRecord* album)
@@ -205,7 +199,7 @@ void DropFilesOnAlbum(HWND target, HWND source, HDROP drop, AlbumRecord* album, 
             album->focusItem = item;
             album->frontCoverShown = album->backCoverShown = 0;
             album->spreadFirstItem = GetSpreadFirstItem(album, item);
-            HostFreeSpreadBitmapCache(album);
+            FreeSpreadBitmapCache(album);
             LayoutCurrentSpread(album);
             int k = item - album->spreadFirstItem;
             if (k >= 0 && k < SPREAD_ITEM_MAX) {
@@ -241,7 +235,7 @@ void DropFilesOnAlbum(HWND target, HWND source, HDROP drop, AlbumRecord* album, 
         !album->memoDragged && !album->soundDragged) {
         if (!album->layoutLock || under >= 0)
             MoveFramesWithin(target, album, point, under);
-        HostClearSelection(album);
+        ClearSelection(album);
         FreeSpreadBitmapCache(album);
         if (source)
             InvalidateRect(source, nullptr, FALSE);
@@ -282,7 +276,7 @@ void DropFilesOnAlbum(HWND target, HWND source, HDROP drop, AlbumRecord* album, 
     if (under >= 0)
         album->focusItem = under;
     POINT insert = point;
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         insert.x = GetAlbumWindowWidth(album) - insert.x;
     album->insertPoint = insert;
     int start = under >= 0 ? under : -1;
@@ -316,7 +310,7 @@ LRESULT OnAlbumDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
     int onCover = album->frontCoverShown || album->backCoverShown;
     int count = (int)DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count != 1) {
-        HostStopAlbumThumbnailThread(album);
+        StopAlbumThumbnailThread(album);
         DropFilesOnAlbum(window, source, drop, album, onCover);
         return 0;
     }
@@ -325,6 +319,11 @@ LRESULT OnAlbumDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
     DragQueryFileA(drop, 0, path, MAX_PATH);
     DragQueryPoint(drop, &point);
     int item = onCover ? -1 : ItemUnderDropPoint(album, point);
+    if (IsDesignPackOrLayoutFile(path)) {
+        DragFinish(drop);
+        DropPackOrLayout(window, album, path);
+        return 0;
+    }
     if (ReadAlbumTagFile(path, nullptr)) {
         DragFinish(drop);
         HandleTagFile(window, album, path, point);
@@ -340,7 +339,7 @@ LRESULT OnAlbumDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
         return 0;
     }
     if (!HasExtension(path, "txt")) {
-        HostStopAlbumThumbnailThread(album);
+        StopAlbumThumbnailThread(album);
         DropFilesOnAlbum(window, source, drop, album, onCover);
         return 0;
     }

@@ -8,7 +8,6 @@
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
-#include "AlbumStoreHost.h"
 #include "AlbumItemFiles.h"
 #include "AlbumFolder.h"
 #include "FileKinds.h"
@@ -19,12 +18,13 @@
 #include "MessageBoxes.h"
 #include "StringIds.h"
 #include "Common.h"
+#include "AlbumWorkers.h"
 #include <math.h>
 #include <vector>
 
 int PixelsToThousandthsX(const AlbumRecord* album, int dx)
 {
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         dx = -dx;
     return dx * 100000 / album->zoom / GetDesignSpreadWidth();
 }
@@ -67,7 +67,7 @@ void NudgeItemFrame(AlbumRecord* album, int n, int stepsAcross, int stepsDown)
     if (ProgramState.ViewerMode || !album->items || n < 0 || n >= album->frameCount)
         return;
     int across = stepsAcross * GetNudgeStep(album, 0);
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         across = -across;
     ShiftSrect(&album->items[n].frameSpec.frame, across, stepsDown * GetNudgeStep(album, 1));
     LayoutCurrentSpread(album);
@@ -123,7 +123,7 @@ void BringItemToFront(AlbumRecord* album, int n)
     int first = SpreadFirst(album);
     if (CountSpreadItems(album, first) == 0 || n <= first || n >= first + CountSpreadItems(album, first))
         return;
-    HostStopAlbumThumbnailThread(album);
+    StopAlbumThumbnailThread(album);
     // n's record moves to the spread's first place, the ones between move one towards the end
     AlbumItemRecord moving = album->items[n];
     void* block = album->thumbnails ? album->thumbnails[n] : nullptr;
@@ -192,7 +192,7 @@ int DragFramesOnSpread(AlbumRecord* album, int n, POINT pt)
 {
     if (ProgramState.ViewerMode || !album->items)
         return 0;
-    AnimationPause pause;
+    AlbumAnimationPause pause;
     if (n != SpreadFirst(album) && !HasMultiSelection(album)) {
         BringItemToFront(album, n);
         n = SpreadFirst(album);
@@ -294,7 +294,7 @@ static void ClipToCorner(HWND window, const AlbumRecord* album, const RECT& ref,
 static void MoveCorner(const AlbumRecord* album, Srect* r, const Srect& start, int corner, int dx, int dy)
 {
     int movesLeft = corner == 1 || corner == 3;
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         movesLeft = !movesLeft;
     *r = start;
     if (movesLeft)
@@ -370,7 +370,7 @@ int ResizeOrRotateFrame(AlbumRecord* album, int n, POINT pt, int handle)
     }
     if (!rotating)
         ClipToCorner(window, album, ref, handle);
-    AnimationPause pause;
+    AlbumAnimationPause pause;
     album->dragState = rotating && filled ? DRAG_STATE_ROTATE : DRAG_STATE_FRAMES;
     Srect start = album->items[n].frameSpec.frame;
     {
@@ -422,7 +422,7 @@ int DragTextBox(AlbumRecord* album, int n, POINT pt)
         return 0;
     Srect start = album->items[n].frameSpec.textBox;
     LayoutRects layout(album);
-    AnimationPause pause;
+    AlbumAnimationPause pause;
     HWND window = album->window;
     album->dragState = DRAG_STATE_TEXT_BOX;
     int moved = 0;
@@ -484,7 +484,7 @@ int ResizeTextBox(AlbumRecord* album, int n, POINT pt, int corner)
         return 0;
     HWND window = album->window;
     ClipToCorner(window, album, box, corner);
-    AnimationPause pause;
+    AlbumAnimationPause pause;
     album->dragState = DRAG_STATE_TEXT_BOX;
     Srect start = album->items[n].frameSpec.textBox;
     {
@@ -581,7 +581,7 @@ void BeginItemDrag(AlbumRecord* album, int n, POINT pt, int memoFiles)
     album->draggedItem = album->focusItem;
     album->memoDragged = memoFiles;
     album->soundDragged = withCompanions;
-    HostStopAlbumThumbnailThread(album);
+    StopAlbumThumbnailThread(album);
     HWND window = album->window;
     DragItemFilesOut(album);
     InvalidateRect(window, nullptr, FALSE);

@@ -98,7 +98,7 @@ int IsPointOnPrevPageZone(const AlbumRecord* album, POINT pt)
         return pt.y >= GetCoverTop(album) && pt.y < GetCoverBottom(album) &&
                pt.x < GetAlbumWindowWidth(album) - GetCoverLeft(album);
     int before = GetCurrentPage(album) != 0;
-    return InCornerZone(album, pt, album->PgngOrdr != 1, before);
+    return InCornerZone(album, pt, !IsRightToLeft(album), before);
 }
 
 int IsPointOnNextPageZone(const AlbumRecord* album, POINT pt)
@@ -108,7 +108,7 @@ int IsPointOnNextPageZone(const AlbumRecord* album, POINT pt)
     if (album->frontCoverShown)
         return pt.x >= GetCoverLeft(album) && pt.y >= GetCoverTop(album) && pt.y < GetCoverBottom(album);
     int next = GetNextSpreadFirstItem(album) < album->frameCount;
-    return InCornerZone(album, pt, album->PgngOrdr == 1, next);
+    return InCornerZone(album, pt, IsRightToLeft(album), next);
 }
 
 static int InTabStrip(const AlbumRecord* album, POINT pt)
@@ -121,7 +121,7 @@ int IsPointOnFrontCoverTab(const AlbumRecord* album, POINT pt)
 {
     if (album->frontCoverShown || !InTabStrip(album, pt))
         return 0;
-    int rtl = album->PgngOrdr == 1;
+    int rtl = IsRightToLeft(album);
     if (album->backCoverShown)
         return rtl ? pt.x >= GetCoverRight(album) : pt.x < GetCoverLeft(album);
     return rtl ? pt.x >= GetSpreadRight(album) : pt.x < GetSpreadLeft(album);
@@ -131,7 +131,7 @@ int IsPointOnBackCoverTab(const AlbumRecord* album, POINT pt)
 {
     if (album->backCoverShown || !InTabStrip(album, pt))
         return 0;
-    int rtl = album->PgngOrdr == 1;
+    int rtl = IsRightToLeft(album);
     if (album->frontCoverShown)
         return rtl ? pt.x < GetCoverLeft(album) : pt.x >= GetCoverRight(album);
     return rtl ? pt.x < GetSpreadLeft(album) : pt.x >= GetSpreadRight(album);
@@ -165,7 +165,7 @@ int HitTestPageSlider(const AlbumRecord* album, POINT pt)
     int kx = GetSliderThumbLeft(album, place.x), ky = GetSliderThumbTop(place.y);
     int kw = GetSliderThumbWidth(), kh = GetSliderThumbHeight(), length = GetSliderLength();
     int s0 = (GetDeskWidth(album) - length - kw) / 2;
-    int rtl = album->PgngOrdr == 1;
+    int rtl = IsRightToLeft(album);
     if (pt.y <= ky || pt.y > ky + kh)
         return 0;
     if (pt.x > kx && pt.x <= kx + kw)
@@ -446,7 +446,7 @@ int GetPageAtPoint(const AlbumRecord* album, POINT pt)
     if (OnCover(album))
         return 0;
     int right = pt.x - GetSpreadLeft(album) >= GetSpreadWidth(album) / 2;
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         right = !right;
     return GetCurrentPage(album) + right;
 }

@@ -92,11 +92,11 @@ void BuildItemInfoText(AlbumRecord* album, int n, char* out, int size)
     int key = IsKeyFile(path);
     if (key < 0)
         return; // a locked picture of a form not read here: nothing to tell
-    char format[64], word[64];
+    char word[64];
     SIZE pixels;
     if (key == 0 && GetImageSize(path, &pixels)) {
-        LoadProgramString(IDS_ITEM_INFO_PICTURE, format, sizeof(format));
-        snprintf(part, sizeof(part), format, (int)pixels.cx, (int)pixels.cy, sizeText);
+        FormatProgramString(part, sizeof(part), IDS_ITEM_INFO_PICTURE, (int)pixels.cx, (int)pixels.cy,
+                            sizeText);
     } else if (key == 0) {
         LoadProgramString(IDS_ITEM_INFO_UNREADABLE, part, sizeof(part));
     } else {

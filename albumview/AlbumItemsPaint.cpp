@@ -15,6 +15,9 @@
 #include "ProgramState.h"
 #include "AlbumDesignImages.h"
 #include "Common.h"
+#include "CommonItemFiles.h"
+#include "AlbumItemRecord.h"
+#include <shellapi.h>
 #include <vector>
 
 enum {
@@ -114,6 +117,42 @@ static void DrawBorderAndShadow(HDC dc, const AlbumItemRecord* record, const REC
     }
 }
 
+static void DrawIconInSlot(HDC dc, HBITMAP icon, int x, int y, int w, int h)
+{
+    SIZE size;
+    if (icon && GetBitmapSize(icon, &size))
+        MyBitBlt(dc, x, y, w, h, icon, 0, 0, size.cx, size.cy, 75, RGB(0, 255, 0));
+}
+
+// The sound, memo and movie icons along the picture's bottom right, slot 1 the rightmost.
+static void DrawMediaIcons(HDC dc, AlbumRecord* album, int n, const RECT* picture)
+{
+    if (!album->DspIco || AlbumDesignImages.buttonCell.cx <= 0)
+        return;
+    int sound = GetFrameFlag(&album->items[n], FRAME_FLAG_SOUND) && ProgramState.SoundAvailable;
+    char path[MAX_PATH] = "";
+    GetItemMemoPath(album, n, path);
+    int memo = path[0] && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && !ItemHasTextBox(album, n);
+    char picturePath[MAX_PATH];
+    int movie = GetItemPicturePath(album, n, picturePath) && IsMovExtension(picturePath);
+    int cw = AlbumDesignImages.buttonCell.cx, ch = AlbumDesignImages.buttonCell.cy;
+    int ws = picture->right - picture->left, hs = picture->bottom - picture->top;
+    int slot = 1;
+    auto slotX = [&](int k) { return picture->left + ws - k * cw + 2 * k; };
+    int y = picture->top + hs - ch + 2;
+    if (sound)
+        DrawIconInSlot(dc, AlbumDesignImages.soundIcon, slotX(slot++), y, cw - 2, ch - 2);
+    if (memo)
+        DrawIconInSlot(dc, AlbumDesignImages.memoIcon, slotX(slot++), y, cw - 2, ch - 2);
+    if (movie) {
+        SHFILEINFOA info = {};
+        if (SHGetFileInfoA(picturePath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) && info.hIcon) {
+            DrawIconEx(dc, slotX(slot), y, info.hIcon, cw - 2, ch - 2, 0, nullptr, DI_NORMAL);
+            DestroyIcon(info.hIcon);
+        }
+    }
+}
+
 static void DrawFilledItem(HDC dc, AlbumRecord* album, int n, int i, COLORREF key)
 {
     RECT frame = FrameRect(album, n, i);
@@ -140,13 +179,24 @@ static void DrawFilledItem(HDC dc, AlbumRecord* album, int n, int i, COLORREF ke
     else if (album->items[n].kind == ITEM_KIND_LINKED && !album->hidelm && AlbumDesignImages.linkMark)
         MyBitBlt2(dc, picture.left, picture.top, AlbumDesignImages.linkMarkSize.cx,
                   AlbumDesignImages.linkMarkSize.cy, AlbumDesignImages.linkMark, 0, 0, 100);
+    DrawMediaIcons(dc, album, n, &picture);
     DrawSelectionMarks(dc, album, n, &picture, 1);
+}
+
+// The link mark in an empty frame's corner: a frame a file can be dropped in.
+static void DrawLinkMark(HDC dc, const AlbumRecord* album, const RECT* frame)
+{
+    if (ProgramState.ViewerMode || album->plainMode || album->linkFolder[0] || !AlbumDesignImages.linkMark)
+        return;
+    MyBitBlt2(dc, frame->left + 1, frame->top + 1, AlbumDesignImages.linkMarkSize.cx,
+              AlbumDesignImages.linkMarkSize.cy, AlbumDesignImages.linkMark, 0, 0, 100);
 }
 
 static void DrawEmptyFrame(HDC dc, AlbumRecord* album, int n, int i)
 {
     RECT frame = FrameRect(album, n, i);
     DrawRect(dc, frame.left, frame.top, frame.right, frame.bottom, RGB(255, 255, 255));
+    DrawLinkMark(dc, album, &frame);
     DrawSelectionMarks(dc, album, n, &frame, 0);
     DrawBorderAndShadow(dc, &album->items[n], &frame);
     FreePtr(&album->spreadPictureCache[i].picture);

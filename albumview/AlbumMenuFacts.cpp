@@ -61,8 +61,14 @@ static void ReadAlbumFacts(AlbumRecord* album, AlbumMenuFacts* f)
     f->bookmarkTabs = album->TagDisp == 1 && !(album->bookmarkList && IsWindow(album->bookmarkList));
 }
 
+int AlbumMenuShownOnPress;
+
 LRESULT OnAlbumContextMenu(HWND window, UINT, WPARAM, LPARAM lp)
 {
+    if (AlbumMenuShownOnPress && lp != (LPARAM)-1) {
+        AlbumMenuShownOnPress = 0; // the release of the press that showed it
+        return 0;
+    }
     AlbumRecord* album;
     if (OpenContextMenu || !GetAlbumByWindow(window, &album))
         return 0;

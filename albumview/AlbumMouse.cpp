@@ -19,11 +19,18 @@
 #include "ProgramState.h"
 #include "SoundEffects.h"
 #include "Common.h"
+#include "AlbumWorkers.h"
+#include "AlbumTextEffect.h"
 
 int AlbumDragStartedHere;
 int LastHoveredItem = -1;
 static POINT LastPointer = { -1, -1 };
 static int PointerOffItems; // the pointer left every item since the focus moved
+
+int IsPointerOffItems(void)
+{
+    return PointerOffItems;
+}
 
 enum { ACTIVATION_GRACE_MS = 100, OPEN_DISTANCE_SQUARED = 64, DRAG_DISTANCE_SQUARED = 4 };
 enum { ITEM_KIND_LINK = 4103, ITEM_KIND_CONTROL_BUTTON = 4106 };
@@ -122,7 +129,7 @@ static void HoldOnItem(HWND window, AlbumRecord* album, int item, POINT pt, int 
         release = m.screen;
         if (SquaredDistance(m.screen, press) > DRAG_DISTANCE_SQUARED) {
             ReleaseCapture();
-            HostStopAlbumThumbnailThread(album);
+            StopAlbumThumbnailThread(album);
             AlbumDragStartedHere = 1;
             BeginItemDrag(album, item, pt, textHit);
             AlbumDragStartedHere = 0;
@@ -231,6 +238,18 @@ LRESULT OnAlbumLButtonDown(HWND window, UINT, WPARAM wp, LPARAM lp)
     if (!GetAlbumByWindow(window, &album) || !album->items)
         return 0;
     POINT pt = PointOf(lp);
+    if (IsTextEffectPlacing(album)) {
+        PickTextEffectGuideLine(album, window);
+        return 0;
+    }
+    if (HasPageTextEffect(album)) {
+        int part = PageTextEffectPortion(album, pt);
+        if (part) {
+            DragTextEffectGuide(album, pt, part);
+            return 0;
+        }
+        CommitTextEffectAsItem(album);
+    }
     int zone = HitTestAlbumWindowEdge(album, pt);
     if (zone) {
         ZoomAlbumWindowByEdge(album, pt, zone);
@@ -295,6 +314,7 @@ LRESULT OnAlbumLButtonDblClk(HWND window, UINT, WPARAM, LPARAM lp)
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !album->items)
         return 0;
+    SettleTextEffects(album);
     POINT pt = PointOf(lp);
     if (IsPointOnMenuButton(album, pt)) {
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -322,12 +342,18 @@ LRESULT OnAlbumRButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album))
         return 0;
+    SettleTextEffects(album);
     POINT pt = PointOf(lp);
     if (ShowAlbumSystemMenu(album, pt))
         return 0;
     if (ProgramState.ViewerMode && HasMultiSelection(album))
         ClearSelection(album);
-    // the context menu follows on WM_CONTEXTMENU, which the button's release brings
+    // the menu shows on the press; the release's WM_CONTEXTMENU is then passed over
+    POINT screen = pt;
+    ClientToScreen(window, &screen);
+    AlbumMenuShownOnPress = 0;
+    OnAlbumContextMenu(window, WM_CONTEXTMENU, (WPARAM)window, MAKELPARAM(screen.x, screen.y));
+    AlbumMenuShownOnPress = 1;
     return 0;
 }
 
@@ -342,7 +368,7 @@ static int CoverZoneCursor(const AlbumRecord* album, POINT pt)
         slot = CUR_HANDLCUR;
     else if (IsPointOnNextPageZone(album, pt))
         slot = CUR_HANDRCUR;
-    if (slot >= 0 && album->PgngOrdr == 1) {
+    if (slot >= 0 && IsRightToLeft(album)) {
         static const int mirror[][2] = {
             { CUR_HANDLLCUR, CUR_HANDRRCUR },
             { CUR_HANDRRCUR, CUR_HANDLLCUR },
@@ -361,9 +387,9 @@ static int CoverZoneCursor(const AlbumRecord* album, POINT pt)
 static int TurnZoneCursor(const AlbumRecord* album, POINT pt)
 {
     if (IsPointOnPrevPageZone(album, pt))
-        return album->PgngOrdr == 1 ? CUR_HANDRCUR : CUR_HANDLCUR;
+        return IsRightToLeft(album) ? CUR_HANDRCUR : CUR_HANDLCUR;
     if (IsPointOnNextPageZone(album, pt))
-        return album->PgngOrdr == 1 ? CUR_HANDLCUR : CUR_HANDRCUR;
+        return IsRightToLeft(album) ? CUR_HANDLCUR : CUR_HANDRCUR;
     return -1;
 }
 
@@ -466,12 +492,20 @@ LRESULT OnAlbumMouseMove(HWND window, UINT, WPARAM wp, LPARAM lp)
     if (!GetAlbumByWindow(window, &album) || !album->items)
         return 0;
     POINT pt = PointOf(lp);
+    if (IsTextEffectPlacing(album)) {
+        SetStandardCursor(IDC_ARROW);
+        return 0;
+    }
     if (!album->lastActivationTick) {
         if (GetForegroundWindow() != window) {
             SetStandardCursor(IDC_ARROW);
             return 0;
         }
         album->lastActivationTick = GetTickCount();
+    }
+    if (int part = HasPageTextEffect(album) ? PageTextEffectPortion(album, pt) : 0) {
+        SetProgramCursor(part == 1004 ? CUR_HANDCUR2 : CUR_HANDCUR);
+        return 0;
     }
     int zone = HitTestAlbumWindowEdge(album, pt);
     if (zone) {

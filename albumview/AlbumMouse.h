@@ -11,3 +11,5 @@ LRESULT OnAlbumMouseMove(HWND window, UINT message, WPARAM wp, LPARAM lp);
 extern int AlbumDragStartedHere;
 // The item the pointer hovered last: -1 none, -2 after switching to another album.
 extern int LastHoveredItem;
+// The pointer rests on no item (Enter, Insert and Delete then do nothing).
+int IsPointerOffItems(void);

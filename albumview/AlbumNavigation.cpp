@@ -9,7 +9,7 @@ void ShowAlbumFrontCover(AlbumRecord* album)
     album->focusItem = album->spreadFirstItem = 0;
     album->frontCoverShown = 1;
     album->backCoverShown = 0;
-    album->turnDirection = -1;
+    album->turnDirection = TURN_BACKWARD;
     RedrawAlbum(album, nullptr);
 }
 
@@ -18,7 +18,7 @@ void ShowAlbumBackCover(AlbumRecord* album)
     album->focusItem = album->spreadFirstItem = GetLastSpreadFirstItem(album);
     album->frontCoverShown = 0;
     album->backCoverShown = 1;
-    album->turnDirection = 1;
+    album->turnDirection = TURN_FORWARD;
     RedrawAlbum(album, nullptr);
 }
 

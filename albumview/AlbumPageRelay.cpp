@@ -1,12 +1,11 @@
 // Re-laying an album's items when it opens: unplaced frames go after the last placed spread and
 // gaps between spreads close up.
-#include "AlbumStoreHost.h"
 #include "AlbumView.h"
 #include "AlbumCovers.h"
 #include "PageLayoutFile.h"
 #include "Common.h"
-#include <algorithm>
-#include <vector>
+#include "AlbumWorkers.h"
+#include "AlbumSort.h"
 
 enum { PAGE_UNPLACED = 0x7fff };
 
@@ -23,24 +22,10 @@ static int SortPage(const AlbumItemRecord& item)
     return page < 0 ? (int)PAGE_UNPLACED : page;
 }
 
-// Stable sort by page, carrying each item's thumbnail block with it.
-static void SortItemsByPage(AlbumRecord* album)
+// Stable sort by page; whole records move, each with its thumbnail block.
+static int ComparePages(AlbumRecord* album, int i, int j, int)
 {
-    int count = album->frameCount;
-    std::vector<int> order(count);
-    for (int i = 0; i < count; i++)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [album](int a, int b) { return SortPage(album->items[a]) < SortPage(album->items[b]); });
-    std::vector<AlbumItemRecord> items(album->items, album->items + count);
-    std::vector<void*> blocks(count, nullptr);
-    if (album->thumbnails)
-        blocks.assign(album->thumbnails, album->thumbnails + count);
-    for (int i = 0; i < count; i++) {
-        album->items[i] = items[order[i]];
-        if (album->thumbnails)
-            album->thumbnails[i] = blocks[order[i]];
-    }
+    return SortPage(album->items[i]) - SortPage(album->items[j]);
 }
 
 // Items from..count-1 take the layout's frames in turn, a new spread after every n frames.
@@ -78,7 +63,7 @@ void RelayAlbumPages(AlbumRecord* album)
     if (!album || !album->items || album->frameCount <= 0)
         return;
     EnsureAlbumCovers(album);
-    HostSuspendAlbumAnimation();
+    SuspendAlbumAnimation();
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     FrameSpec* layouts = nullptr;
     uint32_t* flags = nullptr;
@@ -93,7 +78,7 @@ void RelayAlbumPages(AlbumRecord* album)
         if (invalid == album->frameCount) {
             LayOutItems(album, 0, 0, layouts, flags, n);
         } else {
-            SortItemsByPage(album);
+            MergeSortItems(album, album->frameCount, ComparePages, 0, 0);
             int placed = album->frameCount - invalid;
             if (invalid)
                 LayOutItems(album, placed, album->items[placed - 1].frameSpec.page + 2, layouts, flags, n);
@@ -103,5 +88,5 @@ void RelayAlbumPages(AlbumRecord* album)
     FreePtr(&layouts);
     FreePtr(&flags);
     SetCursor(old);
-    HostResumeAlbumAnimation();
+    ResumeAlbumAnimation();
 }

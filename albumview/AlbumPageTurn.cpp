@@ -6,10 +6,10 @@
 #include "AlbumWindowInternal.h"
 #include "AlbumSelection.h"
 #include "AlbumHitTest.h"
-#include "AlbumStoreHost.h"
 #include "PageGeometry.h"
 #include "ProgramOptions.h"
 #include "SoundEffects.h"
+#include "AlbumWorkers.h"
 #include <math.h>
 
 static const double QUARTER_TURN = 1.570796326795;
@@ -17,7 +17,7 @@ static const double QUARTER_TURN = 1.570796326795;
 int GetTurningSide(const AlbumRecord* album, int request)
 {
     int forward = request == TURN_FORWARD || request == TURN_OPEN_FRONT;
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         forward = !forward;
     return forward ? 1 : -1;
 }
@@ -170,8 +170,8 @@ int TurnAlbumPage(HDC window, HDC image, HDC curls, AlbumRecord* album, int requ
 
 void TurnToItemSpread(AlbumRecord* album, int n)
 {
-    HostStopAlbumThumbnailThread(album);
-    AnimationPause pause;
+    StopAlbumThumbnailThread(album);
+    AlbumAnimationPause pause;
     if (!album->items || n < 0 || n >= album->frameCount || album->frontCoverShown || album->backCoverShown)
         return;
     int s = GetSpreadFirstItem(album, n);

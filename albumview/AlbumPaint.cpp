@@ -1,5 +1,6 @@
 // Painting an album window: the closed covers or the open spread, composed in an off-screen image
 // (desk, page background, items, page numbers, curls, title strip) and copied to the window at once.
+#include "AlbumItemPlayers.h"
 #include "AlbumBookmarkWindows.h"
 #include "AlbumStoreHost.h"
 #include "AlbumView.h"
@@ -15,6 +16,7 @@
 #include "ProgramOptions.h"
 #include "AlbumDesignImages.h"
 #include "Common.h"
+#include "AlbumTextEffect.h"
 
 static int PaintingAlbum, RedrawingAlbum;
 
@@ -136,8 +138,8 @@ static void DrawPageCurls(HDC image, AlbumRecord* album)
     int w = ZoomLength(album, size.cx), h = ZoomLength(album, size.cy);
     int first = GetSpreadFirstItem(album, album->spreadFirstItem) == 0;
     int last = GetNextSpreadFirstItem(album) >= album->frameCount;
-    int before = album->PgngOrdr == 1 ? !last : !first;
-    int after = album->PgngOrdr == 1 ? !first : !last;
+    int before = IsRightToLeft(album) ? !last : !first;
+    int after = IsRightToLeft(album) ? !first : !last;
     int y = GetSpreadBottom(album) - h;
     if (before)
         MyBitBlt(image, GetSpreadLeft(album), y, w, h, curls, 0, 0, size.cx, size.cy, 100, RGB(255, 0, 0));
@@ -153,6 +155,7 @@ static void PaintSpread(HDC image, AlbumRecord* album)
     LayoutCurrentSpread(album);
     BlitSpreadBackground(image, album);
     DrawSpreadItems(image, album);
+    DrawPageTextEffect(image, album);
     DrawPageNumbers(image, album, GetCurrentPage(album) + 1);
     DrawPageSlider(image, album);
     DrawPageCurls(image, album);
@@ -193,7 +196,8 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
         // a turn onto a cover, between spreads, or opening the book; a cover repaint does not turn
         int request = clip ? 0 : album->turnDirection;
         int faded = 0;
-        if ((album->frontCoverShown || album->backCoverShown) && request != -1 && request != 1)
+        if ((album->frontCoverShown || album->backCoverShown) && request != TURN_BACKWARD &&
+            request != TURN_FORWARD)
             request = 0;
         if (album->frontCoverShown) {
             if (PaintFrontCover(image, album) && album->openingAnimationPending) {
@@ -226,15 +230,22 @@ void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip)
             BitBlt(dc, 0, 0, w, stripHeight, image, 0, 0, SRCCOPY);
         if (album->frontCoverShown || album->backCoverShown)
             album->openingAnimationPending = 0;
-        else
+        else {
+            // a new spread came into view: its first sound and its players
+            if (album->turnDirection) {
+                if (album->Play1Snd)
+                    PlayFirstSpreadSound(album);
+                PostPlayPageItems(album);
+            }
             album->turnDirection = 0;
+        }
         SelectObject(image, old);
         DeleteObject(bitmap);
     }
     if (image)
         DeleteDC(image);
     album->thumbnailTimer =
-        (UINT)SetTimer(album->window, ALBUM_THUMBNAIL_TIMER, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
+        (UINT)SetTimer(album->window, TIMER_ALBUM_THUMBNAILS, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
     ReleaseAlbumWorkers();
     PaintingAlbum = 0;
     RefreshBookmarkWindows(album);

@@ -14,6 +14,7 @@
 #include "StringIds.h"
 #include "WaitCursor.h"
 #include "Common.h"
+#include "PathFolders.h"
 #include <string.h>
 
 enum {
@@ -41,7 +42,7 @@ int IsReservedAlbumName(const char* relativeName)
     for (const char* name : ReservedAlbumNames)
         if (!lstrcmpiA(first, name))
             return 1;
-    return 0;
+    return IsSetAsideName(first); // the store's set-aside files stay where they are
 }
 
 static char* StrayName(AlbumRecord* album, int k)
@@ -51,16 +52,7 @@ static char* StrayName(AlbumRecord* album, int k)
 
 static int IsMemoFile(const char* path)
 {
-    const char* ext = GetFileExtension(path);
-    return ext && !lstrcmpiA(ext, "txt");
-}
-
-static void BaseOfPath(const char* path, char* out)
-{
-    lstrcpynA(out, path, MAX_PATH);
-    char* ext = GetFileExtension(out);
-    if (ext && ext > GetFileName(out))
-        ext[-1] = 0;
+    return HasExtension(path, "txt");
 }
 
 // A file an item names already (a linked item may point into the album folder), or a memo or sound
@@ -69,7 +61,7 @@ static int ClaimedByItem(AlbumRecord* album, const char* path)
 {
     int memo = IsMemoFile(path), sound = !memo && IsSoundFileName(path);
     char base[MAX_PATH];
-    BaseOfPath(path, base);
+    PathWithoutExtension(path, base);
     for (int i = 0; i < album->frameCount; i++) {
         if (!IsItemFilled(album, i))
             continue;
@@ -87,7 +79,7 @@ static int ClaimedByItem(AlbumRecord* album, const char* path)
             }
         } else {
             GetItemSoundPath(album, i, own);
-            BaseOfPath(own, own);
+            PathWithoutExtension(own, own);
             if (own[0] && !lstrcmpiA(own, base)) {
                 SetFrameFlag(&album->items[i], FRAME_FLAG_SOUND, 1);
                 return 1;
@@ -148,7 +140,7 @@ static int NamePicturePath(char* path, char* picture)
     if (!GetUniqueFileName(picture))
         return 0;
     char moved[MAX_PATH];
-    BaseOfPath(picture, moved);
+    PathWithoutExtension(picture, moved);
     const char* ext = GetFileExtension(path);
     if (lstrlenA(moved) + lstrlenA(ext) + 2 > MAX_PATH)
         return 0;
@@ -277,6 +269,10 @@ void AdoptStrayFiles(HWND owner, AlbumRecord* album)
 LRESULT OnAlbumAdoptFiles(HWND window, UINT, WPARAM, LPARAM)
 {
     AlbumRecord* album;
+    if (!GetAlbumByWindow(window, &album))
+        return 0;
+    // after the first painted spread: the folder's check, then its strays taken in
+    CheckAlbumFolder(album);
     if (GetAlbumByWindow(window, &album))
         AdoptStrayFiles(window, album);
     return 0;

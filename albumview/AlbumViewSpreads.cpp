@@ -120,7 +120,7 @@ int LayoutCurrentSpread(AlbumRecord* album)
         if (i >= SPREAD_ITEM_MAX)
             continue;
         int x = GetSpreadLeft(album) + GetFrameLeft(album, n);
-        if (album->PgngOrdr == 1)
+        if (IsRightToLeft(album))
             x = GetAlbumWindowWidth(album) - x - GetFrameWidth(album, n);
         album->spreadItemPositions[i].x = x;
         album->spreadItemPositions[i].y = GetSpreadTop(album) + GetFrameTop(album, n);

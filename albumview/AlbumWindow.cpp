@@ -12,6 +12,12 @@
 #include "DragOut.h"
 #include "AlbumWorkers.h"
 #include "AlbumTitleButtons.h"
+#include "AlbumCommandHost.h"
+#include "AlbumItemPlayers.h"
+#include "AlbumCommandKeys.h"
+#include "AlbumSelection.h"
+#include "AlbumInsertPicture.h"
+#include <vfw.h>
 #include "AlbumStrayFiles.h"
 #include "AlbumPaintParts.h"
 #include "PageGeometry.h"
@@ -19,6 +25,7 @@
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
 #include "Menus.h"
+#include "AlbumTextEffect.h"
 
 static LRESULT OnAlbumCreate(HWND window, UINT, WPARAM, LPARAM)
 {
@@ -136,14 +143,40 @@ static void SelectPageSurface(AlbumRecord* album, int digit)
 
 static LRESULT OnAlbumKeyDown(HWND window, UINT, WPARAM wp, LPARAM)
 {
+    if (wp == VK_F12) {
+        if (ProgramState.BookshelfWindow)
+            PostMessageA(ProgramState.BookshelfWindow, UM_RUNWIZARD, 0, 0);
+        return 0;
+    }
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album))
         return 0;
+    SettleTextEffects(album);
     UINT key = (UINT)wp;
-    if (album->PgngOrdr == 1 && (key == VK_LEFT || key == VK_RIGHT))
+    if (HandleAlbumCommandKey(window, album, key))
+        return 0;
+    if (IsRightToLeft(album) && (key == VK_LEFT || key == VK_RIGHT))
         key = key == VK_LEFT ? VK_RIGHT : VK_LEFT;
     if (IsNavigationKey(key)) {
-        MoveAlbumFocus(album, NavigationTarget(album, key, album->focusItem));
+        // with Shift or Ctrl the keys move from the anchor and extend the selection to there
+        static int keyAnchor = -1;
+        int shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+        if (!shift && !ctrl) {
+            keyAnchor = -1;
+            if (HasMultiSelection(album))
+                ClearSelection(album);
+            MoveAlbumFocus(album, NavigationTarget(album, key, album->focusItem));
+            return 0;
+        }
+        if (keyAnchor < 0 || keyAnchor >= album->frameCount)
+            keyAnchor = album->focusItem;
+        int i = NavigationTarget(album, key, keyAnchor);
+        if (album->items && album->frameCount > 0 && !album->frontCoverShown && !album->backCoverShown) {
+            int clamped = i < 0 ? 0 : i >= album->frameCount ? album->frameCount - 1 : i;
+            ExtendSelection(window, album, clamped, shift, ctrl);
+            keyAnchor = clamped;
+            InvalidateRect(window, nullptr, FALSE);
+        }
         return 0;
     }
     if (key == VK_ESCAPE)
@@ -164,6 +197,7 @@ static LRESULT OnAlbumMouseWheel(HWND window, UINT, WPARAM wp, LPARAM)
     if (HandlingWheel || !GetAlbumByWindow(window, &album))
         return 0;
     HandlingWheel = 1;
+    SettleTextEffects(album);
     WheelAccumulator += (short)HIWORD(wp);
     for (; WheelAccumulator >= WHEEL_DELTA; WheelAccumulator -= WHEEL_DELTA)
         SendMessageA(window, WM_KEYDOWN, VK_PRIOR, 0);
@@ -178,11 +212,11 @@ static LRESULT OnAlbumTimer(HWND window, UINT, WPARAM wp, LPARAM)
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album))
         return 0;
-    if (wp == ALBUM_THUMBNAIL_TIMER) {
-        KillTimer(window, ALBUM_THUMBNAIL_TIMER);
+    if (wp == TIMER_ALBUM_THUMBNAILS) {
+        KillTimer(window, TIMER_ALBUM_THUMBNAILS);
         album->thumbnailTimer = 0;
         StartAlbumThumbnailThread(album);
-    } else if (wp == ALBUM_REMOVAL_TIMER)
+    } else if (wp == TIMER_ALBUM_REMOVAL)
         OnAlbumRemovalTimer(album);
     return 0;
 }
@@ -194,17 +228,6 @@ static LRESULT OnAlbumDrawItem(HWND window, UINT message, WPARAM wp, LPARAM lp)
     if (item && item->CtlType == ODT_MENU)
         return OnDrawMenuItem(window, message, wp, lp);
     return DrawAlbumTitleButton(window, item);
-}
-
-// The caption buttons that act on the window itself; the album's own commands go elsewhere.
-static LRESULT OnAlbumCommand(HWND window, UINT, WPARAM wp, LPARAM)
-{
-    switch (LOWORD(wp)) {
-    case IDC_ALBUM_CLOSE_BUTTON: PostMessageA(window, WM_CLOSE, 0, 0); break;
-    case IDC_ALBUM_MINIMIZE_BUTTON: ShowWindow(window, SW_MINIMIZE); break;
-    default: RunBookmarkCommand(window, LOWORD(wp)); break;
-    }
-    return 0;
 }
 
 static const WindowMessageEntry AlbumWindowEntries[] = {
@@ -227,7 +250,11 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_DRAWITEM, OnAlbumDrawItem },
     { WM_DROPFILES, OnAlbumDropFiles },
     { WM_COMMAND, OnAlbumCommand },
+    { UM_INSERTPICTURE, OnAlbumInsertPicture },
     { UM_ADOPTALBUMFILES, OnAlbumAdoptFiles },
+    { UM_PLAYITEMSOUND, OnAlbumPlayItemSound },
+    { UM_PLAYPAGEMEDIA, OnAlbumPlayPageMedia },
+    { MCIWNDM_NOTIFYMODE, OnAlbumMciNotifyMode },
     { UM_RENDERDRAGDATA, OnRenderDragData },
     { WM_DESTROY, OnAlbumDestroy },
 };

@@ -2,9 +2,9 @@
 // kept in the album record's spare view words.
 #pragma once
 #include "AlbumRecord.h"
+#include "TimerIds.h"
 
 enum {
-    ALBUM_THUMBNAIL_TIMER = 13,
     ALBUM_THUMBNAIL_TIMER_MS = 1000,
     ALBUM_SPREAD_CACHE_ENTRIES = SPREAD_ITEM_MAX,
     // turn direction values besides +1 and -1
@@ -23,6 +23,8 @@ LRESULT CALLBACK AlbumWndProc(HWND window, UINT message, WPARAM wp, LPARAM lp);
 int GetAlbumByWindow(HWND window, AlbumRecord** album);
 LRESULT OnAlbumDestroy(HWND window, UINT message, WPARAM wp, LPARAM lp);
 LRESULT OnAlbumContextMenu(HWND window, UINT message, WPARAM wp, LPARAM lp);
+// Set when a right-button press showed the context menu: the release's WM_CONTEXTMENU is passed over.
+extern int AlbumMenuShownOnPress;
 
 // Painting: PaintAlbum composes into an off-screen image and copies it to dc.
 void PaintAlbum(HDC dc, AlbumRecord* album, const RECT* clip);

@@ -1,4 +1,6 @@
 // Opening an album window on its front cover and closing it again, with the index written back.
+#include "AlbumItemPlayers.h"
+#include "AlbumCommandHost.h"
 #include "AlbumStoreHost.h"
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
@@ -15,11 +17,13 @@
 #include "ModalState.h"
 #include "AppMessages.h"
 #include "MessageBoxes.h"
+#include "StringIds.h"
 #include "TextDialogs.h"
 #include "ProgramState.h"
 #include "Common.h"
+#include "AlbumTextEffect.h"
 
-enum { ERR_WINDOW_CREATE = 1605, INDEX_PROGRESS_ITEMS = 128 };
+enum { INDEX_PROGRESS_ITEMS = 128 };
 
 static int OpeningAlbumWindow; // the re-entry guard
 
@@ -83,7 +87,7 @@ static HWND CreateAlbumWindow(AlbumRecord* album)
                            nullptr, nullptr, ProgramState.Instance, nullptr);
 }
 
-// Items read here bring the list of stray files found beside them: *adopt is set.
+// Items read here have their folder checked once the first spread is painted: *adopt is set.
 static int LoadAlbumItems(AlbumRecord* album, int* adopt)
 {
     *adopt = 0;
@@ -91,7 +95,7 @@ static int LoadAlbumItems(AlbumRecord* album, int* adopt)
         RelayAlbumPages(album);
         return 1;
     }
-    *adopt = ReadAlbumIndex(album, 1, 1, 1);
+    *adopt = ReadAlbumIndex(album, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS);
     return *adopt;
 }
 
@@ -116,7 +120,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
     int keepFocus = recreating && !album->frontCoverShown && !album->backCoverShown;
     int frontCover = !(recreating && !album->frontCoverShown);
     int oldFocus = album->focusItem;
-    HostSuspendAlbumAnimation();
+    SuspendAlbumAnimation();
 
     RECT work;
     WorkAreaOf(&work);
@@ -131,7 +135,7 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
     int result = 0, adopt = 0;
     HWND window = album->spreadPictureCache ? CreateAlbumWindow(album) : nullptr;
     if (!window) {
-        ShowError(owner, ERR_WINDOW_CREATE);
+        ShowError(owner, IDS_WINDOW_CREATE_FAILED);
     } else {
         FreePtr(&album->selection);
         album->selection = (int*)AllocPtr(0); // the empty extra selection
@@ -154,15 +158,18 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
             CreateAlbumTitleButtons(album);
             if (!recreating)
                 album->openingAnimationPending = 1;
-            if (show && !ProgramState.WizardRunning) {
+            // while the print centre works on the album its window stays hidden and silent
+            if (show && !ProgramState.WizardRunning && !ProgramState.PrintCentreRunning) {
                 ShowWindow(window, SW_SHOW);
                 UpdateWindow(window);
             }
+            if (!ProgramState.ExplorerMode && !ProgramState.WizardRunning)
+                StartAlbumBgm(album);
             RebuildBookmarkWindows(album, nullptr);
             result = 1;
         }
     }
-    HostResumeAlbumAnimation();
+    ResumeAlbumAnimation();
     if (result)
         StartAlbumAnimationThread();
     OpeningAlbumWindow = 0;
@@ -201,8 +208,13 @@ LRESULT OnAlbumDestroy(HWND window, UINT, WPARAM, LPARAM)
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album))
         return 0;
-    KillTimer(window, ALBUM_THUMBNAIL_TIMER);
-    KillTimer(window, ALBUM_REMOVAL_TIMER);
+    KillTimer(window, TIMER_ALBUM_THUMBNAILS);
+    KillTimer(window, TIMER_ALBUM_REMOVAL);
+    SettleTextEffects(album);
+    FreeAlbumTextEffects(album);
+    CloseItemPlayers(1);
+    CloseAlbumBgm(album);
+    CloseItemSound(album);
     DestroyBookmarkWindows(album);
     HoldAlbumWorkers(album);
     FreePtr(&album->selection);

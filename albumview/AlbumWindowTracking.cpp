@@ -9,6 +9,7 @@
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
 #include "AlbumWindowPlacement.h"
+#include "AlbumTitleButtons.h"
 #include "AlbumStoreHost.h"
 #include "AlbumFolder.h"
 #include "FileKinds.h"
@@ -16,6 +17,7 @@
 #include "ProgramState.h"
 #include "SoundEffects.h"
 #include "Common.h"
+#include "AlbumWorkers.h"
 
 int AlbumSystemMenuOpen;
 
@@ -123,8 +125,9 @@ int ZoomAlbumWindowByEdge(AlbumRecord* album, POINT pt, int zone)
     ReleaseDC(window, dc);
     POINT press = pt;
     ClientToScreen(window, &press);
-    album->animationDrawing = 1; // the resizing flag: no painting, no stored rectangle
-    HostSuspendAlbumAnimation();
+    ShowAlbumTitleButtons(album, 0); // they would stand at the old size meanwhile
+    album->animationDrawing = 1;     // the resizing flag: no painting, no stored rectangle
+    SuspendAlbumAnimation();
     SetCapture(window);
     PointerMessage m;
     while (NextPointerMessage(window, &m) && !IsButtonUp(m.message)) {
@@ -148,7 +151,9 @@ int ZoomAlbumWindowByEdge(AlbumRecord* album, POINT pt, int zone)
     DeleteObject(picture);
     DeleteDC(shot);
     AfterZoomChange(album);
-    HostResumeAlbumAnimation();
+    LayoutAlbumTitleButtons(album);
+    ShowAlbumTitleButtons(album, 1);
+    ResumeAlbumAnimation();
     return 1;
 }
 
@@ -215,7 +220,7 @@ int SliderPageFromX(const AlbumRecord* album, int x)
         page = 0;
     if (page > total - 2)
         page = total - 2;
-    if (album->PgngOrdr == 1)
+    if (IsRightToLeft(album))
         page = total - page - 2;
     return page;
 }
@@ -228,7 +233,7 @@ static void JumpToPage(AlbumRecord* album, int page, int stopWorker)
     if (!HasMultiSelection(album))
         album->focusItem = album->spreadFirstItem;
     if (stopWorker)
-        HostStopAlbumThumbnailThread(album);
+        StopAlbumThumbnailThread(album);
     album->turnDirection = 0;
     LayoutCurrentSpread(album);
     RedrawAlbum(album, nullptr);

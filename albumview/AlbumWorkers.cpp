@@ -171,7 +171,7 @@ int StopAlbumThumbnailThread(AlbumRecord* album)
     KillMyThread(&album->thumbnailWorker.thread);
     int killed = 0;
     if (album->thumbnailTimer) {
-        killed = album->window && KillTimer(album->window, ALBUM_THUMBNAIL_TIMER);
+        killed = album->window && KillTimer(album->window, TIMER_ALBUM_THUMBNAILS);
         album->thumbnailTimer = 0;
     }
     return killed;

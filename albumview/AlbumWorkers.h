@@ -10,6 +10,13 @@ int StartAlbumAnimationThread(void); // 1 running
 void EndAlbumAnimationThread(void);
 void SuspendAlbumAnimation(void); // returns once the thread is idle
 void ResumeAlbumAnimation(void);
+// Pauses the album animation for one scope.
+struct AlbumAnimationPause {
+    AlbumAnimationPause() { SuspendAlbumAnimation(); }
+    ~AlbumAnimationPause() { ResumeAlbumAnimation(); }
+    AlbumAnimationPause(const AlbumAnimationPause&) = delete;
+    AlbumAnimationPause& operator=(const AlbumAnimationPause&) = delete;
+};
 
 int ThumbnailThreadProc(MyThreadRecord* record);
 int StartAlbumThumbnailThread(AlbumRecord* album); // 1 started

@@ -10,7 +10,7 @@ const PageGeometryRecord PageGeometry = {
 
 static int Mirrored(const AlbumRecord* album)
 {
-    return album && album->PgngOrdr == 1;
+    return album && IsRightToLeft(album);
 }
 
 static int ItemLoaded(const AlbumRecord* album, int n)

@@ -65,7 +65,7 @@ static const int32_t* Field(const AlbumRecord* album, const DefaultKey& k)
 void LoadNewAlbumDefaults(AlbumRecord* album)
 {
     const char* file = ActiveBookshelf.profilePath;
-    album->layoutType = 7;
+    album->layoutType = LAYOUT_TYPE_OWN;
     for (const DefaultKey& k : kDefaultKeys)
         *Field(album, k) = ReadProfileIntRange(kSection, k.key, k.value, k.minimum, k.maximum, file);
     GetDefAbmTxtFont(&album->AbmTxtF);
@@ -113,20 +113,7 @@ void ApplyAlbumSettingsCopy(const AlbumRecord* from, AlbumRecord* to)
 void CopyAlbumSettings(const AlbumRecord* from, AlbumRecord* to)
 {
     ApplyAlbumSettingsCopy(from, to);
-    char source[MAX_PATH], target[MAX_PATH];
-    static const char* const kCovers[] = { "@FrCvr@", "@SpCvr@", "@BkCvr@" };
-    for (const char* name : kCovers) {
-        lstrcpyA(source, name);
-        GetAlbumFilePath(from, source);
-        lstrcpyA(target, name);
-        GetAlbumFilePath(to, target);
-        if (CheckFileExistence(source) == 1)
-            CopyFileA(source, target, FALSE);
-    }
-    GetAlbumPageCfgPath(from, source);
-    GetAlbumPageCfgPath(to, target);
-    if (CheckFileExistence(source) == 1)
-        CopyFileA(source, target, FALSE);
+    CopyAlbumCoverFiles(from, to);
 }
 
 static void DeleteNewAlbum(HWND owner, int n, int loaded)
@@ -149,7 +136,7 @@ int CreateAlbum(HWND owner, int position, int withDialog)
     AlbumRecord* album = GetAlbumRecord(n);
     int loaded = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 1, 0)) {
+        if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS)) {
             DeleteAlbum(owner, n);
             return 0;
         }

@@ -29,9 +29,17 @@ struct AlbumSettingsWorkspace {
     char layoutFile[MAX_PATH];
     char* bgmList; // 260-byte paths
     int bgmCount;
+    int renameFiles;       // the file-name page: rename every picture to prefix + number
+    char renamePrefix[256]; // at most 8 characters, "img" at first
 };
 extern AlbumSettingsWorkspace AlbumSettingsWork;
 
+// The file-name page: pictures renamed in two passes, first to "%X%s%06d" of the tick count, the
+// prefix and a number, then to "%s%06d", so that names taken by the album's own files never stand
+// in the way. A failed rename asks whether to stop. 1 when every rename went through.
+int RenameAlbumItemFiles(HWND owner, AlbumRecord* album, const char* prefix);
+INT_PTR CALLBACK FileNameTabProc(HWND page, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK AlbumInfoTabProc(HWND page, UINT msg, WPARAM wp, LPARAM lp);
 // Runs ABMSETTINGDIALOG over AlbumSettingsWork (prepared by the caller); 1 OK, 0 cancelled.
 int RunAlbumSettingsDialog(HWND owner);
 int EditAlbumSettings(HWND owner, AlbumRecord* album);

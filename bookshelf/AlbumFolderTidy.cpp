@@ -148,7 +148,7 @@ int TidyAlbumFolder(HWND owner, const char* folder, int* count)
     EnumDirEntries(folder, "*", TidyEntry, &context);
     if (block.failed) {
         FreePtr(&block.entries);
-        ShowError(owner, IDS_NO_MEMORY);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     // ties keep the order the folders were listed in

@@ -87,7 +87,7 @@ void ApplyAlbumPasswordChoice(HWND owner, AlbumRecord* album)
         // nothing to apply
     } else if (w.passwordWanted) {
         if (!LockAlbum(owner, album, w.password[0] ? w.password : nullptr, w.lockPictures))
-            ShowError(owner, IDS_WRITE_FAILED); // the album would look locked and is not
+            ShowError(owner, IDS_FILE_WRITE_FAILED); // the album would look locked and is not
     } else if (IsAlbumLocked(album) || HasLockedPictures(album)) {
         UnlockAlbum(album);
     }

@@ -2,6 +2,9 @@
 // for an existing album or for one being made. The tab pages work on AlbumSettingsWork.
 #include "AlbumCreation.h"
 #include "AlbumPasswordPage.h"
+#include "CoverPicturesTab.h"
+#include "CoverLibraryTab.h"
+#include "ProgramOptions.h"
 #include "AlbumSettingsIds.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
@@ -15,6 +18,7 @@
 #include "AlbumCovers.h"
 #include "AlbumStoreHost.h"
 #include "LayoutLibrary.h"
+#include "LayoutListDialog.h"
 #include "SpreadOperations.h"
 #include "MessageBoxes.h"
 #include "ModalState.h"
@@ -22,6 +26,7 @@
 #include "ProfileWriters.h"
 #include "ProgramFolders.h"
 #include "ProgramState.h"
+#include "TabPages.h"
 #include "Common.h"
 #include <commctrl.h>
 #include <commdlg.h>
@@ -47,12 +52,14 @@ struct SettingsDialogState {
 };
 static SettingsDialogState Dialog;
 
-enum PageKind { PAGE_NAME, PAGE_SET1, PAGE_SET2, PAGE_SET3, PAGE_SET4, PAGE_BGM, PAGE_LINK, PAGE_PW };
+enum PageKind { PAGE_NAME, PAGE_SET1, PAGE_SET2, PAGE_SET3, PAGE_SET4, PAGE_BGM, PAGE_LINK, PAGE_PW, PAGE_FILE_NAME,
+                PAGE_INFO };
 static const SettingsPage kPages[] = {
     { IDD_TAB_ABMNAME, IDS_TAB_NAME },  { IDD_TAB_SET1, IDS_TAB_DISPLAY1 },
     { IDD_TAB_SET2, IDS_TAB_DISPLAY2 }, { IDD_TAB_SET3, IDS_TAB_DISPLAY3 },
     { IDD_TAB_SET4, IDS_TAB_DISPLAY4 }, { IDD_TAB_BGM, IDS_TAB_BGM },
     { IDD_TAB_LINK, IDS_TAB_LINK },     { IDD_TAB_PW, IDS_TAB_PASSWORD },
+    { IDD_TAB_NAME, IDS_TAB_FILE_NAME }, { IDD_TAB_INFO, IDS_TAB_INFO },
 };
 
 // Check boxes over 32-bit fields of the album record; inverted ones show the field's opposite.
@@ -84,7 +91,10 @@ struct RadioField {
     int ids[8];
 };
 static const RadioField kRadios[] = {
-    { offsetof(AlbumRecord, mountDesign), 8, { 12164, 12165, 12166, 12167, 12168, 12169, 12170, 12171 } },
+    { offsetof(AlbumRecord, mountDesign),
+      8,
+      { IDC_SHEET_1, IDC_SHEET_2, IDC_SHEET_3, IDC_SHEET_4, IDC_SHEET_5, IDC_SHEET_6, IDC_SHEET_7,
+        IDC_SHEET_8 } },
     { offsetof(AlbumRecord, ThumbType), 4, { IDC_THUMB_BMP, IDC_THUMB_JPEG, IDC_THUMB_NONE, IDC_THUMB_J2K } },
     { offsetof(AlbumRecord, PgngOrdr), 2, { IDC_TURN_LEFT, IDC_TURN_RIGHT } },
     { offsetof(AlbumRecord, Opening), 2, { IDC_OPEN_SINGLE, IDC_OPEN_DOUBLE } },
@@ -140,10 +150,8 @@ static void OnTitleChange(HWND page)
     char text[ALBUM_TITLE_SIZE];
     GetDlgItemTextA(page, IDC_ALBUM_TITLE, text, sizeof(text));
     if (text[0] && !IsValidName(text)) {
-        char format[256], message[512];
-        LoadProgramString(IDS_BAD_ALBUM_TITLE, format, sizeof(format));
-        _snprintf(message, sizeof(message) - 1, format, kBadNameCharacters);
-        message[sizeof(message) - 1] = 0;
+        char message[512];
+        FormatProgramString(message, sizeof(message), IDS_BAD_ALBUM_TITLE, kBadNameCharacters);
         SetDlgItemTextA(page, IDC_ALBUM_TITLE, AlbumSettingsWork.copy.title);
         ShowErrorText(page, message);
         return;
@@ -305,7 +313,7 @@ int CheckLinkFolderChoice(const char* folder, const char* dataFolder)
     int root = lstrlenA(folder) == 3 && folder[1] == ':' && folder[2] == '\\';
     int network = folder[0] == '\\' && folder[1] == '\\';
     if (root || network || exists == 2)
-        return IsThisDirWritable(folder) ? 0 : IDS_LINK_READ_ONLY;
+        return IsThisDirWritable(folder) ? 0 : IDS_DRIVE_WRITE_PROTECTED;
     return IDS_LINK_NOT_FOLDER;
 }
 
@@ -430,29 +438,22 @@ static void AddPage(HWND dialog, int kind)
     HWND tabs = GetDlgItem(dialog, IDC_SETTINGS_TABS);
     char title[64];
     LoadProgramString(kPages[kind].title, title, sizeof(title));
-    TCITEMA item = {};
-    item.mask = TCIF_TEXT;
-    item.pszText = title;
-    SendMessageA(tabs, TCM_INSERTITEMA, Dialog.pageCount, (LPARAM)&item);
-    HWND page =
-        CreateDialogParamA(ProgramState.Instance, kPages[kind].templateName, dialog, SettingsPageProc, kind);
-    RECT r;
-    GetWindowRect(tabs, &r);
-    MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
-    SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, (LPARAM)&r);
-    if (page)
-        SetWindowPos(page, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_HIDEWINDOW);
-    Dialog.pages[Dialog.pageCount] = page;
+    InsertTabText(tabs, Dialog.pageCount, title);
+    DLGPROC proc = kind == PAGE_FILE_NAME ? FileNameTabProc : kind == PAGE_INFO ? AlbumInfoTabProc : SettingsPageProc;
+    const char* templateName = kPages[kind].templateName;
+    if (kind == PAGE_SET3) {
+        // the picture cover tab, or the catalogue tab's place
+        templateName = ProgramOptions.OldDsp3 == 1 ? IDD_TAB_SET3 : IDD_TAB2_SET3;
+        proc = ProgramOptions.OldDsp3 == 1 ? CoverPicturesTabProc : CoverLibraryTabProc;
+    }
+    Dialog.pages[Dialog.pageCount] = CreateTabPage(dialog, tabs, templateName, proc, kind);
     Dialog.pageKinds[Dialog.pageCount] = kind;
     Dialog.pageCount++;
 }
 
 static void ShowPage(HWND dialog)
 {
-    int current = (int)SendDlgItemMessageA(dialog, IDC_SETTINGS_TABS, TCM_GETCURSEL, 0, 0);
-    for (int i = 0; i < Dialog.pageCount; i++)
-        if (Dialog.pages[i])
-            ShowWindow(Dialog.pages[i], i == current ? SW_SHOW : SW_HIDE);
+    ShowCurrentTabPage(GetDlgItem(dialog, IDC_SETTINGS_TABS), Dialog.pages, Dialog.pageCount);
 }
 
 static void InitSettingsDialog(HWND dialog)
@@ -472,8 +473,7 @@ static void InitSettingsDialog(HWND dialog)
         SetWindowTextA(dialog, LoadProgramString(IDS_SETTINGS_INFO_TITLE, text, sizeof(text)));
         ShowWindow(GetDlgItem(dialog, IDOK), SW_HIDE);
         SetDlgItemTextA(dialog, IDCANCEL, LoadProgramString(IDS_CLOSE_BUTTON, text, sizeof(text)));
-        AddPage(dialog, PAGE_NAME);
-        EnableWindow(GetDlgItem(Dialog.pages[0], IDC_ALBUM_TITLE), FALSE);
+        AddPage(dialog, PAGE_INFO);
     } else if (IsExplorerMode() && !w.newAlbum) {
         AddPage(dialog, PAGE_NAME);
     } else {
@@ -482,6 +482,8 @@ static void InitSettingsDialog(HWND dialog)
         if (!w.newAlbum) {
             AddPage(dialog, PAGE_PW);
             AddPage(dialog, PAGE_LINK);
+            AddPage(dialog, PAGE_FILE_NAME);
+            AddPage(dialog, PAGE_INFO);
         }
     }
     SendDlgItemMessageA(dialog, IDC_SETTINGS_TABS, TCM_SETCURSEL, 0, 0);
@@ -545,6 +547,7 @@ static INT_PTR CALLBACK AlbumSettingsDlgProc(HWND dialog, UINT msg, WPARAM wp, L
         case IDCANCEL: EndDialog(dialog, 0); return TRUE;
         }
         break;
+    case WM_MOVE: MoveCoverPreviews(); return FALSE;
     case WM_CLOSE: PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); return TRUE;
     case WM_DESTROY: EndModalState(GetWindow(dialog, GW_OWNER)); return FALSE;
     }
@@ -590,7 +593,7 @@ static void ApplyBgmList(HWND owner, AlbumRecord* album)
         CatPath(copy, GetFileName(entry));
         GetUniqueFileName(copy);
         if (!CopyFileA(entry, copy, TRUE)) {
-            ShowError(owner, IDS_WRITE_FAILED);
+            ShowError(owner, IDS_FILE_WRITE_FAILED);
             return;
         }
         SetFileAttributesA(copy, FILE_ATTRIBUTE_NORMAL);
@@ -646,7 +649,7 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
         return 0;
     int loaded = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 1, 0))
+        if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS))
             return 0;
         loaded = 1;
     }
@@ -660,6 +663,8 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
     lstrcpynA(w.linkFolder, album->linkFolder, MAX_PATH);
     PrepareAlbumPasswordChoice(album);
     EnsureAlbumCovers(album);
+    if (ProgramOptions.OldDsp3 == 1)
+        PrepareCoverPicturesTab(album);
     int ok = RunAlbumSettingsDialog(owner);
     album = GetAlbumRecord(n);
     if (ok) {
@@ -676,6 +681,8 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
             if (!filled)
                 lstrcpynA(album->linkFolder, w.linkFolder, ALBUM_LINK_FOLDER_SIZE);
         }
+        if (w.renameFiles && w.renamePrefix[0])
+            RenameAlbumItemFiles(owner, album, w.renamePrefix);
         int thumbType = album->ThumbType, paging = album->PgngOrdr;
         ApplyAlbumSettingsCopy(&w.copy, album);
         if (paging != album->PgngOrdr)
@@ -689,6 +696,10 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
                 ApplyPageLayout(album, 0, 0);
             }
         }
+        if (ProgramOptions.OldDsp3 == 1)
+            ApplyCoverPicturesTab(album);
+        else
+            ApplyCoverLibraryTab(owner, album, 1);
         RewriteAlbumIndexHeader(owner, album);
         if (album->window) {
             SetForegroundWindow(album->window);
@@ -706,6 +717,8 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
             InvalidateRect(ProgramState.BookshelfWindow, nullptr, FALSE);
     }
     FreePtr(&w.bgmList);
+    FreeCoverPicturesTab();
+    FreeCoverLibraryTab();
     ForgetAlbumPasswordChoice();
     return 1;
 }

@@ -1,5 +1,6 @@
 // Ids of the album settings dialog ABMSETTINGDIALOG, its tab pages and texts.
 #pragma once
+#include "StringIds.h"
 
 #define IDD_ALBUM_SETTINGS "ABMSETTINGDIALOG"
 #define IDD_TAB_ABMNAME    "ABMSETTINGTAB_ABMNAME"
@@ -20,7 +21,14 @@
 #define IDC_ALBUM_TITLE    10451
 #define IDC_CHANGE_LAYOUT  12162
 #define IDC_LAYOUT_PREVIEW 12163
-#define IDC_SHEET_FIRST    12164 // .. 12171, AbmSfc 0..7
+#define IDC_SHEET_1        12164 // the page sheets, AbmSfc 0..7
+#define IDC_SHEET_2        12165
+#define IDC_SHEET_3        12166
+#define IDC_SHEET_4        12167
+#define IDC_SHEET_5        12168
+#define IDC_SHEET_6        12169
+#define IDC_SHEET_7        12170
+#define IDC_SHEET_8        12171
 #define IDC_SHEET_PREVIEW  12174
 #define IDC_LAYOUT_LOCK    13330
 // display 2
@@ -81,7 +89,6 @@
 #define IDS_LINK_IN_DATA        1707
 #define IDS_LINK_MISSING        1711
 #define IDS_LINK_NOT_FOLDER     1712
-#define IDS_LINK_READ_ONLY      1713
 #define IDS_TAB_NAME            2440
 #define IDS_TAB_DISPLAY1        2441
 #define IDS_TAB_DISPLAY2        2442
@@ -101,3 +108,19 @@
 #define IDC_PW_LOCK_PICTURES 11260
 #define IDC_PW_KEEP_NOTE     11261 // shown for a locked album: empty edits keep its password
 #define IDS_TAB_PASSWORD     2446
+// the file-name and information pages
+#define IDD_TAB_NAME          "ABMSETTINGTAB_NAME"
+#define IDD_TAB_INFO          "ABMSETTINGTAB_INFO"
+#define IDC_NAME_KEEP         13394
+#define IDC_NAME_RENAME       13395
+#define IDC_NAME_PREFIX       13370
+#define IDC_NAME_EXAMPLE      13371
+#define IDC_INFO_TEXT         13160
+#define IDS_TAB_FILE_NAME     2449
+// the cover catalogue tab
+#define IDD_TAB2_SET3             "ABMSETTINGTAB2_SET3"
+#define IDC_CATALOGUE_CHANGE      13400
+#define IDC_CATALOGUE_PROMPT      13401
+#define IDC_CATALOGUE_MANAGE      13402
+#define IDC_CATALOGUE_PLACE       10264
+#define IDS_REALLY_CHANGE_COVER   2007

@@ -13,11 +13,35 @@ struct ActiveBookshelfRecord {
 };
 extern ActiveBookshelfRecord ActiveBookshelf;
 
+struct ExplorerCell;
 struct ExplorerStateRecord {
     HWND window;
     HWND tree;
     HWND pane;
     HWND statusBar; // null when no explorer exists; also ProgressState.statusBar
+    char statusText[512];
+    HFONT statusFont;
+    int scrollPosition, scrollMaximum;
+    int key;          // shelf number, or the shown node's kind code
+    int shownAlbum;   // -1 none
+    int currentCell;
+    char shownFolder[MAX_PATH];
+    void* shelfRoot;  // HTREEITEM of the five roots and the current node
+    void* currentNode;
+    void* computerNode;
+    void* networkNode;
+    void* entireNetworkNode;
+    RECT rect;
+    UINT_PTR thumbnailTimer;
+    int folderCellCount;
+    ExplorerCell* folderCells; // null unless a disk folder is shown
+    int folderCellCapacity;
+    WNDPROC treeProc;
+    char* fillList; // the folder's files while the pane fills, MAX_PATH each
+    int fillCount, fillNext;
+    int treeWidth;
+    int wheelCarry, wheelRunning;
+    int pendingAlbumNode; // album to show once the running insertion job ends; -1 none
 };
 extern ExplorerStateRecord ExplorerState;
 
@@ -37,7 +61,7 @@ int IsBookshelfSwitchRunning(void);              // the closing main window then
 int MoveBookshelfData(const char* from, const char* to);
 
 HWND CreateBookshelfWindow(void);
-int CreateExplorerWindow(void);
+HWND CreateExplorerWindow(void);
 int IsExplorerMode(void);
 int IsBookshelfWindow(HWND window);
 int IsExplorerWindow(HWND window);

@@ -1,8 +1,10 @@
 // The bookshelf's WM_COMMAND: one table from command id to handler, and the shelf's own commands
 // (deleting albums, moving them to another shelf, removing empty ones, the new-or-add question).
+#include "ShelfHost.h"
 #include "Bookshelf.h"
 #include "AlbumItemMoves.h"
 #include "BookshelfView.h"
+#include "ProgramSettings.h"
 #include "CommandIds.h"
 #include "BookshelfIds.h"
 #include "AlbumCreation.h"
@@ -37,7 +39,7 @@ enum : unsigned {
     CMD_TOOL_BUTTON = 16, // a tool button: the button sound, no recent entry
     CMD_CONFIRM = 32,     // ConfirmOperation with confirmText first
     CMD_CONFIRM_DN = 64,  // ConfirmOperationDN with confirmText first
-    CMD_REALLY = 128,     // and AskQuestionDN 2024 after it
+    CMD_REALLY = 128,     // and AskQuestionDN IDS_REALLY_RUN after it
 };
 
 struct ShelfCommand {
@@ -50,6 +52,15 @@ struct ShelfCommand {
 static AlbumRecord* FocusedAlbum(void)
 {
     return GetAlbumRecord(BookshelfViewState.focusAlbum);
+}
+
+static int SwitchToTreeView(HWND, int)
+{
+    ProgramState.ExplorerMode = 1;
+    if (SwitchBookshelf(ActiveBookshelf.active))
+        return 1;
+    ProgramState.ExplorerMode = 0;
+    return 0;
 }
 
 static int PostClose(HWND window, int)
@@ -71,6 +82,10 @@ static int ProgramSettings(HWND window, int)
 {
     ShowSettingsDialog(window);
     return 1;
+}
+static int ShelfSettings(HWND window, int)
+{
+    return ShowBookshelfSettingsDialog(window);
 }
 static int News(HWND window, int)
 {
@@ -107,6 +122,14 @@ static int AlbumSettings(HWND window, int)
     AlbumRecord* album = FocusedAlbum();
     return album && EditAlbumSettings(window, album);
 }
+// The catalogue and album prints run the print centre on the focused album.
+static int PrintAlbum(HWND window, int id)
+{
+    AlbumRecord* album = FocusedAlbum();
+    if (!album || !BookshelfHost.RunPrintCentre)
+        return 0;
+    return BookshelfHost.RunPrintCentre(window, nullptr, album, id == IDM_PRINT_CATALOGUE ? 3 : 5);
+}
 
 // Ids are the menu and button ids of the commands (their menu texts are the strings of the same id).
 static const ShelfCommand kShelfCommands[] = {
@@ -121,65 +144,75 @@ static const ShelfCommand kShelfCommands[] = {
     { IDM_NEW_ALBUM, IDM_NEW_ALBUM, CMD_NOT_VIEWER, 0, NewAlbum },
     { IDM_DELETE_ALBUM, IDM_DELETE_ALBUM, 0, 0, DeleteAlbums },
     { IDM_FORCE_DELETE_ALBUM, IDM_FORCE_DELETE_ALBUM,
-      CMD_NOT_VIEWER | CMD_NEEDS_ALBUM | CMD_CONFIRM | CMD_NO_RECENT, 1848, ForceDeleteAlbums },
+      CMD_NOT_VIEWER | CMD_NEEDS_ALBUM | CMD_CONFIRM | CMD_NO_RECENT, IDS_CONFIRM_FORCE_DELETE_ALBUMS,
+      ForceDeleteAlbums },
     { IDM_ALBUM_WIZARD, IDM_ALBUM_WIZARD, CMD_NOT_VIEWER, 0, Wizard },
     { IDM_MOVE_ALBUM_TO_SHELF, IDM_MOVE_ALBUM_TO_SHELF, 0, 0, MoveToShelf },
-    { IDM_TIDY_BOOKSHELF, IDM_TIDY_BOOKSHELF, CMD_NEEDS_ALBUM | CMD_CONFIRM_DN, 1840, TidyShelf },
-    { IDM_ALBUM_SETTINGS, 20548, CMD_PASSWORD, 0, AlbumSettings },
+    { IDM_TIDY_BOOKSHELF, IDM_TIDY_BOOKSHELF, CMD_NEEDS_ALBUM | CMD_CONFIRM_DN,
+      IDS_CONFIRM_REMOVE_EMPTY_ALBUMS, TidyShelf },
+    { IDM_ALBUM_SETTINGS, IDM_ALBUM_INFORMATION, CMD_PASSWORD, 0, AlbumSettings },
     // what later parts of the program carry out (their least: BookshelfLeastTargets.cpp)
-    { IDM_FIND_TEXT, IDM_FIND_TEXT, 0, 0, RunLaterShelfCommand },
+    { IDM_FIND_TEXT, IDM_FIND_TEXT, 0, 0, RunShelfMaintenanceCommand },
     { IDM_COPY_ALBUM, IDM_PASTE_ALBUM, 0, 0, RunLaterShelfCommand },
     { IDM_CUT, IDM_CUT, CMD_NOT_VIEWER | CMD_NEEDS_ALBUM | CMD_NO_RECENT, 0, RunLaterShelfCommand },
     { IDM_COPY, IDM_COPY, CMD_NEEDS_ALBUM | CMD_NO_RECENT, 0, RunLaterShelfCommand },
     { IDM_PASTE, IDM_PASTE, CMD_NO_RECENT, 0, RunLaterShelfCommand },
-    { IDM_DELETE_ALL_CONTENTS, IDM_DELETE_ALL_CONTENTS, CMD_PASSWORD, 0, RunLaterShelfCommand },
-    { IDM_DELETE_ALBUM_CONTENTS, IDM_DELETE_ALBUM_CONTENTS, CMD_PASSWORD, 0, RunLaterShelfCommand },
+    { IDM_DELETE_ALL_CONTENTS, IDM_DELETE_ALL_CONTENTS, CMD_PASSWORD, 0, RunShelfMaintenanceCommand },
+    { IDM_DELETE_ALBUM_CONTENTS, IDM_DELETE_ALBUM_CONTENTS, CMD_PASSWORD, 0, RunShelfMaintenanceCommand },
     { IDM_SAVE_ALBUM_FILE, IDM_SAVE_ALBUM_FILE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0,
       RunLaterShelfCommand },
     { IDM_MAIL_ALBUM_FILE, IDM_MAIL_ALBUM_FILE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0,
       RunLaterShelfCommand },
-    { IDM_CONVERT_ALL_TO_JPEG, IDM_CONVERT_ALL_TO_JPEG, CMD_CONFIRM, 1816, RunLaterShelfCommand },
-    { IDM_CONVERT_ALL_TO_GIF, IDM_CONVERT_ALL_TO_GIF, CMD_CONFIRM, 1819, RunLaterShelfCommand },
-    { IDM_CONVERT_ALL_TO_PNG, IDM_CONVERT_ALL_TO_PNG, CMD_CONFIRM, 1814, RunLaterShelfCommand },
-    { IDM_CONVERT_ALL_TO_J2K, IDM_CONVERT_ALL_TO_J2K, CMD_CONFIRM, 1808, RunLaterShelfCommand },
-    { IDM_CONVERT_ALL_TO_BMP, IDM_CONVERT_ALL_TO_BMP, CMD_CONFIRM, 1821, RunLaterShelfCommand },
-    { IDM_BOOKSHELF_SETTINGS, IDM_BOOKSHELF_SETTINGS, CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
+    { IDM_CONVERT_ALL_TO_JPEG, IDM_CONVERT_ALL_TO_JPEG, CMD_CONFIRM, IDS_CONFIRM_CONVERT_TO_JPEG,
+      RunLaterShelfCommand },
+    { IDM_CONVERT_ALL_TO_GIF, IDM_CONVERT_ALL_TO_GIF, CMD_CONFIRM, IDS_CONFIRM_CONVERT_TO_GIF,
+      RunLaterShelfCommand },
+    { IDM_CONVERT_ALL_TO_PNG, IDM_CONVERT_ALL_TO_PNG, CMD_CONFIRM, IDS_CONFIRM_CONVERT_TO_PNG,
+      RunLaterShelfCommand },
+    { IDM_CONVERT_ALL_TO_J2K, IDM_CONVERT_ALL_TO_J2K, CMD_CONFIRM, IDS_CONFIRM_CONVERT_TO_J2K,
+      RunLaterShelfCommand },
+    { IDM_CONVERT_ALL_TO_BMP, IDM_CONVERT_ALL_TO_BMP, CMD_CONFIRM, IDS_CONFIRM_CONVERT_TO_BMP,
+      RunLaterShelfCommand },
+    { IDM_BOOKSHELF_SETTINGS, IDM_BOOKSHELF_SETTINGS, CMD_NOT_VIEWER, 0, ShelfSettings },
     { IDM_REMAKE_ALL_THUMBNAILS, IDM_REMAKE_ALL_THUMBNAILS, CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
-    { IDM_SORT_NAME_DESCENDING, IDM_SORT_NAME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
-      RunLaterShelfCommand },
-    { IDM_SORT_SIZE_DESCENDING, IDM_SORT_SIZE_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
-      RunLaterShelfCommand },
-    { IDM_SORT_FILE_TIME_DESCENDING, IDM_SORT_FILE_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
-      RunLaterShelfCommand },
-    { IDM_SORT_SHOT_TIME_DESCENDING, IDM_SORT_SHOT_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY, 1824,
-      RunLaterShelfCommand },
-    { IDM_TIDY_ALBUM, IDM_TIDY_ALBUM, CMD_CONFIRM_DN | CMD_REALLY, 1844, RunLaterShelfCommand },
+    { IDM_SORT_NAME_DESCENDING, IDM_SORT_NAME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY,
+      IDS_CONFIRM_SORT_PICTURES, RunShelfMaintenanceCommand },
+    { IDM_SORT_SIZE_DESCENDING, IDM_SORT_SIZE_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY,
+      IDS_CONFIRM_SORT_PICTURES, RunShelfMaintenanceCommand },
+    { IDM_SORT_FILE_TIME_DESCENDING, IDM_SORT_FILE_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY,
+      IDS_CONFIRM_SORT_PICTURES, RunShelfMaintenanceCommand },
+    { IDM_SORT_SHOT_TIME_DESCENDING, IDM_SORT_SHOT_TIME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY,
+      IDS_CONFIRM_SORT_PICTURES, RunShelfMaintenanceCommand },
+    { IDM_TIDY_ALBUM, IDM_TIDY_ALBUM, CMD_CONFIRM_DN | CMD_REALLY, IDS_CONFIRM_TIDY_ALBUM,
+      RunShelfMaintenanceCommand },
     { IDM_DESIGN_SETTINGS, IDM_DESIGN_SETTINGS, CMD_NOT_VIEWER | CMD_NO_RECENT, 0, RunLaterShelfCommand },
     { IDM_SLIDESHOW, IDM_SLIDESHOW, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0, RunLaterShelfCommand },
     { IDM_SLIDE_SHOW_OUTPUT_EXE, IDM_SLIDE_SHOW_OUTPUT_FILES, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0,
       RunLaterShelfCommand },
     { IDM_SLIDE_SHOW_OUTPUT_CD, IDM_SLIDE_SHOW_OUTPUT_CD, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0,
       RunLaterShelfCommand },
-    { IDM_SIMPLE_ALBUM_PRINT, IDM_PRINT_CATALOGUE, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
-    { IDM_ALBUM_PRINT, IDM_ALBUM_PRINT, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
+    { IDM_SIMPLE_ALBUM_PRINT, IDM_SIMPLE_ALBUM_PRINT, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
+    { IDM_PRINT_CATALOGUE, IDM_PRINT_CATALOGUE, CMD_NEEDS_ALBUM, 0, PrintAlbum },
+    { IDM_ALBUM_PRINT, IDM_ALBUM_PRINT, CMD_NEEDS_ALBUM, 0, PrintAlbum },
     { IDM_CATALOG_PRINT2, IDM_CATALOG_PRINT2, CMD_PASSWORD, 0, RunLaterShelfCommand },
     { IDM_SAVE_BACKUP, IDM_SAVE_BACKUP, CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
-    { IDM_MOVE_DATA_OUTSIDE, IDM_MOVE_DATA_OUTSIDE, CMD_CONFIRM, 1832, RunLaterShelfCommand },
-    { IDM_SWITCH_TO_TREE_VIEW, IDM_SWITCH_TO_TREE_VIEW, CMD_NO_RECENT, 0, RunLaterShelfCommand },
+    { IDM_MOVE_DATA_OUTSIDE, IDM_MOVE_DATA_OUTSIDE, CMD_CONFIRM, IDS_CONFIRM_MOVE_DATA_OUTSIDE,
+      RunLaterShelfCommand },
+    { IDM_SWITCH_TO_TREE_VIEW, IDM_SWITCH_TO_TREE_VIEW, CMD_NO_RECENT, 0, SwitchToTreeView },
     { IDM_AUTO_PLAY_ALBUM, IDM_STACK_PHOTOS, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_KARUTA_VIEW, IDM_KARUTA_VIEW, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_ORDER_BOOK, IDM_SEND_ALBUM, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_EXPORT_VIEWER_PROGRAM, IDM_VIEWER_OUTPUT_FILES, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER, 0,
       RunLaterShelfCommand },
     { IDM_VIEWER_OUTPUT_CD, IDM_VIEWER_OUTPUT_CD, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
-    { IDM_WRITE_ALBUM_DATA_CD, IDM_WRITE_ALBUM_DATA_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM, 1823,
-      RunLaterShelfCommand },
-    { IDM_WRITE_SELECTED_ALBUM_CD, IDM_WRITE_SELECTED_ALBUM_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM, 1822,
-      RunLaterShelfCommand },
+    { IDM_WRITE_ALBUM_DATA_CD, IDM_WRITE_ALBUM_DATA_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM,
+      IDS_CONFIRM_ALBUM_DATA_CD, RunLaterShelfCommand },
+    { IDM_WRITE_SELECTED_ALBUM_CD, IDM_WRITE_SELECTED_ALBUM_CD, CMD_NEEDS_ALBUM | CMD_CONFIRM,
+      IDS_CONFIRM_SHELF_DATA_CD, RunLaterShelfCommand },
     { IDM_EXPORT_HOME_PAGE, IDM_EXPORT_HOME_PAGE, CMD_NEEDS_ALBUM | CMD_NOT_VIEWER | CMD_PASSWORD, 0,
       RunLaterShelfCommand },
-    { IDM_SORT_ALBUM_NAME_DESCENDING, IDM_SORT_ALBUM_NAME_ASCENDING, CMD_CONFIRM, 1853,
-      RunLaterShelfCommand },
+    { IDM_SORT_ALBUM_NAME_DESCENDING, IDM_SORT_ALBUM_NAME_ASCENDING, CMD_CONFIRM, IDS_CONFIRM_SORT_ALBUMS,
+      RunShelfMaintenanceCommand },
     { IDM_ALL_PICTURE_INFO_TO_TEXT, IDM_ALL_PICTURE_INFO_TO_TEXT, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_TOVREL_REGISTER_ALL, IDM_TOVREL_REGISTER_ALL, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
     { IDM_EDIT_BOOK_COVER, IDM_EDIT_BOOK_COVER, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
@@ -230,6 +263,11 @@ static const int kPlainLaterCommands[] = { IDM_FIND_BY_FILE_NAME,
 
 static const ShelfCommand* FindShelfCommand(int id)
 {
+    static ShelfCommand maintenance = { 0, 0, 0, 0, RunShelfMaintenanceCommand };
+    if (IsShelfMaintenancePlainCommand(id)) {
+        maintenance.first = maintenance.last = id;
+        return &maintenance;
+    }
     for (const ShelfCommand& c : kShelfCommands)
         if (c.run && id >= c.first && id <= c.last)
             return &c;
@@ -326,11 +364,9 @@ int ConfirmDeleteAlbum(HWND owner, AlbumRecord* album, int force)
         return 0;
     if (!album->window && IsAlbumLocked(album) && !AskAlbumPassword(owner, album))
         return 0;
-    char format[512], text[1024];
-    LoadProgramString(IDS_DELETE_ALBUM_QUESTION, format, sizeof(format));
-    _snprintf(text, sizeof(text) - 1, format, album->title);
-    text[sizeof(text) - 1] = 0;
-    if (!ConfirmOperationTextDN(owner, text))
+    char text[1024];
+    if (!ConfirmOperationTextDN(
+            owner, FormatProgramString(text, sizeof(text), IDS_DELETE_ALBUM_QUESTION, album->title)))
         return 0;
     if (!force && !AskQuestionDN(owner, IDS_REALLY_DELETE))
         return 0;
@@ -360,7 +396,7 @@ int DeleteSelectedAlbums(HWND owner, int force)
     int count = ShelfView.selectionCount + 1;
     int* numbers = (int*)AllocPtr((size_t)count * sizeof(int));
     if (!numbers) {
-        ShowError(owner, IDS_NO_MEMORY);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     for (int k = 0; k < count; k++)
@@ -426,14 +462,14 @@ int MoveAlbumsToShelf(HWND owner)
     char targetFolder[MAX_PATH];
     GetBookshelfAlbumFolder(target, targetFolder);
     if (CheckFileExistence(targetFolder) != 2 && !CreateFolder(targetFolder)) {
-        ShowError(owner, IDS_WRITE_FAILED);
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     int first = FirstFreeAlbumNumber(targetFolder);
     int count = ShelfView.selectionCount > 0 ? ShelfView.selectionCount + 1 : 1;
     int* numbers = (int*)AllocPtr((size_t)count * sizeof(int));
     if (!numbers) {
-        ShowError(owner, IDS_NO_MEMORY);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     for (int k = 0; k < count; k++)
@@ -459,7 +495,7 @@ int MoveAlbumsToShelf(HWND owner)
                 DeleteAllFilesUnderDir(copy);
                 RemoveDirectoryA(copy);
             }
-            ShowError(owner, IDS_WRITE_FAILED);
+            ShowError(owner, IDS_FILE_WRITE_FAILED);
             break;
         }
         if (!DeleteAlbum(owner, numbers[k]))
@@ -488,7 +524,7 @@ int RemoveEmptyAlbums(HWND owner)
         if (album->window && IsWindow(album->window))
             DestroyWindow(album->window);
         album->window = nullptr;
-        if (!ReadAlbumIndex(album, 0, 1, 0)) {
+        if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS)) {
             result = 0;
             break;
         }

@@ -10,6 +10,7 @@
 #include "AlbumIndexFile.h"
 #include "AlbumStoreHost.h"
 #include "FileKinds.h"
+#include "ShelfHost.h"
 #include "PageLayoutFile.h"
 #include "DesignPacks.h"
 #include "Bookends.h"
@@ -95,9 +96,9 @@ int GetShelfFileKind(const char* path)
         return SHELF_FILE_PAGE_LAYOUT;
     if (IsPackedCoverFileKind(path))
         return SHELF_FILE_PACKED_COVER;
-    if (IsPrintLayoutKind(path))
+    if (BookshelfHost.ProbeLayoutFile && BookshelfHost.ProbeLayoutFile(path))
         return SHELF_FILE_PRINT_LAYOUT;
-    if (IsGreetingCardKind(path))
+    if (BookshelfHost.ProbeGreetingCardFile && BookshelfHost.ProbeGreetingCardFile(path))
         return SHELF_FILE_GREETING_CARD;
     if (IsScrapFile(path))
         return SHELF_FILE_SCRAP;
@@ -176,8 +177,14 @@ int OpenDroppedOrCommandFile(HWND owner, const char* path)
     case SHELF_FILE_ALBUM_PACK: InstallAlbumPack(path); return 1;
     case SHELF_FILE_PAGE_LAYOUT: return InstallLayoutFile(path) ? 1 : 0;
     case SHELF_FILE_PACKED_COVER: return ImportPackedCoverFile(owner, path) ? 1 : 0;
-    case SHELF_FILE_PRINT_LAYOUT: RunPrintCentre(owner, path, nullptr, 7); return 1;
-    case SHELF_FILE_GREETING_CARD: RunPrintCentre(owner, path, nullptr, 8); return 1;
+    case SHELF_FILE_PRINT_LAYOUT:
+        if (BookshelfHost.RunPrintCentre)
+            BookshelfHost.RunPrintCentre(owner, path, nullptr, 7);
+        return 1;
+    case SHELF_FILE_GREETING_CARD:
+        if (BookshelfHost.RunPrintCentre)
+            BookshelfHost.RunPrintCentre(owner, path, nullptr, 8);
+        return 1;
     case SHELF_FILE_SCRAP: return OpenScrapFile(owner, path);
     case SHELF_FILE_PICTURE: return HostOpenItemFile(owner, path, -1, 0, 0, 1) ? 1 : 0;
     }
@@ -212,7 +219,7 @@ static int DropSingleFile(HWND window, const char* path, int kind, AlbumRecord* 
         return 1;
     }
     if (kind == SHELF_FILE_SOUND) {
-        if (AskQuestion(window, IDS_ADD_AS_BGM_QUESTION))
+        if (AskQuestion(window, IDS_ADD_SOUND_TO_BGM))
             AddAlbumBgm(album, path);
         InvalidateRect(window, nullptr, FALSE);
         return 1;
@@ -352,6 +359,10 @@ LRESULT OnShelfOpenPendingFiles(HWND window, UINT, WPARAM, LPARAM)
 LRESULT OnShelfRunCommandFile(HWND window, UINT, WPARAM, LPARAM)
 {
     HideBalloonTip();
+    if (CommandFileJob.operation && BookshelfHost.RunCommandFileJob) {
+        BookshelfHost.RunCommandFileJob(window);
+        return 0;
+    }
     int count = CommandFileJob.count;
     for (int i = 0; i < count && CommandFileJob.files; i++)
         OpenDroppedOrCommandFile(window, CommandFileJob.files + (size_t)i * MAX_PATH);

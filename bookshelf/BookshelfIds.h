@@ -1,5 +1,6 @@
 // Ids of the shelf dialogs and their texts; included by BookshelfDialogs.rc and the code.
 #pragma once
+#include "StringIds.h"
 #include "PasswordQuestionIds.h" // QUERYPASSWORDDIALOG and its message
 
 // Strings
@@ -8,10 +9,6 @@
 #define IDS_PROTECTED_FOLDER   1100 // name of the folder in the album folder that is never touched
 #define IDS_CHOOSE_SAVE_SHELF  1127
 #define IDS_CHOOSE_MOVE_SHELF  1128
-#define IDS_NO_MEMORY          1602
-#define IDS_WRITE_FAILED       1609
-#define IDS_COPY_FAILED        1649
-#define IDS_UNNAMED_SHELF      2480
 
 // Dialog templates
 #define IDD_SELECT_SHELF "SELECTBKSDIALOG"
@@ -23,12 +20,9 @@
 
 // The bookshelf window's texts
 #define IDS_FOCUSED_ALBUM_LINE 2475
-#define IDS_ASK_QUIT           2039
 
 // The bookshelf's commands and ALBUMDLGDIALOG
 #define IDS_DELETE_ALBUM_QUESTION 1425
-#define IDS_ADD_AS_BGM_QUESTION   2010
-#define IDS_SCRAPBOOK_TITLE       2541
 #define IDD_NEW_OR_ADD_ALBUM      "ALBUMDLGDIALOG"
 #define IDC_NEW_ALBUM_RADIO       13416
 #define IDC_ADD_ALBUM_RADIO       13417

@@ -16,8 +16,7 @@
 #include "TempFiles.h"
 #include "PathFolders.h"
 #include "ProgramFolders.h"
-
-enum { HELP_BOOKSHELF = 20319 };
+#include "CommandIds.h"
 
 static int KeyGoesOnWhileAlbumOpen(WPARAM key)
 {
@@ -111,7 +110,7 @@ LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
             HostOpenAlbumWindow(window, focused, 1);
         break;
     case VK_ESCAPE:
-        if (AskQuestion(window, IDS_ASK_QUIT) == IDYES)
+        if (AskQuestion(window, IDS_ASK_QUIT))
             PostMessageA(window, WM_CLOSE, 0, 0);
         break;
     case VK_SPACE: {
@@ -146,7 +145,7 @@ LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
         if (!ProgramState.ViewerMode && count > 0)
             DeleteSelectedAlbums(window, 0);
         break;
-    case VK_F1: RunHelpCommand(window, HELP_BOOKSHELF, focused); break;
+    case VK_F1: RunHelpCommand(window, IDM_HELP_INDEX, focused); break;
     }
     return 0;
 }

@@ -298,7 +298,7 @@ int SelectWithModifier(HWND window, int n, int shift, int ctrl)
     ShelfView.selection = selection.items;
     ShelfView.selectionCount = selection.count;
     if (changed < 0) {
-        ShowError(window, IDS_NO_MEMORY);
+        ShowError(window, IDS_OUT_OF_MEMORY);
         return 0;
     }
     return changed;

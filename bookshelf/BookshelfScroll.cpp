@@ -76,7 +76,7 @@ void ShowShelfScrollBar(HWND window, int arrow)
 {
     ShelfView.scrollBarTick = GetTickCount();
     ShelfView.scrollBarArrow = arrow;
-    SetTimer(window, SHELF_TIMER_SCROLLBAR, 100, nullptr);
+    SetTimer(window, TIMER_SHELF_SCROLLBAR, 100, nullptr);
     RedrawBookshelf(-1, 0, nullptr);
 }
 
@@ -84,7 +84,7 @@ void OnShelfScrollBarTimer(HWND window)
 {
     if (GetTickCount() - ShelfView.scrollBarTick <= SHELF_SCROLLBAR_SHOWN_MS)
         return;
-    KillTimer(window, SHELF_TIMER_SCROLLBAR);
+    KillTimer(window, TIMER_SHELF_SCROLLBAR);
     ShelfView.scrollBarArrow = 0;
     RedrawBookshelf(-1, 0, nullptr);
 }

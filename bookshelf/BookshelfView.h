@@ -6,15 +6,11 @@
 #include "Common.h"
 #include "BookGeometry.h"
 #include "AlbumLock.h"
+#include "TimerIds.h"
+#include "AlbumFileExport.h"
+#include "AlbumFileImport.h"
 
 enum {
-    SHELF_TIMER_COMMANDFILE = 12,
-    SHELF_TIMER_PENDINGFILES = 16,
-    SHELF_TIMER_INSERTFILE = 17,
-    SHELF_TIMER_CARDJOB = 18,
-    SHELF_TIMER_SCROLLBAR = 19,
-    SHELF_TIMER_STARTUP = 20,
-    SHELF_TIMER_NEWS = 22,
     SHELF_SCROLLBAR_SHOWN_MS = 3000,
     SHELF_CLICK_GUARD_MS = 100,
 };
@@ -116,10 +112,11 @@ void SuspendBookendWorker(int suspend);
 // What the bookshelf calls that later parts of the program build; each says so where it lives.
 void ShowBookshelfContextMenu(HWND window, POINT screen);
 int CopyAlbumAsIs(HWND owner, int n); // a copy of album n right after it; 1 made
-int WriteAlbumFile(HWND owner, const char* path, AlbumRecord* album, int a, int b, int c);
-int ReadAlbumFile(HWND owner, const char* path, AlbumRecord* album);
 void CloseItemPlayersOfShelf(void);
 int RunLaterShelfCommand(HWND window, int id);
+// The album maintenance and search commands of the shelf (ShelfMaintenanceCommands.cpp).
+int RunShelfMaintenanceCommand(HWND window, int id);
+int IsShelfMaintenancePlainCommand(int id);
 int FindShelfAlbumForFile(const char* path); // album number, -1 none
 void InstallTotalDesignPack(const char* path);
 int ReadAlbumTagFile(HWND owner, const char* path);
@@ -127,17 +124,14 @@ int RestoreBackup(HWND owner, const char* path);
 int ImportBookshelfFile(HWND owner, const char* path);
 int ImportPackedCoverFile(HWND owner, const char* path);
 int ImportScrapFile(HWND owner, const char* path, AlbumRecord* album);
-int RunPrintCentre(HWND owner, const char* path, AlbumRecord* album, int kind);
 int IsAlbumFileKind(const char* path); // >0 readable, 0 newer version, <0 no album file
 int IsBackupFileKind(const char* path);
 int IsBookshelfFileKind(const char* path);
 int IsTotalDesignPackKind(const char* path);
 int IsAlbumTagFileKind(const char* path);
 int IsPackedCoverFileKind(const char* path);
-int IsPrintLayoutKind(const char* path);
-int IsGreetingCardKind(const char* path);
 void HandOverDropToAlbum(HWND albumWindow, HDROP drop);
-void ShowSettingsDialog(HWND window);
+int ShowSettingsDialog(HWND owner);
 void ShowNews(HWND window);
 void RequestNewsAsync(HWND window);
 int ScrollBarTrack(HWND window, POINT pt);

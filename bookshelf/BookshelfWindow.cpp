@@ -13,7 +13,9 @@
 #include "MessageBoxes.h"
 #include "ProgramState.h"
 #include "Progress.h"
+#include "DamagedAlbums.h"
 #include "TempFiles.h"
+#include "ShelfOnline.h"
 #include "PathFolders.h"
 #include "ProgramFolders.h"
 #include "AlbumDesignImages.h"
@@ -119,26 +121,6 @@ int IsExplorerMode(void)
     return ProgramState.ExplorerMode ? 1 : 0;
 }
 
-// The explorer view is not built yet: there is never an explorer window.
-int CreateExplorerWindow(void)
-{
-    return 0;
-}
-
-void PaintExplorerProgress(HDC dc)
-{
-    if (!dc || !ExplorerState.statusBar)
-        return;
-    if (ProgressState.shownPercent < 0)
-        ProgressState.shownPercent = 0;
-    if (ProgressState.shownPercent > 100)
-        ProgressState.shownPercent = 100;
-    RECT r;
-    GetClientRect(ExplorerState.statusBar, &r);
-    r.right = r.left + (r.right - r.left) * ProgressState.shownPercent / 100;
-    FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
-}
-
 // Title: program title, " - " and the shelf's name (or the text for an unnamed shelf).
 static void GetBookshelfTitle(char* out, int size)
 {
@@ -165,12 +147,14 @@ static LRESULT OnBookshelfClose(HWND window, UINT, WPARAM, LPARAM)
 // Every album's default page layout, one at a time with the shelf kept painted in between.
 static LRESULT OnEnsureAlbumLayouts(HWND window, UINT, WPARAM, LPARAM)
 {
+    BeginDamagedAlbumReport();
     for (int i = 0; i < AlbumTable.count; i++) {
         InstallDefaultPageLayout(&AlbumTable.records[i]);
         MSG msg;
         if (PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_REMOVE))
             DispatchMessageA(&msg);
     }
+    EndDamagedAlbumReport(window);
     return 0;
 }
 
@@ -215,6 +199,7 @@ static const WindowMessageEntry kBookshelfEntries[] = {
     { UM_RUNCOMMANDFILE, OnShelfRunCommandFile },
     { UM_OPENFILE, OnForwardedOpenFile },
     { UM_OPENPENDINGFILES, OnShelfOpenPendingFiles },
+    { UM_NEWSARRIVED, OnShelfNewsArrived },
     { WM_DROPFILES, OnBookshelfDropFiles },
     { WM_CLOSE, OnBookshelfClose },
     { WM_DESTROY, OnBookshelfDestroy },
@@ -264,13 +249,35 @@ static void PostStartUpJobs(HWND window)
     if (ProgramState.SlideShowAutoPlay)
         PostMessageA(window, WM_COMMAND, IDM_SLIDESHOW, 0);
     else
-        SetTimer(window, SHELF_TIMER_STARTUP, STARTUP_TIMER_PERIOD, nullptr);
+        SetTimer(window, TIMER_SHELF_STARTUP, STARTUP_TIMER_PERIOD, nullptr);
     if (ProgramState.CardJobDrive)
-        SetTimer(window, SHELF_TIMER_CARDJOB, JOB_TIMER_PERIOD, nullptr);
+        SetTimer(window, TIMER_CARDJOB, JOB_TIMER_PERIOD, nullptr);
     if (ProgramState.CommandFileMode)
-        SetTimer(window, SHELF_TIMER_COMMANDFILE, JOB_TIMER_PERIOD, nullptr);
+        SetTimer(window, TIMER_COMMANDFILE, JOB_TIMER_PERIOD, nullptr);
     if (ProgramState.PendingFileCount > 0)
-        SetTimer(window, SHELF_TIMER_PENDINGFILES, JOB_TIMER_PERIOD, nullptr);
+        SetTimer(window, TIMER_PENDINGFILES, JOB_TIMER_PERIOD, nullptr);
+}
+
+// A job handed over (files, a command file, a camera card) goes to the shelf the user names; the
+// window of that shelf takes it up. With one shelf there is nothing to ask.
+static HWND SwitchToJobShelf(HWND window)
+{
+    int pending = ProgramState.PendingFileCount > 0 || ProgramState.CommandFileMode || ProgramState.CardJobDrive;
+    if (!pending || ActiveBookshelf.count < 2 || ProgramState.ViewerMode)
+        return window;
+    int n = SelectBookshelfDialog(window, 1);
+    if (n == -1 || n == ActiveBookshelf.active)
+        return window;
+    int files = ProgramState.PendingFileCount, commandFile = ProgramState.CommandFileMode;
+    char card = ProgramState.CardJobDrive;
+    ProgramState.PendingFileCount = 0;
+    ProgramState.CommandFileMode = 0;
+    ProgramState.CardJobDrive = 0;
+    SwitchBookshelf(n);
+    ProgramState.PendingFileCount = files;
+    ProgramState.CommandFileMode = commandFile;
+    ProgramState.CardJobDrive = card;
+    return ProgramState.BookshelfWindow ? ProgramState.BookshelfWindow : window;
 }
 
 static const char* ActiveShelfProfile(void)
@@ -353,7 +360,9 @@ HWND CreateBookshelfWindow(void)
     if (!ProgramState.SlideShowAutoPlay)
         style |= WS_VISIBLE;
     ShelfView.firstRestore = 1;
-    HWND window = CreateWindowExA(WS_EX_ACCEPTFILES, ProgramState.ClassNames[CLASS_BOOKSHELF], ProgramState.ProgramTitle,
+    // viewer mode refuses drops: no drop cursor promises one
+    DWORD exStyle = ProgramState.ViewerMode ? 0 : WS_EX_ACCEPTFILES;
+    HWND window = CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_BOOKSHELF], ProgramState.ProgramTitle,
                                   style, r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                                   ProgramState.Instance, nullptr);
     if (!window) {
@@ -390,12 +399,13 @@ HWND CreateBookshelfWindow(void)
     GetBookshelfTitle(title, sizeof(title));
     SetWindowTextA(window, title);
     for (int i = 0; i < AlbumTable.count; i++)
-        if (AlbumTable.records[i].layoutType != 7) {
+        if (AlbumTable.records[i].layoutType != LAYOUT_TYPE_OWN) {
             PostMessageA(window, UM_ENSUREALBUMLAYOUTS, 0, 0);
             break;
         }
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
+    window = SwitchToJobShelf(window);
     PostStartUpJobs(window);
     CreateShelfToolButtons(window);
     return window;

@@ -16,8 +16,6 @@
 #include "Common.h"
 #include <stdlib.h>
 
-enum { STRING_RESOURCE_FAILED = 1641, STRING_PALETTE_DISPLAY = 1723 };
-
 LRESULT OnBookshelfCreate(HWND, UINT, WPARAM, LPARAM)
 {
     StartBookendWorker();
@@ -141,7 +139,7 @@ LRESULT OnBookshelfDisplayChange(HWND window, UINT, WPARAM depth, LPARAM size)
     static WPARAM lastDepth;
     static LPARAM lastSize;
     if (IsPaletteMode()) {
-        ShowError(window, STRING_PALETTE_DISPLAY);
+        ShowError(window, IDS_TOO_FEW_COLOURS);
         PostMessageA(window, WM_CLOSE, 0, 0);
         return 0;
     }
@@ -160,7 +158,7 @@ LRESULT OnBookshelfDisplayChange(HWND window, UINT, WPARAM depth, LPARAM size)
     SuspendBookendWorker(0);
     SetCursor(old);
     if (!ok) {
-        ShowError(window, STRING_RESOURCE_FAILED);
+        ShowError(window, IDS_RESOURCE_LOAD_FAILED);
         PostMessageA(window, WM_CLOSE, 0, 0);
         return 0;
     }
@@ -186,25 +184,26 @@ static void PostOnce(HWND window, UINT_PTR id, UINT message, WPARAM arg)
 LRESULT OnBookshelfTimer(HWND window, UINT, WPARAM id, LPARAM)
 {
     switch (id) {
-    case SHELF_TIMER_STARTUP:
+    case TIMER_SHELF_STARTUP:
         KillTimer(window, id);
-        SetForegroundWindow(window);
+        // a box the start-up opened over the shelf stays in front of it
+        SetForegroundWindow(GetLastActivePopup(window));
         if (!ProgramState.PendingFileCount && !ProgramState.CommandFileMode && !ProgramState.CardJobDrive &&
             !ProgramState.ViewerMode)
             RequestNewsAsync(window);
         break;
-    case SHELF_TIMER_NEWS:
+    case TIMER_SHELF_NEWS:
         KillTimer(window, id);
         if (ShelfView.newsCounter <= 10) {
             ShelfView.newsCounter++;
-            SetTimer(window, SHELF_TIMER_NEWS, 1000, nullptr);
+            SetTimer(window, TIMER_SHELF_NEWS, 1000, nullptr);
         }
         InvalidateShelfToolButtons();
         break;
-    case SHELF_TIMER_COMMANDFILE: PostOnce(window, id, UM_RUNCOMMANDFILE, 0); break;
-    case SHELF_TIMER_CARDJOB: PostOnce(window, id, UM_RUNWIZARD, 1); break;
-    case SHELF_TIMER_PENDINGFILES: PostOnce(window, id, UM_OPENPENDINGFILES, 0); break;
-    case SHELF_TIMER_SCROLLBAR: OnShelfScrollBarTimer(window); break;
+    case TIMER_COMMANDFILE: PostOnce(window, id, UM_RUNCOMMANDFILE, 0); break;
+    case TIMER_CARDJOB: PostOnce(window, id, UM_RUNWIZARD, 1); break;
+    case TIMER_PENDINGFILES: PostOnce(window, id, UM_OPENPENDINGFILES, 0); break;
+    case TIMER_SHELF_SCROLLBAR: OnShelfScrollBarTimer(window); break;
     }
     return 0;
 }
@@ -212,10 +211,9 @@ LRESULT OnBookshelfTimer(HWND window, UINT, WPARAM id, LPARAM)
 void CleanUpBookshelfWindow(HWND window)
 {
     DestroyShelfToolButtons();
-    static const UINT_PTR timers[] = { SHELF_TIMER_STARTUP,      SHELF_TIMER_NEWS,
-                                       SHELF_TIMER_COMMANDFILE,  SHELF_TIMER_CARDJOB,
-                                       SHELF_TIMER_PENDINGFILES, SHELF_TIMER_SCROLLBAR,
-                                       SHELF_TIMER_INSERTFILE };
+    static const UINT_PTR timers[] = { TIMER_SHELF_STARTUP, TIMER_SHELF_NEWS,   TIMER_COMMANDFILE,
+                                       TIMER_CARDJOB,       TIMER_PENDINGFILES, TIMER_SHELF_SCROLLBAR,
+                                       TIMER_INSERT_FILES };
     for (UINT_PTR t : timers)
         KillTimer(window, t);
     StopBookendWorker();

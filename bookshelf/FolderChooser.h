@@ -31,6 +31,9 @@ extern FolderChooserResultRecord FolderChooserResult;
 INT_PTR CALLBACK SelectFolderDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK SelectDriveDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK MakeFolderDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp); // lp: char[260]
+// SELIMGDIRDIALOG: folder, include sub-folders, search conditions switch, import mode (0 chosen
+// files, 1 all pictures, 2 by the search conditions) and, for 0, the chosen files.
+INT_PTR CALLBACK SelectFolderPicturesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK SearchConditionsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 
 // Drive combo (IDC_CHOOSER_DRIVE) filled; the entry of folder's drive selected. Drives listed.

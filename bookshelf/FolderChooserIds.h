@@ -1,10 +1,10 @@
 // Ids of the folder and drive choosers and their texts; included by FolderChoosers.rc and the code.
 #pragma once
+#include "StringIds.h"
 
 // Strings
 #define IDS_NAME_EXISTS         1600
 #define IDS_DRIVE_NOT_WRITABLE  1606
-#define IDS_FOLDER_NOT_WRITABLE 1608
 #define IDS_FLOPPY_DRIVE        3335
 #define IDS_REMOVABLE_DRIVE     3336
 
@@ -42,3 +42,10 @@
 #define IDC_CONDITION_SIZE_CHECK 13568
 #define IDC_CONDITION_SIZE_FROM  13569
 #define IDC_CONDITION_SIZE_TO    13570
+
+// SELIMGDIRDIALOG, the picture chooser
+#define IDD_SELECT_PICTURES          "SELIMGDIRDIALOG"
+#define IDC_PICTURES_ALL             14651
+#define IDC_PICTURES_SELECTED        14652
+#define IDC_PICTURES_LIST            14654
+#define IDC_PICTURES_CATALOGUE_CHECK 14661

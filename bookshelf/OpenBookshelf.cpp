@@ -2,10 +2,12 @@
 // and the album table read from the album indexes.
 #include "Bookshelf.h"
 #include "AlbumFolderTidy.h"
+#include "ScrapbookImport.h"
 #include "BookshelfIds.h"
 #include "BookshelfPassword.h"
 #include "BookshelfProfile.h"
 #include "ShelfHost.h"
+#include "DamagedAlbums.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumIndexFormat.h"
@@ -139,7 +141,7 @@ static int LoadAlbumTable(HWND owner, int count, int withProgress, LoadProgress*
         AlbumTable.records = (AlbumRecord*)block;
     if (!block || !header) {
         FreePtr(&header);
-        ShowError(owner, IDS_NO_MEMORY);
+        ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
     int painting = withProgress && BookshelfHost.PaintLoadedBook;
@@ -159,7 +161,9 @@ static int LoadAlbumTable(HWND owner, int count, int withProgress, LoadProgress*
 int OpenBookshelf(HWND owner, int withProgress)
 {
     int changed = 0;
-    if (!ShelfPasswordSettled && ProgramState.BookshelfWindow && !ProgramState.ViewerMode) {
+    // the explorer asks as the shelf window does
+    int mainWindow = ProgramState.BookshelfWindow || ProgramState.ExplorerWindow;
+    if (!ShelfPasswordSettled && mainWindow && !ProgramState.ViewerMode) {
         if (!PassShelfPasswords(owner, &changed))
             return 0;
         ShelfPasswordSettled = 1;
@@ -173,7 +177,7 @@ int OpenBookshelf(HWND owner, int withProgress)
     if (!ProgramState.ViewerMode &&
         (!EnsureFolder(ProgramState.TempFolder) || !EnsureFolder(ActiveBookshelf.shelfFolder) ||
          !EnsureFolder(ActiveBookshelf.albumFolder))) {
-        ShowError(owner, IDS_WRITE_FAILED);
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     LoadProgress progress(owner, withProgress);
@@ -183,10 +187,16 @@ int OpenBookshelf(HWND owner, int withProgress)
         count = CountAlbumFolders(ActiveBookshelf.albumFolder);
     else if (!TidyAlbumFolder(owner, ActiveBookshelf.albumFolder, &count))
         return 0;
-    if (!LoadAlbumTable(owner, count, withProgress, &progress))
+    // the albums found damaged are told once, by name, when all are read
+    BeginDamagedAlbumReport();
+    int loaded = LoadAlbumTable(owner, count, withProgress, &progress);
+    EndDamagedAlbumReport(owner);
+    if (!loaded)
         return 0;
     ApplyShelfWideSettings(owner, sideways);
-    // scrap files are imported into the scrapbook album here once the store reads them
+    // scrap atom files left by other programs become a scrapbook album at the front
+    if (!ProgramState.ViewerMode && ProgramState.DataFolderWritable)
+        ImportScrapAtoms(owner);
     if (BookshelfViewState.focusAlbum >= AlbumTable.count)
         BookshelfViewState.focusAlbum = AlbumTable.count ? AlbumTable.count - 1 : 0;
     BookshelfViewState.scrollRange = GetShelfScrollRange();

@@ -3,6 +3,7 @@
 #include "Bookshelf.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
+#include "StringIds.h"
 #include "ModalState.h"
 #include "MessageBoxes.h"
 #include "TextDialogs.h"
@@ -133,7 +134,7 @@ static void OnSelectFolderNewFolder(HWND dialog)
         return;
     }
     if (!CreateDirectoryA(path, nullptr)) {
-        ShowError(dialog, 1609);
+        ShowError(dialog, IDS_FILE_WRITE_FAILED);
         return;
     }
     EnterChooserFolder(dialog, FolderChooserResult.folder, path);

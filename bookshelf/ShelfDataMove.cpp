@@ -97,7 +97,7 @@ int MoveBookshelfData(const char* from, const char* to)
         EnumDirEntries(from, "*", CopyEntry, &job);
     SetCursor(old);
     if (!job.ok) {
-        ShowError(owner, IDS_COPY_FAILED);
+        ShowError(owner, IDS_FILE_COPY_FAILED);
         return 0;
     }
     EnumDirEntries(from, "*", DeleteMovedEntry, nullptr);

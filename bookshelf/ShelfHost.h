@@ -1,6 +1,9 @@
 // What the shelf code asks of the bookshelf window and of the program's top, filled in by them.
 // A null entry means there is nothing to do.
 #pragma once
+#include <windows.h>
+
+struct AlbumRecord;
 
 struct BookshelfHostRecord {
     // The main window (bookshelf or explorer) for the active shelf; nonzero when it exists.
@@ -10,5 +13,24 @@ struct BookshelfHostRecord {
     // Paints album n as soon as its record is in the table; 0 once the books read so far no longer
     // fit in the view (it is then not called again for this load).
     int (*PaintLoadedBook)(int n);
+    // The print centre: runs it (1 when it opened), and tells layout files (".cpt" 1-4, ".zcd" 4) by content.
+    int (*RunPrintCentre)(HWND owner, const char* path, AlbumRecord* album, int kind);
+    int (*ProbeLayoutFile)(const char* path);
+    int (*ProbeGreetingCardFile)(const char* path);
+    // The album maintenance and search commands on the focused album (null: none); > 0 done.
+    int (*RunMaintenanceCommand)(HWND owner, AlbumRecord* album, int id);
+    // The album statistics report into a new text block (the caller frees it); 1 made.
+    int (*BuildAlbumStatisticsText)(AlbumRecord* album, char** out);
+    // The explorer: every picture window closes; an album item's picture opens; files of the album
+    // folder no item names become items; an album command runs on an album (1 when one ran).
+    void (*CloseAllImageWindows)(void);
+    int (*OpenItemPicture)(HWND owner, AlbumRecord* album, int item);
+    void (*AdoptStrayFiles)(HWND owner, AlbumRecord* album);
+    int (*RunAlbumCommand)(HWND owner, AlbumRecord* album, int id);
+    int (*IsImageWindowActive)(void); // a picture window is the active window
+    // A command file's operation carried out on its files; 0 when there was none to run.
+    int (*RunCommandFileJob)(HWND shelf);
+    // The commands that add pictures, on the focused album (or none); -1 for ids they do not take.
+    int (*RunAddPicturesCommand)(HWND window, int id, AlbumRecord* focused);
 };
 extern BookshelfHostRecord BookshelfHost;

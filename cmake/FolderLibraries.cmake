@@ -13,18 +13,23 @@ function(zelmio_add_resources)
   set_property(GLOBAL APPEND PROPERTY ZELMIO_RC_EMBEDDED ${R_FILES})
 endfunction()
 
-# zelmio_folder_library(<target> [USES <libraries...>] [EXCLUDE <file names...>]): one folder of the
-# main program as a static library of every .cpp file in it. Its folder is on the include path of
-# whoever links it, and only the libraries named after USES are on its own: a new file in the folder
-# is picked up as it is, a new dependency is one word after USES.
+# zelmio_folder_library(<target> [DIR <subfolder>] [USES <libraries...>] [EXCLUDE <file names...>]): one
+# folder of the main program as a static library of every .cpp file in it (the current folder, or its
+# DIR subfolder). Its folder is on the include path of whoever links it, and only the libraries named
+# after USES are on its own: a new file in the folder is picked up as it is, a new dependency is one
+# word after USES.
 function(zelmio_folder_library target)
-  cmake_parse_arguments(L "" "" "USES;EXCLUDE" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "DIR" "USES;EXCLUDE" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(L_DIR)
+    set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${L_DIR})
+  endif()
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   foreach(name IN LISTS L_EXCLUDE)
-    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${name})
+    list(REMOVE_ITEM srcs ${dir}/${name})
   endforeach()
   add_library(${target} STATIC ${srcs})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${dir})
   target_link_libraries(${target} PUBLIC ${L_USES})
 endfunction()
 

@@ -1,4 +1,8 @@
-// The clipboard formats for albums, pages and files. Not registered yet.
+// The clipboard formats for albums, pages and files, registered at start-up.
 #include "Commands.h"
+#include "ClipboardTransfer.h"
 
-void RegisterAlbumClipboardFormats(void) {}
+void RegisterAlbumClipboardFormats(void)
+{
+    RegisterClipboardFormatsOnce();
+}

@@ -39,7 +39,7 @@ unsigned long long GetAlbumDataSize(AlbumRecord* album)
     WaitCursor cursor;
     int loadedHere = 0;
     if (!album->items) {
-        if (!ReadAlbumIndex(album, 0, 0, 0))
+        if (!ReadAlbumIndex(album, READ_INDEX_RECORDS))
             return 0;
         loadedHere = 1;
     }
@@ -83,11 +83,8 @@ int MoveAlbumDataOut(HWND owner, AlbumRecord* album)
     lstrcpynA(folder, r.folder, MAX_PATH);
     if (!GetLongPath(folder, longPath))
         lstrcpynA(longPath, folder, MAX_PATH);
-    char format[512], text[1024];
-    LoadProgramString(IDS_SAVE_DATA_THERE, format, sizeof(format));
-    _snprintf(text, sizeof(text) - 1, format, longPath);
-    text[sizeof(text) - 1] = 0;
-    if (!AskQuestionText(owner, text))
+    char text[1024];
+    if (!AskQuestionText(owner, FormatProgramString(text, sizeof(text), IDS_SAVE_DATA_THERE, longPath)))
         return 1;
     WriteProfileText("common", SaveFolderKey, folder, ActiveBookshelf.profilePath);
     if (GetFreeDiskSpace(folder) * 1048576.0 < (double)GetAlbumDataSize(album)) {

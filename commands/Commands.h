@@ -4,7 +4,6 @@
 
 struct AlbumRecord;
 
-void InitServiceParamBlock(void);
 int LoadPluginMenu(void);
 void UnloadPluginMenu(void);
 int BindMailLibrary(void);

@@ -1,6 +1,7 @@
 // The bookshelf's context menu in its four forms: viewer, multi-selection or locked album, trash, normal.
 #include "ContextMenus.h"
 #include "ContextMenuItems.h"
+#include "AlbumSubmenus.h"
 #include "CommandIds.h"
 
 static void AddTail(HMENU root, bool helpSeparatorFirst)
@@ -133,34 +134,14 @@ static void AddAlbumSubmenu(ContextMenuBuild* build, HMENU album, const Bookshel
         }
     }
     Cmd(album, IDM_ADJUST_PAGES_DIALOG, !NotEasy());
-    HMENU tidy = LocalSubmenu(build);
-    Shared(tidy, SortMenu);
-    Cmd(tidy, IDM_TIDY_ALBUM, f->layoutLocked != 0);
-    Shared(tidy, ConvertAllMenu);
-    HMENU pages = LocalSubmenu(build);
-    Cmd(pages, IDM_ADJUST_PAGES_DIALOG);
-    Cmd(pages, IDM_SPLIT_ALBUM);
-    Cmd(pages, IDM_JOIN_ALBUMS, f->many && !f->link);
-    Sub(tidy, pages, IDM_ADJUST_PAGES);
-    Cmd(tidy, IDM_REMAKE_ALL_THUMBNAILS);
-    HMENU data = LocalSubmenu(build);
-    Cmd(data, IDM_MOVE_DATA_OUTSIDE, !f->link);
-    Cmd(data, IDM_MOVE_DATA_INSIDE);
-    Sub(tidy, data, IDM_MOVE_DATA);
+    HMENU tidy = OrganiseAlbumSubmenu(build, f->layoutLocked != 0, f->link != 0, f->many != 0, false);
     Sub(album, tidy, IDM_ORGANISE_ALBUM, book && NotEasy());
     if (book) {
         Cmd(album, IDM_MOVE_ALBUM_TO_SHELF, NotEasy());
         Cmd(album, IDM_DUPLICATE_ALBUM);
         if (NotEasy()) {
             Sep(album);
-            HMENU texts = LocalSubmenu(build);
-            HMENU master = LocalSubmenu(build);
-            Cmd(master, IDM_EDIT_MASTER_TEXT);
-            Cmd(master, IDM_COPY_MASTER_TEXT, f->masterText != 0);
-            Cmd(master, IDM_JOIN_MASTER_TEXT, f->masterText != 0);
-            Sub(texts, master, IDM_MASTER_TEXT);
-            Cmd(texts, IDM_ALL_PICTURE_INFO_TO_TEXT);
-            Sub(album, texts, IDM_ENTER_ALL_TEXTS);
+            Sub(album, AllTextsSubmenu(build, f->masterText != 0), IDM_ENTER_ALL_TEXTS);
         }
     }
     if (book && NotEasy()) {

@@ -803,8 +803,13 @@ int ShowMenuSheet(const PopupMenuRequest* request, int docked)
             DestroyWindow(window);
             break;
         }
-        if (hooked && !Sheet.groupOpen)
+        if (hooked && !Sheet.groupOpen) {
             BalloonHelpMessageHook(&msg); // it may close the tip, and the sheet with it
+            // no mouse message comes while the cursor is away from the program's windows, so the
+            // tip's own ticks look where the cursor went
+            if (msg.message == WM_TIMER)
+                CheckBalloonTipCursor();
+        }
         if (msg.message == WM_CLOSE && msg.hwnd == window) {
             DestroyWindow(window);
             continue;

@@ -32,7 +32,7 @@ static DWORD WINAPI InformationWorker(LPVOID)
     HRESULT ole = OleInitialize(nullptr);
     int result = GetInformationSync(&s_asyncCall.block);
     ServiceCallback callback = (ServiceCallback)GetServicePointer(&s_asyncCall, SPB_CALLBACK,
-                                                                  (const void*)s_asyncCall.pointers.callback);
+                                                                  SERVICE_BESIDE(&s_asyncCall, callback));
     if (callback)
         callback(result);
     if (SUCCEEDED(ole))
@@ -160,12 +160,11 @@ VXCLIENT_EXPORT int WINAPI ADPutAlbum(ServiceParamBlock* block)
         return RESULT_UNEXPECTED;
     HWND owner = GetServiceOwner(block);
     const ServiceCall* call = CallOf(block);
-    const ServicePointers& p = call->pointers;
-    DeliveryInputs in = { (const char*)GetServicePointer(call, SPB_ALBUM_PATH, p.albumPath),
-                          (const char*)GetServicePointer(call, SPB_THUMBNAIL_PATH, p.thumbnailPath),
-                          (const char*)GetServicePointer(call, SPB_TITLE, p.title),
-                          (const char*)GetServicePointer(call, SPB_COMMENT, p.comment),
-                          (const char*)GetServicePointer(call, SPB_ADDRESSES, p.addresses) };
+    DeliveryInputs in = { (const char*)GetServicePointer(call, SPB_ALBUM_PATH, SERVICE_BESIDE(call, albumPath)),
+                          (const char*)GetServicePointer(call, SPB_THUMBNAIL_PATH, SERVICE_BESIDE(call, thumbnailPath)),
+                          (const char*)GetServicePointer(call, SPB_TITLE, SERVICE_BESIDE(call, title)),
+                          (const char*)GetServicePointer(call, SPB_COMMENT, SERVICE_BESIDE(call, comment)),
+                          (const char*)GetServicePointer(call, SPB_ADDRESSES, SERVICE_BESIDE(call, addresses)) };
     int result = RunFlow([&]() {
         AskToConnect(IDS_ASK_CONNECT_DELIVERY, IDS_CONNECT_FAILED_DELIVERY, owner);
         CDeliveryRequest request(block->appName, block->version);

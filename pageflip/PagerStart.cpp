@@ -15,10 +15,14 @@ static HBITMAP CutBitmap(HDC desktop, HBITMAP source, const PagerCut& cut)
     HDC from = CreateCompatibleDC(desktop), to = CreateCompatibleDC(desktop);
     BOOL ok = FALSE;
     if (from && to) {
+        // a bitmap the screen's DC cannot take (another depth) would copy nothing and look drawn
         HGDIOBJ oldFrom = SelectObject(from, source), oldTo = SelectObject(to, out);
-        ok = BitBlt(to, 0, 0, cut.width, cut.height, from, cut.x, cut.y, SRCCOPY);
-        SelectObject(from, oldFrom);
-        SelectObject(to, oldTo);
+        if (oldFrom && oldFrom != HGDI_ERROR && oldTo && oldTo != HGDI_ERROR)
+            ok = BitBlt(to, 0, 0, cut.width, cut.height, from, cut.x, cut.y, SRCCOPY);
+        if (oldFrom && oldFrom != HGDI_ERROR)
+            SelectObject(from, oldFrom);
+        if (oldTo && oldTo != HGDI_ERROR)
+            SelectObject(to, oldTo);
     }
     if (from)
         DeleteDC(from);

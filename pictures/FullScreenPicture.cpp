@@ -13,17 +13,12 @@
 #include "ProgramState.h"
 #include "SoundEffects.h"
 #include "WindowMessageTable.h"
+#include "TimerIds.h"
 #include "Common.h"
 #include <string.h>
 
 static const char FullScreenClassName[] = "VESTORIN_V10_ZENIMG_WND";
-enum {
-    FOREGROUND_TIMER = 1,
-    FOREGROUND_MS = 50,
-    WORKER_SLEEP_MS = 20,
-    STACKED_FRAME_MS = 50,
-    WHEEL_STEP = 120
-};
+enum { FOREGROUND_MS = 50, WORKER_SLEEP_MS = 20, STACKED_FRAME_MS = 50, WHEEL_STEP = 120 };
 
 struct FullScreenStateRecord {
     HWND window;
@@ -269,7 +264,8 @@ static void PlayFullScreenItemSound(void)
         return;
     PlaySoundFile(FullScreen.window, sound);
     if (!FullScreen.foregroundTimer)
-        FullScreen.foregroundTimer = SetTimer(FullScreen.window, FOREGROUND_TIMER, FOREGROUND_MS, nullptr);
+        FullScreen.foregroundTimer =
+            SetTimer(FullScreen.window, TIMER_FULL_SCREEN_FOREGROUND, FOREGROUND_MS, nullptr);
 }
 
 static int RegisterFullScreenClass(void)
@@ -361,7 +357,7 @@ static void StepFullScreenPicture(WPARAM key)
     char path[MAX_PATH];
     PauseWorker();
     int next =
-        FindSteppedAlbumItem(album, FullScreen.item, IsForwardStepKey(key, album->PgngOrdr == 1), path);
+        FindSteppedAlbumItem(album, FullScreen.item, IsForwardStepKey(key, IsRightToLeft(album)), path);
     ResumeWorker();
     if (next < 0 || next == FullScreen.item)
         return;
@@ -400,7 +396,7 @@ static LRESULT OnFullScreenPaint(HWND hwnd, UINT, WPARAM, LPARAM)
 
 static LRESULT OnFullScreenTimer(HWND hwnd, UINT, WPARAM wp, LPARAM)
 {
-    if (wp == FOREGROUND_TIMER && GetForegroundWindow() != hwnd)
+    if (wp == TIMER_FULL_SCREEN_FOREGROUND && GetForegroundWindow() != hwnd)
         SetForegroundWindow(hwnd);
     return 0;
 }
@@ -451,7 +447,7 @@ static LRESULT OnFullScreenSetCursor(HWND, UINT, WPARAM, LPARAM)
 static LRESULT OnFullScreenDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
 {
     if (FullScreen.foregroundTimer)
-        KillTimer(hwnd, FOREGROUND_TIMER);
+        KillTimer(hwnd, TIMER_FULL_SCREEN_FOREGROUND);
     FullScreen.foregroundTimer = 0;
     if (FullScreen.worker.thread)
         KillMyThread(&FullScreen.worker);

@@ -111,7 +111,7 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     record.clickDirection = 1;
     if (!AllocateOverlays(&record)) {
         FreePtr(&record.picture);
-        ShowError(nullptr, IDS_NO_MEMORY_PICTURES);
+        ShowError(nullptr, IDS_OUT_OF_MEMORY);
         return -1;
     }
     SuspendImageWindowWorker();
@@ -120,7 +120,7 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     if (!appended) {
         FreePtr(&record.picture);
         FreePtr(&record.overlays);
-        ShowError(nullptr, IDS_NO_MEMORY_PICTURES);
+        ShowError(nullptr, IDS_OUT_OF_MEMORY);
         return -1;
     }
     ImageWindowRecord* r;
@@ -422,6 +422,7 @@ static const WindowMessageEntry ImageWindowEntries[] = {
     { UM_RENDERDRAGDATA, OnRenderDragData },
     { WM_COMMAND, OnImageWindowCommand },
     { WM_DROPFILES, OnImageWindowDropFiles },
+    { WM_CLOSE, OnImageWindowClose },
     { WM_DESTROY, OnImageWindowDestroy },
 };
 WINDOW_MESSAGE_TABLE(ImageWindowMessages, ImageWindowEntries);

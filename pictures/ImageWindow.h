@@ -1,6 +1,7 @@
 // The image window: one top-level window per open picture file, listed in ImageWindowTable.
 #pragma once
 #include <windows.h>
+#include "TimerIds.h"
 
 struct AlbumRecord;
 
@@ -44,7 +45,6 @@ struct ImageWindowRecord {
     int pictureLoading; // picture is a stand-in of the right size while the file decodes
 };
 
-enum { TIMER_FILEWATCH = 11, TIMER_QUALITY = 21 };
 enum { QUALITY_REDRAW_DELAY = 1000 };
 // Pictures of more pixels than this are decoded on a worker while the UI keeps running.
 enum { LARGE_PICTURE_PIXELS = 4000000 };
@@ -174,6 +174,8 @@ int SetOverlayCursor(HWND window, POINT point);
 // Commands: framed and frameless windows and the full-screen modes; 1 changed or shown
 int SetImageWindowMode(HWND window, ImageWindowRecord* record, int command);
 LRESULT OnImageWindowCommand(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// WM_CLOSE: the save question first; the window stays when the user closes the question.
+LRESULT OnImageWindowClose(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 // Back to the picture before the last change, pasted pictures dropped; 1.
 int UndoImageWindowEdit(HWND window, ImageWindowRecord* record);
 // A new DIB of the picture, or of an animation's current frame.

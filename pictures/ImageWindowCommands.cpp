@@ -1,6 +1,13 @@
 // The image window's commands of its window modes, of compose mode, picture text and undo.
 #include "ImageWindow.h"
 #include "FullScreenPicture.h"
+#include "ImageZoom.h"
+#include "PictureEditing.h"
+#include "ImageEffects.h"
+#include "AlbumStoreHost.h"
+#include "HelpCommands.h"
+#include "Menus.h"
+#include "ContextMenus.h"
 #include "AlbumRecord.h"
 #include "BalloonHelp.h"
 #include "CommandIds.h"
@@ -104,23 +111,109 @@ int UndoImageWindowEdit(HWND window, ImageWindowRecord* record)
     return 1;
 }
 
+// Zoom by the accelerators, around the middle of the client area.
+static void ZoomAroundCentre(HWND window, ImageWindowRecord* record, int kind, int amount)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    POINT centre = { client.right / 2, client.bottom / 2 };
+    ZoomImageWindow(record, centre, kind, amount, 0);
+}
+
+enum { PLUGIN_COMMAND_FIRST = 15000, PLUGIN_COMMAND_LAST = 19999 };
+
+// The commands that change or hand on the picture; 1 when the id was one of them.
+static int RunPictureCommand(HWND hwnd, ImageWindowRecord* record, int id)
+{
+    switch (id) {
+    case IDM_PASTE_PICTURE:
+    case IDM_PASTE:
+        if (!ProgramState.ViewerMode && ClipboardHasPictures(hwnd))
+            PasteOverlayFromClipboard(hwnd, record);
+        return 1;
+    case IDM_COPY_PICTURE:
+    case IDM_COPY: CopyImageWindowToClipboard(hwnd, record); return 1;
+    case IDM_CUT:
+        if (!ProgramState.ViewerMode && CopyImageWindowToClipboard(hwnd, record))
+            PostMessageA(hwnd, WM_CLOSE, 0, 0);
+        return 1;
+    case IDM_PICTURE_SETTINGS:
+        HostShowFrameSettings(hwnd, AlbumOfSlot(record->albumSlot), record->itemIndex, 0);
+        return 1;
+    case IDM_WALLPAPER: SetImageWindowWallpaper(hwnd, record); return 1;
+    case IDM_CROP: TrimImageWindowPicture(hwnd, record, 0); return 1;
+    case IDM_ROTATE_90:
+    case IDM_ROTATE_180:
+    case IDM_ROTATE_270:
+    case IDM_MIRROR_VERTICAL:
+    case IDM_MIRROR_HORIZONTAL:
+    case IDM_ROTATE_BY_ANGLE: RotateImageWindowPicture(hwnd, record, id, 0); return 1;
+    case IDM_CONVERT_TO_TRANSPARENT_GIF:
+    case IDM_RESIZE:
+    case IDM_CHANGE_COLOURS:
+    case IDM_CONVERT_TO_TRANSPARENT_PNG: ApplyImageEffect(hwnd, record, id, 0); return 1;
+    case IDM_AUTO_CORRECT: AutoCorrectImageWindow(hwnd, record, 0); return 1;
+    case IDM_PRINT_POSTCARDS:
+    case IDM_PRINT_CALENDAR:
+    case IDM_PRINT_PICTURE_INFO:
+    case IDM_MAKE_GREETING_CARD: PrintImageWindowPicture(hwnd, record, id); return 1;
+    case IDM_MAIL_PICTURE: MailImageWindowPicture(hwnd, record, 0); return 1;
+    case IDM_OPEN_EDIT_WINDOW: EditImageWindowWithModule(hwnd, record); return 1;
+    }
+    if (id >= PLUGIN_COMMAND_FIRST && id <= PLUGIN_COMMAND_LAST) {
+        RunImageWindowPlugin(hwnd, record, id);
+        return 1;
+    }
+    if (ImageEffectKindOfCommand(id)) { // the tone, filter and distortion effects
+        ApplyImageEffect(hwnd, record, id, 0);
+        return 1;
+    }
+    return 0;
+}
+
 LRESULT OnImageWindowCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
 {
     HideBalloonTip();
     ImageWindowRecord* record;
-    if (!FindImageWindowRecord(hwnd, &record))
+    if (!FindImageWindowRecord(hwnd, &record) || record->pictureLoading)
         return 0;
     int id = LOWORD(wp);
+    if (RunHelpCommand(hwnd, id, AlbumOfSlot(record->albumSlot)))
+        return 0;
+    if (RunPictureCommand(hwnd, record, id)) {
+        if (id != IDM_CUT && id != IDM_COPY && id != IDM_PASTE)
+            RecordRecentCommand(hwnd, id);
+        return 0;
+    }
     switch (id) {
+    case IDM_SAVE_CHANGES: SaveImageWindowInPlace(hwnd, record); break;
+    case IDM_SAVE_PICTURE_AS: SaveImageWindowAs(hwnd, record); break;
     case IDM_CONFIRM: CommitImageWindowEdits(hwnd, record, 1); break;
     case IDM_DELETE_SELECTED_OVERLAY: DeleteSelectedOverlay(hwnd); break;
-    case IDM_RESTORE_PICTURE: UndoImageWindowEdit(hwnd, record); break;
-    case IDM_ENTER_TEXT: InputClipText(hwnd, record, 0); break;
+    case IDM_SET_TRANSPARENCY: ShowOverlayTransparencyDialog(hwnd, record); break;
+    case IDM_RESTORE_PICTURE:
+        UndoImageWindowEdit(hwnd, record);
+        RecordRecentCommand(hwnd, id);
+        break;
+    case IDM_ENTER_TEXT:
+        InputClipText(hwnd, record, 0);
+        RecordRecentCommand(hwnd, id);
+        break;
+    case IDM_CLOSE_ALL_PICTURES: CloseAllImageWindows(); break;
+    case IDM_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
+    case IDM_CTRL_DOWN: ZoomAroundCentre(hwnd, record, ZOOM_OUT, 25); break;
+    case IDM_SHIFT_DOWN: ZoomAroundCentre(hwnd, record, ZOOM_OUT, 5); break;
+    case IDM_CTRL_UP: ZoomAroundCentre(hwnd, record, ZOOM_IN, 25); break;
+    case IDM_SHIFT_UP: ZoomAroundCentre(hwnd, record, ZOOM_IN, 5); break;
+    case IDM_ZOOM_100: ZoomAroundCentre(hwnd, record, ZOOM_SET, 100); break;
     case IDM_VIEW_NORMAL_WINDOW:
     case IDM_VIEW_PICTURE_ONLY:
     case IDM_VIEW_FIT_WITH_SHADOW:
     case IDM_VIEW_FIT_SCREEN:
-    case IDM_VIEW_TILE_SCREEN: SetImageWindowMode(hwnd, record, id); break;
+    case IDM_VIEW_TILE_SCREEN:
+        SetImageWindowMode(hwnd, record, id);
+        RecordRecentCommand(hwnd, id);
+        break;
     }
     return 0;
 }

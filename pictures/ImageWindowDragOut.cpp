@@ -109,7 +109,7 @@ void DragImageWindowFileOut(HWND hwnd)
         ok = AddItemFiles(record, &list, &count);
     if (!ok) {
         FreePtr(&list);
-        ShowError(hwnd, IDS_NO_MEMORY_PICTURES);
+        ShowError(hwnd, IDS_OUT_OF_MEMORY);
         return;
     }
     // the worker keeps still while the drag's own loop runs

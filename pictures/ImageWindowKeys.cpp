@@ -1,5 +1,6 @@
 // The image window's keys: Tab, Esc, F1, F12 and the arrows that step to the album's next picture.
 #include "ImageWindow.h"
+#include "PictureEditing.h"
 #include "ImageWindowLoad.h"
 #include "PictureStepping.h"
 #include "ScopeWindow.h"
@@ -10,11 +11,13 @@
 #include "AppMessages.h"
 #include "HelpCommands.h"
 #include "HiddenAnimation.h"
+#include "Menus.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include "CommandIds.h"
 #include "Common.h"
 
-enum { HELP_IMAGE_WINDOW = 20319, STEP_SOUND_DELAY_MS = 500 };
+enum { STEP_SOUND_DELAY_MS = 500 };
 
 static HCURSOR CursorOf(int slot)
 {
@@ -76,8 +79,15 @@ int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex)
         FreePtr(&picture);
         return 0;
     }
-    CommitImageWindowEdits(hwnd, record, 0);
-    FindImageWindowRecord(hwnd, &record);
+    // a closed save question keeps the change and the window where it is
+    if (!AskToKeepImageWindowChange(hwnd, record)) {
+        FreePtr(&picture);
+        return 0;
+    }
+    if (!FindImageWindowRecord(hwnd, &record)) {
+        FreePtr(&picture);
+        return 0;
+    }
     KillQualityTimer(record);
     SuspendImageWindowWorker();
     FreePtr(&record->previousPicture);
@@ -126,7 +136,7 @@ static void StepToAnotherPicture(HWND hwnd, WPARAM key)
         return; // the explorer's folder pictures are stepped by the explorer itself
     char path[MAX_PATH];
     int next =
-        FindSteppedAlbumItem(album, record->itemIndex, IsForwardStepKey(key, album->PgngOrdr == 1), path);
+        FindSteppedAlbumItem(album, record->itemIndex, IsForwardStepKey(key, IsRightToLeft(album)), path);
     if (next < 0)
         return;
     HostStopAlbumThumbnailThread(album);
@@ -158,6 +168,10 @@ int OnImageWindowKeyDown(HWND hwnd, WPARAM key)
     switch (key) {
     case VK_TAB: FocusNextWindow(hwnd); break;
     case VK_ESCAPE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;
+    case VK_SPACE:
+        if (!OpenContextMenu)
+            SendMessageA(hwnd, WM_CONTEXTMENU, (WPARAM)hwnd, (LPARAM)-1);
+        break;
     case VK_LEFT:
     case VK_UP:
     case VK_RIGHT:
@@ -169,7 +183,7 @@ int OnImageWindowKeyDown(HWND hwnd, WPARAM key)
         if (!ProgramState.ViewerMode)
             DeleteSelectedOverlay(hwnd);
         break;
-    case VK_F1: RunHelpCommand(hwnd, HELP_IMAGE_WINDOW, AlbumOfSlot(record->albumSlot)); break;
+    case VK_F1: RunHelpCommand(hwnd, IDM_HELP_INDEX, AlbumOfSlot(record->albumSlot)); break;
     }
     return 0;
 }

@@ -108,12 +108,10 @@ void BuildDisplayDib(ImageWindowRecord* record)
 
 void FormatZoomText(const ImageWindowRecord* record, char* out, int size)
 {
-    char format[64];
     if (record->zoom < 200)
-        snprintf(out, size, LoadProgramString(IDS_ZOOM_PERCENT, format, sizeof(format)), record->zoom);
+        FormatProgramString(out, size, IDS_ZOOM_PERCENT, record->zoom);
     else
-        snprintf(out, size, LoadProgramString(IDS_ZOOM_TIMES, format, sizeof(format)),
-                 record->zoom * 0.01 + 0.05);
+        FormatProgramString(out, size, IDS_ZOOM_TIMES, record->zoom * 0.01 + 0.05);
 }
 
 static void FormatMegabytes(double bytes, char* out, int size)

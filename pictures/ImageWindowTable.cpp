@@ -1,6 +1,8 @@
 // The table of open image windows and the look-ups over it.
 #include "ImageWindow.h"
+#include "PictureEditing.h"
 #include "Pictures.h"
+#include "AlbumRecord.h"
 #include "ProgramState.h"
 #include "Common.h"
 #include <string.h>
@@ -115,8 +117,12 @@ void CloseImageWindowsOfAlbums(int first, int last)
         if (i >= ImageWindowTable.count)
             continue;
         int slot = ImageWindowTable.records[i].albumSlot;
-        if (slot >= first && slot <= last)
-            DestroyWindow(ImageWindowTable.records[i].hwnd);
+        if (slot >= first && slot <= last) {
+            HWND window = ImageWindowTable.records[i].hwnd;
+            // the album goes whatever the answer: a closed question drops the change
+            AskToKeepImageWindowChange(window, &ImageWindowTable.records[i]);
+            DestroyWindow(window);
+        }
     }
 }
 
@@ -132,10 +138,13 @@ void DestroyImageWindowsOfAlbum(int album)
     CloseImageWindowsOfAlbums(album, album);
 }
 
-// Picture windows do not point back at their album yet.
-AlbumRecord* FindAlbumByImageWindow(HWND)
+// The album whose picture the window shows, through the window's album slot.
+AlbumRecord* FindAlbumByImageWindow(HWND window)
 {
-    return nullptr;
+    ImageWindowRecord* record;
+    if (!FindImageWindowRecord(window, &record) || record->albumSlot < 0)
+        return nullptr;
+    return GetAlbumRecord(record->albumSlot);
 }
 
 // Picture windows keep no edits yet, so there is nothing to commit.

@@ -80,7 +80,7 @@ void* RenderTextToDib(const char* text, const LOGFONTA* font, COLORREF colour, S
             lineCount++;
     int* starts = (int*)AllocPtr(sizeof(int) * 2 * (size_t)lineCount);
     if (!starts) {
-        ShowError(nullptr, IDS_NO_MEMORY_PICTURES);
+        ShowError(nullptr, IDS_OUT_OF_MEMORY);
         return nullptr;
     }
     int* lengths = starts + lineCount;

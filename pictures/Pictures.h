@@ -18,7 +18,7 @@ int ScopeWindowExists(void);
 int CreateScopeWindow(void);
 
 // The picture windows of albums, for the album store (through its host).
-void CloseImageWindowsOfAlbums(int first, int last); // destroys them without saving
+void CloseImageWindowsOfAlbums(int first, int last); // asks about changed pictures, then destroys them
 void RenumberAlbumImageWindows(int from, int to);    // after an album moved from -> to
 void CloseImageWindowsOfPicture(int album, const char* path);
 void DestroyImageWindowsOfAlbum(int album);

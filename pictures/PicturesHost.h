@@ -8,8 +8,20 @@ struct AlbumRecord;
 struct PicturesHostRecord {
     // runs a control button's command word for a frame of the album; 1 when the command ran
     int (*RunControlButtonCommand)(AlbumRecord* album, int frame, int word);
+    // the image window's picture handed on: the print centre with a picture file and its kind
+    int (*RunPrintCentre)(HWND owner, const char* path, AlbumRecord* album, int kind);
+    // the mail dialog with one picture and its memo and sound files (each may be "")
+    int (*MailPictureFile)(HWND owner, const char* picture, const char* memo, const char* sound, int kind);
+    // the plug-in of a menu id run over the picture (*dib replaced when it came back changed); 1 ran
+    int (*RunPicturePlugin)(HWND owner, int command, void** dib, const char* path);
+    // whether the picture file carries the printer's print-matching data
+    int (*HasPimData)(const char* path);
 };
 extern PicturesHostRecord PicturesHost;
 
 // 0 when the entry is null.
 int HostRunControlButtonCommand(AlbumRecord* album, int frame, int word);
+int HostRunPrintCentre(HWND owner, const char* path, AlbumRecord* album, int kind);
+int HostMailPictureFile(HWND owner, const char* picture, const char* memo, const char* sound, int kind);
+int HostRunPicturePlugin(HWND owner, int command, void** dib, const char* path);
+int HostHasPimData(const char* path);

@@ -1,12 +1,11 @@
 // String ids of the picture windows.
 #pragma once
-#define IDS_NO_MEMORY_PICTURES    1602
+#include "StringIds.h"
 #define IDS_CANNOT_SHOW_PICTURE   1626
 #define IDS_ZOOM_PERCENT          2533
 #define IDS_ZOOM_TIMES            2534
 #define IDS_ANIMATION_MODE        1009
 #define IDS_COMPOSE_MODE          1010
-#define IDS_WINDOW_CREATE_FAILED  1605 // text in the album window strings
 #define IDS_CANNOT_HANDLE_FILE    1607
 #define IDS_LOCKED_PICTURE_INSIDE 1223
 #define IDS_PICTURE_MISSING       1750

@@ -4,17 +4,14 @@
 #include "Pictures.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
+#include "CommandIds.h"
+#include "TimerIds.h"
 #include "Common.h"
 #include "CommonPictureBlocks.h"
 #include <math.h>
 
 static const char ScopeClassName[] = "VESTORIN_V10_SCOPE_WND";
-enum {
-    SCOPE_TIMER = 1,
-    SCOPE_TIMER_MS = 500,
-    FIRST_FORWARDED_COMMAND = 20501,
-    LAST_FORWARDED_COMMAND = 20507
-};
+enum { SCOPE_TIMER_MS = 500 };
 static const COLORREF SCOPE_HATCH = 0x808080, SCOPE_FRAME = 0x0000FF;
 
 struct ScopeStateRecord {
@@ -185,7 +182,7 @@ static void DrawScope(HDC dc)
 
 static LRESULT OnScopeCreate(HWND hwnd, UINT, WPARAM, LPARAM)
 {
-    SetTimer(hwnd, SCOPE_TIMER, SCOPE_TIMER_MS, nullptr);
+    SetTimer(hwnd, TIMER_SCOPE, SCOPE_TIMER_MS, nullptr);
     return 0;
 }
 
@@ -223,7 +220,7 @@ static LRESULT OnScopeKeyDown(HWND, UINT msg, WPARAM wp, LPARAM lp)
 static LRESULT OnScopeCommand(HWND, UINT, WPARAM wp, LPARAM lp)
 {
     int id = LOWORD(wp);
-    if (Scope.target && id >= FIRST_FORWARDED_COMMAND && id <= LAST_FORWARDED_COMMAND) {
+    if (Scope.target && id >= IDM_CUT && id <= IDM_SHIFT_UP) {
         SetForegroundWindow(Scope.target);
         PostMessageA(Scope.target, WM_COMMAND, wp, lp);
     }
@@ -313,7 +310,7 @@ static LRESULT OnScopeClose(HWND, UINT, WPARAM, LPARAM)
 static LRESULT OnScopeDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
 {
     FreePtr(&Scope.thumbnail);
-    KillTimer(hwnd, SCOPE_TIMER);
+    KillTimer(hwnd, TIMER_SCOPE);
     Scope.window = nullptr;
     Scope.target = nullptr;
     return 0;

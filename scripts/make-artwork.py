@@ -855,3 +855,198 @@ with open(os.path.join(out, 'menuicons.rc'), 'w') as rc:
         if command not in MENU_ITEM_ICONS_ENABLED_ONLY:
             write_bmp('mi%d' % (command + 3000), 32, 32, icon_pixel(shapes, True))
             rc.write('%d BITMAP "mi%d.bmp"\n' % (command + 3000, command + 3000))
+
+
+# The slide show's control panel: seven 20 x 20 cells every 19 pixels (grip, previous, play, pause,
+# stop, next, close), one row every 19 pixels for each state (normal, disabled, highlighted,
+# pressed), and the counter's plate at x 133 in the first row.
+def show_panel_glyph(cell, u, v):
+    """Whether (u, v) inside a 20 x 20 cell belongs to the cell's sign."""
+    cy = 9.5
+    if cell == 0:
+        return 7 <= u <= 12 and 4 <= v <= 15 and u % 3 == 1 and v % 2 == 0
+    if cell == 1:   # previous: a bar and a left-pointing triangle
+        return (5 <= u <= 6 and 5 <= v <= 14) or (7 <= u <= 14 and abs(v - cy) <= (u - 7) * 0.62 + 0.5)
+    if cell == 2:   # play
+        return 6 <= u <= 14 and abs(v - cy) <= (14 - u) * 0.6 + 0.5
+    if cell == 3:   # pause
+        return 5 <= v <= 14 and (6 <= u <= 8 or 11 <= u <= 13)
+    if cell == 4:   # stop
+        return 6 <= u <= 13 and 6 <= v <= 13
+    if cell == 5:   # next: a right-pointing triangle and a bar
+        return (13 <= u <= 14 and 5 <= v <= 14) or (5 <= u <= 12 and abs(v - cy) <= (12 - u) * 0.62 + 0.5)
+    return abs(u - v) <= 1 and 5 <= u <= 14 or abs(u + v - 19) <= 1 and 5 <= u <= 14  # close
+
+
+def show_panel(x, y):
+    state = min(y // 19, 3)
+    v = y - 19 * state
+    if x >= 134 and state == 0:
+        u = x - 133
+        if u == 0 or v == 0 or u == 76 or v == 19:
+            return (96, 96, 104)
+        return (236, 234, 222)
+    cell = min(x // 19, 6)
+    u = x - 19 * cell
+    if u == 0 or v == 0:
+        return (250, 250, 250) if state != 3 else (90, 90, 96)
+    if u == 19 or v == 19:
+        return (90, 90, 96) if state != 3 else (250, 250, 250)
+    face = {0: (208, 208, 212), 1: (208, 208, 212), 2: (176, 200, 240), 3: (150, 164, 196)}[state]
+    gu, gv = (u - 1, v - 1) if state == 3 else (u, v)
+    if show_panel_glyph(cell, gu, gv):
+        if state == 1:
+            return (150, 150, 150)
+        return (28, 40, 80) if cell else (110, 110, 120)
+    shade = (9 - v) * 2
+    return tuple(max(0, min(255, c + shade)) for c in face)
+
+
+write_bmp('sscpl', 210, 77, show_panel)
+
+
+# The explorer's tree icons (16 x 16, 32-bit with an AND mask): the program's book icons ALBUMA and
+# ALBUMB, then TV3ICO..TV15ICO for drives, folders, the computer and the network. Each is a list of
+# (shape, colour) layers drawn bottom first; None in a pixel leaves it clear.
+def write_ico(name, pixel):
+    size = 16
+    xor = bytearray()
+    mask_rows = []
+    for y in range(size - 1, -1, -1):
+        bits = 0
+        row_mask = bytearray(4)
+        for x in range(size):
+            p = pixel(x, y)
+            if p is None:
+                xor += bytes((0, 0, 0, 0))
+                row_mask[x // 8] |= 0x80 >> (x % 8)
+            else:
+                r, g, b = p
+                xor += bytes((b, g, r, 255))
+        mask_rows.append(bytes(row_mask))
+    image = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, len(xor) + 64, 0, 0, 0, 0) + bytes(xor) + b''.join(mask_rows)
+    head = struct.pack('<HHH', 0, 1, 1) + struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(image), 22)
+    with open(os.path.join(out, name + '.ico'), 'wb') as f:
+        f.write(head + image)
+
+
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def outline(x0, y0, x1, y1):
+    return lambda x, y: (x0 <= x <= x1 and y0 <= y <= y1) and (x in (x0, x1) or y in (y0, y1))
+
+
+def layered(*layers):
+    def pixel(x, y):
+        colour = None
+        for shape, c in layers:
+            if shape(x, y):
+                colour = c
+        return colour
+    return pixel
+
+
+DARK = (40, 40, 40)
+TREE_ICONS = {
+    # a closed book: red cover, pale page edge
+    'ALBUMA': layered((rect(3, 1, 12, 14), (200, 40, 40)), (rect(11, 2, 12, 13), (250, 240, 210)),
+                      (outline(3, 1, 12, 14), DARK), (rect(5, 4, 9, 5), (250, 220, 120))),
+    # an open album: two pages with a picture
+    'ALBUMB': layered((rect(0, 3, 15, 12), (250, 245, 225)), (outline(0, 3, 15, 12), DARK),
+                      (rect(7, 3, 8, 12), (150, 120, 90)), (rect(2, 5, 5, 9), (90, 150, 220)),
+                      (rect(10, 5, 13, 9), (100, 180, 90))),
+    # fixed disk
+    'TV3ICO': layered((rect(1, 5, 14, 11), (190, 190, 190)), (outline(1, 5, 14, 11), DARK),
+                      (rect(11, 8, 12, 9), (40, 200, 40))),
+    # removable disk / floppy
+    'TV4ICO': layered((rect(2, 2, 13, 13), (60, 60, 110)), (rect(5, 2, 10, 6), (200, 200, 200)),
+                      (rect(4, 9, 11, 13), (240, 240, 240)), (outline(2, 2, 13, 13), DARK)),
+    # CD-ROM
+    'TV5ICO': layered((lambda x, y: (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 49, (210, 210, 230)),
+                      (lambda x, y: 4 <= (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 9, (120, 120, 160)),
+                      (lambda x, y: (x - 7.5) ** 2 + (y - 7.5) ** 2 < 4, None)),
+    # network drive: a disk on a cable
+    'TV6ICO': layered((rect(1, 3, 14, 9), (190, 190, 190)), (outline(1, 3, 14, 9), DARK),
+                      (rect(7, 10, 8, 13), DARK), (rect(3, 13, 12, 14), (60, 120, 60))),
+    # RAM disk
+    'TV7ICO': layered((rect(1, 5, 14, 10), (40, 140, 60)), (rect(3, 11, 3, 12), (200, 180, 60)),
+                      (rect(6, 11, 6, 12), (200, 180, 60)), (rect(9, 11, 9, 12), (200, 180, 60)),
+                      (rect(12, 11, 12, 12), (200, 180, 60)), (rect(3, 6, 12, 9), DARK)),
+    # folder, closed and open
+    'TV8ICO': layered((rect(1, 3, 6, 5), (220, 180, 60)), (rect(1, 5, 14, 13), (240, 200, 80)),
+                      (outline(1, 5, 14, 13), (150, 110, 30))),
+    'TV9ICO': layered((rect(1, 3, 6, 5), (220, 180, 60)), (rect(1, 5, 13, 13), (220, 180, 60)),
+                      (lambda x, y: 8 <= y <= 13 and 3 + (13 - y) // 2 <= x <= 15 - (13 - y) // 3, (250, 220, 120)),
+                      (outline(1, 5, 13, 13), (150, 110, 30))),
+    # My Computer: a screen on a stand
+    'TV10ICO': layered((rect(2, 1, 13, 10), (200, 200, 200)), (rect(4, 3, 11, 8), (40, 110, 200)),
+                       (outline(2, 1, 13, 10), DARK), (rect(6, 11, 9, 12), (150, 150, 150)),
+                       (rect(3, 13, 12, 14), (180, 180, 180))),
+    # server
+    'TV11ICO': layered((rect(4, 0, 11, 15), (190, 190, 190)), (outline(4, 0, 11, 15), DARK),
+                       (rect(6, 3, 9, 3), DARK), (rect(6, 6, 9, 6), DARK), (rect(9, 12, 9, 12), (40, 200, 40))),
+    # share: a folder on a cable
+    'TV12ICO': layered((rect(1, 2, 6, 4), (220, 180, 60)), (rect(1, 4, 14, 10), (240, 200, 80)),
+                       (outline(1, 4, 14, 10), (150, 110, 30)), (rect(7, 11, 8, 13), DARK),
+                       (rect(3, 13, 12, 14), (60, 120, 60))),
+    # domain: three small screens
+    'TV13ICO': layered((rect(0, 1, 6, 6), (40, 110, 200)), (rect(9, 1, 15, 6), (40, 110, 200)),
+                       (rect(4, 9, 11, 14), (40, 110, 200)), (outline(0, 1, 6, 6), DARK),
+                       (outline(9, 1, 15, 6), DARK), (outline(4, 9, 11, 14), DARK)),
+    # My Network: two screens joined
+    'TV14ICO': layered((rect(0, 2, 7, 8), (40, 110, 200)), (rect(8, 7, 15, 13), (40, 110, 200)),
+                       (outline(0, 2, 7, 8), DARK), (outline(8, 7, 15, 13), DARK),
+                       (rect(3, 9, 3, 11), DARK), (rect(3, 11, 7, 11), DARK)),
+    # Entire Network: a globe
+    'TV15ICO': layered((lambda x, y: (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 49, (60, 140, 220)),
+                       (lambda x, y: (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 49 and (x in (7, 8) or y in (7, 8)),
+                        (90, 190, 90))),
+}
+with open(os.path.join(out, 'treeicons.rc'), 'w') as rc:
+    rc.write('// The explorer tree\'s icons, written by make-artwork.py.\n')
+    for name, pixel in TREE_ICONS.items():
+        write_ico(name.lower(), pixel)
+        rc.write('%s ICON "%s.ico"\n' % (name, name.lower()))
+# The quality dialogs' sample picture: a small landscape with fine detail (leaves, roof tiles, a
+# striped flag) and smooth sky, so that compression shows in both.
+def sample_landscape(x, y):
+    w, h = 320, 240
+    horizon = 150 + int(12 * math.sin(x / 37.0))
+    # sun and sky
+    if (x - 250) ** 2 + (y - 50) ** 2 < 22 ** 2:
+        return (255, 236, 150)
+    if y < horizon:
+        t = y / horizon
+        r, g, b = int(90 + 120 * t), int(150 + 80 * t), int(235 - 20 * t)
+        # a soft cloud
+        d = ((x - 90) / 60.0) ** 2 + ((y - 60) / 18.0) ** 2
+        if d < 1:
+            k = 1 - d
+            r, g, b = (int(c + (250 - c) * k) for c in (r, g, b))
+        # the house: wall, tiled roof, window, door
+        if 40 <= x < 130 and horizon - 50 <= y < horizon:
+            if 60 <= x < 80 and horizon - 38 <= y < horizon - 22:
+                return (60, 90, 140) if (x - 60) % 10 and (y - horizon + 38) % 8 else (240, 240, 240)
+            if 100 <= x < 115 and horizon - 30 <= y:
+                return (110, 60, 30)
+            return (236, 222, 196)
+        if 30 <= x < 140 and horizon - 80 <= y < horizon - 50:
+            top = horizon - 80
+            if abs(x - 85) <= (y - top) * 55 // 30:
+                return (170, 50, 40) if (x + (y // 4) * 3) % 6 else (120, 30, 25)
+        # a flag on a pole
+        if x == 200 and horizon - 70 <= y < horizon:
+            return (70, 70, 70)
+        if 201 <= x < 231 and horizon - 70 <= y < horizon - 52:
+            return (220, 30, 40) if ((y - horizon + 70) // 3) % 2 else (250, 250, 250)
+        return (r, g, b)
+    # meadow with leaves: a noisy green that changes every pixel
+    n = (x * 73856093 ^ y * 19349663) & 0xFF
+    shade = (n % 40) - 20
+    t = (y - horizon) / max(1, h - horizon)
+    return (max(0, 60 + shade), min(255, int(150 - 50 * t) + shade), max(0, 50 + shade // 2))
+
+
+write_bmp('preview', 320, 240, sample_landscape)

@@ -216,7 +216,7 @@ static int BuildAnimatedBackdrop(HBITMAP backdrop, const char* path, int n)
     if (!frame || !AllocBackdropFrames((int)header.frameCount)) {
         FreePtr(&frame);
         FreePtr(&file);
-        ShowError(GetFocus(), IDS_NO_MEMORY);
+        ShowError(GetFocus(), IDS_OUT_OF_MEMORY);
         return 0;
     }
     d.backdropDelay = (int)header.delay;
@@ -254,7 +254,7 @@ static int BuildPlainBackdrop(HBITMAP backdrop, const char* bookend, int n)
         }
     }
     if (!AllocBackdropFrames(1)) {
-        ShowError(GetFocus(), IDS_NO_MEMORY);
+        ShowError(GetFocus(), IDS_OUT_OF_MEMORY);
         return 0;
     }
     HBITMAP scaled = ScaledSquare(backdrop, n);

@@ -183,7 +183,7 @@ void InstallDesignPart(int kind, const char* path)
         FindInstalledDesignPart(kind, path, installed))
         return;
     if (IsRestrictedUser()) {
-        ShowError(GetFocus(), IDS_DESIGN_RESTRICTED);
+        ShowError(GetFocus(), IDS_RESTRICTED_USER_DESIGN);
         return;
     }
     char target[MAX_PATH];

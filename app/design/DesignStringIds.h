@@ -1,11 +1,9 @@
 // String ids of the design layer, the covers and the menu-sheet labels.
 #pragma once
+#include "StringIds.h"
 
 #define IDS_DESIGN_ADDED           1206 // デザインファイルが追加されました。
-#define IDS_NO_MEMORY              1602 // (app strings)
 #define IDS_COVER_LIBRARY_EMPTY    1613 // ブックカバーデータは存在しません。
-#define IDS_DESIGN_RESTRICTED      1622 // (album store strings)
-#define IDS_RESOURCE_LOAD_FAILED   1641 // (app strings)
 #define IDS_DELETE_DESIGN_QUESTION 2002
 #define IDS_MENUSHEET_PAGE1        3000 // 3000..3013
 #define IDS_MENUSHEET_PAGE2        3030 // 3030..3048

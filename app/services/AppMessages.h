@@ -18,6 +18,7 @@ enum {
     UM_CARDJOB = 0x740C,            // atom of "/DCF:" plus the drive letter / 0
     UM_RENDERDRAGDATA = 0x740F,     // clipboard format / HGLOBAL* to fill (sent)
     UM_INSERTPICTURE = 0x7410,      // insert position + 1 / atom of a temporary picture file
+    UM_NEWSARRIVED = 0x7420,        // 0 / 0: the online client's news came in (posted from its thread)
 };
 
 // Reads the atom's text (at most size - 1 characters) and deletes the atom.

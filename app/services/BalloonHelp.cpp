@@ -7,9 +7,17 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include "TimerIds.h"
 #include "WindowMessageTable.h"
+#include "WizardHost.h"
 #include "Common.h"
 #include <math.h>
+
+// The program's own windows, the wizard's among them.
+static int IsTipWindow(HWND window)
+{
+    return IsOwnWindow(window) || (WizardHost.IsWizardWindow && WizardHost.IsWizardWindow(window));
+}
 
 BalloonTipHostRecord BalloonTipHost;
 
@@ -17,7 +25,7 @@ namespace {
 
 const char kTimerClass[] = "PLOV_BHLPTIMER_WND";
 const char kTipClass[] = "PLOV_BHLP_WND";
-enum { HOVER_TIMER = 10, HOVER_MS = 500, TIP_TIMER = 1, TIP_MS = 250 };
+enum { HOVER_MS = 500, TIP_MS = 250 };
 const POINT kNoPosition = { -100, -100 };
 
 struct BalloonHelpState {
@@ -117,7 +125,7 @@ LRESULT OnBalloonTipRButtonDown(HWND tip, UINT, WPARAM, LPARAM)
 // tip; later ticks close the tip once the mouse has left the program's windows.
 LRESULT OnBalloonTipTimer(HWND tip, UINT, WPARAM wp, LPARAM)
 {
-    if (wp != TIP_TIMER || B.inTipTimer)
+    if (wp != TIMER_BALLOON_TIP || B.inTipTimer)
         return 0;
     B.inTipTimer = 1;
     if (B.pendingMenu) {
@@ -133,7 +141,7 @@ LRESULT OnBalloonTipTimer(HWND tip, UINT, WPARAM wp, LPARAM)
         POINT pt;
         GetCursorPos(&pt);
         HWND under = WindowFromPoint(pt);
-        if (!under || (under != tip && !IsChild(tip, under) && !IsOwnWindow(under)))
+        if (!under || (under != tip && !IsChild(tip, under) && !IsTipWindow(under)))
             PostMessageA(tip, WM_CLOSE, 0, 0);
     }
     B.inTipTimer = 0;
@@ -142,7 +150,7 @@ LRESULT OnBalloonTipTimer(HWND tip, UINT, WPARAM wp, LPARAM)
 
 LRESULT OnBalloonTipDestroy(HWND tip, UINT, WPARAM, LPARAM)
 {
-    KillTimer(tip, TIP_TIMER);
+    KillTimer(tip, TIMER_BALLOON_TIP);
     if (B.tip == tip)
         B.tip = nullptr;
     B.pendingMenu = 0;
@@ -152,7 +160,14 @@ LRESULT OnBalloonTipDestroy(HWND tip, UINT, WPARAM, LPARAM)
     return 0;
 }
 
+// The tip never takes the activation (nor the focus) from the view under it.
+LRESULT OnBalloonTipMouseActivate(HWND, UINT, WPARAM, LPARAM)
+{
+    return MA_NOACTIVATE;
+}
+
 const WindowMessageEntry kTipEntries[] = {
+    { WM_MOUSEACTIVATE, OnBalloonTipMouseActivate },
     { WM_CREATE, OnBalloonTipCreate },       { WM_PAINT, OnBalloonTipPaint },
     { WM_MOUSEMOVE, OnBalloonTipMouseMove }, { WM_RBUTTONDOWN, OnBalloonTipRButtonDown },
     { WM_TIMER, OnBalloonTipTimer },         { WM_DESTROY, OnBalloonTipDestroy },
@@ -168,11 +183,11 @@ LRESULT CALLBACK BalloonTipProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 
 LRESULT OnBalloonHelpTimer(HWND window, UINT, WPARAM wp, LPARAM)
 {
-    if (!ProgramOptions.BHelp || wp != HOVER_TIMER || !B.hoverTimer)
+    if (!ProgramOptions.BHelp || wp != TIMER_BALLOON_HOVER || !B.hoverTimer)
         return 0;
     if (GetTickCount() - ProgramState.LastInputTime <= (DWORD)OptionCompanions.bhlpwait)
         return 0;
-    KillTimer(window, HOVER_TIMER);
+    KillTimer(window, TIMER_BALLOON_HOVER);
     B.hoverTimer = 0;
     if (!ShowBalloonTip() && !B.tip)
         StartBalloonHelpTimer();
@@ -181,7 +196,7 @@ LRESULT OnBalloonHelpTimer(HWND window, UINT, WPARAM wp, LPARAM)
 
 LRESULT OnBalloonHelpTimerDestroy(HWND window, UINT, WPARAM, LPARAM)
 {
-    KillTimer(window, HOVER_TIMER);
+    KillTimer(window, TIMER_BALLOON_HOVER);
     B.hoverTimer = 0;
     return 0;
 }
@@ -271,6 +286,20 @@ void BalloonHelpMessageHook(const MSG* msg)
     }
 }
 
+void CheckBalloonTipCursor(void)
+{
+    if (!B.tip)
+        return;
+    POINT pt;
+    GetCursorPos(&pt);
+    HWND under = WindowFromPoint(pt);
+    if (!under || (under != B.tip && !IsChild(B.tip, under) && !IsTipWindow(under))) {
+        HideBalloonTip();
+        return;
+    }
+    FollowMouse(WM_MOUSEMOVE);
+}
+
 void HideBalloonTip(void)
 {
     if (B.tip) {
@@ -316,7 +345,7 @@ int StartBalloonHelpTimer(void)
 {
     if (!B.timerWindow || !IsWindow(B.timerWindow))
         return 0;
-    B.hoverTimer = SetTimer(B.timerWindow, HOVER_TIMER, HOVER_MS, nullptr);
+    B.hoverTimer = SetTimer(B.timerWindow, TIMER_BALLOON_HOVER, HOVER_MS, nullptr);
     if (!B.hoverTimer) {
         ShowError(nullptr, IDS_TIMER_CREATE_FAILED);
         return 0;
@@ -336,7 +365,7 @@ int ShowBalloonTip(void)
     POINT cursor;
     GetCursorPos(&cursor);
     HWND under = WindowFromPoint(cursor);
-    if (!IsOwnWindow(GetForegroundWindow()) || !under || under == GetDesktopWindow() || !IsOwnWindow(under)) {
+    if (!IsTipWindow(GetForegroundWindow()) || !under || under == GetDesktopWindow() || !IsTipWindow(under)) {
         TouchInputTime();
         return 0;
     }
@@ -352,7 +381,7 @@ int ShowBalloonTip(void)
     B.previousAnchor = B.anchor;
     B.last = kNoPosition;
     RegisterClassOnce(kTipClass, BalloonTipProc, CS_SAVEBITS, LoadCursorA(nullptr, IDC_ARROW));
-    HWND tip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kTipClass, "",
+    HWND tip = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kTipClass, "",
                                WS_POPUP | WS_CLIPCHILDREN | WS_BORDER, cursor.x, cursor.y, 0, 0, nullptr,
                                nullptr, ProgramState.Instance, nullptr);
     if (!tip) {
@@ -364,7 +393,7 @@ int ShowBalloonTip(void)
     GetWindowRect(tip, &r);
     B.centre = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
     B.pendingMenu = 1; // hidden until the docked menu sheet shows it
-    SetTimer(tip, TIP_TIMER, TIP_MS, nullptr);
+    SetTimer(tip, TIMER_BALLOON_TIP, TIP_MS, nullptr);
     return 1;
 }
 

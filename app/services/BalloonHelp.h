@@ -14,6 +14,9 @@ extern BalloonTipHostRecord BalloonTipHost;
 
 void BalloonHelpMessageHook(const MSG* msg);
 void HideBalloonTip(void);
+// Closes a tip whose cursor left the program's windows or moved away from it; for loops that run while
+// a tip is open and see no mouse message then.
+void CheckBalloonTipCursor(void);
 int CreateBalloonHelpTimerWindow(void);
 void DestroyBalloonHelpTimerWindow(void);
 int StartBalloonHelpTimer(void);

@@ -354,3 +354,30 @@
 #define IDM_BOOKMARK_COLOUR_LAST  20375
 #define IDM_BOOKMARK_UP           20623
 #define IDM_BOOKMARK_DOWN         20624
+// the album information command, which opens the album settings like IDM_ALBUM_SETTINGS
+#define IDM_ALBUM_INFORMATION 20548
+
+// The album window's commands besides the menu vocabulary above
+#define IDM_DELETE_PICTURE2            20037
+#define IDM_FORWARDED_LAST             20487 // the last picture effect a picture window takes
+#define IDM_ROTATE_SELECTED_90         20542 // .. 20546: the rotations and mirrors of the selection
+#define IDM_MIRROR_SELECTED_HORIZONTAL 20546
+#define IDM_CTRL_ENTER_DATE            20679 // control buttons: the date clip art
+#define IDM_CTRL_JUMP_TO_PAGE          20688 // control buttons: turn to the page in the high word
+#define IDM_ADD_FREE_TEXT              20705
+
+// The explorer's menu bar
+#define IDM_EXPLORER_DELETE_PICTURE    20111
+#define IDM_EXPLORER_DELETE_FOLDER     20112
+#define IDM_NEW                        20492
+#define IDM_OPEN_PICTURE               20498
+#define IDM_SWITCH_TO_SHELF_VIEW       20625
+#define IDM_EXPLORER_FILE              20626
+#define IDM_CREATE_SHELF               20627
+#define IDM_DELETE_SHELF               20628
+#define IDM_RENAME                     20629
+#define IDM_RENAME_ALBUM               20631
+#define IDM_RENAME_PICTURE             20632
+#define IDM_EXPLORER_USE               20640
+#define IDM_RENAME_FOLDER              20650
+#define IDM_RENAME_SHELF               20651

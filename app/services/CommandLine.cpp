@@ -11,6 +11,8 @@
 #include "MessageBoxes.h"
 #include "ProfileWriters.h"
 #include "ProgramState.h"
+#include "ProgramOptions.h"
+#include "WizardHost.h"
 #include "Common.h"
 #include <stdlib.h>
 #include <string.h>
@@ -133,6 +135,24 @@ static const struct {
     { "SLIDESHOW", IDM_SLIDESHOW },
 };
 
+static const struct {
+    const char* key;
+    int value;
+} kAlbumKeys[CMD_ALBUM_KEY_COUNT] = {
+    { "spine", 0 },     { "type", 0 },        { "sfc", 3 },          { "mag", 125 },      { "thumbtype", 1 },
+    { "slider", 1 },    { "pagenum", 1 },     { "pagingdir", 0 },    { "pagecurl", 1 },   { "dblclk", 0 },
+    { "dspcvrimgtxt", 1 }, { "coverimg", 0 }, { "dspspinetxt", 1 }, { "yokotitle", 0 }, { "dspspineicn", 1 },
+    { "spineicn", 0 },  { "fixfreeimg", 1 },  { "dspfreesel", 1 },
+};
+
+static void ReadCommandFileAlbum(const char* path)
+{
+    ReadProfileText("album", "name", "", CommandFileJob.albumName, sizeof(CommandFileJob.albumName), path);
+    MakeCertainOfDBCS(CommandFileJob.albumName);
+    for (int i = 0; i < CMD_ALBUM_KEY_COUNT; i++)
+        CommandFileJob.albumKeys[i] = ReadProfileInt("album", kAlbumKeys[i].key, kAlbumKeys[i].value, path);
+}
+
 int ReadCommandFile(const char* path)
 {
     if (ProgramState.ModalBusy) {
@@ -158,6 +178,7 @@ int ReadCommandFile(const char* path)
         CommandFileJob.count = i + 1;
     }
     ProgramState.CommandFileMode = CommandFileJob.count;
+    ReadCommandFileAlbum(path);
     char function[64];
     if (!ReadProfileText("operation", "function", "", function, sizeof(function), path) || !function[0])
         return 0;
@@ -238,8 +259,11 @@ LRESULT OnForwardedCardJob(HWND hwnd, UINT, WPARAM wp, LPARAM)
     return 0;
 }
 
-LRESULT OnRunWizard(HWND, UINT, WPARAM, LPARAM)
+LRESULT OnRunWizard(HWND hwnd, UINT, WPARAM wp, LPARAM)
 {
+    if (WizardHost.RunWizard)
+        WizardHost.RunWizard(hwnd, (int)wp, nullptr);
+    ProgramOptions.Wizard = 1;
     ProgramState.CardJobDrive = 0;
     CloseJobMutexes(ProgramState.CardJobMutexes);
     return 0;

@@ -6,6 +6,7 @@
 #include "ProgramState.h"
 #include "Common.h"
 #include "Prog.h"
+#include <stdarg.h>
 #include <stdio.h>
 
 const char* LoadProgramString(int id, char* buf, int size)
@@ -13,6 +14,17 @@ const char* LoadProgramString(int id, char* buf, int size)
     if (!LoadStringA(ProgramState.Instance, (UINT)id, buf, size))
         buf[0] = 0;
     return buf;
+}
+
+const char* FormatProgramString(char* out, int size, int id, ...)
+{
+    char format[1024];
+    LoadProgramString(id, format, sizeof(format));
+    va_list args;
+    va_start(args, id);
+    vsnprintf(out, (size_t)size, format, args);
+    va_end(args);
+    return out;
 }
 
 // Every box: progress window hidden, modal state held around it.
@@ -106,11 +118,8 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style
 
 void ShowFileCreateError(HWND owner, const char* path)
 {
-    char format[1024];
     char text[1024 + MAX_PATH];
-    LoadProgramString(IDS_FILE_CREATE_FAILED, format, sizeof(format));
-    snprintf(text, sizeof(text), format, path);
-    ShowErrorText(owner, text);
+    ShowErrorText(owner, FormatProgramString(text, sizeof(text), IDS_FILE_CREATE_FAILED, path));
 }
 
 INT_PTR CALLBACK SimpleDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM)

@@ -22,3 +22,5 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT style
 INT_PTR CALLBACK SimpleDialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // Loads a string of the program's table into buf; returns buf.
 const char* LoadProgramString(int id, char* buf, int size);
+// The program's string id as a printf format over the arguments, into out (cut to size); returns out.
+const char* FormatProgramString(char* out, int size, int id, ...);

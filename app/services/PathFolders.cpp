@@ -85,3 +85,17 @@ int IsPathInFolderShort(const char* path, const char* folder)
         return 0;
     return IsPathInFolder(shortPath, shortFolder);
 }
+
+int HasExtension(const char* path, const char* ext)
+{
+    const char* e = GetFileExtension(path);
+    return e && lstrcmpiA(e, ext) == 0;
+}
+
+void PathWithoutExtension(const char* path, char* out)
+{
+    lstrcpynA(out, path, MAX_PATH);
+    char* ext = GetFileExtension(out);
+    if (ext && ext > GetFileName(out))
+        ext[-1] = 0;
+}

@@ -76,6 +76,7 @@ struct ProgramStateRecord {
     HWND ExplorerWindow;
     int ExplorerMode;
     int WizardRunning;
+    int PrintCentreRunning; // 1 while the print centre is open
     int DragOutRunning;
     DWORD LastInputTime;
 };

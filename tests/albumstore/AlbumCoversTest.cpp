@@ -4,6 +4,7 @@
 #include "TestKit.h"
 #include "AlbumCovers.h"
 #include "CoverLibrary.h"
+#include "CoverLibraryDialog.h"
 #include "CoverLibraryIds.h"
 #include "ProgramState.h"
 #include "AlbumDesignImages.h"

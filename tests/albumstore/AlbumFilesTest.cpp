@@ -12,7 +12,9 @@
 #include "CommonKeyFiles.h"
 #include "AlbumTagFile.h"
 #include "AlbumThumbnailKinds.h"
+#include "CommonMemory.h"
 #include "FileKinds.h"
+#include "PageLayoutFile.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "StringIds.h"
@@ -24,7 +26,7 @@ namespace {
 // The album window as far as the store needs it: opening only loads the index.
 int FakeOpenAlbumWindow(HWND, AlbumRecord* album, int)
 {
-    return album->items || ReadAlbumIndex(album, 0, 1, 0);
+    return album->items || ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
 }
 
 class AlbumFilesTest : public AlbumStoreTest {
@@ -105,7 +107,7 @@ TEST_F(AlbumFilesTest, ThreeFilesOnTheOneEmptyFrameOfEightGrowTheAlbum)
         EXPECT_TRUE(Exists(f)) << "the user's files are copied, not moved";
     // the index on disk holds the new items
     FreeAlbumItems(album);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     EXPECT_EQ(12, album->frameCount);
     EXPECT_STREQ("c.bmp", album->items[9].name);
     ExpectRecordsOnDisk(album);
@@ -251,7 +253,7 @@ TEST_F(AlbumFilesTest, DamagedAndVanishedFilesAreSkippedAndTheRestAdded)
     EXPECT_FALSE(Exists(AlbumFile(n, "bad.bmp"))) << "a file without thumbnail leaves the album folder";
     EXPECT_TRUE(Exists(damaged));
     FreeAlbumItems(album);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     ExpectRecordsOnDisk(album);
 }
 
@@ -311,16 +313,24 @@ TEST_F(AlbumFilesTest, LayoutLockExchangeKeepsFramesAndRemovingFramesDependsOnIt
     EXPECT_EQ(600, album->items[3].frameSpec.frame.left);
     EXPECT_EQ(90, album->items[3].rotation);
 
+    // the lock keeps the frames only for a frame standing on one of the layout's frames
     struct Row {
-        int lock, frames;
-    } rows[] = { { 1, 8 }, { 0, 7 } };
+        int lock, onLayout, frames;
+    } rows[] = { { 1, 1, 8 }, { 1, 0, 7 }, { 0, 1, 7 } };
     for (const Row& r : rows) {
         AlbumRecord* a = EightFrames(8);
         a->layoutLock = r.lock;
+        Srect* layout = nullptr;
+        int count = 0;
+        ASSERT_TRUE(ReadPageLayoutRecords(a, &layout, nullptr, &count));
+        ASSERT_GT(count, 0);
+        if (r.onLayout)
+            a->items[2].frameSpec.frame = layout[0];
+        FreePtr(&layout);
         EXPECT_EQ(1, RemoveFrame(nullptr, a, 2));
-        EXPECT_EQ(r.frames, a->frameCount) << r.lock;
-        EXPECT_STREQ("old3.bmp", a->items[2].name) << r.lock;
-        if (r.lock) {
+        EXPECT_EQ(r.frames, a->frameCount) << r.lock << r.onLayout;
+        EXPECT_STREQ("old3.bmp", a->items[2].name) << r.lock << r.onLayout;
+        if (r.frames == 8) {
             EXPECT_FALSE(IsItemFilled(a, 7));
         }
         EXPECT_FALSE(Exists(AlbumFile(GetAlbumNumber(a), "old2.bmp")));
@@ -357,14 +367,16 @@ TEST_F(AlbumFilesTest, DeletedItemsGoToTheTrashAlbumOrStayWhenItCannotTakeThem)
     int t = GetAlbumNumber(trash);
     EXPECT_TRUE(Exists(AlbumFile(t, "old0.bmp")));
     EXPECT_TRUE(Exists(AlbumFile(t, "old0.txt")));
-    ASSERT_TRUE(trash->items || ReadAlbumIndex(trash, 0, 1, 0));
+    ASSERT_TRUE(trash->items || ReadAlbumIndex(trash, READ_INDEX_THUMBNAILS));
     EXPECT_STREQ("old0.bmp", trash->items[0].name);
 
-    // the trash cannot be read: the item and its files stay, and the user is told
+    // the trash cannot be read (its index is a folder: a damaged file would be set aside and made
+    // afresh): the item and its files stay, and the user is told
     char index[MAX_PATH];
     GetAlbumIndexPath(trash, index);
     FreeAlbumItems(trash);
-    WriteAll(index, "garbage");
+    ASSERT_TRUE(DeleteFileA(index));
+    ASSERT_TRUE(CreateDirectoryA(index, nullptr));
     album = GetAlbumRecord(n);
     MessageBoxWatcher boxes;
     EXPECT_EQ(0, DeleteItemFiles(nullptr, album, 1, 0, 1));
@@ -742,7 +754,7 @@ TEST_F(AlbumFilesTest, AddedFilesTakeTheThumbnailTheAlbumsEncodingGives)
         }
 
         ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
-        ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+        ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
         for (int f = 0; f < FILES; f++) {
             void* block = GetItemThumbnail(album, f);
             ASSERT_NE(nullptr, block) << *files[f];

@@ -95,8 +95,8 @@ int main()
                 return 1;
             }
             QueryPerformanceCounter(&b);
-            album->layoutType = 7;
-            if (!ReadAlbumIndex(album, 0, 1, 0)) {
+            album->layoutType = LAYOUT_TYPE_OWN;
+            if (!ReadAlbumIndex(album, READ_INDEX_THUMBNAILS)) {
                 printf("read failed\n");
                 return 1;
             }

@@ -5,6 +5,8 @@
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumIndexFormat.h"
+#include "DamagedAlbums.h"
+#include "MessageBoxes.h"
 #include "ProgramOptions.h"
 #include <set>
 #include <string.h>
@@ -258,8 +260,8 @@ TEST_F(AlbumIndexFileTest, ThumbnailsAndRecordsComeBackAsWritten)
     EXPECT_EQ(7584u + 300 + 9000, ReadAll(AlbumFile(0, "MMalbum")).size());
     EXPECT_FALSE(IsAlbumEmpty(album));
     EXPECT_EQ(6, CountEmptyFrames(nullptr, album));
-    album->layoutType = 7;
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    album->layoutType = LAYOUT_TYPE_OWN;
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     ASSERT_EQ(8, album->frameCount);
     EXPECT_STREQ("seventh.jpg", album->items[6].name);
     EXPECT_EQ(90, album->items[6].rotation);
@@ -281,12 +283,14 @@ TEST_F(AlbumIndexFileTest, FilesNoItemClaimsAreKeptAsStrays)
     PutItem(album, 0, "Trip_01.jpg", 300);
     PutItem(album, 3, "\x8e\xca\x90\x5c.jpg", 300); // a name whose trail byte is 0x5C
     ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    // the store's own set-aside files are no strays: they stay where they are
     const char* files[] = { "Trip_01.jpg", "TRIP_01.TXT", "trip_01.wav", "Trip_02.jpg", "other.png",
-                            "\x8e\xca\x90\x5c.txt", "\x8e\xca\x90\x5c\x82\xa0.jpg" };
+                            "\x8e\xca\x90\x5c.txt", "\x8e\xca\x90\x5c\x82\xa0.jpg", "MMalbum.bad",
+                            "PageCfg(1).bad", "other.png.BAD" };
     for (const char* name : files)
         ASSERT_TRUE(WriteAll(AlbumFile(0, name), "x"));
-    album->layoutType = 7;
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 1));
+    album->layoutType = LAYOUT_TYPE_OWN;
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS | READ_INDEX_STRAYS));
     std::set<std::string> strays;
     for (int k = 0; k < album->strayFileCount; k++)
         strays.insert(album->strayFiles + (size_t)k * MAX_PATH);
@@ -301,7 +305,7 @@ TEST_F(AlbumIndexFileTest, ItemsReadWithoutThumbnailsAreNeverWritten)
     PutItem(album, 2, "x.jpg", 500);
     ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
     std::string before = ReadAll(AlbumFile(0, "MMalbum"));
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 0, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_RECORDS));
     EXPECT_EQ((uint32_t)THUMB_NOT_LOADED, album->items[2].thumbnail);
     EXPECT_TRUE(IsItemFilled(album, 2));
     EXPECT_EQ(nullptr, GetItemThumbnail(album, 2));
@@ -318,7 +322,7 @@ TEST_F(AlbumIndexFileTest, ACutIndexLoadsFiveOfTenAndIsKeptAsideAtTheNextWrite)
         file += EntryBytes(("p" + std::to_string(i) + ".jpg").c_str(), std::string(100, 'a'));
     file.resize(4096 + 5 * 536 + 300);
     WriteAll(AlbumFile(0, "MMalbum"), file);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     EXPECT_EQ(5, album->frameCount);
     ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
     EXPECT_EQ(file, ReadAll(AlbumFile(0, "MMalbum.bad")));
@@ -329,9 +333,10 @@ TEST_F(AlbumIndexFileTest, ACutIndexLoadsFiveOfTenAndIsKeptAsideAtTheNextWrite)
     FreeAlbumIndexImage(&image);
 }
 
-TEST_F(AlbumIndexFileTest, AnUnreadableIndexIsSetAsideAndReported)
+// Set aside, reported naming the album, and a fresh empty index made at once so that the book opens.
+TEST_F(AlbumIndexFileTest, AnUnreadableIndexIsSetAsideReportedAndMadeAfresh)
 {
-    AlbumRecord* album = AddAlbum(8);
+    AlbumRecord* album = AddAlbum(8, "Summer");
     struct {
         const char* what;
         std::string bytes;
@@ -344,10 +349,17 @@ TEST_F(AlbumIndexFileTest, AnUnreadableIndexIsSetAsideAndReported)
         MessageBoxWatcher boxes;
         WriteAll(AlbumFile(0, "MMalbum"), c.bytes);
         DeleteFileA(AlbumFile(0, "MMalbum.bad").c_str());
-        EXPECT_FALSE(ReadAlbumIndex(album, 0, 1, 0)) << c.what;
-        EXPECT_FALSE(Exists(AlbumFile(0, "MMalbum"))) << c.what;
+        ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS | READ_INDEX_STRAYS)) << c.what;
+        EXPECT_EQ(8, album->frameCount) << c.what;
+        EXPECT_STREQ("Summer", album->title) << c.what;
         EXPECT_EQ(c.bytes, ReadAll(AlbumFile(0, "MMalbum.bad"))) << c.what;
+        EXPECT_EQ(7584u, ReadAll(AlbumFile(0, "MMalbum")).size()) << c.what;
+        for (int k = 0; k < album->strayFileCount; k++)
+            EXPECT_STRNE("MMalbum.bad", album->strayFiles + (size_t)k * MAX_PATH) << c.what;
+        ASSERT_EQ(1u, boxes.Texts().size()) << c.what;
         EXPECT_TRUE(boxes.Saw(IDS_FILE_READ_FAILED)) << c.what;
+        EXPECT_NE(std::string::npos, boxes.Texts()[0].find("Summer")) << c.what;
+        FreeAlbumItems(album);
     }
 }
 
@@ -401,8 +413,8 @@ TEST_F(AlbumIndexFileTest, VersionThreeIsReadInPlaceAndRewrittenAsVersionFour)
     EXPECT_EQ(file, ReadAll(AlbumFile(0, "MMalbum"))); // read in place, not converted
     AlbumRecord* a = GetAlbumRecord(0);
     LoadAlbumHeaderFields(a, header, -1);
-    a->layoutType = 7;
-    ASSERT_TRUE(ReadAlbumIndex(a, 0, 1, 0));
+    a->layoutType = LAYOUT_TYPE_OWN;
+    ASSERT_TRUE(ReadAlbumIndex(a, READ_INDEX_THUMBNAILS));
     ASSERT_EQ(3, a->frameCount);
     EXPECT_STREQ("three.jpg", a->items[2].name);
     ASSERT_TRUE(WriteAlbumIndex(a, 1, 0, 1));
@@ -444,6 +456,83 @@ TEST_F(AlbumIndexFileTest, OldVersionsAreConvertedAndTheirMemoAndSoundFilesRenam
     ASSERT_EQ(1, ParseAlbumIndexImage(U8(now), now.size(), 1, &image));
     EXPECT_STREQ("C(1).JPG", image.records[2].name);
     FreeAlbumIndexImage(&image);
+}
+
+// An index that is a folder, and items whose names lead out of the album folder, say so naming the
+// album; the folder stays untouched and the items' records are kept as they are.
+TEST_F(AlbumIndexFileTest, UnusableAlbumsSayWhatIsWrongByName)
+{
+    AlbumRecord* album = AddAlbum(8, "Hostile");
+    {
+        MessageBoxWatcher boxes;
+        std::string index = AlbumFile(0, "MMalbum");
+        ASSERT_TRUE(DeleteFileA(index.c_str()));
+        ASSERT_TRUE(CreateDirectoryA(index.c_str(), nullptr));
+        ASSERT_TRUE(WriteAll(index + "\\inside", "x"));
+        EXPECT_FALSE(ReadAlbumIndex(album, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS | READ_INDEX_STRAYS));
+        ASSERT_EQ(1u, boxes.Texts().size());
+        char format[512], want[1024];
+        LoadProgramString(IDS_ALBUM_INDEX_NOT_A_FILE, format, sizeof(format));
+        wsprintfA(want, format, "Hostile");
+        EXPECT_EQ(std::string(want), boxes.Texts()[0]);
+        EXPECT_EQ("x", ReadAll(index + "\\inside"));
+        DeleteFileA((index + "\\inside").c_str());
+        RemoveDirectoryA(index.c_str());
+    }
+    {
+        std::string file = HeaderBytes("MMalbu4", 4096, 5);
+        const char* names[] = { "..\\..\\evil.jpg", "good.jpg", "C:\\x.jpg", "sub\\a.jpg", nullptr };
+        for (const char* name : names)
+            file += EntryBytes(name, name ? "thumb" : "");
+        WriteAll(AlbumFile(0, "MMalbum"), file);
+        WriteAll(AlbumFile(0, "good.jpg"), "pic");
+        MessageBoxWatcher boxes;
+        ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+        EXPECT_TRUE(boxes.Texts().empty()) << "only the album's opening tells";
+        FreeAlbumItems(album);
+        ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS | READ_INDEX_STRAYS));
+        ASSERT_EQ(5, album->frameCount);
+        EXPECT_STREQ("..\\..\\evil.jpg", album->items[0].name);
+        char path[MAX_PATH];
+        EXPECT_EQ(nullptr, GetItemPicturePath(album, 0, path));
+        ASSERT_EQ(1u, boxes.Texts().size());
+        char format[512], want[1024];
+        LoadProgramString(IDS_ALBUM_NAMES_OUTSIDE, format, sizeof(format));
+        wsprintfA(want, format, "Hostile", 3);
+        EXPECT_EQ(std::string(want), boxes.Texts()[0]);
+        FreeAlbumItems(album);
+    }
+}
+
+// While the shelf loads, every damaged album goes into one message naming them all.
+TEST_F(AlbumIndexFileTest, TheShelfsLoadTellsItsDamagedAlbumsInOneMessage)
+{
+    for (int n = 0; n < 4; n++)
+        AddAlbum(8, ("Album " + std::to_string(n)).c_str());
+    WriteAll(AlbumFile(0, "MMalbum"), "garbage");
+    WriteAll(AlbumFile(2, "MMalbum"), "");
+    WriteAll(AlbumFile(3, "MMalbum"), HeaderBytes("MMalbu9", 4096, 8));
+    MessageBoxWatcher boxes;
+    BeginDamagedAlbumReport();
+    BeginDamagedAlbumReport(); // nested: the outer end tells
+    uint8_t buffer[4096];
+    for (int n = 0; n < 4; n++)
+        ConvertLegacyAlbum(buffer, n);
+    EndDamagedAlbumReport(nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
+    EndDamagedAlbumReport(nullptr);
+    ASSERT_EQ(1u, boxes.Texts().size());
+    const std::string text = boxes.Texts()[0];
+    EXPECT_TRUE(boxes.Saw(IDS_FILE_READ_FAILED));
+    for (int n : { 0, 2, 3 })
+        EXPECT_TRUE(text.find("Album " + std::to_string(n)) != std::string::npos) << text;
+    EXPECT_EQ(std::string::npos, text.find("Album 1"));
+    for (int n : { 0, 2, 3 })
+        EXPECT_TRUE(Exists(AlbumFile(n, "MMalbum.bad"))) << n;
+    // with nothing damaged, the end says nothing
+    BeginDamagedAlbumReport();
+    EndDamagedAlbumReport(nullptr);
+    EXPECT_EQ(1u, boxes.Texts().size());
 }
 
 TEST_F(AlbumIndexFileTest, AnUnknownMagicIsKeptAsideWhenTheShelfLoads)

@@ -36,7 +36,7 @@ static const char* BenchShelfFolder(void)
 
 static int BenchOpenAlbumWindow(HWND, AlbumRecord* album, int)
 {
-    return album->items || ReadAlbumIndex(album, 0, 1, 0);
+    return album->items || ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
 }
 
 // A 4000 x 3000 picture with a gradient and a few bands, so that the coder has work to do.
@@ -130,7 +130,7 @@ int main(int argc, char** argv)
         return 1;
     }
     AlbumRecord* album = GetAlbumRecord(0);
-    ReadAlbumIndex(album, 0, 1, 0);
+    ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
     album->layoutLock = 1;
     LARGE_INTEGER i0 = Now();
     BeginInsertFiles(nullptr, source, album, -1, 0);

@@ -26,7 +26,7 @@ namespace {
 
 int FakeOpenAlbumWindow(HWND, AlbumRecord* album, int)
 {
-    return album->items || ReadAlbumIndex(album, 0, 1, 0);
+    return album->items || ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
 }
 
 class InsertMediaTest : public AlbumStoreTest {

@@ -233,8 +233,8 @@ TEST_F(AlbumFileMutationTest, ReadThenWriteNeverDamagesOrLosesTheFile)
         WriteAll(AlbumFile(0, "PageCfg"), Mutate(layout, seed));
         DeleteFileA(bad.c_str());
         DeleteFileA(AlbumFile(0, "PageCfg.bad").c_str());
-        album->layoutType = 7;
-        if (ReadAlbumIndex(album, 0, 1, 0)) {
+        album->layoutType = LAYOUT_TYPE_OWN;
+        if (ReadAlbumIndex(album, READ_INDEX_THUMBNAILS)) {
             FrameSpec* frameSpecs = nullptr;
             uint32_t* flags = nullptr;
             int frames = ReadPageLayoutFrames(album, &frameSpecs, &flags);

@@ -173,7 +173,7 @@ TEST_F(ThumbnailKindsTest, EveryKindIsKeptByteForByteInTheIndex)
     int n = GetAlbumNumber(album_);
     ASSERT_TRUE(WriteAlbumIndex(album_, 1, 0, 1));
     album_ = GetAlbumRecord(n);
-    ASSERT_TRUE(ReadAlbumIndex(album_, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album_, READ_INDEX_THUMBNAILS));
     int kinds[] = { THUMBNAIL_KIND_DIB, THUMBNAIL_KIND_JFIF, THUMBNAIL_KIND_J2K, THUMBNAIL_KIND_NULL_MARK };
     for (int i = 0; i < 4; i++) {
         void* b = GetItemThumbnail(album_, i);

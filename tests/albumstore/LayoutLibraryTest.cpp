@@ -9,6 +9,7 @@
 #include "PageLayoutLibrary.h"
 #include "AlbumItemFiles.h"
 #include "LayoutLibrary.h"
+#include "LayoutListDialog.h"
 #include "LayoutLibraryIds.h"
 #include "DesignStringIds.h"
 #include "PageLayoutFile.h"

@@ -5,12 +5,15 @@
 #include "AlbumBookmarkWindows.h"
 #include "AlbumBookmarks.h"
 #include "AlbumDragOut.h"
+#include "StoreHostSetup.h"
+#include "StoreDialogIds.h"
 #include "AlbumTagFile.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
 #include "CommandIds.h"
 #include "DragOut.h"
 #include "PageGeometry.h"
+#include "PageLayoutFile.h"
 #include "AlbumHitTest.h"
 #include "ProgramOptions.h"
 #include "TestDropTarget.h"
@@ -302,7 +305,7 @@ TEST_F(AlbumDragOutTest, RemovalSparesPresentFilesAndRemovableMedia)
     AlbumRecord* album = MakePictureAlbum(Sjis("除去").c_str());
     ASSERT_NE(nullptr, album);
     n_ = GetAlbumNumber(album);
-    ASSERT_EQ(1, ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     album = A();
     std::string red = ItemPath(4), blue = ItemPath(6);
     std::vector<char> list = PathBlock({ red.c_str(), blue.c_str() });
@@ -311,6 +314,13 @@ TEST_F(AlbumDragOutTest, RemovalSparesPresentFilesAndRemovableMedia)
     album->items[4].mediumId = 0x1234; // on a medium that is not in the drive
     EXPECT_EQ(0, RemoveMovedOutItems(album, 2, list.data()));
     album->items[4].mediumId = 0;
+    // the red picture's frame stands on one of the layout's frames
+    Srect* layout = nullptr;
+    int count = 0;
+    ASSERT_TRUE(ReadPageLayoutRecords(album, &layout, nullptr, &count));
+    ASSERT_GT(count, 0);
+    album->items[4].frameSpec.frame = layout[0];
+    FreePtr(&layout);
     EXPECT_EQ(1, RemoveMovedOutItems(album, 2, list.data()));
     EXPECT_EQ(16, A()->frameCount); // a locked layout keeps its frames; the pictures move up
     EXPECT_EQ(0, lstrcmpiA(ItemPath(4).c_str() + ItemPath(4).size() - 9, "green.bmp"));
@@ -380,7 +390,7 @@ class BookmarkWindowsTest : public AlbumDragOutTest {
             return nullptr;
         album->TagDisp = listMode;
         int n = GetAlbumNumber(album);
-        EXPECT_EQ(1, ReadAlbumIndex(album, 0, 1, 0));
+        EXPECT_EQ(1, ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
         album = GetAlbumRecord(n);
         EXPECT_EQ(1, AddBookmark(album, Sjis("旅行").c_str(), 2, 4, 1));
         EXPECT_EQ(1, AddBookmark(album, "Trip", 5, 3, 1));
@@ -482,7 +492,7 @@ TEST_F(BookmarkWindowsTest, EditsAndDeletesThroughTheTabCommands)
             HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 5000);
             if (!box)
                 return;
-            SetDlgItemTextA(box, BOOKMARK_TEXT_EDIT, r.typed.c_str());
+            SetDlgItemTextA(box, IDC_BOOKMARK_TEXT_EDIT, r.typed.c_str());
             testkit::PressButton(box, IDOK);
         });
         SendMessageA(A()->bookmarkTabs[0], WM_COMMAND, IDM_BOOKMARK_EDIT, 0);
@@ -563,7 +573,7 @@ TEST_F(BookmarkWindowsTest, CommandsAddOnTheMenuPageAndShowTheListAgain)
         HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 5000);
         if (!box)
             return;
-        SetDlgItemTextA(box, BOOKMARK_TEXT_EDIT, Sjis("追加").c_str());
+        SetDlgItemTextA(box, IDC_BOOKMARK_TEXT_EDIT, Sjis("追加").c_str());
         testkit::PressButton(box, IDOK);
     });
     SendMessageA(window_, WM_COMMAND, IDM_ADD_BOOKMARK, 0);

@@ -156,7 +156,7 @@ TEST_F(AlbumDropTest, AFolderOfPhotosDroppedOnAnEmptyFrameFillsTheFrames)
     // the index on disk after the close names every file, and each exists
     DestroyWindow(window);
     album = GetAlbumRecord(n);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     for (int k = 0; k < 5; k++)
         EXPECT_STREQ(names[k], album->items[k].name) << k;
     char path[MAX_PATH];

@@ -12,6 +12,7 @@
 #include "PageGeometry.h"
 #include "PageLayoutFile.h"
 #include "ProgramOptions.h"
+#include "AlbumTextEffect.h"
 #include <math.h>
 
 namespace {
@@ -490,7 +491,7 @@ TEST_F(AlbumInputTest, DraggedFrameIsStoredInTheIndex)
 
     DestroyWindow(window_);
     album = GetAlbumRecord(n_);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     EXPECT_STREQ("green.bmp", album->items[4].name);
     EXPECT_EQ(green.left, album->items[4].frameSpec.frame.left);
     EXPECT_EQ(green.bottom, album->items[4].frameSpec.frame.bottom);
@@ -681,7 +682,7 @@ TEST_F(AlbumInputTest, TurnShownInterruptedAndAfterAFailedRenderer)
     testkit::PumpMessages(200);
     EXPECT_FALSE(IsWindow(window_));
     album = GetAlbumRecord(n_);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     EXPECT_EQ(16, album->frameCount);
     EXPECT_STREQ("red.bmp", album->items[4].name);
 }
@@ -705,6 +706,65 @@ TEST_F(AlbumInputTest, KeysTurnTheSpreadAnimated)
     TurnToItemSpread(A(), 13);
     EXPECT_EQ(12, A()->spreadFirstItem);
     EXPECT_EQ(13, A()->focusItem);
+}
+
+// A free-form text: two guide lines drawn with the mouse, a handle dragged, then the text becomes a
+// key-coloured picture item at the head of the spread.
+TEST_F(AlbumInputTest, FreeTextIsPlacedReshapedAndBecomesAnItem)
+{
+    AlbumRecord* album = OpenOnSecondSpread();
+    ASSERT_NE(nullptr, album);
+    LOGFONTA font;
+    GetDefFont(&font, 24);
+    font.lfWeight = FW_BOLD;
+    ASSERT_EQ(1, BeginFreeTextPlacement(album, Sjis("たのしい旅行").c_str(), &font, RGB(200, 30, 30)));
+    EXPECT_TRUE(IsTextEffectPlacing(album));
+    // a bare click draws no line and ends the placing
+    Click({ 200, 200 }, {});
+    EXPECT_FALSE(IsTextEffectPlacing(A()));
+    EXPECT_FALSE(HasPageTextEffect(A()));
+    EXPECT_EQ(16, A()->frameCount);
+
+    ASSERT_EQ(1, BeginFreeTextPlacement(A(), Sjis("たのしい旅行").c_str(), &font, RGB(200, 30, 30)));
+    Click({ 100, 150 }, { { 101, 150 }, { 200, 140 }, { 300, 135 }, { 400, 140 }, { 500, 150 } });
+    EXPECT_TRUE(IsTextEffectPlacing(A()));
+    EXPECT_FALSE(HasPageTextEffect(A()));
+    Click({ 100, 240 }, { { 101, 240 }, { 300, 245 }, { 500, 240 } });
+    EXPECT_FALSE(IsTextEffectPlacing(A()));
+    ASSERT_TRUE(HasPageTextEffect(A()));
+    EXPECT_EQ(1004, PageTextEffectPortion(A(), { 300, 190 }));
+    EXPECT_EQ(1001, PageTextEffectPortion(A(), { 500, 150 }));
+    InvalidateRect(window_, nullptr, FALSE);
+    testkit::PumpMessages(100);
+    testkit::SaveScreenshot(window_, "free-text-guide");
+
+    // the first line's end pulled up; a press that moves less than 4 pixels changes nothing
+    Click({ 500, 150 }, { { 501, 151 } });
+    EXPECT_EQ(1001, PageTextEffectPortion(A(), { 500, 150 }));
+    Click({ 500, 150 }, { { 500, 145 }, { 500, 120 } });
+    EXPECT_EQ(1001, PageTextEffectPortion(A(), { 500, 120 }));
+    EXPECT_EQ(0, A()->dragState);
+
+    // any key turns it into an item: a new frame at the spread's head over the text's rectangle
+    SendMessageA(window_, WM_KEYDOWN, VK_SHIFT, 0);
+    album = A();
+    EXPECT_FALSE(HasPageTextEffect(album));
+    ASSERT_EQ(17, album->frameCount);
+    EXPECT_STREQ("red.bmp", album->items[5].name);
+    const char* name = album->items[4].name;
+    ASSERT_TRUE(strstr(name, ".png") || strstr(name, ".PNG")) << name;
+    char path[MAX_PATH] = "";
+    GetAlbumFolder(album, path);
+    CatPath(path, name);
+    EXPECT_NE((COLORREF)-1, GetTransparentColor(path));
+    RECT r;
+    ASSERT_TRUE(GetItemRect(album, 4, &r, 1));
+    EXPECT_NEAR(96, r.left, 6);
+    EXPECT_NEAR(116, r.top, 6);
+    EXPECT_NEAR(504, r.right, 6);
+    EXPECT_NEAR(249, r.bottom, 6);
+    testkit::PumpMessages(100);
+    testkit::SaveScreenshot(window_, "free-text-item");
 }
 
 } // namespace

@@ -156,7 +156,7 @@ TEST_F(AlbumOpeningTest, StrayFilesBecomeItemsAndTheIndexNamesThem)
         EXPECT_NE(std::string::npos, index.find(name)) << name;
     DestroyWindow(window);
     album = GetAlbumRecord(n);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 1));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS | READ_INDEX_STRAYS));
     EXPECT_EQ(5u, ItemNames(album).size());
     // nothing but the album's own files and the linked one is left over at the next opening
     for (int k = 0; k < album->strayFileCount; k++) {
@@ -473,7 +473,7 @@ TEST_F(AlbumOpeningTest, CoverPhotoSetIntoTheFrontCover)
         AlbumRecord* album = MakePictureAlbum("photo");
         ASSERT_NE(nullptr, album);
         int n = GetAlbumNumber(album);
-        ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+        ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
         album->coverPictureFrame = r.item;
         ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         HWND window = Open(GetAlbumRecord(n));

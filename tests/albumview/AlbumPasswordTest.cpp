@@ -171,7 +171,7 @@ TEST_F(AlbumPasswordTest, LockingPicturesRenamesThemWithTheirMemosAndUnlockingGi
     ASSERT_EQ(1, LockAlbum(nullptr, GetAlbumRecord(n), kPassword, 1));
     album = GetAlbumRecord(n);
     EXPECT_EQ(nullptr, album->items) << "items loaded for the lock are written back and freed";
-    ASSERT_EQ(1, ReadAlbumIndex(album, 0, 0, 0));
+    ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_RECORDS));
     album = GetAlbumRecord(n);
     EXPECT_STREQ("red(1).key", album->items[4].name);
     EXPECT_STREQ("green.key", album->items[5].name);
@@ -193,7 +193,7 @@ TEST_F(AlbumPasswordTest, LockingPicturesRenamesThemWithTheirMemosAndUnlockingGi
     ASSERT_EQ(1, UnlockAlbum(GetAlbumRecord(n)));
     album = GetAlbumRecord(n);
     EXPECT_FALSE(IsAlbumLocked(album));
-    ASSERT_EQ(1, ReadAlbumIndex(album, 0, 0, 0));
+    ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_RECORDS));
     album = GetAlbumRecord(n);
     EXPECT_STREQ("red.bmp", album->items[4].name);
     EXPECT_EQ(IMAGE_FORMAT_BMP, album->items[4].kind);
@@ -252,11 +252,11 @@ TEST_F(AlbumPasswordTest, NamesChangedInLoadedItemsReachTheIndexOnTheDiskAtOnce)
 {
     AlbumRecord* album = MakePictureAlbum("held");
     int n = GetAlbumNumber(album);
-    ASSERT_EQ(1, ReadAlbumIndex(GetAlbumRecord(n), 0, 1, 0)); // as an open window holds them
+    ASSERT_EQ(1, ReadAlbumIndex(GetAlbumRecord(n), READ_INDEX_THUMBNAILS)); // as an open window holds them
     ASSERT_EQ(1, LockAlbum(nullptr, GetAlbumRecord(n), kPassword, 1));
     EXPECT_STREQ("red.key", GetAlbumRecord(n)->items[4].name);
     FreeAlbumItems(GetAlbumRecord(n)); // a crash: nothing more is written
-    ASSERT_EQ(1, ReadAlbumIndex(GetAlbumRecord(n), 0, 0, 0));
+    ASSERT_EQ(1, ReadAlbumIndex(GetAlbumRecord(n), READ_INDEX_RECORDS));
     EXPECT_STREQ("red.key", GetAlbumRecord(n)->items[4].name);
     EXPECT_STREQ("green.key", GetAlbumRecord(n)->items[5].name);
 }

@@ -106,6 +106,24 @@ static void Pump()
     }
 }
 
+// A bare FindFirstFile listing of the folder: the least any check of its files costs.
+static double BareListingMs(const char* folder, int* names)
+{
+    double a = Now();
+    char pattern[MAX_PATH];
+    wsprintfA(pattern, "%s\\*", folder);
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(pattern, &fd);
+    *names = 0;
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            ++*names;
+        while (FindNextFileA(find, &fd));
+        FindClose(find);
+    }
+    return (Now() - a) * 1000;
+}
+
 static void OpenAndTime(int frames, const std::string& picture)
 {
     AlbumRecord* album = MakeAlbum(frames, picture);
@@ -114,20 +132,49 @@ static void OpenAndTime(int frames, const std::string& picture)
         return;
     }
     int n = GetAlbumNumber(album);
+    // every item has its file in the folder, as in a real album (small ones past the first 16)
+    char folder[MAX_PATH];
+    GetAlbumFolder(album, folder);
+    for (int i = 16; i < frames; i++) {
+        char path[MAX_PATH];
+        wsprintfA(path, "%s\\IMG_%05d.jpg", folder, i);
+        HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD put;
+        WriteFile(f, "x", 1, &put, nullptr);
+        CloseHandle(f);
+    }
+    int names = 0;
+    double listing = BareListingMs(folder, &names);
+    listing = BareListingMs(folder, &names); // the second, warm like the check's
     // the index read alone, for comparison with the whole opening
     double r0 = Now();
-    ReadAlbumIndex(album, 0, 1, 0);
+    ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
     double r1 = Now();
     WriteAlbumIndex(album, 1, 0, 0);
     album = GetAlbumRecord(n);
     // as the window reads it: with progress and the stray-file check
     double r2 = Now();
-    ReadAlbumIndex(album, 1, 1, 1);
+    ReadAlbumIndex(album, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS | READ_INDEX_STRAYS);
     double r3 = Now();
     WriteAlbumIndex(album, 1, 0, 0);
-    printf("%6d frames: index read alone %7.1f ms, with progress and strays %7.1f ms\n", frames,
-           (r1 - r0) * 1000, (r3 - r2) * 1000);
+    // as the window reads it now: with progress, the folder checked after the first spread
     album = GetAlbumRecord(n);
+    double r4 = Now();
+    ReadAlbumIndex(album, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS);
+    double r5 = Now();
+    WriteAlbumIndex(album, 1, 0, 0);
+    printf("%6d frames: index read alone %7.1f ms, with progress and strays %7.1f ms, with progress before the "
+           "first spread %7.1f ms, ratio %.2f\n",
+           frames, (r1 - r0) * 1000, (r3 - r2) * 1000, (r5 - r4) * 1000, (r5 - r4) / (r3 - r2));
+    album = GetAlbumRecord(n);
+    ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
+    double c0 = Now();
+    CheckAlbumFolder(album);
+    double c1 = Now();
+    WriteAlbumIndex(album, 1, 0, 0);
+    album = GetAlbumRecord(n);
+    printf("%6d files: stray check %7.1f ms, bare listing %7.1f ms, ratio %.2f\n", names, (c1 - c0) * 1000,
+           listing, (c1 - c0) * 1000 / listing);
     double before = PrivateMegabytes();
     double t0 = Now();
     OpenAlbumWindow(nullptr, album, 1);
@@ -147,6 +194,10 @@ static void OpenAndTime(int frames, const std::string& picture)
     double held = PrivateMegabytes() - before;
     printf("%6d frames: open to front cover %7.1f ms, to first painted spread %7.1f ms, memory held %6.1f MB\n",
            frames, (cover - t0) * 1000, (spread - t0) * 1000, held);
+    printf("%6d frames: first painted spread %7.1f ms (goal %d ms), index read %7.1f ms, bare listing "
+           "%7.1f ms, ratio to the index read %.2f\n",
+           frames, (spread - t0) * 1000, frames > 1000 ? 150 : 60, (r1 - r0) * 1000, listing,
+           (spread - t0) / (r1 - r0));
     for (int zoom : { 100, 200 }) {
         album = GetAlbumRecord(n);
         if (album->zoom != zoom) {
@@ -273,7 +324,7 @@ int main(int argc, char** argv)
         CopyFileA(big.c_str(), paths.back().c_str(), FALSE);
     }
     AlbumRecord* album = MakeAlbum(8, big);
-    ReadAlbumIndex(album, 0, 1, 0);
+    ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
     album->ThumbType = 1;
     album->jpegq = 40;
     double a = Now();

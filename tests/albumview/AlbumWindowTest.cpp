@@ -220,7 +220,7 @@ TEST_F(AlbumWindowTest, OpensCentredOnTheFrontCoverAndClosesWritingTheIndex)
     album = GetAlbumRecord(n);
     EXPECT_EQ(nullptr, album->window);
     EXPECT_EQ(nullptr, album->items);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     EXPECT_STREQ("edited.bmp", album->items[9].name);
 }
 
@@ -449,7 +449,7 @@ TEST_F(AlbumWindowTest, ThumbnailWorkerRemakesSmallThumbnailsAndStopsAtOnce)
     AlbumRecord* album = MakePictureAlbum("workers");
     ASSERT_NE(nullptr, album);
     int n = GetAlbumNumber(album);
-    ASSERT_TRUE(ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     for (int i = 4; i < 7; i++) {
         void* small = CreateDib(40, 30, 24, RGB(10, 10, 10));
         FreeItemThumbnail(album, i);
@@ -488,7 +488,7 @@ TEST_F(AlbumWindowTest, ThumbnailWorkerRemakesSmallThumbnailsAndStopsAtOnce)
     // left alone, the timer starts the worker and the thumbnails grow to their frames
     for (int i = 0; i < 4; i++)
         album->spreadPictureCache[i].refineRequest = 1;
-    album->thumbnailTimer = (UINT)SetTimer(window, ALBUM_THUMBNAIL_TIMER, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
+    album->thumbnailTimer = (UINT)SetTimer(window, TIMER_ALBUM_THUMBNAILS, ALBUM_THUMBNAIL_TIMER_MS, nullptr);
     SIZE size = {};
     for (int waited = 0; waited < 8000; waited += 100) {
         testkit::PumpMessages(100);

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         QueryPerformanceCounter(&t0);
         int shown = 0;
         for (int i = 0; i < turns; i++)
-            shown += TurnAlbumPage(dc, image[i & 1], nullptr, &album, (i & 1) ? -1 : 1);
+            shown += TurnAlbumPage(dc, image[i & 1], nullptr, &album, (i & 1) ? TURN_BACKWARD : TURN_FORWARD);
         GdiFlush();
         QueryPerformanceCounter(&t1);
         double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / f.QuadPart / turns;

@@ -67,8 +67,9 @@ class SecondStart : public ::testing::Test {
         UnregisterClassA(cls.c_str(), GetModuleHandleA(nullptr));
         CloseHandle(mutex);
     }
-    // Runs the second start to its end and collects what reached the window.
-    DWORD RunSecond(const std::string& args)
+    // Runs the second start to its end and collects what reached the window: the messages it is
+    // expected to post, waited for a while on a busy machine, or 200 ms of whatever else comes.
+    DWORD RunSecond(const std::string& args, size_t expected = 0)
     {
         Program p;
         EXPECT_TRUE(StartProgram(p, folder, args));
@@ -77,6 +78,11 @@ class SecondStart : public ::testing::Test {
         while (!p.WaitForExit(10, &code) && (int)(end - GetTickCount()) > 0)
             PumpMessages(10);
         PumpMessages(200);
+        for (DWORD until = GetTickCount() + 3000; g_received.size() < expected && (int)(until - GetTickCount()) > 0;)
+            PumpMessages(20);
+        if (g_received.size() < expected)
+            ADD_FAILURE() << "exit code " << code << ", window found by class: "
+                          << (FindWindowA(cls.c_str(), nullptr) == window) << ", enabled: " << IsWindowEnabled(window);
         return code;
     }
 };
@@ -86,7 +92,7 @@ TEST_F(SecondStart, SeveralFilesForwardOnlyTheFirst)
     std::string a = folder + "\\a.jpg", b = folder + "\\b.jpg";
     WriteFileBytes(a, "x");
     WriteFileBytes(b, "y");
-    EXPECT_EQ(RunSecond(a + " " + b), 0u);
+    EXPECT_EQ(RunSecond(a + " " + b, 1), 0u);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].message, (UINT)UM_OPENFILE);
     EXPECT_EQ(g_received[0].first, a);
@@ -103,7 +109,7 @@ TEST_F(SecondStart, APathTooLongForAnAtomGoesInItsShortForm)
     ASSERT_TRUE(WriteFileBytes(file, "x"));
     char shortPath[MAX_PATH] = "";
     ASSERT_NE(0u, GetShortPathNameA(file.c_str(), shortPath, MAX_PATH));
-    EXPECT_EQ(RunSecond(file), 0u);
+    EXPECT_EQ(RunSecond(file, 1), 0u);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].message, (UINT)UM_OPENFILE);
     EXPECT_EQ(g_received[0].first, std::string(shortPath));
@@ -128,7 +134,8 @@ TEST_F(SecondStart, DisabledMainWindowGetsNothing)
 TEST_F(SecondStart, ScannerLaunchPostsOnlyTheScannerMessage)
 {
     EXPECT_EQ(RunSecond("/StiDevice:{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0000 "
-                        "/StiEvent:{A6C5A715-8C6E-11D2-977A-0000F87A926F}"),
+                        "/StiEvent:{A6C5A715-8C6E-11D2-977A-0000F87A926F}",
+                        1),
               0u);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].message, (UINT)UM_SCANNERLAUNCH);
@@ -138,7 +145,7 @@ TEST_F(SecondStart, ScannerLaunchPostsOnlyTheScannerMessage)
 
 TEST_F(SecondStart, CardJobForwardsTheDriveText)
 {
-    EXPECT_EQ(RunSecond("/DCF:E"), 0u);
+    EXPECT_EQ(RunSecond("/DCF:E", 1), 0u);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].message, (UINT)UM_CARDJOB);
     EXPECT_EQ(g_received[0].first, "/DCF:E");
@@ -148,7 +155,7 @@ TEST_F(SecondStart, FunctionLineBecomesACommandFile)
 {
     std::string pic = folder + "\\photo.jpg";
     WriteFileBytes(pic, "x");
-    EXPECT_EQ(RunSecond("function=ALBUM_MAKE " + pic), 0u);
+    EXPECT_EQ(RunSecond("function=ALBUM_MAKE " + pic, 1), 0u);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].message, (UINT)UM_COMMANDFILE);
     std::string command = g_received[0].first;

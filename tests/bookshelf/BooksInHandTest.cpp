@@ -509,7 +509,8 @@ TEST_F(BooksInHandTest, ForcedDeleteAsksOnceMoreFirstAndNotTheSecondQuestion)
         DialogDriver driver([&] { AnswerBoxes(&boxes, IDC_NEW_PAGES); });
         SendMessageA(window, WM_COMMAND, 20085, 0);
     }
-    std::vector<std::string> want = { ProgramText(1848), Formatted(IDS_DELETE_ALBUM_QUESTION, kTitles[1]) };
+    std::vector<std::string> want = { ProgramText(IDS_CONFIRM_FORCE_DELETE_ALBUMS),
+                                      Formatted(IDS_DELETE_ALBUM_QUESTION, kTitles[1]) };
     EXPECT_EQ(want, boxes.texts);
     std::vector<std::string> left = { kTitles[0] };
     EXPECT_EQ(left, Titles());
@@ -559,7 +560,7 @@ TEST_F(BooksInHandTest, TidyingTheShelfRemovesOnlyAlbumsWithoutPictures)
     Open();
     // album 1 gets one picture, in the last frame of its last page
     AlbumRecord* album = &AlbumTable.records[1];
-    ASSERT_EQ(1, ReadAlbumIndex(album, 0, 1, 0));
+    ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
     int last = album->frameCount - 1;
     lstrcpynA(album->items[last].name, "p.jpg", sizeof(album->items[last].name));
     album->items[last].kind = 1;
@@ -577,7 +578,7 @@ TEST_F(BooksInHandTest, TidyingTheShelfRemovesOnlyAlbumsWithoutPictures)
         DialogDriver driver([&] { AnswerBoxes(&boxes, IDC_NEW_PAGES); });
         SendMessageA(window, WM_COMMAND, 20454, 0);
     }
-    std::vector<std::string> want = { ProgramText(1840) };
+    std::vector<std::string> want = { ProgramText(IDS_CONFIRM_REMOVE_EMPTY_ALBUMS) };
     EXPECT_EQ(want, boxes.texts);
     std::vector<std::string> left = { kTitles[1] };
     EXPECT_EQ(left, Titles());
@@ -654,7 +655,7 @@ TEST_F(BooksInHandTest, SingleFilesOfTheirOwnKindsMakeNoAlbum)
         DialogDriver driver([&] { AnswerBoxes(&boxes, IDC_NEW_PAGES); });
         SendMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ sound }, BookCentre(0)), 0);
     }
-    std::vector<std::string> want = { ProgramText(IDS_ADD_AS_BGM_QUESTION) };
+    std::vector<std::string> want = { ProgramText(IDS_ADD_SOUND_TO_BGM) };
     EXPECT_EQ(want, boxes.texts);
     char bgm[MAX_PATH];
     EXPECT_EQ(0, GetAlbumBgm(&AlbumTable.records[0], bgm, 0));
@@ -809,7 +810,7 @@ TEST_F(BooksInHandTest, EditingAnAlbumKeepsBadLinkFoldersOutAndAppliesTheTabs)
         EXPECT_EQ(1, EditAlbumSettings(window, &AlbumTable.records[0]));
         (void)0;
     }
-    EXPECT_EQ(7, tabs) << "five display tabs, the password and the link folder";
+    EXPECT_EQ(9, tabs) << "five display tabs, the password, the link folder, the file names and the information";
     EXPECT_EQ(0, pagesShown) << "no page count for an album that exists";
     std::vector<std::string> want = { ProgramText(IDS_LINK_MISSING) };
     EXPECT_EQ(want, boxes.texts);
@@ -858,7 +859,7 @@ TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOf
     std::string folder = std::string(ActiveBookshelf.albumFolder) + "\\0";
     {
         AlbumRecord* album = &AlbumTable.records[0];
-        ASSERT_EQ(1, ReadAlbumIndex(album, 0, 1, 0));
+        ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
         void* dib = CreateDib(32, 24, 24, RGB(30, 120, 200));
         ASSERT_TRUE(SaveDib((folder + "\\p.bmp").c_str(), dib));
         lstrcpyA(album->items[0].name, "p.bmp");
@@ -941,7 +942,7 @@ TEST_F(BooksInHandTest, PasswordPageLocksTheAlbumAndItsPicturesAndTakesTheLockOf
     EXPECT_EQ(0, third.checkedAtStart) << "no picture is locked";
     EXPECT_FALSE(IsAlbumLocked(&AlbumTable.records[0]));
     EXPECT_TRUE(Exists(folder + "\\p.bmp"));
-    ASSERT_EQ(1, ReadAlbumIndex(&AlbumTable.records[0], 0, 0, 0));
+    ASSERT_EQ(1, ReadAlbumIndex(&AlbumTable.records[0], READ_INDEX_RECORDS));
     EXPECT_STREQ("p.bmp", AlbumTable.records[0].items[0].name);
 }
 

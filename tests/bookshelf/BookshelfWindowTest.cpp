@@ -162,6 +162,24 @@ TEST_F(BookshelfWindowTest, KeysAndCommands)
     EXPECT_EQ(0, ProgramState.MenuCommandPending);
 }
 
+// Esc asks before the shelf closes: "no" keeps it, "yes" closes it.
+TEST_F(BookshelfWindowTest, EscapeAsksBeforeClosing)
+{
+    window = CreateBookshelfWindow();
+    ASSERT_NE(nullptr, window);
+    Run(100);
+    for (int answer : { IDNO, IDYES }) {
+        std::thread answering([answer] {
+            if (HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 5000))
+                testkit::PressButton(box, answer);
+        });
+        SendMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        answering.join();
+        Run(300);
+        EXPECT_EQ(answer == IDYES, !IsWindow(window)) << "answer " << answer;
+    }
+}
+
 TEST_F(BookshelfWindowTest, SlideShowAutoPlayStartsTheShowCommand)
 {
     ProgramState.SlideShowAutoPlay = 1;

@@ -185,6 +185,7 @@ TEST_F(OpenBookshelfTest, DamagedIndexesAreSetAsideAndTheirAlbumsStand)
     {
         BoxAnswerer boxes;
         ASSERT_EQ(1, OpenBookshelf(nullptr, 0));
+        EXPECT_EQ(1, boxes.seen) << "one message names every damaged album";
     }
     ASSERT_EQ(6, AlbumTable.count);
     EXPECT_STREQ("good", AlbumTable.records[0].title);
@@ -217,7 +218,7 @@ TEST_F(OpenBookshelfTest, HeaderValuesOutOfRangeAreClamped)
         { [](AlbumIndexHeader* h) { h->coverStyle = 5; },
           [](const AlbumRecord* a) { return a->coverStyle == 5; }, "cover style 5 kept" },
         { [](AlbumIndexHeader* h) { h->layoutType = -1; },
-          [](const AlbumRecord* a) { return a->layoutType == 7; }, "layout -1" },
+          [](const AlbumRecord* a) { return a->layoutType == LAYOUT_TYPE_OWN; }, "layout -1" },
         { [](AlbumIndexHeader* h) { h->layoutType = 0; },
           [](const AlbumRecord* a) { return a->layoutType == 0; }, "layout 0 kept" },
         { [](AlbumIndexHeader* h) { h->mountDesign = 8; },

@@ -100,7 +100,7 @@ AlbumIndexHeader PlainHeader(int frameCount, const char* title)
     memcpy(h.magic, "MMalbu4", 8);
     h.frameCount = frameCount;
     lstrcpynA(h.title, title, sizeof(h.title));
-    h.layoutType = 7;
+    h.layoutType = LAYOUT_TYPE_OWN;
     h.mountDesign = 3;
     h.thumbWidth = 136;
     h.thumbHeight = 96;

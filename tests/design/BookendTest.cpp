@@ -124,3 +124,26 @@ TEST_F(BookendTest, InstallTakesTheSourcesExtension)
 }
 
 } // namespace
+
+// The first BOOKEND*.* file of a scheme is its bookend, and which is first differs between file
+// systems: scheme 0 ships exactly one.
+TEST(BookendShipped, SchemeZeroHoldsOneBookendFile)
+{
+    WIN32_FIND_DATAA found;
+    std::string pattern = testkit::DistDir() + "\\DEFDESIGN\\0\\BOOKEND*.*";
+    std::vector<std::string> names;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    ASSERT_EQ(1u, names.size());
+    EXPECT_EQ(1, IsAnimatedBookendFile((testkit::DistDir() + "\\DEFDESIGN\\0\\" + names[0]).c_str()));
+    // and its display name, in Shift-JIS
+    char name[256] = "";
+    GetPrivateProfileStringA("scheme", "name", "", name, sizeof(name),
+                             (testkit::DistDir() + "\\DEFDESIGN\\0\\name.ini").c_str());
+    EXPECT_STREQ("\x95\x57\x8f\x80\x82\xcc\x83\x66\x83\x55\x83\x43\x83\x93", name); // 標準のデザイン
+}

@@ -80,7 +80,9 @@ TEST_F(DesignPicturesTest, ShelfScaledFromTheReferenceHeight)
 TEST_F(DesignPicturesTest, OneBackdropFramePerBookendFrame)
 {
     ASSERT_TRUE(CopyFromDist("DEFDESIGN\\0\\bookend.abk", "bookend.abk"));
-    ASSERT_TRUE(CopyFromDist("DEFDESIGN\\0\\bookend.bmp", "bookend.bmp"));
+    // the still bookend is drawn at build time but not shipped beside the animated one
+    ASSERT_TRUE(CopyFileA((testkit::BuildDir() + "\\design-art\\bookend.bmp").c_str(), Path("bookend.bmp").c_str(),
+                          FALSE));
     std::string abk = testkit::ReadFileBytes(Path("bookend.abk"));
     std::string damaged = abk;
     damaged[24] = damaged[25] = damaged[26] = damaged[27] = 0; // 0 frames

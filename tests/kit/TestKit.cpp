@@ -221,6 +221,40 @@ HWND WaitForMessageBox(DWORD processId, int timeoutMs)
     return WaitForWindow("#32770", processId, timeoutMs);
 }
 
+namespace {
+struct DialogArgs {
+    const std::function<bool(HWND)>* match;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwnDialog(HWND w, LPARAM lp)
+{
+    DialogArgs* a = (DialogArgs*)lp;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof(cls));
+    if (pid == GetCurrentProcessId() && IsWindowVisible(w) && lstrcmpA(cls, "#32770") == 0 && (*a->match)(w)) {
+        a->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
+HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs)
+{
+    DWORD end = GetTickCount() + (DWORD)timeoutMs;
+    do {
+        DialogArgs a = { &match, nullptr };
+        EnumWindows(FindOwnDialog, (LPARAM)&a);
+        if (a.found)
+            return a.found;
+        Sleep(20);
+    } while ((int)(end - GetTickCount()) > 0);
+    return nullptr;
+}
+
 std::string WindowText(HWND window)
 {
     char text[4096] = "";

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <stdint.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ bool StartProgram(Program& program, const std::string& folder, const std::string
 // Top-level window of a class (optionally of one process); null after the deadline.
 HWND WaitForWindow(const char* className, DWORD processId, int timeoutMs);
 HWND WaitForMessageBox(DWORD processId, int timeoutMs);
+// A visible dialog of this process that the test accepts; null after the deadline.
+HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs);
 std::string WindowText(HWND window);
 std::string MessageBoxText(HWND box); // the texts of its static children
 void PressButton(HWND box, int id);   // posts WM_COMMAND with the button's id

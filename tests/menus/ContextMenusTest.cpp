@@ -13,22 +13,39 @@
 
 namespace {
 
-// Pieces that recur, written out once. {O:a,s,t} stands for the online-service sub-menu.
-const char kHelp[] = "20308(20319,-,20320,20321,-,20318)";
-const char kAddPictures[] = "20021(20024,20026,20708,-,20022,20023,20509,-,20050,20036,20539,20686)";
-const char kAddPicturesEasy[] = "20021(20024,20708,-,20022,20023)";
-const char kNewAlbumImport[] = "20694(20698,20699,20709,-,20695,20697,20696)";
-const char kNewAlbumImportEasy[] = "20694(20698,-,20695,20697)";
-const char kSort[] = "20095(20127(20128,20129),20096(20097,20098),20102(20103,20104),20121(20122,20123))";
-const char kConvertAll[] = "20124(20086,20092,20090,20087,20117)";
-const char kDeleteAll[] = "20451(20074,20453,20452)";
-const char kRotateAll[] = "20541(20463,20464,20465,-,20466,20467)";
-const char kRotate[] = "20344(20339,20340,20341,20410,-,20342,20343)";
+// Trees by command name (CommandIds.h less "IDM_", a grayed item ending in '*'). Pieces that recur,
+// written out once; {O:a,s,t} stands for the online-service sub-menu.
+const char kHelp[] = "HELP(HELP_INDEX,-,ABOUT,VERSION,-,HOME_PAGE)";
+const char kAddPictures[] =
+    "ADD_PICTURES(ADD_FROM_CARD,ADD_FROM_TWAIN,ADD_FROM_MOBILE,-,ADD_FILES,ADD_FOLDER,ADD_FROM_DRIVE,-,"
+    "CAPTURE_WINDOW,ADD_PLAIN_PICTURE,ADD_INTERNET_LINK,ADD_CONTROL_BUTTON)";
+const char kAddPicturesEasy[] = "ADD_PICTURES(ADD_FROM_CARD,ADD_FROM_MOBILE,-,ADD_FILES,ADD_FOLDER)";
+const char kNewAlbumImport[] =
+    "NEW_ALBUM_ADD_PICTURES(NEW_ALBUM_ADD_FROM_CARD,NEW_ALBUM_ADD_FROM_TWAIN,NEW_ALBUM_ADD_FROM_MOBILE,-,"
+    "NEW_ALBUM_ADD_FILES,NEW_ALBUM_ADD_FOLDER,NEW_ALBUM_ADD_DRIVE)";
+const char kNewAlbumImportEasy[] =
+    "NEW_ALBUM_ADD_PICTURES(NEW_ALBUM_ADD_FROM_CARD,-,NEW_ALBUM_ADD_FILES,NEW_ALBUM_ADD_FOLDER)";
+const char kSort[] = "SORT(SORT_BY_SHOT_TIME(SORT_SHOT_TIME_DESCENDING,SORT_SHOT_TIME_ASCENDING),"
+                     "SORT_BY_NAME(SORT_NAME_DESCENDING,SORT_NAME_ASCENDING),SORT_BY_SIZE("
+                     "SORT_SIZE_DESCENDING,SORT_SIZE_ASCENDING),SORT_BY_FILE_TIME(SORT_FILE_TIME_DESCENDING,"
+                     "SORT_FILE_TIME_ASCENDING))";
+const char kConvertAll[] = "CONVERT_ALL_FORMATS(CONVERT_ALL_TO_JPEG,CONVERT_ALL_TO_J2K,CONVERT_ALL_TO_PNG,"
+                           "CONVERT_ALL_TO_GIF,CONVERT_ALL_TO_BMP)";
+const char kDeleteAll[] = "DELETE(DELETE_ALL_CONTENTS,DELETE_ALL_TEXTS,DELETE_ALL_SOUNDS)";
+const char kRotateAll[] = "ROTATE_MIRROR_ALL(ROTATE_ALL_90,ROTATE_ALL_180,ROTATE_ALL_270,-,"
+                          "MIRROR_ALL_VERTICAL,MIRROR_ALL_HORIZONTAL)";
+const char kRotate[] =
+    "ROTATE_MIRROR(ROTATE_90,ROTATE_180,ROTATE_270,ROTATE_BY_ANGLE,-,MIRROR_VERTICAL,MIRROR_HORIZONTAL)";
 const char kPlacement[] =
-    "20648(20653(20644,20645,20646,20647),"
-    "20589(20570,20571,20572,20573,20574,-,20575,20576,20577,20578,20579,-,20580,20581,20582,20583,20584),"
-    "20588(20585,20586,20593,20639),20661(20662,20663,20664,20665),20592)";
-const char kDisplay[] = "20654(20655,20656,20657(20658,20659,20660))";
+    "FRAME_PLACEMENT(THUMBNAIL_POSITION_SIZE(FIT_SPREAD_OUTSIDE,FIT_SPREAD_INSIDE,FIT_LEFT_PAGE,"
+    "FIT_RIGHT_PAGE),THUMBNAIL_POSITION(MOVE_TOP_LEFT_CORNER,MOVE_LEFT_PAGE_TOP,MOVE_TOP,"
+    "MOVE_RIGHT_PAGE_TOP,MOVE_TOP_RIGHT_CORNER,-,MOVE_LEFT,MOVE_LEFT_PAGE_CENTRE,MOVE_CENTRE,"
+    "MOVE_RIGHT_PAGE_CENTRE,MOVE_RIGHT,-,MOVE_BOTTOM_LEFT_CORNER,MOVE_LEFT_PAGE_BOTTOM,MOVE_BOTTOM,"
+    "MOVE_RIGHT_PAGE_BOTTOM,MOVE_BOTTOM_RIGHT_CORNER),THUMBNAIL_SIZE(FIT_PAGE_HEIGHT,FIT_PAGE_WIDTH,"
+    "FIT_SPREAD_WIDTH,FIT_ORIGINAL_SIZE),FRAME_ORDER(BRING_TO_FRONT,SEND_TO_BACK,BRING_FORWARD,"
+    "SEND_BACKWARD),ENTER_POSITION_SIZE)";
+const char kDisplay[] = "SWITCH_VIEW(VIEW_NORMAL_WINDOW,VIEW_PICTURE_ONLY,VIEW_FULL_SCREEN("
+                        "VIEW_FIT_WITH_SHADOW,VIEW_FIT_SCREEN,VIEW_TILE_SCREEN))";
 
 std::string Expand(std::string text);
 
@@ -37,7 +54,7 @@ std::string OnlineTree(int albumItems, int selectionItems, int takeAlong)
     BuildSharedSubmenus();
     HMENU scratch = CreatePopupMenu();
     AppendOnlineServiceMenu(scratch, albumItems, selectionItems, takeAlong, 1);
-    std::string tree = menutest::DumpMenu(scratch);
+    std::string tree = menutest::DumpMenuNamed(scratch);
     DestroyMenu(scratch);
     DestroySharedSubmenus();
     return tree;
@@ -92,7 +109,7 @@ class ContextMenusTest : public ::testing::Test {
         EXPECT_TRUE(BeginContextMenu(&build));
         EXPECT_EQ(build.root, OpenContextMenu);
         builder(&build, &facts, owner);
-        std::string tree = menutest::DumpMenu(build.root);
+        std::string tree = menutest::DumpMenuNamed(build.root);
         EndContextMenu(&build);
         EXPECT_EQ(nullptr, OpenContextMenu);
         for (HMENU shared : SharedSubmenus)
@@ -113,63 +130,88 @@ const BookshelfCase kBookshelfCases[] = {
       0,
       0,
       { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 },
-      "20089,{NA},-,20335(20088,-,20076,20089,-,20565(20564)),-,20078(20079(20080)),-,20094,20099,-,"
-      "20449(20448),-,{O:0,0,1},-,20332,-,{H},-,20329" },
+      "ALBUM_WIZARD,{NA},-,BOOKSHELF(BOOKSHELF_SETTINGS,-,NEW_ALBUM,ALBUM_WIZARD,-,BOOKSHELF_FILE("
+      "LOAD_BOOKSHELF_FILE)),-,ALBUM(ALBUM_FILE(LOAD_ALBUM_FILE)),-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,"
+      "BACKUP(LOAD_BACKUP),-,{O:0,0,1},-,SWITCH_TO_TREE_VIEW,-,{H},-,EXIT_PROGRAM" },
     { "shelf space",
       0,
       0,
       { 0, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
-      "20089,{NA},-,20335(20088,-,20076,20089,-,20565(20563,20564),-,20596(20597,20598),20454),-,"
-      "20078(20079(20080)),-,20094,20099,-,20449(20300,20448),-,20432(20003,20634,20433),-,{O:0,0,1},-,"
-      "20332,-,{H},-,20329" },
+      "ALBUM_WIZARD,{NA},-,BOOKSHELF(BOOKSHELF_SETTINGS,-,NEW_ALBUM,ALBUM_WIZARD,-,BOOKSHELF_FILE("
+      "SAVE_BOOKSHELF_FILE,LOAD_BOOKSHELF_FILE),-,SORT_BY_ALBUM_NAME(SORT_ALBUM_NAME_DESCENDING,"
+      "SORT_ALBUM_NAME_ASCENDING),TIDY_BOOKSHELF),-,ALBUM(ALBUM_FILE(LOAD_ALBUM_FILE)),-,PROGRAM_SETTINGS,"
+      "DESIGN_SETTINGS,-,BACKUP(SAVE_BACKUP,LOAD_BACKUP),-,SEARCH(FIND_TEXT,FIND_BY_FILE_NAME,"
+      "FIND_SAME_PICTURES),-,{O:0,0,1},-,SWITCH_TO_TREE_VIEW,-,{H},-,EXIT_PROGRAM" },
     { "a book",
       0,
       0,
       { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
-      "20089,{NA},-,20335(20088,-,20076,20089,20077,-,20565(20563,20564),-,20596(20597,20598),20454),-,"
-      "20078(20547,-,{AP},-,20079(20080,20081),-,20610(20431(20491,20490),20672(20110,20669(20670,20671)),"
-      "20345,20346,20334,20114,20126,20113,20082),-,20030(20011),-,20668,20680,"
-      "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),20337,20666,-,"
-      "20613(20458(20459),20602),-,{DEL}),-,20094,20099,-,20449(20300,20448),-,20432(20003,20634,20433),-,"
-      "{O:1,0,1},-,20332,-,{H},-,20329" },
+      "ALBUM_WIZARD,{NA},-,BOOKSHELF(BOOKSHELF_SETTINGS,-,NEW_ALBUM,ALBUM_WIZARD,DELETE_ALBUM,-,"
+      "BOOKSHELF_FILE(SAVE_BOOKSHELF_FILE,LOAD_BOOKSHELF_FILE),-,SORT_BY_ALBUM_NAME("
+      "SORT_ALBUM_NAME_DESCENDING,SORT_ALBUM_NAME_ASCENDING),TIDY_BOOKSHELF),-,ALBUM(ALBUM_SETTINGS,-,{AP},"
+      "-,ALBUM_FILE(LOAD_ALBUM_FILE,SAVE_ALBUM_FILE),-,USE_ALBUM(VIEWER_OUTPUT(VIEWER_OUTPUT_FILES,"
+      "EXPORT_VIEWER_PROGRAM),SLIDE_SHOW(SLIDESHOW,SLIDE_SHOW_OUTPUT(SLIDE_SHOW_OUTPUT_EXE,"
+      "SLIDE_SHOW_OUTPUT_FILES)),AUTO_PLAY_ALBUM,STACK_PHOTOS,MAKE_SCREEN_SAVER,PRINT_CATALOGUE,ALBUM_PRINT,"
+      "SIMPLE_ALBUM_PRINT,SAVE_ALL_PICTURES),-,CLIPBOARD(COPY_ALBUM),-,EDIT_BOOK_COVER,KARUTA_VIEW,"
+      "ORGANISE_ALBUM({SORT},{CONV},ADJUST_PAGES(ADJUST_PAGES_DIALOG,SPLIT_ALBUM,JOIN_ALBUMS),"
+      "REMAKE_ALL_THUMBNAILS,MOVE_DATA(MOVE_DATA_OUTSIDE,MOVE_DATA_INSIDE)),MOVE_ALBUM_TO_SHELF,"
+      "DUPLICATE_ALBUM,-,ENTER_ALL_TEXTS(MASTER_TEXT(EDIT_MASTER_TEXT),ALL_PICTURE_INFO_TO_TEXT),-,{DEL}),-,"
+      "PROGRAM_SETTINGS,DESIGN_SETTINGS,-,BACKUP(SAVE_BACKUP,LOAD_BACKUP),-,SEARCH(FIND_TEXT,"
+      "FIND_BY_FILE_NAME,FIND_SAME_PICTURES),-,{O:1,0,1},-,SWITCH_TO_TREE_VIEW,-,{H},-,EXIT_PROGRAM" },
     { "a linked book with master text, albums on the clipboard",
       0,
       0,
       { 1, 0, 0, 0, 1, 1, 1, 1, 1, 1 },
-      "20089,{NA},-,20335(20088,-,20076,20089,20077,-,20565(20563,20564),-,20596(20597,20598),20454),-,"
-      "20078(20547,-,{AP},-,20549,-,20079(20080,20081),-,20610(20431(20491,20490),"
-      "20672(20110,20669(20670,20671)),20345,20346,20334,20114,20126,20113,20082),-,20030(20011,20012),-,"
-      "20668,20680,20612({SORT},20513,{CONV},20061(20062,20063),20091,20301(20303)),20337,20666,-,"
-      "20613(20458(20459,20460,20461),20602),-,{DEL}),-,20094,20099,-,20449(20300,20448),-,"
-      "20432(20003,20634,20433),-,{O:1,0,1},-,20332,-,{H},-,20329" },
+      "ALBUM_WIZARD,{NA},-,BOOKSHELF(BOOKSHELF_SETTINGS,-,NEW_ALBUM,ALBUM_WIZARD,DELETE_ALBUM,-,"
+      "BOOKSHELF_FILE(SAVE_BOOKSHELF_FILE,LOAD_BOOKSHELF_FILE),-,SORT_BY_ALBUM_NAME("
+      "SORT_ALBUM_NAME_DESCENDING,SORT_ALBUM_NAME_ASCENDING),TIDY_BOOKSHELF),-,ALBUM(ALBUM_SETTINGS,-,{AP},"
+      "-,ADD_NEW_LINKED_PICTURES,-,ALBUM_FILE(LOAD_ALBUM_FILE,SAVE_ALBUM_FILE),-,USE_ALBUM(VIEWER_OUTPUT("
+      "VIEWER_OUTPUT_FILES,EXPORT_VIEWER_PROGRAM),SLIDE_SHOW(SLIDESHOW,SLIDE_SHOW_OUTPUT("
+      "SLIDE_SHOW_OUTPUT_EXE,SLIDE_SHOW_OUTPUT_FILES)),AUTO_PLAY_ALBUM,STACK_PHOTOS,MAKE_SCREEN_SAVER,"
+      "PRINT_CATALOGUE,ALBUM_PRINT,SIMPLE_ALBUM_PRINT,SAVE_ALL_PICTURES),-,CLIPBOARD(COPY_ALBUM,"
+      "PASTE_ALBUM),-,EDIT_BOOK_COVER,KARUTA_VIEW,ORGANISE_ALBUM({SORT},TIDY_ALBUM,{CONV},ADJUST_PAGES("
+      "ADJUST_PAGES_DIALOG,SPLIT_ALBUM),REMAKE_ALL_THUMBNAILS,MOVE_DATA(MOVE_DATA_INSIDE)),"
+      "MOVE_ALBUM_TO_SHELF,DUPLICATE_ALBUM,-,ENTER_ALL_TEXTS(MASTER_TEXT(EDIT_MASTER_TEXT,COPY_MASTER_TEXT,"
+      "JOIN_MASTER_TEXT),ALL_PICTURE_INFO_TO_TEXT),-,{DEL}),-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,BACKUP("
+      "SAVE_BACKUP,LOAD_BACKUP),-,SEARCH(FIND_TEXT,FIND_BY_FILE_NAME,FIND_SAME_PICTURES),-,{O:1,0,1},-,"
+      "SWITCH_TO_TREE_VIEW,-,{H},-,EXIT_PROGRAM" },
     { "a locked book",
       0,
       0,
       { 1, 1, 0, 0, 1, 1, 0, 0, 0, 0 },
-      "20431(20491,20490),-,20011,-,20337,-,20077,-,20094,20099,-,{O:0,0,0},-,20332,-,{H},-,20329" },
+      "VIEWER_OUTPUT(VIEWER_OUTPUT_FILES,EXPORT_VIEWER_PROGRAM),-,COPY_ALBUM,-,MOVE_ALBUM_TO_SHELF,-,"
+      "DELETE_ALBUM,-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,{O:0,0,0},-,SWITCH_TO_TREE_VIEW,-,{H},-,"
+      "EXIT_PROGRAM" },
     { "multi-selection",
       0,
       0,
       { 0, 0, 0, 1, 1, 1, 0, 0, 0, 0 },
-      "20431(20491,20490),-,20011,-,20337,-,20077,-,20094,20099,-,{O:0,0,0},-,20332,-,{H},-,20329" },
+      "VIEWER_OUTPUT(VIEWER_OUTPUT_FILES,EXPORT_VIEWER_PROGRAM),-,COPY_ALBUM,-,MOVE_ALBUM_TO_SHELF,-,"
+      "DELETE_ALBUM,-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,{O:0,0,0},-,SWITCH_TO_TREE_VIEW,-,{H},-,"
+      "EXIT_PROGRAM" },
     { "the trash",
       0,
       0,
       { 1, 0, 1, 0, 1, 1, 0, 0, 0, 0 },
-      "20537,-,20077,-,20094,20099,-,{O:0,0,0},-,20332,-,{H},-,20329" },
+      "DELETE_ALBUM_CONTENTS,-,DELETE_ALBUM,-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,{O:0,0,0},-,"
+      "SWITCH_TO_TREE_VIEW,-,{H},-,EXIT_PROGRAM" },
     { "viewer, a book",
       1,
       0,
       { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
-      "20110,20345,20346,20114,20126,20113,20082,-,{H},-,20329" },
-    { "viewer, a locked book", 1, 0, { 1, 1, 0, 0, 1, 1, 0, 0, 0, 0 }, "{H},-,20329" },
+      "SLIDESHOW,AUTO_PLAY_ALBUM,STACK_PHOTOS,PRINT_CATALOGUE,ALBUM_PRINT,SIMPLE_ALBUM_PRINT,"
+      "SAVE_ALL_PICTURES,-,{H},-,EXIT_PROGRAM" },
+    { "viewer, a locked book", 1, 0, { 1, 1, 0, 0, 1, 1, 0, 0, 0, 0 }, "{H},-,EXIT_PROGRAM" },
     { "easy, a book",
       0,
       1,
       { 1, 0, 0, 0, 1, 1, 0, 0, 0, 0 },
-      "20089,{NAe},-,20335(20088,-,20076,20089,20077,-,-,20596(20597,20598)),-,"
-      "20078(20547,-,{APe},-,20079(20080,20081),-,20610(20431(20491),20672(20110),20345,20346,20114,20126,"
-      "20113),-,20668,20680,20062,20666),-,20094,20099,-,20449(20300,20448),-,{O:1,0,1},-,{H},-,20329" },
+      "ALBUM_WIZARD,{NAe},-,BOOKSHELF(BOOKSHELF_SETTINGS,-,NEW_ALBUM,ALBUM_WIZARD,DELETE_ALBUM,-,-,"
+      "SORT_BY_ALBUM_NAME(SORT_ALBUM_NAME_DESCENDING,SORT_ALBUM_NAME_ASCENDING)),-,ALBUM(ALBUM_SETTINGS,-,"
+      "{APe},-,ALBUM_FILE(LOAD_ALBUM_FILE,SAVE_ALBUM_FILE),-,USE_ALBUM(VIEWER_OUTPUT(VIEWER_OUTPUT_FILES),"
+      "SLIDE_SHOW(SLIDESHOW),AUTO_PLAY_ALBUM,STACK_PHOTOS,PRINT_CATALOGUE,ALBUM_PRINT,SIMPLE_ALBUM_PRINT),-,"
+      "EDIT_BOOK_COVER,KARUTA_VIEW,ADJUST_PAGES_DIALOG,DUPLICATE_ALBUM),-,PROGRAM_SETTINGS,DESIGN_SETTINGS,"
+      "-,BACKUP(SAVE_BACKUP,LOAD_BACKUP),-,{O:1,0,1},-,{H},-,EXIT_PROGRAM" },
 };
 
 TEST_F(ContextMenusTest, BookshelfForms)
@@ -206,22 +248,29 @@ AlbumMenuFacts AlbumFacts(const char* flags)
 }
 
 const char kAlbumSubmenuOpen[] =
-    "20078(20547,-,{AP},-,20536(20530,20534),20561(20531,20538),-,20079(20080,20081),-,20032(20033),-,"
-    "20610(20431(20491,20490),20672(20110,20669(20670,20671)),20345,20346,20334,20115,20114,20126,20113,"
-    "20082),-,"
-    "20125({ROTA},20552,20469,20470),-,20358(20352),-,20011,-,20668,20680,"
-    "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),20666,-,20613(20458(20459),20602)"
-    ",-,"
-    "{DEL})";
-const char kAlbumSubmenuClosed[] = "20078(20547,-,{AP},-,20079(20080,20081),-,"
-                                   "20610(20431(20491,20490),20672(20110,20669(20670,20671)),20345,20346,"
-                                   "20334,20115,20114,20126,20113,20082),-,"
-                                   "20125({ROTA},20552,20469,20470),-,20011,-,20668,20680,"
-                                   "20612({SORT},{CONV},20061(20062,20063,20064),20091,20301(20302,20303)),"
-                                   "20666,-,20613(20458(20459),20602),-,"
-                                   "{DEL})";
-const char kAlbumTail[] = "20094,20099,-,20432(20003,20634,20433),-,";
-const char kPictureUse[] = "20609(20603,20606,20607,20035,20041)";
+    "ALBUM(ALBUM_SETTINGS,-,{AP},-,PAGE_LAYOUT(APPLY_LAYOUT_TO_FOLLOWING,SAVE_PAGE_LAYOUT),"
+    "INSERT_DELETE_PAGE(INSERT_SPREAD,DELETE_SPREAD),-,ALBUM_FILE(LOAD_ALBUM_FILE,SAVE_ALBUM_FILE),-,"
+    "CLIPBOARD2(COPY_SPREAD),-,USE_ALBUM(VIEWER_OUTPUT(VIEWER_OUTPUT_FILES,EXPORT_VIEWER_PROGRAM),"
+    "SLIDE_SHOW(SLIDESHOW,SLIDE_SHOW_OUTPUT(SLIDE_SHOW_OUTPUT_EXE,SLIDE_SHOW_OUTPUT_FILES)),AUTO_PLAY_ALBUM,"
+    "STACK_PHOTOS,MAKE_SCREEN_SAVER,MAKE_ANIMATION,PRINT_CATALOGUE,ALBUM_PRINT,SIMPLE_ALBUM_PRINT,"
+    "SAVE_ALL_PICTURES),-,EDIT_ALL_PICTURES({ROTA},AUTO_CORRECT_ALL,RESIZE_ALL,JOIN_PICTURES2),-,BOOKMARKS("
+    "ADD_BOOKMARK),-,COPY_ALBUM,-,EDIT_BOOK_COVER,KARUTA_VIEW,ORGANISE_ALBUM({SORT},{CONV},ADJUST_PAGES("
+    "ADJUST_PAGES_DIALOG,SPLIT_ALBUM,JOIN_ALBUMS),REMAKE_ALL_THUMBNAILS,MOVE_DATA(MOVE_DATA_OUTSIDE,"
+    "MOVE_DATA_INSIDE)),DUPLICATE_ALBUM,-,ENTER_ALL_TEXTS(MASTER_TEXT(EDIT_MASTER_TEXT),"
+    "ALL_PICTURE_INFO_TO_TEXT),-,{DEL})";
+const char kAlbumSubmenuClosed[] =
+    "ALBUM(ALBUM_SETTINGS,-,{AP},-,ALBUM_FILE(LOAD_ALBUM_FILE,SAVE_ALBUM_FILE),-,USE_ALBUM(VIEWER_OUTPUT("
+    "VIEWER_OUTPUT_FILES,EXPORT_VIEWER_PROGRAM),SLIDE_SHOW(SLIDESHOW,SLIDE_SHOW_OUTPUT("
+    "SLIDE_SHOW_OUTPUT_EXE,SLIDE_SHOW_OUTPUT_FILES)),AUTO_PLAY_ALBUM,STACK_PHOTOS,MAKE_SCREEN_SAVER,"
+    "MAKE_ANIMATION,PRINT_CATALOGUE,ALBUM_PRINT,SIMPLE_ALBUM_PRINT,SAVE_ALL_PICTURES),-,EDIT_ALL_PICTURES("
+    "{ROTA},AUTO_CORRECT_ALL,RESIZE_ALL,JOIN_PICTURES2),-,COPY_ALBUM,-,EDIT_BOOK_COVER,KARUTA_VIEW,"
+    "ORGANISE_ALBUM({SORT},{CONV},ADJUST_PAGES(ADJUST_PAGES_DIALOG,SPLIT_ALBUM,JOIN_ALBUMS),"
+    "REMAKE_ALL_THUMBNAILS,MOVE_DATA(MOVE_DATA_OUTSIDE,MOVE_DATA_INSIDE)),DUPLICATE_ALBUM,-,ENTER_ALL_TEXTS("
+    "MASTER_TEXT(EDIT_MASTER_TEXT),ALL_PICTURE_INFO_TO_TEXT),-,{DEL})";
+const char kAlbumTail[] =
+    "PROGRAM_SETTINGS,DESIGN_SETTINGS,-,SEARCH(FIND_TEXT,FIND_BY_FILE_NAME,FIND_SAME_PICTURES),-,";
+const char kPictureUse[] =
+    "USE_PICTURE(PRINT_POSTCARDS,PRINT_CALENDAR,PRINT_PICTURE_INFO,WALLPAPER,SAVE_PICTURE_AS)";
 
 struct AlbumCase {
     const char* name;
@@ -236,38 +285,57 @@ TEST_F(ContextMenusTest, AlbumWindowForms)
                       use = kPictureUse;
     const AlbumCase cases[] = {
         { "empty frame", 0, "hit",
-          open + ",-,20028(20652,-,20107(20108,20109),-,{FP},-,20066),-," + tail +
-              "{O:1,0,1},-,{H},-,20331" },
+          open +
+              ",-,FRAME(FRAME_SETTINGS,-,INSERT_DELETE_FRAME(INSERT_FRAME,DELETE_FRAME),-,{FP},-,"
+              "SHOW_TEXTS),-," +
+              tail + "{O:1,0,1},-,{H},-,CLOSE" },
         { "empty frame, pictures on the clipboard", 0, "hit clip",
-          open + ",-,20028(20652,-,20107(20108,20109),-,20030(20025),-,{FP},-,20066),-," + tail +
-              "{O:1,0,1},-,{H},-,20331" },
+          open +
+              ",-,FRAME(FRAME_SETTINGS,-,INSERT_DELETE_FRAME(INSERT_FRAME,DELETE_FRAME),-,CLIPBOARD("
+              "PASTE_PICTURE),-,{FP},-,SHOW_TEXTS),-," +
+              tail + "{O:1,0,1},-,{H},-,CLOSE" },
         { "a picture", 0, "hit filled picture plain single exists text",
-          open + ",-,20028(20652,-,20107(20108,20109),-,20105({ROT},20408,20409,20328,20550),-," + use +
-              ",-,20030(20031),-,{FP},-,20084,20043(20039,20093,20044,20040,20042),20100,20101,-,"
-              "20054(20055,20056,20057),-,20058(20059,20601,20060),20065,-,20027),-," +
-              tail + "{O:1,1,1},-,{H},-,20331" },
+          open +
+              ",-,FRAME(FRAME_SETTINGS,-,INSERT_DELETE_FRAME(INSERT_FRAME,DELETE_FRAME),-,EDIT_PICTURE("
+              "{ROT},RESIZE,CHANGE_COLOURS,CROP,AUTO_CORRECT),-," +
+              use +
+              ",-,CLIPBOARD(COPY_PICTURE),-,{FP},-,REMAKE_THUMBNAIL,CONVERT_FORMAT(CONVERT_TO_JPEG,"
+              "CONVERT_TO_J2K,CONVERT_TO_PNG,CONVERT_TO_GIF,CONVERT_TO_BMP),SET_SPINE_THUMBNAIL,"
+              "SET_COVER_PICTURE,-,SOUND(PLAY_SOUND,RECORD_SOUND,DELETE_SOUND),-,TEXT(EDIT_TEXT,"
+              "PICTURE_INFO_TO_TEXT,DELETE_TEXT),HIDE_TEXTS,-,DELETE_PICTURE),-," +
+              tail + "{O:1,1,1},-,{H},-,CLOSE" },
         { "a picture file of several pages", 0, "hit filled picture plain exists",
-          open + ",-,20028(20652,-,20107(20108,20109),-," + use +
-              ",-,20030(20031),-,{FP},-,20084,20043(20039,20093,20044,20040,20042),20100,20101,-,"
-              "20054(20055,20056,20057),-,20058(20059,20601,20060),20066,-,20027),-," +
-              tail + "{O:1,1,1},-,{H},-,20331" },
+          open + ",-,FRAME(FRAME_SETTINGS,-,INSERT_DELETE_FRAME(INSERT_FRAME,DELETE_FRAME),-," + use +
+              ",-,CLIPBOARD(COPY_PICTURE),-,{FP},-,REMAKE_THUMBNAIL,CONVERT_FORMAT(CONVERT_TO_JPEG,"
+              "CONVERT_TO_J2K,CONVERT_TO_PNG,CONVERT_TO_GIF,CONVERT_TO_BMP),SET_SPINE_THUMBNAIL,"
+              "SET_COVER_PICTURE,-,SOUND(PLAY_SOUND,RECORD_SOUND,DELETE_SOUND),-,TEXT(EDIT_TEXT,"
+              "PICTURE_INFO_TO_TEXT,DELETE_TEXT),SHOW_TEXTS,-,DELETE_PICTURE),-," +
+              tail + "{O:1,1,1},-,{H},-,CLOSE" },
         { "an internet link", 0, "hit filled url exists",
-          "20049(20051,20052),20559,-," + open +
-              ",-,20028(20652,-,20107(20108,20109),-,20030(20031),-,{FP},-,20084,20100,20101,-,"
-              "20054(20055,20056,20057),-,20058(20059,20601,20060),20066,-,20027),-," +
-              tail + "{O:1,1,1},-,{H},-,20331" },
-        { "a cover shown", 0, "", closed + ",-," + tail + "{O:1,0,1},-,{H},-,20331" },
+          "CHANGE_THUMBNAIL(CAPTURE_AS_THUMBNAIL,THUMBNAIL_FROM_FILE),CHANGE_INTERNET_LINK,-," + open +
+              ",-,FRAME(FRAME_SETTINGS,-,INSERT_DELETE_FRAME(INSERT_FRAME,DELETE_FRAME),-,CLIPBOARD("
+              "COPY_PICTURE),-,{FP},-,REMAKE_THUMBNAIL,SET_SPINE_THUMBNAIL,SET_COVER_PICTURE,-,SOUND("
+              "PLAY_SOUND,RECORD_SOUND,DELETE_SOUND),-,TEXT(EDIT_TEXT,PICTURE_INFO_TO_TEXT,DELETE_TEXT),"
+              "SHOW_TEXTS,-,DELETE_PICTURE),-," +
+              tail + "{O:1,1,1},-,{H},-,CLOSE" },
+        { "a cover shown", 0, "", closed + ",-," + tail + "{O:1,0,1},-,{H},-,CLOSE" },
         { "multi-selection", 0, "hit filled picture plain single multi",
-          "20031,-,20610(20110,20114,20083,20603,20606),-,20125({ROTA},20551,20439,20468),-,20027,-,20094,"
-          "20099,-,"
-          "{O:1,1,1},-,{H},-,20331" },
+          "COPY_PICTURE,-,USE_ALBUM(SLIDESHOW,PRINT_CATALOGUE,SAVE_SELECTED_PICTURES,PRINT_POSTCARDS,"
+          "PRINT_CALENDAR),-,EDIT_ALL_PICTURES({ROTA},AUTO_CORRECT2,RESIZE2,JOIN_PICTURES),-,DELETE_PICTURE,"
+          "-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,{O:1,1,1},-,{H},-,CLOSE" },
         { "multi-selection with a movie", 0, "multi",
-          "20031,-,20610(20110,20114,20083,20603,20606),-,20027,-,20094,20099,-,{O:1,1,1},-,{H},-,20331" },
+          "COPY_PICTURE,-,USE_ALBUM(SLIDESHOW,PRINT_CATALOGUE,SAVE_SELECTED_PICTURES,PRINT_POSTCARDS,"
+          "PRINT_CALENDAR),-,DELETE_PICTURE,-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,{O:1,1,1},-,{H},-,CLOSE" },
         { "viewer, a picture", 1, "hit filled picture plain single exists",
-          "20110,20345,20346,20114,20126,20113,20082,-,20028(20652,-," + use + "),-,20031,-,{H},-,20331" },
-        { "viewer, the cover", 1, "", "20110,20345,20346,20114,20126,20113,20082,-,{H},-,20331" },
+          "SLIDESHOW,AUTO_PLAY_ALBUM,STACK_PHOTOS,PRINT_CATALOGUE,ALBUM_PRINT,SIMPLE_ALBUM_PRINT,"
+          "SAVE_ALL_PICTURES,-,FRAME(FRAME_SETTINGS,-," +
+              use + "),-,COPY_PICTURE,-,{H},-,CLOSE" },
+        { "viewer, the cover", 1, "",
+          "SLIDESHOW,AUTO_PLAY_ALBUM,STACK_PHOTOS,PRINT_CATALOGUE,ALBUM_PRINT,SIMPLE_ALBUM_PRINT,"
+          "SAVE_ALL_PICTURES,-,{H},-,CLOSE" },
         { "the trash, a picture", 0, "hit filled picture trash",
-          "20537,-,20077,-,20027,-,20094,20099,-,20652,-,{O:0,0,0},-,{H},-,20331" },
+          "DELETE_ALBUM_CONTENTS,-,DELETE_ALBUM,-,DELETE_PICTURE,-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,"
+          "FRAME_SETTINGS,-,{O:0,0,0},-,{H},-,CLOSE" },
     };
     for (const AlbumCase& c : cases) {
         ProgramState.ViewerMode = c.viewer;
@@ -302,28 +370,38 @@ struct PictureCase {
 
 TEST_F(ContextMenusTest, PictureWindowForms)
 {
-    const std::string use = "20609(20603,20606,20607,20035,20041)";
-    const std::string tail = "-,20094,20099,-,{O:0,1,1},-,{H},-,20330,20331";
+    const std::string use =
+        "USE_PICTURE(PRINT_POSTCARDS,PRINT_CALENDAR,PRINT_PICTURE_INFO,WALLPAPER,SAVE_PICTURE_AS)";
+    const std::string tail =
+        "-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,{O:0,1,1},-,{H},-,CLOSE_ALL_PICTURES,CLOSE";
     const PictureCase cases[] = {
         { "a picture at 100 %", 0, 0, "known still plain",
-          "20105({ROT},20408,20409,20328,20359,20430,20550),-," + use + ",-,20030(20031),-,{DISP},-,20034," +
-              tail },
+          "EDIT_PICTURE({ROT},RESIZE,CHANGE_COLOURS,CROP,CONVERT_TO_TRANSPARENT_GIF,"
+          "CONVERT_TO_TRANSPARENT_PNG,AUTO_CORRECT),-," +
+              use + ",-,CLIPBOARD(COPY_PICTURE),-,{DISP},-,PICTURE_SETTINGS," + tail },
         { "an edited picture, zoomed, pictures on the clipboard", 0, 0, "known still plain undo zoomed clip",
-          "20020,-,20105({ROT},20408,20409,20328,20359,20430,20550,-,20325),-," + use +
-              ",-,20030(20031,20025),-,20678,{DISP},-,20034," + tail },
-        { "a file of several pages", 0, 0, "known still", use + ",-,20030(20031),-,{DISP},-,20034," + tail },
+          "SAVE_CHANGES,-,EDIT_PICTURE({ROT},RESIZE,CHANGE_COLOURS,CROP,CONVERT_TO_TRANSPARENT_GIF,"
+          "CONVERT_TO_TRANSPARENT_PNG,AUTO_CORRECT,-,RESTORE_PICTURE),-," +
+              use + ",-,CLIPBOARD(COPY_PICTURE,PASTE_PICTURE),-,ZOOM_100,{DISP},-,PICTURE_SETTINGS," + tail },
+        { "a file of several pages", 0, 0, "known still",
+          use + ",-,CLIPBOARD(COPY_PICTURE),-,{DISP},-,PICTURE_SETTINGS," + tail },
         { "easy, zoomed", 0, 1, "known still plain zoomed",
-          "20105({ROT},20408,20328,20550),-,20609(20603,20606,20035),-,-,20678,20034,"
-          "-,20094,20099,-,{O:0,1,1},-,{H},-,20330,20331" },
-        { "on an overlay", 0, 0, "overlays chosen known undo", "20118,-,20325,20477,20119,-,{H},-,20331" },
+          "EDIT_PICTURE({ROT},RESIZE,CROP,AUTO_CORRECT),-,USE_PICTURE(PRINT_POSTCARDS,PRINT_CALENDAR,"
+          "WALLPAPER),-,-,ZOOM_100,PICTURE_SETTINGS,-,PROGRAM_SETTINGS,DESIGN_SETTINGS,-,{O:0,1,1},-,{H},-,"
+          "CLOSE_ALL_PICTURES,CLOSE" },
+        { "on an overlay", 0, 0, "overlays chosen known undo",
+          "CONFIRM,-,RESTORE_PICTURE,SET_TRANSPARENCY,DELETE_SELECTED_OVERLAY,-,{H},-,CLOSE" },
         { "on an overlay of a palette picture", 0, 0, "overlays chosen known palette",
-          "20118,-,20119,-,{H},-,20331" },
-        { "beside the overlays", 0, 0, "overlays known", "20118,-,{H},-,20331" },
-        { "an album's animation", 0, 0, "animation known", "20118,-,20116,-,20041,-,{H},-,20331" },
+          "CONFIRM,-,DELETE_SELECTED_OVERLAY,-,{H},-,CLOSE" },
+        { "beside the overlays", 0, 0, "overlays known", "CONFIRM,-,{H},-,CLOSE" },
+        { "an album's animation", 0, 0, "animation known",
+          "CONFIRM,-,ANIMATION_SETTINGS,-,SAVE_PICTURE_AS,-,{H},-,CLOSE" },
         { "viewer, zoomed", 1, 0, "known still plain zoomed",
-          "20031,-," + use + ",-,20678,{DISP},-,20034,-,{H},-,20330,20331" },
+          "COPY_PICTURE,-," + use +
+              ",-,ZOOM_100,{DISP},-,PICTURE_SETTINGS,-,{H},-,CLOSE_ALL_PICTURES,CLOSE" },
         { "viewer, easy, at 100 %", 1, 1, "known still plain",
-          "20609(20603,20606,20035),-,20034,-,{H},-,20330,20331" },
+          "USE_PICTURE(PRINT_POSTCARDS,PRINT_CALENDAR,WALLPAPER),-,PICTURE_SETTINGS,-,{H},-,"
+          "CLOSE_ALL_PICTURES,CLOSE" },
     };
     for (const PictureCase& c : cases) {
         ProgramState.ViewerMode = c.viewer;
@@ -349,11 +427,13 @@ TEST_F(ContextMenusTest, RecentCommandsEndOnlyTheNormalForms)
 
     BookshelfMenuFacts space = { 0, 0, 0, 0, 1, 1, 0, 0, 0, 0 };
     std::string tree = Build(space, BuildBookshelfContextMenu, shelf);
-    EXPECT_EQ(",20329,-,20076,20094", tree.substr(tree.size() - 20)) << tree;
+    const std::string spaceTail = ",EXIT_PROGRAM,-,NEW_ALBUM,PROGRAM_SETTINGS";
+    EXPECT_EQ(spaceTail, tree.substr(tree.size() - spaceTail.size())) << tree;
 
     BookshelfMenuFacts trash = { 1, 0, 1, 0, 1, 1, 0, 0, 0, 0 };
     tree = Build(trash, BuildBookshelfContextMenu, shelf);
-    EXPECT_EQ(",20329", tree.substr(tree.size() - 6)) << tree;
+    const std::string trashTail = ",EXIT_PROGRAM";
+    EXPECT_EQ(trashTail, tree.substr(tree.size() - trashTail.size())) << tree;
     DestroyWindow(shelf);
     ProgramState.ClassNames[CLASS_BOOKSHELF][0] = 0;
 }
@@ -389,16 +469,16 @@ TEST_F(ContextMenusTest, BookmarkTabMenu)
         const char* head;
     };
     const Row rows[] = {
-        { 0, 3, 1, 2, "20623g,20624,-,20354,-,20355(" },
-        { 2, 3, 1, 2, "20623,20624g,-,20354,-,20355(" },
-        { 0, 1, 1, 2, "20623g,20624g,-,20354,-,20355(" },
-        { 0, 3, 0, 2, "20354,-,20355(" },
+        { 0, 3, 1, 2, "BOOKMARK_UP*,BOOKMARK_DOWN,-,BOOKMARK_EDIT,-,BOOKMARK_COLOUR(" },
+        { 2, 3, 1, 2, "BOOKMARK_UP,BOOKMARK_DOWN*,-,BOOKMARK_EDIT,-,BOOKMARK_COLOUR(" },
+        { 0, 1, 1, 2, "BOOKMARK_UP*,BOOKMARK_DOWN*,-,BOOKMARK_EDIT,-,BOOKMARK_COLOUR(" },
+        { 0, 3, 0, 2, "BOOKMARK_EDIT,-,BOOKMARK_COLOUR(" },
     };
     for (const Row& r : rows) {
         HMENU menu = BuildFrameColourMenu(r.index, r.count, r.along, r.colour, swatches);
-        std::string tree = menutest::DumpMenu(menu);
+        std::string tree = menutest::DumpMenuNamed(menu);
         EXPECT_EQ(0u, tree.find(r.head)) << tree;
-        EXPECT_NE(std::string::npos, tree.find("20375),-,20356")) << tree;
+        EXPECT_NE(std::string::npos, tree.find("BOOKMARK_COLOUR_LAST),-,BOOKMARK_DELETE")) << tree;
         HMENU colours = GetSubMenu(menu, GetMenuItemCount(menu) - 3);
         ASSERT_EQ(BOOKMARK_COLOUR_COUNT, GetMenuItemCount(colours));
         for (int i = 0; i < BOOKMARK_COLOUR_COUNT; i++)

@@ -13,6 +13,7 @@
 #include "Menus.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include "ModalState.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -382,6 +383,45 @@ TEST_F(DockedSheetTest, TheTipStaysInsideTheWorkAreaAndMovingAwayClosesIt)
     EXPECT_TRUE(gCommands.empty());
     EXPECT_EQ(nullptr, GetBalloonTipWindow());
     EXPECT_FALSE(IsMenuSheetOpen());
+}
+
+// The tip takes neither the activation nor the focus from the view, and a jump of the cursor to a
+// place outside the program's windows (where no mouse message reaches the program) closes it.
+TEST_F(DockedSheetTest, TheTipLeavesTheViewActiveAndClosesWhenTheCursorLeavesTheProgram)
+{
+    HWND focusBefore = nullptr, foreground = nullptr, active = nullptr, focus = nullptr;
+    bool docked = false, outside = false;
+    DWORD movedAt = 0;
+    gSteps = {
+        [&] {
+            if (!DockedSheet()) {
+                gStep--;
+                return;
+            }
+            docked = true;
+            foreground = GetForegroundWindow();
+            active = GetActiveWindow();
+            focus = GetFocus();
+            ProgramOptions.BHelp = 0;
+            int x = GetSystemMetrics(SM_CXSCREEN) - 3, y = GetSystemMetrics(SM_CYSCREEN) - 3;
+            outside = !IsOwnWindow(WindowFromPoint(POINT{ x, y }));
+            movedAt = GetTickCount();
+            SetCursorPos(x, y); // one jump, no move message to any window of ours
+        },
+    };
+    SetFocus(owner);
+    focusBefore = GetFocus();
+    RunTip(1);
+    DWORD closedAfter = GetTickCount() - movedAt;
+    ASSERT_TRUE(docked);
+    EXPECT_TRUE(outside);
+    EXPECT_EQ(owner, foreground);
+    EXPECT_EQ(owner, active);
+    EXPECT_EQ(focusBefore, focus);
+    EXPECT_LT(closedAfter, 3000u); // by the cursor's place, not by the test's deadline
+    EXPECT_EQ(nullptr, GetBalloonTipWindow());
+    EXPECT_FALSE(IsMenuSheetOpen());
+    EXPECT_TRUE(gCommands.empty());
 }
 
 void* GreenPicture(HWND)

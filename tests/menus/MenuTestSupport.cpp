@@ -4,7 +4,9 @@
 #include "Common.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include <stdio.h>
 #include <string.h>
+#include <map>
 
 namespace menutest {
 
@@ -61,6 +63,46 @@ std::string DumpMenu(HMENU menu)
     std::string out;
     if (menu && IsMenu(menu))
         DumpInto(menu, out, 0);
+    return out;
+}
+
+// The command names of CommandIds.h, read from the source tree once.
+static const std::map<int, std::string>& CommandNames()
+{
+    static std::map<int, std::string> names;
+    if (names.empty()) {
+        FILE* f = fopen(ZELMIO_TEST_SOURCE_DIR "\\app\\services\\CommandIds.h", "r");
+        char line[512], name[128];
+        int value;
+        while (f && fgets(line, sizeof(line), f))
+            if (sscanf(line, "#define IDM_%127s %d", name, &value) == 2)
+                names.emplace(value, name);
+        if (f)
+            fclose(f);
+    }
+    return names;
+}
+
+std::string DumpMenuNamed(HMENU menu)
+{
+    std::string numbers = DumpMenu(menu), out;
+    const std::map<int, std::string>& names = CommandNames();
+    for (size_t i = 0; i < numbers.size();) {
+        if (numbers[i] < '0' || numbers[i] > '9') {
+            out += numbers[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < numbers.size() && numbers[end] >= '0' && numbers[end] <= '9')
+            end++;
+        auto found = names.find(atoi(numbers.substr(i, end - i).c_str()));
+        out += found != names.end() ? found->second : numbers.substr(i, end - i);
+        if (end < numbers.size() && numbers[end] == 'g') {
+            out += '*';
+            end++;
+        }
+        i = end;
+    }
     return out;
 }
 

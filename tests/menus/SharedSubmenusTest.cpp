@@ -17,7 +17,10 @@ class SharedSubmenusTest : public ::testing::Test {
   protected:
     void SetUp() override { menutest::ResetMenuState(); }
     void TearDown() override { DestroySharedSubmenus(); }
-    static std::string Tree(SharedSubmenuIndex which) { return menutest::DumpMenu(SharedSubmenus[which]); }
+    static std::string Tree(SharedSubmenuIndex which)
+    {
+        return menutest::DumpMenuNamed(SharedSubmenus[which]);
+    }
 };
 
 struct TreeCase {
@@ -28,31 +31,54 @@ struct TreeCase {
 };
 
 const TreeCase kTrees[] = {
-    { HelpMenu, 20308, "20319,-,20320,20321,-,20318", nullptr },
-    { ToneMenu, 20411, "20412,20413,20414,20415,20416,20429", nullptr },
-    { FilterMenu, 20417,
-      "20418,20419,20420,20421,20422,20423,20424,20425,20426,20427,20428,20483,20484,20485,20486", nullptr },
-    { DistortMenu, 20478, "20479,20481,20480,20482", nullptr },
-    { RotateMenu, 20344, "20339,20340,20341,20410,-,20342,20343", nullptr },
-    { RotateAllMenu, 20541, "20463,20464,20465,-,20466,20467", nullptr },
-    { AddPicturesMenu, 20021, "20024,20026,20708,-,20022,20023,20509,-,20050,20036,20539,20686",
-      "20024,20708,-,20022,20023" },
-    { NewAlbumImportMenu, 20694, "20698,20699,20709,-,20695,20697,20696", "20698,-,20695,20697" },
-    { FramePlacementMenu, 20648,
-      "20653(20644,20645,20646,20647),"
-      "20589(20570,20571,20572,20573,20574,-,20575,20576,20577,20578,20579,-,20580,20581,20582,20583,20584),"
-      "20588(20585,20586,20593,20639),20661(20662,20663,20664,20665),20592",
-      "20653(20644,20645,20646,20647),20661(20662,20663,20664,20665)" },
-    { SortMenu, 20095, "20127(20128,20129),20096(20097,20098),20102(20103,20104),20121(20122,20123)",
-      "20127(20128,20129),20096(20097,20098)" },
-    { ConvertAllMenu, 20124, "20086,20092,20090,20087,20117", nullptr },
-    { DeleteAllMenu, 20451, "20074,20453,20452", nullptr },
-    { ViewerOutputMenu, 20431, "20491,20490", "20491" },
-    { SlideShowOutputMenu, 20669, "20670,20671", nullptr },
-    { SlideShowMenu, 20672, "20110,20669(20670,20671)", "20110" },
-    { AlbumNameSortMenu, 20596, "20597,20598", nullptr },
-    { SoundMenu, 20054, "20055,20056,20057", nullptr },
-    { TextMenu, 20058, "20059,20601,20060", "20059,20060" },
+    { HelpMenu, IDM_HELP, "HELP_INDEX,-,ABOUT,VERSION,-,HOME_PAGE", nullptr },
+    { ToneMenu, IDM_TONE, "BRIGHTNESS,CONTRAST,HUE,SATURATION,GAMMA,COLOUR_CORRECTION", nullptr },
+    { FilterMenu, IDM_FILTER,
+      "BLUR_MEAN,BLUR_MEDIAN,SHARPEN,NOISE,EMPHASISE_EDGES,EMBOSS,INVERT,EQUALIZE,POSTERIZE,GRAYSCALE,"
+      "OIL_PAINT,ELLIPTIC_BLUR,DIFFUSE,MOSAIC,QUAKE",
+      nullptr },
+    { DistortMenu, IDM_DISTORT, "SPHERE,CYLINDER,WAVE1,WAVE2", nullptr },
+    { RotateMenu, IDM_ROTATE_MIRROR,
+      "ROTATE_90,ROTATE_180,ROTATE_270,ROTATE_BY_ANGLE,-,MIRROR_VERTICAL,MIRROR_HORIZONTAL", nullptr },
+    { RotateAllMenu, IDM_ROTATE_MIRROR_ALL,
+      "ROTATE_ALL_90,ROTATE_ALL_180,ROTATE_ALL_270,-,MIRROR_ALL_VERTICAL,MIRROR_ALL_HORIZONTAL", nullptr },
+    { AddPicturesMenu, IDM_ADD_PICTURES,
+      "ADD_FROM_CARD,ADD_FROM_TWAIN,ADD_FROM_MOBILE,-,ADD_FILES,ADD_FOLDER,ADD_FROM_DRIVE,-,CAPTURE_WINDOW,"
+      "ADD_PLAIN_PICTURE,ADD_INTERNET_LINK,ADD_CONTROL_BUTTON",
+      "ADD_FROM_CARD,ADD_FROM_MOBILE,-,ADD_FILES,ADD_FOLDER" },
+    { NewAlbumImportMenu, IDM_NEW_ALBUM_ADD_PICTURES,
+      "NEW_ALBUM_ADD_FROM_CARD,NEW_ALBUM_ADD_FROM_TWAIN,NEW_ALBUM_ADD_FROM_MOBILE,-,NEW_ALBUM_ADD_FILES,"
+      "NEW_ALBUM_ADD_FOLDER,NEW_ALBUM_ADD_DRIVE",
+      "NEW_ALBUM_ADD_FROM_CARD,-,NEW_ALBUM_ADD_FILES,NEW_ALBUM_ADD_FOLDER" },
+    { FramePlacementMenu, IDM_FRAME_PLACEMENT,
+      "THUMBNAIL_POSITION_SIZE(FIT_SPREAD_OUTSIDE,FIT_SPREAD_INSIDE,FIT_LEFT_PAGE,FIT_RIGHT_PAGE),"
+      "THUMBNAIL_POSITION(MOVE_TOP_LEFT_CORNER,MOVE_LEFT_PAGE_TOP,MOVE_TOP,MOVE_RIGHT_PAGE_TOP,"
+      "MOVE_TOP_RIGHT_CORNER,-,MOVE_LEFT,MOVE_LEFT_PAGE_CENTRE,MOVE_CENTRE,MOVE_RIGHT_PAGE_CENTRE,"
+      "MOVE_RIGHT,-,MOVE_BOTTOM_LEFT_CORNER,MOVE_LEFT_PAGE_BOTTOM,MOVE_BOTTOM,MOVE_RIGHT_PAGE_BOTTOM,"
+      "MOVE_BOTTOM_RIGHT_CORNER),THUMBNAIL_SIZE(FIT_PAGE_HEIGHT,FIT_PAGE_WIDTH,FIT_SPREAD_WIDTH,"
+      "FIT_ORIGINAL_SIZE),FRAME_ORDER(BRING_TO_FRONT,SEND_TO_BACK,BRING_FORWARD,SEND_BACKWARD),"
+      "ENTER_POSITION_SIZE",
+      "THUMBNAIL_POSITION_SIZE(FIT_SPREAD_OUTSIDE,FIT_SPREAD_INSIDE,FIT_LEFT_PAGE,FIT_RIGHT_PAGE),"
+      "FRAME_ORDER(BRING_TO_FRONT,SEND_TO_BACK,BRING_FORWARD,SEND_BACKWARD)" },
+    { SortMenu, IDM_SORT,
+      "SORT_BY_SHOT_TIME(SORT_SHOT_TIME_DESCENDING,SORT_SHOT_TIME_ASCENDING),SORT_BY_NAME("
+      "SORT_NAME_DESCENDING,SORT_NAME_ASCENDING),SORT_BY_SIZE(SORT_SIZE_DESCENDING,SORT_SIZE_ASCENDING),"
+      "SORT_BY_FILE_TIME(SORT_FILE_TIME_DESCENDING,SORT_FILE_TIME_ASCENDING)",
+      "SORT_BY_SHOT_TIME(SORT_SHOT_TIME_DESCENDING,SORT_SHOT_TIME_ASCENDING),SORT_BY_NAME("
+      "SORT_NAME_DESCENDING,SORT_NAME_ASCENDING)" },
+    { ConvertAllMenu, IDM_CONVERT_ALL_FORMATS,
+      "CONVERT_ALL_TO_JPEG,CONVERT_ALL_TO_J2K,CONVERT_ALL_TO_PNG,CONVERT_ALL_TO_GIF,CONVERT_ALL_TO_BMP",
+      nullptr },
+    { DeleteAllMenu, IDM_DELETE, "DELETE_ALL_CONTENTS,DELETE_ALL_TEXTS,DELETE_ALL_SOUNDS", nullptr },
+    { ViewerOutputMenu, IDM_VIEWER_OUTPUT, "VIEWER_OUTPUT_FILES,EXPORT_VIEWER_PROGRAM",
+      "VIEWER_OUTPUT_FILES" },
+    { SlideShowOutputMenu, IDM_SLIDE_SHOW_OUTPUT, "SLIDE_SHOW_OUTPUT_EXE,SLIDE_SHOW_OUTPUT_FILES", nullptr },
+    { SlideShowMenu, IDM_SLIDE_SHOW,
+      "SLIDESHOW,SLIDE_SHOW_OUTPUT(SLIDE_SHOW_OUTPUT_EXE,SLIDE_SHOW_OUTPUT_FILES)", "SLIDESHOW" },
+    { AlbumNameSortMenu, IDM_SORT_BY_ALBUM_NAME, "SORT_ALBUM_NAME_DESCENDING,SORT_ALBUM_NAME_ASCENDING",
+      nullptr },
+    { SoundMenu, IDM_SOUND, "PLAY_SOUND,RECORD_SOUND,DELETE_SOUND", nullptr },
+    { TextMenu, IDM_TEXT, "EDIT_TEXT,PICTURE_INFO_TO_TEXT,DELETE_TEXT", "EDIT_TEXT,DELETE_TEXT" },
 };
 
 TEST_F(SharedSubmenusTest, TreesMatchTheirTables)
@@ -78,9 +104,12 @@ TEST_F(SharedSubmenusTest, CdWriterAddsTheCdOutputs)
 {
     lstrcpyA(ProgramState.CdWriterPath, "C:\\writer.exe");
     BuildSharedSubmenus();
-    EXPECT_EQ("20491,20490,20493", Tree(ViewerOutputMenu));
-    EXPECT_EQ("20670,20671,20673", Tree(SlideShowOutputMenu));
-    EXPECT_EQ("20110,20669(20670,20671,20673)", Tree(SlideShowMenu));
+    EXPECT_EQ("VIEWER_OUTPUT_FILES,EXPORT_VIEWER_PROGRAM,VIEWER_OUTPUT_CD", Tree(ViewerOutputMenu));
+    EXPECT_EQ("SLIDE_SHOW_OUTPUT_EXE,SLIDE_SHOW_OUTPUT_FILES,SLIDE_SHOW_OUTPUT_CD",
+              Tree(SlideShowOutputMenu));
+    EXPECT_EQ(
+        "SLIDESHOW,SLIDE_SHOW_OUTPUT(SLIDE_SHOW_OUTPUT_EXE,SLIDE_SHOW_OUTPUT_FILES,SLIDE_SHOW_OUTPUT_CD)",
+        Tree(SlideShowMenu));
 }
 
 TEST_F(SharedSubmenusTest, RebuildingAndDestroyingAfterTheRootWentAreHarmless)
@@ -91,7 +120,7 @@ TEST_F(SharedSubmenusTest, RebuildingAndDestroyingAfterTheRootWentAreHarmless)
     DestroyMenu(root); // took the slide-show menus with it
     DestroySharedSubmenus();
     BuildSharedSubmenus();
-    EXPECT_EQ("20319,-,20320,20321,-,20318", Tree(HelpMenu));
+    EXPECT_EQ("HELP_INDEX,-,ABOUT,VERSION,-,HOME_PAGE", Tree(HelpMenu));
 }
 
 int gMailBound = 1;
@@ -132,10 +161,10 @@ TEST_F(SharedSubmenusTest, MobileDestinationsStopAtOneHundred)
     gMailBound = 0;
     HMENU root = CreatePopupMenu();
     AppendMobileDestinationMenu(root, 1);
-    EXPECT_EQ("", menutest::DumpMenu(root));
+    EXPECT_EQ("", menutest::DumpMenuNamed(root));
     gMailBound = 1;
     AppendMobileDestinationMenu(root, 0);
-    EXPECT_EQ("", menutest::DumpMenu(root));
+    EXPECT_EQ("", menutest::DumpMenuNamed(root));
     AppendMobileDestinationMenu(root, 1);
     HMENU sub = SharedSubmenus[MobileDestinationMenu];
     ASSERT_NE(nullptr, sub);
@@ -165,20 +194,20 @@ TEST_F(SharedSubmenusTest, ExternalToolsStopAtFiveHundredAndEndWithASeparator)
     ProgramOptions.ViewerPrgCount = 600;
     HMENU root = CreatePopupMenu();
     AppendExternalToolMenu(root, 0);
-    EXPECT_EQ("", menutest::DumpMenu(root));
+    EXPECT_EQ("", menutest::DumpMenuNamed(root));
     AppendExternalToolMenu(root, 1);
     HMENU sub = SharedSubmenus[ExternalToolMenu];
     ASSERT_EQ(500, GetMenuItemCount(sub));
     EXPECT_EQ(21000u, GetMenuItemID(sub, 0));
     EXPECT_EQ(21499u, GetMenuItemID(sub, 499));
     EXPECT_EQ(2, GetMenuItemCount(root));
-    EXPECT_EQ('-', menutest::DumpMenu(root).back());
+    EXPECT_EQ('-', menutest::DumpMenuNamed(root).back());
     DestroyMenu(root);
 
     ProgramOptions.ViewerPrgCount = 0;
     root = CreatePopupMenu();
     AppendExternalToolMenu(root, 1);
-    EXPECT_EQ("", menutest::DumpMenu(root));
+    EXPECT_EQ("", menutest::DumpMenuNamed(root));
     DestroyMenu(root);
 }
 
@@ -195,9 +224,9 @@ TEST_F(SharedSubmenusTest, PluginMenusTakeTheirKindInTableOrder)
         const char* expected;
     } cases[] = {
         { true, 0, "" }, // no album-level plug-ins: no header, no separator
-        { true, 1, "20497(15000),-" },
-        { false, 0, "20496(15200,15202),-" },
-        { false, 1, "20496(15201),-" },
+        { true, 1, "ALBUM_PLUGINS(PLUGIN_FIRST),-" },
+        { false, 0, "PICTURE_PLUGINS(PICTURE_PLUGIN_FIRST,15202),-" },
+        { false, 1, "PICTURE_PLUGINS(15201),-" },
     };
     for (const Case& t : cases) {
         HMENU root = CreatePopupMenu();
@@ -205,7 +234,7 @@ TEST_F(SharedSubmenusTest, PluginMenusTakeTheirKindInTableOrder)
             AppendPluginMenuType4(root, t.flag, 1);
         else
             AppendPluginMenuType5(root, t.flag, 1);
-        EXPECT_EQ(t.expected, menutest::DumpMenu(root)) << t.album << t.flag;
+        EXPECT_EQ(t.expected, menutest::DumpMenuNamed(root)) << t.album << t.flag;
         DestroyMenu(root);
         DestroySharedSubmenus();
     }
@@ -213,7 +242,7 @@ TEST_F(SharedSubmenusTest, PluginMenusTakeTheirKindInTableOrder)
     EXPECT_EQ(0, AppendPluginMenuType5(root, 0, 0));
     gPlugins.clear();
     EXPECT_EQ(0, AppendPluginMenuType5(root, 0, 1));
-    EXPECT_EQ("", menutest::DumpMenu(root));
+    EXPECT_EQ("", menutest::DumpMenuNamed(root));
     DestroyMenu(root);
 }
 
@@ -221,18 +250,25 @@ TEST_F(SharedSubmenusTest, OnlineServiceMenuByFlags)
 {
     MenuSources.MailLibraryBound = MailBound;
     gMailBound = 1;
-    const std::string update = IsRestrictedUser() ? "" : "20471,";
+    const std::string update = IsRestrictedUser() ? "" : "UPDATE_PROGRAM,";
     struct Case {
         int album, selection, takeAlong, viewer, book, mail;
         std::string expected;
     } cases[] = {
-        { 0, 0, 0, 0, 0, 1, "20455(" + update + "20619)" },
-        { 1, 0, 0, 0, 0, 1, "20455(" + update + "20619,-,20435)" },
-        { 1, 0, 0, 0, 1, 1, "20455(" + update + "20619,-,20435,20434)" },
-        { 0, 1, 1, 0, 0, 1, "20455(" + update + "20619,-,20617(20616,20621,20618))" },
-        { 1, 1, 1, 0, 0, 1, "20455(" + update + "20619,-,20435,20617(20616,20621,20622,20618))" },
-        { 1, 1, 1, 0, 0, 0, "20455(" + update + "20619,-,20435,20617(20616,20618))" },
-        { 0, 0, 0, 1, 0, 1, "20455(20619)" }, // no update in viewer mode
+        { 0, 0, 0, 0, 0, 1, "ONLINE_SERVICE(" + update + "ABOUT_ONLINE_SERVICE)" },
+        { 1, 0, 0, 0, 0, 1, "ONLINE_SERVICE(" + update + "ABOUT_ONLINE_SERVICE,-,SEND_ALBUM)" },
+        { 1, 0, 0, 0, 1, 1, "ONLINE_SERVICE(" + update + "ABOUT_ONLINE_SERVICE,-,SEND_ALBUM,ORDER_BOOK)" },
+        { 0, 1, 1, 0, 0, 1,
+          "ONLINE_SERVICE(" + update +
+              "ABOUT_ONLINE_SERVICE,-,TOVREL(TOVREL_HOME_PAGE,TOVREL_REGISTER_SELECTED,TOVREL_HOW_TO))" },
+        { 1, 1, 1, 0, 0, 1,
+          "ONLINE_SERVICE(" + update +
+              "ABOUT_ONLINE_SERVICE,-,SEND_ALBUM,TOVREL(TOVREL_HOME_PAGE,TOVREL_REGISTER_SELECTED,"
+              "TOVREL_REGISTER_ALL,TOVREL_HOW_TO))" },
+        { 1, 1, 1, 0, 0, 0,
+          "ONLINE_SERVICE(" + update +
+              "ABOUT_ONLINE_SERVICE,-,SEND_ALBUM,TOVREL(TOVREL_HOME_PAGE,TOVREL_HOW_TO))" },
+        { 0, 0, 0, 1, 0, 1, "ONLINE_SERVICE(ABOUT_ONLINE_SERVICE)" }, // no update in viewer mode
     };
     for (const Case& t : cases) {
         ProgramState.ViewerMode = t.viewer;
@@ -240,13 +276,13 @@ TEST_F(SharedSubmenusTest, OnlineServiceMenuByFlags)
         gMailBound = t.mail;
         HMENU root = CreatePopupMenu();
         AppendOnlineServiceMenu(root, t.album, t.selection, t.takeAlong, 1);
-        EXPECT_EQ(t.expected, menutest::DumpMenu(root));
+        EXPECT_EQ(t.expected, menutest::DumpMenuNamed(root));
         DestroyMenu(root);
         DestroySharedSubmenus();
     }
     HMENU root = CreatePopupMenu();
     AppendOnlineServiceMenu(root, 1, 1, 1, 0);
-    EXPECT_EQ("", menutest::DumpMenu(root));
+    EXPECT_EQ("", menutest::DumpMenuNamed(root));
     EXPECT_EQ(nullptr, SharedSubmenus[OnlineServiceMenu]);
     DestroyMenu(root);
 }

@@ -216,11 +216,11 @@ TEST(ServiceParamBlock, PointersBesideTheBlock)
     static char album[] = "a.abm";
     ServiceCall call = {};
     SetDeliveryInputs(&call, album, nullptr, "t", "c", "m");
-    EXPECT_EQ(album, GetServicePointer(&call, SPB_ALBUM_PATH, call.pointers.albumPath));
-    EXPECT_EQ(nullptr, GetServicePointer(&call, SPB_THUMBNAIL_PATH, call.pointers.thumbnailPath));
+    EXPECT_EQ(album, GetServicePointer(&call, SPB_ALBUM_PATH, SERVICE_BESIDE(&call, albumPath)));
+    EXPECT_EQ(nullptr, GetServicePointer(&call, SPB_THUMBNAIL_PATH, SERVICE_BESIDE(&call, thumbnailPath)));
     // a word that no longer stands for the pointer beside it gives no pointer
     SetServiceWord(&call.block, SPB_TITLE, 12345);
-    EXPECT_EQ(nullptr, GetServicePointer(&call, SPB_TITLE, call.pointers.title));
+    EXPECT_EQ(nullptr, GetServicePointer(&call, SPB_TITLE, SERVICE_BESIDE(&call, title)));
     HWND w = (HWND)(intptr_t)0x1234;
     SetServiceOwner(&call.block, w);
     EXPECT_EQ(w, GetServiceOwner(&call.block));

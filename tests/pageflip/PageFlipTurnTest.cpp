@@ -176,6 +176,36 @@ TEST_F(PageFlipTurn, AWaitingKeyStopsTheTurnAndStaysQueued)
     EXPECT_TRUE(PeekMessageA(&msg, album, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
 }
 
+// A new spread the screen's DC cannot take (a 24-bit picture on a 32-bit screen) fails the start with
+// -1006 instead of turning a black page.
+TEST_F(PageFlipTurn, ANewSpreadOfAnotherDepthFailsTheStart)
+{
+    ASSERT_EQ(1, LoadFlipBinding(&binding, GetModuleHandleA(nullptr)));
+    HDC screen = GetDC(nullptr);
+    const int depth = GetDeviceCaps(screen, BITSPIXEL);
+    ReleaseDC(nullptr, screen);
+    ASSERT_NE(24, depth) << "the case needs a screen of another depth";
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = kAlbumWidth;
+    info.bmiHeader.biHeight = kAlbumHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP deep = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_TRUE(deep);
+    PagerStartBlock block;
+    for (int direction : { 1, -1 }) {
+        FillPagerStartBlock(&block, direction, 0, FlipArea(0), kSpread, deep);
+        EXPECT_EQ(PAGER_CAPTURE_FAILED, binding.startFrame(&block)) << direction;
+        EXPECT_EQ(PAGER_NOTHING_TO_DRAW, binding.drawFrame()) << "a failed start leaves nothing to draw";
+    }
+    // the album's own picture still turns
+    ShowOldSpread();
+    EXPECT_EQ(1, RunFlipTurn(&binding, album, memory, kSpread, 1, 0, 2, nullptr, nullptr));
+    DeleteObject(deep);
+}
+
 TEST(PageFlipBlock, BytesAsTheLibraryReadsThem)
 {
     struct Row {

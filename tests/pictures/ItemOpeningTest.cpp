@@ -8,6 +8,7 @@
 #include "PicturesHost.h"
 #include "AlbumRecord.h"
 #include "FileKinds.h"
+#include "AlbumItemKinds.h"
 #include "Pictures.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -199,6 +200,8 @@ TEST_F(OpenItemFileTest, OneWindowPerFileAndTheFrameModeFollowsTheOption)
     ASSERT_EQ(ImageWindowTable.count, 1);
     HWND window = ImageWindowTable.records[0].hwnd;
     EXPECT_EQ(ImageWindowTable.records[0].albumSlot, 0);
+    EXPECT_EQ(FindAlbumByImageWindow(window), GetAlbumRecord(0));
+    EXPECT_EQ(FindAlbumByImageWindow(nullptr), nullptr);
     EXPECT_EQ(ImageWindowTable.records[0].frameless, 0);
     EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
 
@@ -423,4 +426,23 @@ TEST_F(OpenItemFileTest, AssociatedProgramThatChangesThePictureRemakesTheItemThu
     EXPECT_EQ(ImageWindowTable.count, 0);
 }
 
+// Sounds and movies are no pictures, by kind or by a movie extension; a picture, an index past the
+// items and a missing album are not.
+TEST_F(OpenItemFileTest, NonPictureItemsAreSoundsAndMovies)
+{
+    std::string picture = picturetest::WritePicture(folder, "still.bmp", 40, 30, IMAGE_FORMAT_BMP);
+    std::string movie = folder + "\\clip.mpg", sound = folder + "\\voice.wav", odd = folder + "\\clip.WMV";
+    testkit::WriteFileBytes(movie, std::string(64, '\0'));
+    testkit::WriteFileBytes(sound, std::string("RIFF\x24\0\0\0WAVEfmt ", 16));
+    testkit::WriteFileBytes(odd, "not a movie inside");
+    AlbumRecord* album = picturetest::MakeAlbum({ picture, movie, sound, odd });
+    ASSERT_NE(album, nullptr);
+    const int expected[] = { 0, 1, 1, 1 };
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(expected[i], IsNonPictureItem(album, i)) << i;
+    EXPECT_EQ(0, IsNonPictureItem(album, 4));
+    EXPECT_EQ(0, IsNonPictureItem(nullptr, 0));
+}
+
 } // namespace
+

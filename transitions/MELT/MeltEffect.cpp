@@ -1,7 +1,7 @@
 // MELT: columns (or rows) slide away at random speeds while the new picture slides in behind them.
 #include "TransitionPlugin.h"
 #include "TransitionBlocks.h"
-#include <stdlib.h>
+#include "TransitionRandom.h"
 
 static const RadioGroupLayout kDirectionRadio = { 0, { 1003, 1004 }, 2, 1, kCheckLast, kNoneLast };
 const TransitionInfo kTransitionInfo = { "\x97\x6e\x82\xaf\x82\xe9", // 溶ける
@@ -45,12 +45,12 @@ int PlayTransition(TransitionRun& run)
         table[i].line = i;
     int d = lines, result = 1;
     while (d > 0 && result) {
-        srand(GetTickCount());
+        SeedTransitionRandom(GetTickCount());
         for (int i = 0; i < d; i++) {
-            const int j = (int)((int64_t)d * rand() / 32768);
+            const int j = (int)((int64_t)d * TransitionRandom() / 32768);
             const int v = table[j].progress;
             if (v < len - 1) {
-                int o = u * (rand() & 15);
+                int o = u * (TransitionRandom() & 15);
                 if (v + o > len - 1)
                     o = len - 1 - v;
                 MeltStep(run, frame.dc, rows, len, table[j].line, v, o);

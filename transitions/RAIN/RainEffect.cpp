@@ -1,7 +1,7 @@
 // RAIN: circular drops of the new picture at random places.
 #include "TransitionPlugin.h"
 #include "TransitionDib.h"
-#include <stdlib.h>
+#include "TransitionRandom.h"
 
 const TransitionInfo kTransitionInfo = { "\x83\x8c\x83\x43\x83\x93", // レイン
                                          1,
@@ -51,12 +51,13 @@ int PlayTransition(TransitionRun& run)
         return 0;
     int saved = SaveDC(run.dc);
     IntersectClipRect(run.dc, run.area.left, run.area.top, run.area.right, run.area.bottom);
-    srand(GetTickCount());
+    SeedTransitionRandom(GetTickCount());
     const int g = PacingStep(m);
     int result = 1;
     for (int k = 0; k < m; k++) {
-        const int cx = (int)((int64_t)run.w * rand() / 32767), cy = (int)((int64_t)run.h * rand() / 32767);
-        const int s = rand() * D / 32767 + D - D / 2;
+        const int cx = (int)((int64_t)run.w * TransitionRandom() / 32767),
+                  cy = (int)((int64_t)run.h * TransitionRandom() / 32767);
+        const int s = TransitionRandom() * D / 32767 + D - D / 2;
         if (!DrawDrop(run, frame.dc, cx - s / 2, cy - s / 2, s))
             continue;
         if (k % g == 0 && TransitionAborted(run)) {

@@ -2,7 +2,7 @@
 #include "RotateDibByAngle.h"
 #include "TransitionBlocks.h"
 #include "TransitionDib.h"
-#include <math.h>
+#include "TransitionMath.h"
 
 static bool BreakRequested()
 {
@@ -38,7 +38,8 @@ void* RotateDibByAngle(const void* dib, int angle, COLORREF background)
         return nullptr;
     const int W = dims[0], H = dims[1];
     const double theta = t * (1.0 / 1800) * 3.14159265359;
-    const double c = cos(theta), s = sin(theta), ac = fabs(c), as = fabs(s);
+    const double c = TransitionCosine(theta), s = TransitionSine(theta), ac = TransitionAbs(c),
+                 as = TransitionAbs(s);
     const int bw = (int)(W * ac + H * as + 0.5), bh = (int)(W * as + H * ac + 0.5);
     double ox, oy;
     if (theta < 1.570796326795)

@@ -3,7 +3,6 @@
 #include "ParamsDialog.h"
 #include "ParamsDialogIds.h"
 #include "TransitionInput.h"
-#include <stdio.h>
 
 static HINSTANCE g_module;
 static const ParamsDialogLayout* g_layout;
@@ -14,8 +13,7 @@ static void SetFormattedText(HWND dialog, int id, int formatId, int a, int b = 0
 {
     char format[128] = "", text[160];
     LoadStringA(g_module, (UINT)formatId, format, sizeof(format));
-    _snprintf(text, sizeof(text), format, a, b);
-    text[sizeof(text) - 1] = 0;
+    wsprintfA(text, format, a, b); // the formats are short and take two numbers at most
     SetDlgItemTextA(dialog, id, text);
 }
 

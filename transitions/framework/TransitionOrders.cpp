@@ -1,6 +1,6 @@
 // The orders in which the effects visit cells, strips and pixels.
 #include "TransitionOrders.h"
-#include <vector>
+#include "TransitionBlocks.h"
 
 int ShuffleSwapIndex(int first, int second, int third, int fourth, int n)
 {
@@ -35,7 +35,9 @@ int SpiralOrder(int cols, int rows, int32_t* list)
     if (cols <= 0 || rows <= 0)
         return 0;
     const int n = cols * rows;
-    std::vector<char> listed((size_t)n, 0);
+    char* listed = (char*)AllocBlock((size_t)n);
+    if (!listed)
+        return 0;
     int count = 0;
     auto add = [&](int r, int c) {
         if (count >= n || r < 0 || r >= rows || c < 0 || c >= cols || listed[(size_t)r * cols + c])
@@ -64,6 +66,7 @@ int SpiralOrder(int cols, int rows, int32_t* list)
             add(r, c + k);
         c += L;
     }
+    FreeBlock(&listed);
     return count;
 }
 

@@ -1,4 +1,4 @@
-// The orders in which the effects visit cells, strips and pixels. Pure: no GDI, no global state.
+// The orders in which the effects visit cells, strips and pixels: no GDI, no global state.
 #pragma once
 #include <stdint.h>
 

@@ -5,7 +5,7 @@
 #include "TransitionInput.h"
 #include "TransitionLimits.h"
 #include "TransitionOrders.h"
-#include <stdlib.h>
+#include "TransitionRandom.h"
 
 static bool AreaFits(const RECT& r)
 {
@@ -80,10 +80,6 @@ void TransitionPause(int ms)
         Sleep((DWORD)ms);
 }
 
-static int CRandom()
-{
-    return rand();
-}
 
 int32_t* NewShuffledOrder(int n)
 {
@@ -92,8 +88,8 @@ int32_t* NewShuffledOrder(int n)
     int32_t* list = (int32_t*)AllocBlock((size_t)n * sizeof(int32_t));
     if (!list)
         return nullptr;
-    srand(GetTickCount());
-    ShuffleOrder(list, n, CRandom);
+    SeedTransitionRandom(GetTickCount());
+    ShuffleOrder(list, n, TransitionRandom);
     return list;
 }
 

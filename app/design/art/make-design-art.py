@@ -968,19 +968,31 @@ def make_print_centre():
         card = paper(400, 592, desc["papers"][1], seed=7 if festive else 8)
         d = ImageDraw.Draw(card)
         red = (200, 40, 40)
-        for i in range(7):
-            x = 176 + i * 30 if i < 3 else 176 + i * 30 + 6
-            d.rectangle((x, 36, x + 24, 72), outline=red, width=2)
+        # the postal boxes where the address side prints its digits (thousandths of the card)
+        if festive:
+            boxes = [(438, 74, 496, 129), (508, 74, 566, 129), (578, 74, 636, 129)]
+            boxes += [(652 + 68 * i, 72, 714 + 68 * i, 131) for i in range(4)]
+            boxes += [(56, 837, 94, 881), (96, 837, 134, 881), (136, 837, 174, 881)]
+            boxes += [(186 + 40 * i, 837, 224 + 40 * i, 881) for i in range(4)]
+        else:
+            boxes = [(442, 82, 496, 137), (512, 82, 570, 137), (582, 82, 640, 137)]
+            boxes += [(656 + 68 * i, 81, 718 + 68 * i, 139) for i in range(4)]
+        for l, t, r, b in boxes:
+            d.rectangle((l * 400 // 1000, t * 592 // 1000, r * 400 // 1000, b * 592 // 1000), outline=red,
+                        width=2 if b < 500 else 1)
+        d.line((640 * 400 // 1000 + 2, 110 * 592 // 1000, 652 * 400 // 1000 - 2, 110 * 592 // 1000), fill=red,
+               width=2)
         d.rectangle((24, 24, 120, 140), outline=red, width=2)
         d.text((72, 82), "切手", fill=red, font=font(22), anchor="mm")
         d.text((200, 560), "郵便はがき", fill=red, font=font(24), anchor="mm")
         if festive:
-            d.text((72, 200), "年賀", fill=red, font=font(40), anchor="mm")
+            d.text((72, 172), "年賀", fill=red, font=font(30), anchor="mm")
+            # a plum blossom in the free corner at the bottom right
             for i in range(5):
                 a = i * 2 * math.pi / 5 - math.pi / 2
-                cx, cy = 72 + math.cos(a) * 30, 290 + math.sin(a) * 30
-                d.ellipse((cx - 14, cy - 14, cx + 14, cy + 14), fill=(236, 120, 140))
-            d.ellipse((60, 278, 84, 302), fill=(250, 210, 80))
+                cx, cy = 352 + math.cos(a) * 16, 548 + math.sin(a) * 16
+                d.ellipse((cx - 8, cy - 8, cx + 8, cy + 8), fill=(236, 120, 140))
+            d.ellipse((345, 541, 359, 555), fill=(250, 210, 80))
         save(name, card, "jpg")
     prev = cork.resize((256, 192))
     d = ImageDraw.Draw(prev)

@@ -21,6 +21,7 @@ COMMON_API void GetDefAbmBkTitleFont(LOGFONTA* font);
 
 // Sum of the byte values: the checksum of a range is the sum over any split of it.
 COMMON_API uint32_t CalcCheckSum(const void* data, size_t size);
+COMMON_API int32_t CalcFileCheckSum(const char* path); // over the whole file; 0 when unreadable
 
 COMMON_API int IsSrectEmpty(const Srect* rect); // nonzero when right <= left or bottom <= top
 COMMON_API void SetSrect(Srect* rect, int left, int top, int right, int bottom);

@@ -8,12 +8,15 @@ COMMON_API int IsUrlLinkFile(const char* path);
 // Its URL into url (INTERNET_URL_SIZE bytes, cut to fit); 1 ok, 0 (url empty) when it has none.
 enum { INTERNET_URL_SIZE = 256 };
 COMMON_API int GetUrlFromUrlLinkFile(const char* path, char* url);
+// Writes a new shortcut file of url (cut to INTERNET_URL_SIZE - 1 bytes; line breaks refused). 1 ok.
+COMMON_API int CreateUrlLinkFile(const char* path, const char* url);
 // A movie by its extension: avi, mpg, mpeg, mpe, m1v, asf, wmv, mov, qt, mp4 (any case).
 COMMON_API int IsMovExtension(const char* path);
 // A control button: a ".zct" INI file with [control] cmd, the command word (low 16 bits the
 // command, high 16 bits its parameter).
 COMMON_API int IsCtrlFile(const char* path);
 COMMON_API int GetCtrlFromCtrlFile(const char* path, int* word); // 1 ok
+COMMON_API int CreateCtrlFile(const char* path, int word);        // a new control file; 1 ok
 // A stereo picture: a side-by-side JPEG with the extension "jps", the right eye's view in the
 // left half. reserved is 0.
 COMMON_API int IsRealStereoImage(const char* path, int reserved);

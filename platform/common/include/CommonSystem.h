@@ -18,7 +18,16 @@ COMMON_API int GetCPUclockMHZ(void);
 COMMON_API HWND MyFindWindow(const char* className);    // a top-level window of the class, or null
 COMMON_API void GetDefFont(LOGFONTA* font, int height); // the program's standard font at a height
 COMMON_API void CenterWindow(HWND window);
+COMMON_API void TopLeftWindow(HWND window, HWND other); // into a corner of the work area clear of other
 COMMON_API void EnableIME(HWND window, int enable);
 COMMON_API const char* LoadMyString(HINSTANCE instance, int id); // a library buffer; copy at once
 COMMON_API void UninitializeMpegAudioLibrary(void);
 COMMON_API int MakeCertainOfDBCS(char* text); // cuts a trailing half double-byte character; 1 when cut
+COMMON_API int SetScreenSaver(const char* program); // the user's screen saver from now on; 1 ok
+COMMON_API int GetDefaultMailAddress(char* out); // the system mail account's sender (256 bytes); 1 found
+COMMON_API int GetDefaultSmtpServer(char* out);  // the system mail account's SMTP server (256 bytes); 1 found
+COMMON_API void GetDefFont2(LOGFONTA* font, int height); // the program's second (serif) face at a height
+// The IME's reading string (GCS_RESULTREADSTR or GCS_COMPREADSTR in flags) as a block the caller
+// frees with FreePtr; null when there is none.
+COMMON_API char* ImeGetCompositionStr(HWND window, LPARAM flags);
+COMMON_API const char* IsStrStr(const char* text, const char* part); // where part starts, or null

@@ -11,3 +11,18 @@ COMMON_API uint32_t CalcCheckSum(const void* data, size_t size)
         sum += p[i];
     return sum;
 }
+
+// The same sum over a whole file, read in pieces; 0 when it cannot be read.
+COMMON_API int32_t CalcFileCheckSum(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    uint8_t piece[65536];
+    uint32_t sum = 0;
+    DWORD got = 0;
+    while (ReadFile(file, piece, sizeof(piece), &got, nullptr) && got)
+        sum += CalcCheckSum(piece, got);
+    CloseHandle(file);
+    return (int32_t)sum;
+}

@@ -77,6 +77,51 @@ COMMON_API int GetCtrlFromCtrlFile(const char* path, int* word)
     return 1;
 }
 
+// A new INI file of one key, written whole (WritePrivateProfileString would merge into an old file).
+static int WriteOneKeyFile(const char* path, const char* section, const char* key, const char* value)
+{
+    char text[INTERNET_URL_SIZE + 64];
+    int n = wsprintfA(text, "[%s]\r\n%s=%s\r\n", section, key, value);
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD written = 0;
+    int ok = WriteFile(file, text, (DWORD)n, &written, nullptr) && written == (DWORD)n;
+    CloseHandle(file);
+    if (!ok)
+        DeleteFileA(path);
+    return ok;
+}
+
+COMMON_API int CreateUrlLinkFile(const char* path, const char* url)
+{
+    if (!path || !url || !url[0])
+        return 0;
+    char cut[INTERNET_URL_SIZE];
+    int n = 0;
+    for (const char* p = url; *p;) {
+        if (*p == '\r' || *p == '\n')
+            return 0; // would end the key and start another
+        const char* next = StepDBCS(p);
+        if (next - url > INTERNET_URL_SIZE - 1)
+            break;
+        n = (int)(next - url);
+        p = next;
+    }
+    memcpy(cut, url, (size_t)n);
+    cut[n] = 0;
+    return WriteOneKeyFile(path, "InternetShortcut", "URL", cut);
+}
+
+COMMON_API int CreateCtrlFile(const char* path, int word)
+{
+    if (!path)
+        return 0;
+    char value[16];
+    wsprintfA(value, "%d", word);
+    return WriteOneKeyFile(path, "control", "cmd", value);
+}
+
 COMMON_API int IsCtrlFile(const char* path)
 {
     int word;

@@ -33,6 +33,11 @@ COMMON_API void SetPcdSize(int size)
     g_pcdSize = size < 0 ? 0 : size > 6 ? 6 : size;
 }
 
+COMMON_API int GetPcdSize(void)
+{
+    return g_pcdSize;
+}
+
 COMMON_API void GetDefaultJ2kOptions(void* options)
 {
     if (!options)

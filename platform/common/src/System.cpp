@@ -231,6 +231,28 @@ COMMON_API void CenterWindow(HWND window)
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The window moved into the work area's corner farthest from the other window, so that both show.
+COMMON_API void TopLeftWindow(HWND window, HWND other)
+{
+    RECT r, o, work;
+    GetWindowRect(window, &r);
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    int x = work.left, y = work.top;
+    if (other && GetWindowRect(other, &o)) {
+        // the side with more room beside the other window
+        if (o.left - work.left < work.right - o.right)
+            x = work.right - w;
+        if (o.top - work.top < work.bottom - o.bottom && o.left - work.left < w && work.right - o.right < w)
+            y = work.bottom - h;
+    }
+    if (x < work.left)
+        x = work.left;
+    if (y < work.top)
+        y = work.top;
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 COMMON_API void EnableIME(HWND window, int enable)
 {
     static HIMC saved;

@@ -1,0 +1,9 @@
+// Ids of the album store's small dialogs; included by StoreDialogs.rc and the code.
+#pragma once
+
+// renaming an item's file
+#define IDD_RENAME_ITEM "RENAMEABMATOMDIALOG"
+#define IDC_RENAME_EDIT 10940
+// the text of a bookmark
+#define IDD_BOOKMARK_TEXT      "BOOKMARKTEXTDIALOG"
+#define IDC_BOOKMARK_TEXT_EDIT 13150

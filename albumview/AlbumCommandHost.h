@@ -1,0 +1,18 @@
+// The album window hands its WM_COMMAND to the album commands, which sit above it: the program's
+// top fills AlbumCommandHost at start-up (tests install their own). Null: only the window's own
+// caption buttons work.
+#pragma once
+#include <windows.h>
+
+struct AlbumRecord;
+
+struct AlbumCommandHostRecord {
+    // Runs command id on the album of the window; 1 when a command of the table ran.
+    int (*RunAlbumCommand)(HWND window, AlbumRecord* album, int id);
+};
+extern AlbumCommandHostRecord AlbumCommandHost;
+
+LRESULT OnAlbumCommand(HWND window, UINT message, WPARAM wp, LPARAM lp);
+// The item players of the album windows (sounds, movies, page media) close; all of them when
+// closeMusic is nonzero, also the background music.
+void CloseItemPlayers(int closeMusic);

@@ -1,4 +1,0 @@
-// Connects the album store to the windows above it.
-#pragma once
-
-void InstallAlbumStoreHost(void);

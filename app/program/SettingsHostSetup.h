@@ -1,0 +1,3 @@
+// Fills the settings dialog's and the file dialogs' hosts at start-up.
+#pragma once
+void InstallSettingsHosts(void);

@@ -1,0 +1,9 @@
+// The picture windows mail their picture through the album commands' mail dialog.
+#include "SharingHostSetup.h"
+#include "FrameCommands.h"
+#include "PicturesHost.h"
+
+void SetUpSharingHosts(void)
+{
+    PicturesHost.MailPictureFile = MailPictureFile;
+}

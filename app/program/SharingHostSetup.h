@@ -1,0 +1,3 @@
+// Fills what the picture windows ask of mail and plug-ins.
+#pragma once
+void SetUpSharingHosts(void);

@@ -1,0 +1,28 @@
+// Sending an album to the delivery service as a self-running album file with its cover.
+#pragma once
+#include <windows.h>
+
+struct AlbumRecord;
+
+// What SENDABMDLG edits: the limit and files in, the title, comment and addresses in and out.
+struct DeliveryDialogState {
+    int persons; // the service's largest number of recipients
+    char title[128];
+    char comment[260];
+    char addresses[2048];
+    const char* albumPath;
+    const char* coverPath;
+    void* cover;
+    RECT coverPlace;
+};
+
+int SendAlbumToDeliveryService(HWND owner, AlbumRecord* album);
+INT_PTR CALLBACK SendAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+
+// Blanks and semicolons become commas and every run of commas one comma, into out (size bytes);
+// returns the number of addresses, counted by their "@".
+int NormalizeDeliveryAddresses(const char* text, char* out, int size);
+// Whether a file of bytes fits the service's limit of megabytes.
+int FitsDeliveryLimit(double bytes, int megabytes);
+// The comment cut to 256 bytes without splitting a double-byte character.
+void CutDeliveryComment(char* comment);

@@ -1,0 +1,10 @@
+// "Edit the cover": the beginner wizard in its cover mode for the album.
+#include "LaterAlbumCommands.h"
+#include "WizardHost.h"
+
+int RunCoverWizard(HWND owner, AlbumRecord* album)
+{
+    if (WizardHost.RunWizard)
+        WizardHost.RunWizard(owner, 3, album);
+    return 1;
+}

@@ -1,0 +1,75 @@
+// Album commands that other parts of the program carry out, by the names they go by. Those not
+// built yet stand in CommandsLeastTargets.cpp, so their rows of the command table work as soon
+// as the real ones replace them.
+#pragma once
+#include <windows.h>
+
+#include "MailSending.h"
+
+struct AlbumRecord;
+struct ImageWindowRecord;
+
+int StartImageList(HWND owner, AlbumRecord* album);
+int SearchText(HWND owner, AlbumRecord* album);
+int CopyAlbumsToClipboard(HWND owner, AlbumRecord* album);
+int AddFilesToAlbum(HWND owner, AlbumRecord* album, int item);
+int AddFolderOrDriveToAlbum(HWND owner, AlbumRecord* album, int item, int id);
+int ImportFromMemoryCard(HWND owner, AlbumRecord* album, int item);
+int PasteFromClipboardCommand(HWND owner, AlbumRecord* album, int item, int id);
+int AcquireFromTwain(HWND owner, AlbumRecord* album, int item);
+int CopyToClipboardCommand(HWND owner, AlbumRecord* album, int item, int id);
+int SetPictureAsWallpaper(HWND owner, AlbumRecord* album, int item);
+int AddPlainPicture(HWND owner, AlbumRecord* album, int item);
+int SavePictureAs(HWND owner, AlbumRecord* album, int item);
+int CaptureWindowToAlbum(HWND owner, AlbumRecord* album, int id);
+int SetThumbnailFromFile(HWND owner, AlbumRecord* album, int item);
+int AdjustPageCount(HWND owner, AlbumRecord* album);
+int SplitAlbum(HWND owner, AlbumRecord* album);
+int CombineAlbums(HWND owner, AlbumRecord* album);
+int LoadAlbumFileCommand(HWND owner, AlbumRecord* album);
+int MailAlbumFile(HWND owner, AlbumRecord* album, int mail);
+int SavePicturesToFolder(HWND owner, AlbumRecord* album, int id);
+int ConvertAlbumPictureFormat(HWND owner, AlbumRecord* album, int kind, int ask);
+int SortAlbumItems(HWND owner, AlbumRecord* album, int id);
+int ShowDesignDialog(HWND owner);
+int RunSlideShowCommand(HWND owner, AlbumRecord* album, int id);
+int MakeAnimation(HWND owner, AlbumRecord* album);
+int MakeScreenSaver(HWND owner, AlbumRecord* album);
+int TrimImageWindowPicture(HWND owner, ImageWindowRecord* record, int afterEdit);
+int RotateOrMirrorPicture(HWND owner, AlbumRecord* album, int item, int id);
+int StartPlayAlbum(HWND owner, AlbumRecord* album);
+int StartStackPhoto(HWND owner, AlbumRecord* album);
+int ApplyImageEffect(HWND owner, ImageWindowRecord* record, int id, int afterEdit);
+int RotateImageWindowPicture(HWND owner, ImageWindowRecord* record, int id, int afterEdit);
+int AutoCorrectImageWindow(HWND owner, ImageWindowRecord* record, int afterEdit);
+int SearchSamePicture(HWND owner, AlbumRecord* album);
+int RunBookEditorPlugin(HWND owner, AlbumRecord* album);
+int SendAlbumToDeliveryService(HWND owner, AlbumRecord* album);
+void* RenderAlbumCover(AlbumRecord* album); // a new DIB of the cover, or null
+int ResizePicturesBatch(HWND owner, AlbumRecord* album, int item, int all);
+int DeleteAllItemSounds(HWND owner, AlbumRecord* album);
+int DeleteAllItemTexts(HWND owner, AlbumRecord* album);
+int JoinSelectedPictures(HWND owner, AlbumRecord* album, int item);
+int JoinAllPictures(HWND owner, AlbumRecord* album, int item);
+int RunUpdater(HWND owner);
+int CreateViewerSet(HWND shelf, int program, int reserved1, int cd, int reserved2);
+int TidyAlbumPages(HWND owner, AlbumRecord* album);
+int RunHomePagePlugin(HWND owner, AlbumRecord* album);
+int AddNewPicturesFromLinkFolder(HWND owner, AlbumRecord* album);
+int AutoCorrectPictures(HWND owner, AlbumRecord* album, int item, int all);
+int AddClipArt(HWND owner, AlbumRecord* album, int frame, int reserved, int kind);
+int PutImageInfoIntoText(HWND owner, AlbumRecord* album, int item);
+int PutImageInfoIntoAllTexts(HWND owner, AlbumRecord* album);
+int PrintAlbumCommand(HWND owner, AlbumRecord* album, int mode);
+void* EditItemWithModule(HWND owner, AlbumRecord* album, int item);
+int MailPicturesToOnlineAlbum(HWND owner, AlbumRecord* album, const char* path, int all);
+int SearchFileName(HWND owner, AlbumRecord* album);
+int RunCoverWizard(HWND owner, AlbumRecord* album);
+int ImportFromMobilePhone(HWND owner, AlbumRecord* album, int item);
+int PrintAlbumCatalog(HWND owner, AlbumRecord* album);
+int PrintItemCalendar(HWND owner, AlbumRecord* album, int frame);
+int RunAlbumPluginCommand(HWND owner, AlbumRecord* album, int id);
+// A duplicate of the album whose pictures are written again as JPEG (kind 1) or JPEG 2000 (2).
+int DuplicateAlbumRecompressed(HWND owner, AlbumRecord* album, int kind, int quality);
+// SELABMDIALOG: lp points to the int that receives the chosen album's number; nonzero when chosen.
+INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

@@ -1,0 +1,51 @@
+// The compression quality dialog: the picture before and after compression, a magnified part of
+// both and the sizes, while the user chooses the JPEG or JPEG 2000 quality.
+#pragma once
+#include <windows.h>
+#include <stdint.h>
+#include <stddef.h>
+
+struct AlbumRecord;
+
+enum { QUALITY_KIND_JPEG = 1, QUALITY_KIND_J2K = 2, QUALITY_KIND_J2K_OPTIONS = 3 };
+enum {
+    QUALITY_CONTEXT_ONE = 0,
+    QUALITY_CONTEXT_ALBUM = 1,
+    QUALITY_CONTEXT_REDUCED = 2,
+    QUALITY_CONTEXT_PROGRAM = 3
+};
+
+// The block the dialogs take and give back on OK (it also reaches the compressor, so its layout is
+// fixed). The 32-bit build keeps the path and album pointers in their words; the 64-bit build keeps
+// them beside the block in QualityDialogRequest.
+struct QualityDialogParams {
+    int32_t kind;
+    uint32_t pathWord;
+    int32_t quality; // 0..255
+    int32_t context; // 0..3
+    uint8_t j2kOptions[112];
+    uint32_t albumWord;
+};
+static_assert(sizeof(QualityDialogParams) == 132, "layout");
+static_assert(offsetof(QualityDialogParams, quality) == 8, "layout");
+static_assert(offsetof(QualityDialogParams, j2kOptions) == 16, "layout");
+static_assert(offsetof(QualityDialogParams, albumWord) == 128, "layout");
+
+struct QualityDialogRequest {
+    QualityDialogParams block;
+    const char* path;   // null: the built-in sample picture
+    AlbumRecord* album; // the album variant (not offered here: null)
+};
+void SetQualityRequestPointers(QualityDialogRequest* request, const char* path, AlbumRecord* album);
+
+// 0..255 in range.
+int ClampQualityValue(int value);
+// The magnifier's side in picture pixels for a view scaled by s (at least 10 screen pixels).
+int MagnifierPictureSide(double scale);
+// Runs SETQTYDIALOG; 1 with request->block.quality set on OK, 0 on Cancel or when no picture loads.
+int RunQualityDialog(HWND owner, QualityDialogRequest* request);
+INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// The program settings' save quality: mode 1 JPEG, 2 JPEG 2000; 1 on OK with *quality set.
+int AskSaveQuality(HWND owner, int mode, int* quality);
+// The quality asked before one picture file is written as JPEG (kind 1) or JPEG 2000 (kind 2).
+int AskPictureQuality(HWND owner, int kind, const char* path, int context, int* quality);

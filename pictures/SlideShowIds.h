@@ -1,0 +1,20 @@
+// Ids of the slide show's settings dialog and texts.
+#pragma once
+// SLIDESHOWCONFIGDIALOG
+#define IDC_SLIDESHOW_INTERVAL    13707
+#define IDC_SLIDESHOW_LOOP        13709
+#define IDC_SLIDESHOW_TILE        13712
+#define IDC_SLIDESHOW_RANDOM      13713
+#define IDC_SLIDESHOW_CAPTIONS    13714
+#define IDC_SLIDESHOW_FONT        13715
+#define IDC_SLIDESHOW_BACKGROUND  13716
+#define IDC_SLIDESHOW_PANEL       13717
+#define IDC_SLIDESHOW_ENLARGE     13718
+#define IDC_SLIDESHOW_FRAMESOUNDS 13719
+#define IDC_SLIDESHOW_EFFECTS     13720
+#define IDC_SLIDESHOW_CDR         13724
+#define IDC_SLIDESHOW_BGM         13641
+// the run button's captions
+#define IDS_SLIDESHOW_RUN     2760
+#define IDS_SLIDESHOW_PREVIEW 2761
+#define IDS_SLIDESHOW_CDR     2762

@@ -1,0 +1,8 @@
+// The album prints on the print-centre page: a spread rendered afresh, or the album window's look.
+#pragma once
+#include <windows.h>
+
+int RenderPrintPage(HDC dc, const RECT* area, int page, int ruleFlag, int purpose); // 0 nothing drawn
+int BuildAlbumPicture(void);
+int AlbumAreaHitTest(POINT* pt, RECT* out);
+void DrawAlbumArea(HDC dc, const RECT* target, int purpose);

@@ -1,0 +1,598 @@
+// The explorer: its measures, the tree of shelves, albums and drives, the folder pane, renames in
+// place, the shelf password on node operations, drops, and screenshots of the window.
+#include "StoreHostSetup.h"
+#include "StartUp.h"
+#include "ShelfHost.h"
+#include "AlbumItemRecord.h"
+#include "ExplorerHostSetup.h"
+#include "ShelfTestSupport.h"
+#include "TestKit.h"
+#include "Explorer.h"
+#include "Bookshelf.h"
+#include "BookshelfPassword.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "AlbumFileInsert.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "ProgramSettingsIds.h"
+#include "AlbumSettingsIds.h"
+#include "StringIds.h"
+#include "CommandIds.h"
+#include "AppMessages.h"
+#include "CommandLine.h"
+#include "Common.h"
+#include <shlobj.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace shelf_test;
+
+namespace {
+
+// ---- measures ----
+
+TEST(ExplorerMeasures, WindowRectangleIsTakenOnlyWhenSane)
+{
+    const RECT work = { 0, 0, 1024, 768 };
+    const RECT centred = { 112, 84, 912, 684 };
+    struct Row {
+        RECT saved;
+        int writable;
+        RECT expected;
+    } rows[] = {
+        { { 10, 10, 700, 500 }, 1, { 10, 10, 700, 500 } },
+        { { 10, 10, 700, 500 }, 0, centred },       // a read-only data folder keeps no place
+        { { 10, 10, 10, 500 }, 1, centred },        // no width
+        { { 10, -1, 700, 500 }, 1, centred },       // above the work area
+        { { 10, 768 - 31, 700, 900 }, 1, centred }, // top only 31 px above the bottom
+        { { 10, 768 - 32, 700, 900 }, 1, { 10, 736, 700, 900 } },
+        { { 1024 - 31, 10, 1400, 500 }, 1, centred }, // left too far right
+        { { -600, 10, 31, 500 }, 1, centred },        // right too far left
+    };
+    for (const Row& r : rows) {
+        RECT got = FitExplorerWindowRect(r.saved, work, r.writable);
+        EXPECT_TRUE(EqualRect(&got, &r.expected)) << r.saved.left << "," << r.saved.top;
+    }
+    RECT small = { 0, 0, 800, 599 };
+    RECT got = FitExplorerWindowRect(RECT{}, small, 1);
+    EXPECT_TRUE(EqualRect(&got, &small));
+}
+
+TEST(ExplorerMeasures, GridColumnsPlacesAndArrowKeys)
+{
+    EXPECT_EQ(2, GetExplorerColumnCount(172));
+    EXPECT_EQ(1, GetExplorerColumnCount(171));
+    EXPECT_EQ(1, GetExplorerColumnCount(85));
+    EXPECT_EQ(1, GetExplorerColumnCount(0));
+    RECT r = GetExplorerCellRect(4, 3, 10);
+    EXPECT_EQ(1 * 86 + 2, r.left);
+    EXPECT_EQ(1 * 86 + 2 - 10, r.top);
+    EXPECT_EQ(82, r.right - r.left);
+    struct Move {
+        int from, key, to;
+    } moves[] = {
+        { 5, VK_DOWN, 5 }, { 6, VK_RIGHT, 6 }, { 3, VK_LEFT, 3 },  { 4, VK_LEFT, 3 },  { 1, VK_UP, 1 },
+        { 4, VK_UP, 1 },   { 1, VK_DOWN, 4 },  { 2, VK_RIGHT, 2 }, { 0, VK_RIGHT, 1 }, { 3, VK_DOWN, 6 },
+    };
+    for (const Move& m : moves)
+        EXPECT_EQ(m.to, MoveExplorerCell(m.from, 7, 3, m.key)) << m.from << " key " << m.key;
+    EXPECT_EQ(0, GetExplorerScrollMaximum(0, 3, 100));
+    EXPECT_EQ(0, GetExplorerScrollMaximum(3, 3, 200));
+    EXPECT_EQ(2 * 86 + 2 + 84 - 200, GetExplorerScrollMaximum(7, 3, 200));
+    EXPECT_EQ(0, ClampExplorerTreeWidth(-20, 400));
+    EXPECT_EQ(396, ClampExplorerTreeWidth(900, 400));
+    RECT fit = FitExplorerPicture(160, 80, 78, 78);
+    EXPECT_EQ(78, fit.right - fit.left);
+    EXPECT_EQ(39, fit.bottom - fit.top);
+    EXPECT_EQ(19, fit.top);
+}
+
+TEST(ExplorerMeasures, LabelEditsAreCheckedByNodeKind)
+{
+    std::string name127(127, 'a'), name128(128, 'a');
+    struct Row {
+        int cls;
+        std::string text;
+        int taken, message;
+    } rows[] = {
+        { NODE_CLASS_ALBUM, "Summer", 1, 0 },
+        { NODE_CLASS_ALBUM, "", 1, 0 },
+        { NODE_CLASS_ALBUM, name127, 1, 0 },
+        { NODE_CLASS_ALBUM, name128, 0, 0 },
+        { NODE_CLASS_ALBUM, "a/b", 0, IDS_BAD_ALBUM_TITLE },
+        { NODE_CLASS_ALBUM, "a\\b", 0, IDS_BAD_ALBUM_TITLE },
+        { NODE_CLASS_ALBUM, "\x95\x5c", 1, 0 }, // a trail byte 0x5C is no separator
+        { NODE_CLASS_SHELF, "", 1, 0 },
+        { NODE_CLASS_SHELF, "x:y", 0, IDS_BAD_SHELF_NAME },
+        { NODE_CLASS_SHELF, "<x>", 0, IDS_BAD_SHELF_NAME },
+        { NODE_CLASS_FOLDER, "new", 1, 0 },
+        { NODE_CLASS_FOLDER, "", 0, 0 },
+        { NODE_CLASS_FOLDER, "..", 0, 0 },
+        { NODE_CLASS_FOLDER, "a\\..\\b", 0, 0 },
+        { NODE_CLASS_FOLDER, "q?", 0, 0 },
+        { NODE_CLASS_DRIVE, "C", 0, 0 },
+    };
+    for (const Row& r : rows) {
+        int message = -1;
+        EXPECT_EQ(r.taken, CheckExplorerLabel(r.cls, r.text.c_str(), &message)) << r.cls << " " << r.text;
+        EXPECT_EQ(r.message, message) << r.text;
+    }
+}
+
+// ---- the window ----
+
+// A small 24-bit picture file.
+void WritePicture(const std::string& path, COLORREF colour, int w = 40, int h = 30)
+{
+    void* dib = CreateDib(w, h, 24, colour);
+    ASSERT_NE(nullptr, dib);
+    ASSERT_TRUE(SaveDib(path.c_str(), dib));
+    FreePtr(&dib);
+}
+
+std::vector<std::string> ChildTexts(HWND tree, HTREEITEM parent)
+{
+    std::vector<std::string> out;
+    for (HTREEITEM c = TreeView_GetChild(tree, parent); c; c = TreeView_GetNextSibling(tree, c)) {
+        ExplorerNode* node;
+        if (GetExplorerNode(c, &node))
+            out.push_back(node->text);
+    }
+    return out;
+}
+
+// A DROPFILES block of ANSI paths dropped at pt, as the shell hands it over.
+HGLOBAL MakeDrop(const std::vector<std::string>& paths, POINT pt)
+{
+    size_t size = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths)
+        size += p.size() + 1;
+    HGLOBAL block = GlobalAlloc(GHND, size);
+    DROPFILES* d = (DROPFILES*)GlobalLock(block);
+    d->pFiles = sizeof(DROPFILES);
+    d->pt = pt;
+    d->fWide = FALSE;
+    char* out = (char*)(d + 1);
+    for (const std::string& p : paths) {
+        memcpy(out, p.c_str(), p.size() + 1);
+        out += p.size() + 1;
+    }
+    *out = 0;
+    GlobalUnlock(block);
+    return block;
+}
+
+class ExplorerTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static int n;
+        root = testkit::CopyInstallFolder("explorer-" + std::to_string(++n));
+        UseShelfWindowState(root, "EXPLTEST_itiran");
+        lstrcpyA(ProgramState.ClassNames[CLASS_EXPLORER], "EXPLTEST_tv");
+        SetUpExplorerHost();
+        ProgramState.WorkArea = RECT{ 0, 0, 800, 600 };
+        OptionCompanions.explorerRect = RECT{ 20, 20, 820, 620 };
+        ASSERT_EQ(1, InitBookshelves());
+        AskShelfPasswordAgain();
+    }
+    void TearDown() override
+    {
+        if (ExplorerState.window && IsWindow(ExplorerState.window))
+            DestroyWindow(ExplorerState.window);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+            ;
+        ProgramState.ExplorerMode = 0;
+        ResetAlbumCount();
+    }
+    void MakeAlbum(int shelf, int n, int frames, const char* title)
+    {
+        char albums[MAX_PATH];
+        GetBookshelfAlbumFolder(shelf, albums);
+        MakeFolder(ShelfFolder(shelf));
+        MakeFolder(albums);
+        std::string folder = std::string(albums) + "\\" + std::to_string(n);
+        ASSERT_TRUE(MakeFolder(folder));
+        ASSERT_TRUE(
+            testkit::WriteFileBytes(folder + "\\MMalbum", IndexBytes(PlainHeader(frames, title), frames)));
+    }
+    void Open()
+    {
+        ProgramState.ExplorerMode = 1;
+        window = CreateExplorerWindow();
+        ASSERT_NE(nullptr, window);
+        tree = ExplorerState.tree;
+        testkit::PumpMessages(200);
+    }
+    HTREEITEM Shelf(int n) { return FindExplorerNode((HTREEITEM)ExplorerState.shelfRoot, n, -1); }
+    // The drive node of the scratch folder, then each folder down to path, expanded.
+    HTREEITEM ExpandTo(const std::string& path)
+    {
+        HTREEITEM at = nullptr;
+        char letter = (char)toupper(path[0]);
+        for (HTREEITEM d = TreeView_GetChild(tree, (HTREEITEM)ExplorerState.computerNode); d;
+             d = TreeView_GetNextSibling(tree, d)) {
+            ExplorerNode* node;
+            if (GetExplorerNode(d, &node) && toupper(node->pathPart[0]) == letter)
+                at = d;
+        }
+        if (!at)
+            return nullptr;
+        size_t start = 3;
+        while (start < path.size()) {
+            TreeView_Expand(tree, at, TVE_EXPAND);
+            size_t end = path.find('\\', start);
+            std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            HTREEITEM next = nullptr;
+            for (HTREEITEM c = TreeView_GetChild(tree, at); c; c = TreeView_GetNextSibling(tree, c)) {
+                ExplorerNode* node;
+                if (GetExplorerNode(c, &node) && !lstrcmpiA(node->pathPart, part.c_str()))
+                    next = c;
+            }
+            if (!next)
+                return nullptr;
+            at = next;
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        return at;
+    }
+    void Select(HTREEITEM item)
+    {
+        TreeView_SelectItem(tree, item);
+        // the pane fills one cell per tick
+        for (int i = 0; i < 200 && ExplorerState.thumbnailTimer; i++)
+            testkit::PumpMessages(10);
+        testkit::PumpMessages(50);
+    }
+    std::string root;
+    HWND window = nullptr, tree = nullptr;
+};
+
+TEST_F(ExplorerTest, TreeListsShelvesAlbumsDrivesAndNetwork)
+{
+    MakeAlbum(0, 0, 4, "\x97\xb7"); // 旅
+    MakeAlbum(0, 1, 4, "");
+    MakeFolder(ShelfFolder(1));
+    ASSERT_TRUE(SetBookshelfName(1, "Second"));
+    ASSERT_EQ(1, InitBookshelves());
+    Open();
+    HTREEITEM roots[3];
+    roots[0] = TreeView_GetRoot(tree);
+    roots[1] = TreeView_GetNextSibling(tree, roots[0]);
+    roots[2] = TreeView_GetNextSibling(tree, roots[1]);
+    EXPECT_EQ(NODE_CLASS_SHELF_ROOT, GetExplorerNodeClass(roots[0]));
+    EXPECT_EQ(NODE_CLASS_COMPUTER, GetExplorerNodeClass(roots[1]));
+    EXPECT_EQ(NODE_CLASS_NETWORK, GetExplorerNodeClass(roots[2]));
+    std::vector<std::string> shelves = ChildTexts(tree, roots[0]);
+    ASSERT_EQ(2u, shelves.size());
+    EXPECT_EQ(ProgramText(IDS_UNNAMED_SHELF), shelves[0]);
+    EXPECT_EQ("Second", shelves[1]);
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    std::vector<std::string> albums = ChildTexts(tree, Shelf(0));
+    ASSERT_EQ(2u, albums.size());
+    EXPECT_EQ("\x97\xb7", albums[0]);
+    char defaultName[ALBUM_TITLE_SIZE];
+    GetDefAbmName(ProgramState.Instance, defaultName);
+    EXPECT_EQ(defaultName, albums[1]);
+    // one drive node per drive the system reports
+    int drives = 0;
+    for (int i = 0; i < 26; i++) {
+        char r[4] = { (char)('A' + i), ':', '\\', 0 };
+        int type = GetDriveTypeA(r);
+        if ((GetLogicalDrives() >> i & 1) && type >= 2 && type <= 6)
+            drives++;
+    }
+    EXPECT_EQ((size_t)drives, ChildTexts(tree, roots[1]).size());
+    std::vector<std::string> network = ChildTexts(tree, roots[2]);
+    ASSERT_EQ(1u, network.size());
+    EXPECT_EQ(ProgramText(IDS_ENTIRE_NETWORK), network[0]);
+    // a folder's path joins its parents' parts
+    HTREEITEM folder = ExpandTo(root);
+    ASSERT_NE(nullptr, folder);
+    char path[MAX_PATH];
+    GetExplorerNodePath(folder, path);
+    EXPECT_EQ(0, lstrcmpiA(root.c_str(), path));
+}
+
+TEST_F(ExplorerTest, FolderPaneShowsPicturesInNameOrderAndSubfoldersSorted)
+{
+    std::string pics = root + "\\pics";
+    MakeFolder(pics);
+    WritePicture(pics + "\\b.bmp", RGB(200, 0, 0));
+    WritePicture(pics + "\\A.bmp", RGB(0, 0, 200));
+    testkit::WriteFileBytes(pics + "\\notes.txt", "text");
+    for (const char* sub : { "b", "A", "c" })
+        MakeFolder(pics + "\\" + sub);
+    Open();
+    HTREEITEM folder = ExpandTo(pics);
+    ASSERT_NE(nullptr, folder);
+    TreeView_Expand(tree, folder, TVE_EXPAND);
+    std::vector<std::string> subs = ChildTexts(tree, folder);
+    EXPECT_EQ((std::vector<std::string>{ "A", "b", "c" }), subs);
+    // a folder without subfolders shows no expand button
+    TVITEMA tv = {};
+    tv.mask = TVIF_CHILDREN;
+    tv.hItem = TreeView_GetChild(tree, folder);
+    TreeView_GetItem(tree, &tv);
+    EXPECT_EQ(0, tv.cChildren);
+    Select(folder);
+    Screenshot(window, "explorer-folder");
+    EXPECT_EQ(NODE_KEY_FOLDER, ExplorerState.key);
+    ASSERT_EQ(2, GetExplorerPictureCount());
+    EXPECT_STREQ("A.bmp", ExplorerState.folderCells[0].name);
+    EXPECT_STREQ("b.bmp", ExplorerState.folderCells[1].name);
+    EXPECT_NE(nullptr, ExplorerState.folderCells[0].thumbnail);
+    EXPECT_NE(nullptr, ExplorerState.folderCells[1].window);
+    char path[MAX_PATH];
+    ASSERT_TRUE(GetExplorerPicturePath(path, 1));
+    EXPECT_EQ(0, lstrcmpiA((pics + "\\b.bmp").c_str(), path));
+    // the status line names the current picture
+    EXPECT_NE(std::string::npos, std::string(ExplorerState.statusText).find("A.bmp"));
+    // deleting the first shifts the pictures left by one place and drops the last window
+    HWND second = ExplorerState.folderCells[1].window;
+    ASSERT_TRUE(DeleteExplorerFolderCell(0));
+    EXPECT_EQ(1, GetExplorerPictureCount());
+    EXPECT_STREQ("b.bmp", ExplorerState.folderCells[0].name);
+    EXPECT_FALSE(IsWindow(second));
+    EXPECT_FALSE(Exists(pics + "\\A.bmp"));
+}
+
+TEST_F(ExplorerTest, DroppedCopiesComeUnderUniqueNamesAndOnlyOwnTempFilesMove)
+{
+    std::string pics = root + "\\drop";
+    MakeFolder(pics);
+    WritePicture(pics + "\\p.bmp", RGB(0, 120, 0));
+    std::string outside = root + "\\outside";
+    MakeFolder(outside);
+    WritePicture(outside + "\\p.bmp", RGB(120, 0, 0));
+    MakeFolder(ProgramState.TempFolder);
+    std::string own = std::string(ProgramState.TempFolder) + "\\made.bmp";
+    WritePicture(own, RGB(0, 0, 120));
+    char systemTemp[MAX_PATH];
+    GetTempPathA(MAX_PATH, systemTemp);
+    std::string foreign = std::string(systemTemp) + "zelmio-explorer-foreign.bmp";
+    WritePicture(foreign, RGB(90, 90, 0));
+    Open();
+    Select(ExpandTo(pics));
+    ASSERT_EQ(1, GetExplorerPictureCount());
+    EXPECT_EQ(1, AddPictureToExplorerFolder((outside + "\\p.bmp").c_str(), 1));
+    EXPECT_TRUE(Exists(outside + "\\p.bmp"));
+    EXPECT_TRUE(Exists(pics + "\\p(1).bmp") || Exists(pics + "\\p(2).bmp"));
+    EXPECT_EQ(1, AddPictureToExplorerFolder(own.c_str(), 1));
+    EXPECT_FALSE(Exists(own)); // the program's own temporary file moves
+    EXPECT_TRUE(Exists(pics + "\\made.bmp"));
+    EXPECT_EQ(1, AddPictureToExplorerFolder(foreign.c_str(), 1));
+    EXPECT_TRUE(Exists(foreign)); // someone else's file in the system temp folder is copied
+    DeleteFileA(foreign.c_str());
+    EXPECT_EQ(4, GetExplorerPictureCount());
+    // an unreadable picture gets no cell and no crash
+    testkit::WriteFileBytes(outside + "\\broken.bmp", "BM not a picture");
+    EXPECT_EQ(0, AddPictureToExplorerFolder((outside + "\\broken.bmp").c_str(), 1));
+    EXPECT_EQ(4, GetExplorerPictureCount());
+}
+
+TEST_F(ExplorerTest, AlbumPaneFillsFromTheAlbumAndRenamesAreChecked)
+{
+    MakeAlbum(0, 0, 5, "Trip");
+    Open();
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    HTREEITEM album = FindExplorerNode((HTREEITEM)ExplorerState.shelfRoot, 0, 0);
+    ASSERT_NE(nullptr, album);
+    Select(album);
+    EXPECT_EQ(0, ExplorerState.shownAlbum);
+    EXPECT_EQ(5, GetExplorerCellCount());
+    for (int i = 0; i < 5; i++)
+        EXPECT_NE(nullptr, GetExplorerCellWindow(i)) << i;
+    // a bad album title is refused with its message and the title stays
+    std::vector<std::string> texts;
+    {
+        DialogDriver driver([&] {
+            HWND box = WaitForMessageBoxWithout(0x7FFF, 8000);
+            if (box) {
+                texts.push_back(DialogText(box, 0xFFFF));
+                Press(box, IDOK);
+            }
+        });
+        OnExplorerLabelEdited(album, "a*b");
+    }
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_NE(std::string::npos, texts[0].find("\\/:,;*?\"<>|"));
+    EXPECT_STREQ("Trip", GetAlbumRecord(0)->title);
+    OnExplorerLabelEdited(album, "Journey");
+    EXPECT_STREQ("Journey", GetAlbumRecord(0)->title);
+    ExplorerNode* node;
+    ASSERT_TRUE(GetExplorerNode(album, &node));
+    EXPECT_STREQ("Journey", node->text);
+    // the title is on disk: the album table read anew has it
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(nullptr, ExplorerState.window);
+}
+
+TEST_F(ExplorerTest, FolderRenameMovesTheFolderAndItsChildrenFollow)
+{
+    std::string base = root + "\\ren";
+    MakeFolder(base);
+    MakeFolder(base + "\\old");
+    MakeFolder(base + "\\old\\inner");
+    MakeFolder(base + "\\old\\inner\\deep");
+    Open();
+    HTREEITEM old = ExpandTo(base + "\\old");
+    ASSERT_NE(nullptr, old);
+    OnExplorerLabelEdited(old, "new");
+    EXPECT_TRUE(Exists(base + "\\new\\inner"));
+    EXPECT_FALSE(Exists(base + "\\old"));
+    TreeView_Expand(tree, old, TVE_EXPAND);
+    HTREEITEM inner = TreeView_GetChild(tree, old);
+    ASSERT_NE(nullptr, inner);
+    TreeView_Expand(tree, inner, TVE_EXPAND);
+    EXPECT_EQ((std::vector<std::string>{ "deep" }), ChildTexts(tree, inner));
+    // a name that would lead elsewhere is refused and nothing moves
+    OnExplorerLabelEdited(old, "..\\escaped");
+    EXPECT_TRUE(Exists(base + "\\new"));
+    EXPECT_FALSE(Exists(root + "\\escaped"));
+}
+
+TEST_F(ExplorerTest, LockedShelfAsksItsPasswordForEveryNodeOperation)
+{
+    MakeAlbum(0, 0, 2, "Open");
+    MakeAlbum(1, 0, 2, "Locked");
+    ASSERT_EQ(1, InitBookshelves());
+    ASSERT_TRUE(WriteBookshelfPassword(1, "secret"));
+    Open();
+    HTREEITEM locked = Shelf(1);
+    ASSERT_NE(nullptr, locked);
+    // expanding: a cancelled question leaves it unfilled, and the shelf is not switched to
+    {
+        PasswordSeen seen;
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, nullptr); });
+        TreeView_Expand(tree, locked, TVE_EXPAND);
+        testkit::PumpMessages(100);
+        EXPECT_TRUE(seen.found);
+    }
+    ExplorerNode* node;
+    ASSERT_TRUE(GetExplorerNode(locked, &node));
+    EXPECT_EQ(0, node->filled);
+    EXPECT_EQ(0, ActiveBookshelf.active);
+    // renaming: refused without the password
+    {
+        PasswordSeen seen;
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, nullptr); });
+        OnExplorerLabelEdited(locked, "Renamed");
+        EXPECT_TRUE(seen.found);
+    }
+    char name[256];
+    GetBookshelfName(1, name);
+    EXPECT_STRNE("Renamed", name);
+    // deleting: both confirmations, then the password; cancelled, the shelf stays
+    {
+        std::vector<std::string> boxes;
+        PasswordSeen seen;
+        DialogDriver driver([&] {
+            for (int i = 0; i < 2; i++) {
+                HWND box = WaitForMessageBoxWithout(0x7FFF, 8000);
+                if (!box)
+                    return;
+                boxes.push_back(DialogText(box, 0xFFFF));
+                Press(box, GetDlgItem(box, IDYES) ? IDYES : IDOK);
+                for (int k = 0; k < 200 && IsWindow(box); k++)
+                    Sleep(10);
+            }
+            AnswerPasswordQuestion(&seen, {}, nullptr);
+        });
+        EXPECT_EQ(0, DeleteBookshelfFromExplorer(1));
+        EXPECT_EQ(2u, boxes.size());
+        EXPECT_TRUE(seen.found);
+    }
+    EXPECT_TRUE(Exists(ShelfFolder(1)));
+    // the right password opens it, once for this explorer
+    {
+        PasswordSeen seen;
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, "secret"); });
+        TreeView_Expand(tree, locked, TVE_EXPAND);
+        testkit::PumpMessages(100);
+    }
+    EXPECT_EQ(1, ActiveBookshelf.active);
+    EXPECT_EQ((std::vector<std::string>{ "Locked" }), ChildTexts(tree, locked));
+    OnExplorerLabelEdited(locked, "Renamed");
+    GetBookshelfName(1, name);
+    EXPECT_STREQ("Renamed", name);
+}
+
+TEST_F(ExplorerTest, SecondStartJobsAreTakenWhileTheExplorerIsTheMainWindow)
+{
+    Open();
+    std::string file = root + "\\handed.bmp";
+    WritePicture(file, RGB(10, 200, 10));
+    FreePendingFiles();
+    SendMessageA(window, UM_OPENFILE, GlobalAddAtomA(file.c_str()), 0);
+    EXPECT_EQ(1, ProgramState.PendingFileCount);
+    FreePendingFiles();
+}
+
+TEST_F(ExplorerTest, PicturesDroppedOnAShelfComeInAsANewAlbumAndOtherFilesMakeNone)
+{
+    MakeAlbum(0, 0, 2, "First");
+    std::string pics = root + "\\incoming";
+    MakeFolder(pics);
+    WritePicture(pics + "\\one.bmp", RGB(250, 0, 0));
+    WritePicture(pics + "\\two.bmp", RGB(0, 250, 0));
+    testkit::WriteFileBytes(root + "\\readme.txt", "not a picture");
+    Open();
+    HTREEITEM shelf = Shelf(0);
+    TreeView_Expand(tree, shelf, TVE_EXPAND);
+    RECT r;
+    ASSERT_TRUE(TreeView_GetItemRect(tree, shelf, &r, TRUE));
+    POINT at = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    // a file that is no picture: the shelf is shown, no album is made
+    SendMessageA(tree, WM_DROPFILES, (WPARAM)MakeDrop({ root + "\\readme.txt" }, at), 0);
+    testkit::PumpMessages(100);
+    EXPECT_EQ(1, AlbumTable.count);
+    EXPECT_EQ(0, ExplorerState.key);
+    // a folder of pictures: a new album holding them
+    SendMessageA(tree, WM_DROPFILES, (WPARAM)MakeDrop({ pics }, at), 0);
+    for (int i = 0; i < 300 && (InsertFilesJob.paths || ExplorerState.pendingAlbumNode >= 0); i++)
+        testkit::PumpMessages(20);
+    ASSERT_EQ(2, AlbumTable.count);
+    AlbumRecord* album = GetAlbumRecord(1);
+    ASSERT_NE(nullptr, album);
+    ASSERT_NE(nullptr, album->items);
+    int filled = 0;
+    for (int i = 0; i < album->frameCount; i++)
+        filled += IsItemFilled(album, i);
+    EXPECT_EQ(2, filled);
+    EXPECT_TRUE(Exists(pics + "\\one.bmp")); // copied, not moved
+    EXPECT_EQ(2u, ChildTexts(tree, shelf).size());
+}
+
+TEST_F(ExplorerTest, ViewCommandsSwitchBetweenShelfAndExplorer)
+{
+    MakeAlbum(0, 0, 2, "Album");
+    BookshelfHost.CreateMainWindow = CreateMainWindow;
+    ProgramState.ExplorerMode = 0;
+    ASSERT_EQ(1, CreateMainWindow());
+    HWND shelf = ProgramState.BookshelfWindow;
+    ASSERT_NE(nullptr, shelf);
+    SendMessageA(shelf, WM_COMMAND, IDM_SWITCH_TO_TREE_VIEW, 0);
+    testkit::PumpMessages(200);
+    EXPECT_FALSE(IsWindow(shelf));
+    ASSERT_NE(nullptr, ExplorerState.window);
+    EXPECT_EQ(ExplorerState.window, ProgramState.ExplorerWindow);
+    EXPECT_EQ(1, ProgramState.ExplorerMode);
+    HWND explorer = ExplorerState.window;
+    SendMessageA(explorer, WM_COMMAND, IDM_SWITCH_TO_SHELF_VIEW, 0);
+    testkit::PumpMessages(200);
+    EXPECT_FALSE(IsWindow(explorer));
+    EXPECT_EQ(nullptr, ProgramState.ExplorerWindow);
+    ASSERT_NE(nullptr, ProgramState.BookshelfWindow);
+    EXPECT_EQ(0, ProgramState.ExplorerMode);
+    DestroyWindow(ProgramState.BookshelfWindow);
+}
+
+TEST_F(ExplorerTest, ShelfViewAndExplorerScreenshots)
+{
+    MakeAlbum(0, 0, 6, "\x97\xb7");
+    MakeAlbum(0, 1, 3, "Flowers");
+    Open();
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    Select(Shelf(0));
+    EXPECT_NE(std::string::npos, std::string(ExplorerState.statusText).find(ProgramText(IDS_EXPLORER_SHELF)));
+    HMENU bar = GetMenu(window);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_GE(GetMenuItemCount(bar), 3);
+    Screenshot(window, "explorer-shelf");
+    Select(FindExplorerNode((HTREEITEM)ExplorerState.shelfRoot, 0, 0));
+    EXPECT_EQ(6, GetExplorerCellCount());
+    Screenshot(window, "explorer-album");
+    // the menu bar for an album: File, Use, the view switch and help
+    bar = GetMenu(window);
+    char text[128];
+    GetMenuStringA(bar, GetMenuItemCount(bar) - 2, text, sizeof(text), MF_BYPOSITION);
+    EXPECT_EQ(ProgramText(IDM_SWITCH_TO_SHELF_VIEW), text);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// Measured by hand, not a test: every image effect on a 12-megapixel picture (time and the peak of
+// the process's private memory above what it held before), and one refresh of the quality dialog's
+// preview (compression of the whole picture, the crops and the fitted view).
+#include "ImageEffects.h"
+#include "Common.h"
+#include <windows.h>
+#include <psapi.h>
+#include <stdio.h>
+#include <atomic>
+#include <thread>
+
+static size_t PrivateBytes()
+{
+    PROCESS_MEMORY_COUNTERS_EX c = {};
+    c.cb = sizeof c;
+    GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&c, sizeof c);
+    // Wine leaves PrivateUsage at 0; the pagefile figure is the same count there
+    return c.PrivateUsage ? c.PrivateUsage : c.PagefileUsage;
+}
+
+template <typename Fn>
+static void Measure(const char* name, Fn fn)
+{
+    size_t base = PrivateBytes();
+    std::atomic<bool> done{ false };
+    std::atomic<size_t> peak{ base };
+    std::thread sampler([&] {
+        while (!done) {
+            size_t now = PrivateBytes();
+            if (now > peak)
+                peak = now;
+            Sleep(2);
+        }
+    });
+    LARGE_INTEGER f, a, b;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&a);
+    fn();
+    QueryPerformanceCounter(&b);
+    done = true;
+    sampler.join();
+    printf("%-28s %8.0f ms %8.1f MB\n", name, (b.QuadPart - a.QuadPart) * 1000.0 / f.QuadPart,
+           (peak - base) / 1048576.0);
+    fflush(stdout);
+}
+
+int main()
+{
+    const int w = 4000, h = 3000;
+    void* picture = CreateDib(w, h, 24, RGB(128, 128, 128));
+    SIZE size = {};
+    GetDibSize(picture, &size);
+    // a picture with detail: gradients and a pattern
+    for (int y = 0; y < h; y += 1) {
+        uint8_t* row =
+            (uint8_t*)picture + sizeof(BITMAPINFOHEADER) + (size_t)(h - 1 - y) * ((w * 3 + 3) & ~3);
+        for (int x = 0; x < w; x++) {
+            row[3 * x] = (uint8_t)(x * 255 / w);
+            row[3 * x + 1] = (uint8_t)(y * 255 / h);
+            row[3 * x + 2] = (uint8_t)(((x / 7) ^ (y / 5)) * 37);
+        }
+    }
+    printf("%d x %d picture, %.1f MB\n", w, h, GetPtrLen(picture) / 1048576.0);
+    for (int kind = 3; kind <= 31; kind++) {
+        EffectWorkArea area = {};
+        area.source = picture;
+        SetEffectDefaults(&area, kind, picture, (COLORREF)-1, 0xFFFFFF);
+        if (kind == 3 || kind == 4 || kind == 6)
+            area.value[0] = 30;
+        if (kind == 8)
+            area.value[0] = 20;
+        if (kind == 21)
+            area.value[0] = 300;
+        if (kind == 22) {
+            area.value[0] = w / 2;
+            area.value[1] = h / 2;
+        }
+        if (kind == 20) {
+            area.colorBits = 8;
+            area.colorFlags = ColourCountFlags(8, 2, 1);
+        }
+        char name[64];
+        wsprintfA(name, "effect %d", kind);
+        Measure(name, [&] { ComputeEffectResult(&area); });
+        FreePtr(&area.result);
+    }
+    for (int kind = 1; kind <= 2; kind++) {
+        int quality = kind == 1 ? 20 : 14;
+        Measure(kind == 1 ? "quality preview JPEG" : "quality preview JPEG 2000", [&] {
+            void* out = nullptr;
+            double ratio = 0;
+            int bytes = 0;
+            GetCompressedImage(picture, &out, &quality, kind, &ratio, &bytes);
+            RECT part = { w / 2, h / 2, w / 2 + 64, h / 2 + 64 };
+            void* crop = nullptr;
+            CropDib(out, &part, &crop);
+            void* view = GetJustifyedDib(out, 240, 180, 1, 1, 0);
+            FreePtr(&crop);
+            FreePtr(&view);
+            FreePtr(&out);
+        });
+    }
+    FreePtr(&picture);
+    return 0;
+}

@@ -1,0 +1,601 @@
+// The wizard for real under Xvfb: the album path through its steps with screenshots of each, the
+// blocked Next, the name check, the cover editor with dropped pictures, turning and the trash, the
+// cover files written from the canvas, the cover mode, and the refusals.
+#include "WizardState.h"
+#include "WizardIds.h"
+#include "CoverGeometry.h"
+#include "AlbumStoreFixture.h"
+#include "AlbumFolder.h"
+#include "AlbumSettingsIds.h"
+#include "AlbumDesignImages.h"
+#include "DesignPacks.h"
+#include "FileKinds.h"
+#include "ModalState.h"
+#include "PrintCentreIds.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "StringIds.h"
+#include "TestKit.h"
+#include "Common.h"
+#include <gtest/gtest.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <string.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string Sjis(const wchar_t* text)
+{
+    char out[512] = "";
+    WideCharToMultiByte(932, 0, text, -1, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
+
+// A picture with a colour per quarter, so that a misplaced or turned copy shows.
+void* QuarterDib(int w, int h)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    COLORREF colours[4] = { RGB(220, 40, 40), RGB(40, 160, 40), RGB(40, 40, 220), RGB(240, 200, 0) };
+    for (int i = 0; i < 4; i++) {
+        RECT r = { (i % 2) * w / 2, (i / 2) * h / 2, (i % 2 + 1) * w / 2, (i / 2 + 1) * h / 2 };
+        HBRUSH b = CreateSolidBrush(colours[i]);
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+    }
+    SelectObject(dc, old);
+    void* dib = DibFromBitmap(bitmap, nullptr, 0);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return dib;
+}
+
+std::string WritePicture(const std::string& folder, const std::string& name, int w, int h)
+{
+    void* dib = QuarterDib(w, h);
+    std::string path = folder + "\\" + name;
+    SaveDib(path.c_str(), dib);
+    FreePtr(&dib);
+    return path;
+}
+
+// An HDROP of the given paths, as the shell hands it over.
+HDROP MakeDrop(const std::vector<std::string>& paths)
+{
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths)
+        bytes += p.size() + 1;
+    HGLOBAL g = GlobalAlloc(GHND, bytes);
+    DROPFILES* d = (DROPFILES*)GlobalLock(g);
+    d->pFiles = sizeof(DROPFILES);
+    char* at = (char*)d + sizeof(DROPFILES);
+    for (const std::string& p : paths) {
+        memcpy(at, p.c_str(), p.size() + 1);
+        at += p.size() + 1;
+    }
+    GlobalUnlock(g);
+    return (HDROP)g;
+}
+
+COLORREF Pixel(const void* dib, int x, int y)
+{
+    return GetDibPixel(dib, x, y);
+}
+
+int ColourDistance(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) +
+           abs(GetBValue(a) - GetBValue(b));
+}
+
+void SendMouse(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    SendInput(1, &in, sizeof(in));
+}
+
+void MoveTo(HWND w, POINT p)
+{
+    ClientToScreen(w, &p);
+    SetCursorPos(p.x, p.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+}
+
+// A real drag on the canvas between two cover points, from another thread: the canvas's drag loop
+// holds this one.
+void DragOnCanvas(HWND canvas, POINT from, POINT to)
+{
+    POINT a = CoverToCanvas(from), b = CoverToCanvas(to);
+    std::thread input([=] {
+        MoveTo(canvas, a);
+        Sleep(80);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        Sleep(80);
+        for (int k = 1; k <= 8; k++) {
+            MoveTo(canvas, { a.x + (b.x - a.x) * k / 8, a.y + (b.y - a.y) * k / 8 });
+            Sleep(40);
+        }
+        Sleep(80);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+    });
+    for (int i = 0; i < 40; i++)
+        testkit::PumpMessages(50);
+    input.join();
+    testkit::PumpMessages(200);
+}
+
+// The ids of a menu's items, sub-menus as their own list in brackets.
+std::string MenuIds(HMENU menu)
+{
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); i++) {
+        if (!out.empty())
+            out += ",";
+        HMENU sub = GetSubMenu(menu, i);
+        out += sub ? "[" + MenuIds(sub) + "]" : std::to_string(GetMenuItemID(menu, i));
+    }
+    return out;
+}
+
+class WizardWindowTest : public AlbumStoreTest {
+  protected:
+    void SetUp() override
+    {
+        AlbumStoreTest::SetUp();
+        std::string dist = testkit::DistDir();
+        ASSERT_TRUE(testkit::CopyTree(dist + "\\DEFDESIGN", root_ + "\\install\\DEFDESIGN"));
+        ASSERT_TRUE(testkit::CopyTree(dist + "\\LList", root_ + "\\install\\LList"));
+        lstrcpynA(ProgramState.DataFolder, root_.c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.ProfilePath, (root_ + "\\Profile.dat").c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.MyDocumentsFolder, root_.c_str(), MAX_PATH);
+        SetRect(&ProgramState.WorkArea, 0, 0, 1024, 768);
+        ProgramState.SlideShowAutoPlay = 0;
+        ProgramState.CdWriterPath[0] = 0;
+        ProgramState.CardJobDrive = 0;
+        ProgramOptions.JpegQuality = 95;
+        LOGFONTA lf;
+        GetDefFont(&lf, 12);
+        if (!ProgramState.DefaultFont)
+            ProgramState.DefaultFont = CreateFontIndirectA(&lf);
+        pictures_ = root_ + "\\pictures";
+        CreateDirectoryA(pictures_.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        if (Wizard)
+            CloseWizard(nullptr);
+        for (int i = 0; i < AlbumTable.count; i++)
+            if (AlbumTable.records[i].window)
+                DestroyWindow(AlbumTable.records[i].window);
+        FreeAlbumPackImages();
+        FreeDesignModule();
+        AlbumStoreTest::TearDown();
+    }
+    // The album windows the made album opens in, over the scratch shelf.
+    void UseAlbumWindows()
+    {
+        lstrcpynA(ProgramState.ClassNames[CLASS_ALBUM], "ZelmioWizardTestAlbum", 256);
+        ProgramState.BookshelfWindow = nullptr;
+        ProgramState.ExplorerMode = 0;
+        lstrcpynA(ProfileBuffer, (root_ + "\\install\\BKSPROF.DAT").c_str(), MAX_PATH);
+        DesignServices = DesignHooks{};
+        DesignServices.ShelfProfilePath = Profile;
+    }
+    static const char* Profile(void) { return ProfileBuffer; }
+    inline static char ProfileBuffer[MAX_PATH];
+    void Shot(const char* name)
+    {
+        RedrawWindow(Wizard->frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testkit::PumpMessages(150);
+        EXPECT_NE("", testkit::SaveScreenshot(Wizard->frame, name));
+    }
+    void Command(int id, int code = 0) { SendMessageA(Wizard->frame, WM_COMMAND, MAKEWPARAM(id, code), 0); }
+    void ClickFrame(int x, int y)
+    {
+        SendMessageA(Wizard->frame, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    }
+    void ClickCell(const WizardCatalogue& c, int i)
+    {
+        SendMessageA(c.entries[i].cell, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    }
+    // Fills the picture step with count pictures as a source would, and enters it.
+    void EnterPictures(int count)
+    {
+        char* list = (char*)AllocPtr((size_t)count * MAX_PATH);
+        for (int i = 0; i < count; i++) {
+            std::string p = WritePicture(pictures_, "pic" + std::to_string(100 + i) + ".bmp", 160 + i, 120);
+            lstrcpynA(list + (size_t)i * MAX_PATH, p.c_str(), MAX_PATH);
+        }
+        ASSERT_EQ(1, CreatePictureCatalogue());
+        EXPECT_EQ(count, FillPictureCatalogue(list, count));
+        FreePtr(&list);
+        GoToWizardStep(WIZ_STEP_PICTURES);
+        testkit::PumpMessages(100); // the posted select-all
+        ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    }
+    void SetName(const std::string& name)
+    {
+        SetWindowTextA(Wizard->nameEdit, name.c_str());
+        testkit::PumpMessages(20);
+    }
+    std::string pictures_;
+};
+
+TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
+{
+    MessageBoxWatcher boxes(false);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    ASSERT_NE(nullptr, Wizard->frame);
+    EXPECT_EQ(1, ProgramState.WizardRunning);
+    EXPECT_EQ(WIZ_STEP_FUNCTION, Wizard->step);
+    RECT frame;
+    GetWindowRect(Wizard->frame, &frame);
+    EXPECT_EQ(112, frame.left); // centred in the work area
+    EXPECT_EQ(84, frame.top);
+    EXPECT_EQ(800, frame.right - frame.left);
+    EXPECT_TRUE(IsWizardWindow(Wizard->frame));
+    EXPECT_TRUE(IsWizardWindow(Wizard->close.window)); // its parent is the frame
+    RECT next;
+    GetWindowRect(Wizard->next.window, &next);
+    EXPECT_EQ(frame.left + 728, next.left);
+    EXPECT_EQ(frame.top + 528, next.top);
+    Shot("wizard_100_function");
+
+    // CD-R without the writer is refused with its message; a cell elsewhere chooses
+    ClickFrame(275 + 5, 194 + 5);
+    testkit::PumpMessages(300);
+    EXPECT_EQ(WIZ_FN_ALBUM, Wizard->function);
+    EXPECT_TRUE(boxes.Saw(IDS_NO_CD_WRITER));
+    ClickFrame(32 + 100, 322 + 30); // column 1, row 4: print pictures
+    EXPECT_EQ(WIZ_FN_PRINT, Wizard->function);
+    ClickFrame(40, 140);
+    EXPECT_EQ(WIZ_FN_ALBUM, Wizard->function);
+
+    Command(IDC_WIZ_NEXT);
+    EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+    Shot("wizard_101_source");
+    ClickFrame(32 + 243 * 2 + 10, 130 + 10); // column 3, row 1: an album
+    EXPECT_EQ(WIZ_SRC_ALBUM, Wizard->source);
+    ClickFrame(40, 140);
+    EXPECT_EQ(WIZ_SRC_FILES, Wizard->source);
+    Command(IDC_WIZ_PREVIOUS);
+    EXPECT_EQ(WIZ_STEP_FUNCTION, Wizard->step);
+    Command(IDC_WIZ_NEXT);
+
+    EnterPictures(15);
+    EXPECT_EQ(15, Wizard->chosenCount); // every picture starts chosen
+    EXPECT_EQ(68, Wizard->pictures.scrollRange);
+    Shot("wizard_102_pictures");
+    ClickCell(Wizard->pictures, 3); // a second click on a chosen picture takes it out
+    EXPECT_EQ(14, Wizard->chosenCount);
+    ClickCell(Wizard->pictures, 3);
+    EXPECT_EQ(15, Wizard->chosenCount);
+    EXPECT_EQ(3, Wizard->chosen[14]);
+    Command(IDC_WIZ_CLEAR_CHOICE);
+    EXPECT_EQ(0, Wizard->chosenCount);
+    ClickCell(Wizard->pictures, 1);
+    ClickCell(Wizard->pictures, 4);
+
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_LAYOUT, Wizard->step);
+    EXPECT_FALSE(IsWindowVisible(Wizard->pictures.window));
+    ASSERT_GT(Wizard->layouts.count, 0);
+    Command(IDC_WIZ_NEXT); // no layout chosen yet
+    EXPECT_EQ(WIZ_STEP_LAYOUT, Wizard->step);
+    Shot("wizard_200_layout");
+    ClickCell(Wizard->layouts, 0);
+    EXPECT_EQ(0, Wizard->chosenLayout);
+
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_COVER, Wizard->step);
+    EXPECT_GE(Wizard->covers.count, 6);
+    ClickCell(Wizard->covers, 2);
+    Shot("wizard_202_cover");
+    // back through 200 to 102 and forward again: the layout and cover are to be chosen again
+    Command(IDC_WIZ_PREVIOUS);
+    Command(IDC_WIZ_PREVIOUS);
+    EXPECT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    EXPECT_EQ(nullptr, Wizard->layouts.window);
+    EXPECT_EQ(nullptr, Wizard->covers.window);
+    EXPECT_EQ(2, Wizard->chosenCount); // the picture choice survives
+    Command(IDC_WIZ_NEXT);
+    EXPECT_EQ(-1, Wizard->chosenLayout);
+    ClickCell(Wizard->layouts, 0);
+    Command(IDC_WIZ_NEXT);
+    ClickCell(Wizard->covers, 2);
+
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_NAME, Wizard->step);
+    EXPECT_NE(nullptr, Wizard->rowLabels[0]);
+    Command(IDC_WIZ_NEXT); // an empty name
+    EXPECT_EQ(WIZ_STEP_NAME, Wizard->step);
+    SetName("trip:2024");
+    EXPECT_STREQ("trip:2024", Wizard->newAlbum.title);
+    Command(IDC_WIZ_NEXT);
+    testkit::PumpMessages(300);
+    EXPECT_EQ(WIZ_STEP_NAME, Wizard->step);
+    bool told = false;
+    for (const std::string& t : boxes.Texts())
+        told |=
+            t.find("\\/:,;*?\"<>|") == 0 && t.find(Sjis(L"アルバム名に使用できません")) != std::string::npos;
+    EXPECT_TRUE(told);
+    std::string long200(200, 'a');
+    SetName(long200);
+    EXPECT_EQ(127u, strlen(Wizard->newAlbum.title)); // the edit takes 127 bytes
+    std::string full(Sjis(L"あ"));
+    std::string mixed;
+    for (int i = 0; i < 70; i++)
+        mixed += full;
+    SetName(mixed); // 140 bytes: a cut at 127 would keep the lead byte of the 64th character
+    EXPECT_EQ(126u, strlen(Wizard->newAlbum.title));
+    Command(IDC_WIZ_ROW_FIRST + 7); // pages turn to the right
+    EXPECT_EQ(1, Wizard->newAlbum.PgngOrdr);
+    Shot("wizard_203_name");
+
+    // the cover is to be edited: the name page loses its two cover rows
+    Command(IDC_WIZ_PREVIOUS);
+    EXPECT_EQ(nullptr, Wizard->nameEdit);
+    Command(IDC_WIZ_EDIT_YES);
+    EXPECT_EQ(1, Wizard->editCover);
+    Command(IDC_WIZ_NEXT);
+    EXPECT_EQ(nullptr, Wizard->rowLabels[0]);
+    EXPECT_NE(nullptr, Wizard->rowLabels[2]);
+    RECT row;
+    GetWindowRect(Wizard->rowLabels[2], &row);
+    EXPECT_EQ(frame.top + 160, row.top);
+    SetName(Sjis(L"夏の旅行"));
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_EDIT_COVER, Wizard->step);
+    ASSERT_NE(nullptr, Wizard->canvas);
+    ASSERT_EQ(1, Wizard->coverTextCount); // the album's name on the spine
+    EXPECT_EQ(1, Wizard->coverTexts[0].vertical);
+    EXPECT_EQ(32, Wizard->coverTexts[0].rect.top);
+    std::string wide = WritePicture(pictures_, "wide.bmp", 200, 100);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide, pictures_ + "\\missing.bmp" }), 0);
+    ASSERT_EQ(1, Wizard->coverPictureCount);
+    RECT fitted = Wizard->coverPictures[0].rect; // 862 x 431, centred
+    EXPECT_EQ(48, fitted.left);
+    EXPECT_EQ(84, fitted.top);
+    EXPECT_EQ(910, fitted.right);
+    Shot("wizard_250_cover_editor");
+
+    // going back asks; no keeps the editor and its objects
+    boxes.SetAccept(false);
+    Command(IDC_WIZ_PREVIOUS);
+    testkit::PumpMessages(300);
+    EXPECT_TRUE(boxes.Saw(IDS_ASK_CLEAR_COVER_EDIT));
+    EXPECT_EQ(WIZ_STEP_EDIT_COVER, Wizard->step);
+    EXPECT_EQ(1, Wizard->coverPictureCount);
+
+    // closing with the close button asks nothing
+    Command(IDC_WIZ_CLOSE);
+    EXPECT_EQ(nullptr, Wizard->frame);
+    CloseWizard(nullptr);
+    EXPECT_EQ(nullptr, Wizard);
+    EXPECT_EQ(0, ProgramState.WizardRunning);
+    EXPECT_EQ(0, ModalState.depth);
+}
+
+TEST_F(WizardWindowTest, FunctionWithoutPicturesKeepsNextInactive)
+{
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    ClickFrame(32 + 243 * 2 + 10, 130 + 64 + 10); // column 3, row 2: mail
+    EXPECT_EQ(WIZ_FN_MAIL, Wizard->function);
+    Command(IDC_WIZ_NEXT);
+    EnterPictures(3);
+    EXPECT_EQ(1, Wizard->singlePicture);
+    EXPECT_EQ(0, Wizard->chosenCount); // nothing chosen in advance for one picture
+    EXPECT_EQ(nullptr, Wizard->selectAll.window);
+    Command(IDC_WIZ_NEXT);
+    EXPECT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    EXPECT_TRUE(WizardNextBlocked(Wizard));
+    ClickCell(Wizard->pictures, 0);
+    ClickCell(Wizard->pictures, 2); // the choice moves
+    EXPECT_EQ(1, Wizard->chosenCount);
+    EXPECT_EQ(2, Wizard->chosen[0]);
+    EXPECT_FALSE(WizardNextBlocked(Wizard));
+    Shot("wizard_102_one_picture");
+}
+
+TEST_F(WizardWindowTest, EscapeAsksAndNoKeepsTheStep)
+{
+    MessageBoxWatcher boxes(false);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_AT_SOURCE, nullptr));
+    EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+    RECT previous;
+    GetWindowRect(Wizard->previous.window, &previous);
+    EXPECT_EQ(0, previous.right - previous.left); // no way back from the first step
+    SendMessageA(Wizard->frame, WM_CLOSE, 0, 0);
+    testkit::PumpMessages(300);
+    EXPECT_TRUE(boxes.Saw(IDS_ASK_QUIT));
+    ASSERT_NE(nullptr, Wizard->frame);
+    EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+}
+
+TEST_F(WizardWindowTest, RefusedInViewerModeWithoutTouchingTheModalState)
+{
+    ProgramState.ViewerMode = 1;
+    EXPECT_EQ(0, RunWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    ProgramState.ViewerMode = 0;
+    ProgramState.DataFolderWritable = 0;
+    EXPECT_EQ(0, RunWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    ProgramState.DataFolderWritable = 1;
+    EXPECT_EQ(0, ModalState.depth);
+    EXPECT_EQ(nullptr, Wizard);
+}
+
+TEST_F(WizardWindowTest, CoverModeTurnsDeletesAndWritesTheCovers)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    album->PgngOrdr = 0;
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    ASSERT_EQ(WIZ_STEP_EDIT_COVER, Wizard->step);
+    ASSERT_NE(nullptr, Wizard->canvas);
+    RECT frame, ok, cancel;
+    GetWindowRect(Wizard->frame, &frame);
+    GetWindowRect(Wizard->ok.window, &ok);
+    GetWindowRect(Wizard->cancel.window, &cancel);
+    EXPECT_EQ(568, ok.left - frame.left);
+    EXPECT_EQ(560, ok.top - frame.top);
+    EXPECT_EQ(684, cancel.left - frame.left);
+
+    std::string wide = WritePicture(pictures_, "wide.bmp", 200, 100);
+    std::string tall = WritePicture(pictures_, "tall.bmp", 100, 200);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide, tall }), 0);
+    ASSERT_EQ(2, Wizard->coverPictureCount);
+
+    // the wide one turned about its centre
+    SetRect(&Wizard->coverPictures[0].rect, 100, 100, 300, 200);
+    SetRect(&Wizard->coverPictures[1].rect, 600, 100, 700, 300);
+    Wizard->lastPoint = { 200, 150 };
+    SendMessageA(Wizard->canvas, WM_COMMAND, IDM_PV_ROTATE_CW, 0);
+    RECT& turned = Wizard->coverPictures[0].rect;
+    EXPECT_EQ(150, turned.left);
+    EXPECT_EQ(50, turned.top);
+    EXPECT_EQ(250, turned.right);
+    EXPECT_EQ(250, turned.bottom);
+    SIZE s;
+    GetDibSize(Wizard->coverPictures[0].picture, &s);
+    EXPECT_EQ(100, s.cx);
+    EXPECT_EQ(200, s.cy);
+    // its red top-left quarter is now at the top right
+    EXPECT_GT(GetRValue(GetDibPixel(Wizard->coverPictures[0].picture, 75, 25)), 180);
+
+    // the menu offers what is under the point: the picture's own entries, then texts, cover, trash
+    HMENU menu = BuildCoverCanvasMenu({ 200, 150 });
+    EXPECT_EQ("[20611,20940,20938,20901],[20918],20944,20943", MenuIds(menu));
+    DestroyMenu(menu);
+    menu = BuildCoverCanvasMenu({ 900, 20 }); // an empty place
+    EXPECT_EQ("[20918],20944,20943", MenuIds(menu));
+    DestroyMenu(menu);
+    Wizard->trashHidden = 1;
+    menu = BuildCoverCanvasMenu({ 900, 20 });
+    EXPECT_EQ("[20918],20944,20942", MenuIds(menu));
+    DestroyMenu(menu);
+    Wizard->trashHidden = 0;
+
+    // a white border on the tall one, then it goes
+    Wizard->lastPoint = { 650, 200 };
+    SendMessageA(Wizard->canvas, WM_COMMAND, IDM_CV_BORDER_ON, 0);
+    EXPECT_EQ(1, Wizard->coverPictures[1].border);
+    Shot("wizard_250_cover_mode");
+    SendMessageA(Wizard->canvas, WM_COMMAND, IDM_PV_DELETE_PICTURE, 0);
+    ASSERT_EQ(1, Wizard->coverPictureCount);
+
+    // the written covers are the canvas at full size, cut at the spine
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, COVER_W, COVER_H);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RenderCoverCanvas(dc, 0, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    void* canvas = DibFromBitmap(bitmap, nullptr, 0);
+    DeleteObject(bitmap);
+    ASSERT_NE(nullptr, canvas);
+
+    Command(IDC_WIZ_OK);
+    EXPECT_EQ(nullptr, Wizard->frame);
+    CloseWizard(nullptr);
+    struct Part {
+        const char* file;
+        int left, width;
+    } parts[] = { { "@BkCvr@", 0, 445 }, { "@SpCvr@", 445, 68 }, { "@FrCvr@", 513, 445 } };
+    for (const Part& p : parts) {
+        std::string path = AlbumFile(0, p.file);
+        void* written = LoadPictureDib(path.c_str(), 0, nullptr);
+        ASSERT_NE(nullptr, written) << p.file;
+        GetDibSize(written, &s);
+        EXPECT_EQ(p.width, s.cx) << p.file;
+        EXPECT_EQ(600, s.cy) << p.file;
+        int worst = 0;
+        for (int y = 5; y < 600; y += 37)
+            for (int x = 3; x < p.width; x += 11)
+                worst = std::max(worst, ColourDistance(Pixel(written, x, y), Pixel(canvas, p.left + x, y)));
+        EXPECT_LT(worst, 90) << p.file; // JPEG at quality 95
+        FreePtr(&written);
+    }
+    FreePtr(&canvas);
+    EXPECT_EQ(1, album->ndtai);
+    EXPECT_EQ(1, album->stdwdt);
+}
+
+TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
+{
+    UseAlbumWindows();
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    Command(IDC_WIZ_NEXT);
+    EnterPictures(3);
+    ASSERT_EQ(3, Wizard->chosenCount);
+    Command(IDC_WIZ_NEXT);
+    ASSERT_GT(Wizard->layouts.count, 1);
+    ClickCell(Wizard->layouts, 1);
+    std::string layout = Wizard->layouts.entries[1].path;
+    Command(IDC_WIZ_NEXT);
+    ClickCell(Wizard->covers, 3);
+    Command(IDC_WIZ_EDIT_YES);
+    Command(IDC_WIZ_NEXT);
+    SetName("Holiday");
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_EDIT_COVER, Wizard->step);
+    std::string wide = WritePicture(pictures_, "cover.bmp", 300, 200);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide }), 0);
+    ASSERT_EQ(1, Wizard->coverPictureCount);
+
+    int before = AlbumTable.count;
+    Command(IDC_WIZ_NEXT); // makes the album and ends the run
+    EXPECT_EQ(nullptr, Wizard->frame);
+    EXPECT_EQ(2, ProgramState.WizardRunning); // the rest of the program works while it fills
+    CloseWizard(nullptr);
+    EXPECT_EQ(0, ProgramState.WizardRunning);
+    EXPECT_EQ(0, ModalState.depth);
+    ASSERT_EQ(before + 1, AlbumTable.count);
+    AlbumRecord* album = GetAlbumRecord(AlbumTable.count - 1);
+    EXPECT_STREQ("Holiday", album->title);
+    EXPECT_EQ(7, album->layoutType);
+    EXPECT_GE(album->frameCount, 3);
+    EXPECT_EQ(1, album->ndtai);
+    int n = AlbumTable.count - 1;
+    EXPECT_EQ(testkit::ReadFileBytes(layout), ReadAll(AlbumFile(n, "PageCfg")));
+    for (const char* cover : { "@FrCvr@", "@BkCvr@", "@SpCvr@" })
+        EXPECT_TRUE(Exists(AlbumFile(n, cover))) << cover;
+    ASSERT_NE(nullptr, album->items);
+    for (int i = 0; i < 3; i++)
+        EXPECT_NE(0, album->items[i].name[0]) << i;
+    EXPECT_TRUE(Exists(pictures_ + "\\pic100.bmp")); // the chosen files stay where they were
+}
+
+TEST_F(WizardWindowTest, DraggedPictureSnapsToTheSpineAndGoesInTheTrash)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    SetForegroundWindow(Wizard->frame);
+    std::string wide = WritePicture(pictures_, "wide.bmp", 200, 100);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide }), 0);
+    ASSERT_EQ(1, Wizard->coverPictureCount);
+    SetRect(&Wizard->coverPictures[0].rect, 100, 300, 300, 400);
+    InvalidateRect(Wizard->canvas, nullptr, FALSE);
+    testkit::PumpMessages(100);
+
+    DragOnCanvas(Wizard->canvas, { 200, 350 }, { 540, 350 }); // the left edge comes to about 440
+    RECT r = Wizard->coverPictures[0].rect;
+    EXPECT_EQ(445, r.left);
+    EXPECT_EQ(200, r.right - r.left);
+    EXPECT_EQ(100, r.bottom - r.top);
+    Shot("wizard_250_snapped");
+
+    DragOnCanvas(Wizard->canvas, { 545, 350 }, { 925, 575 });
+    EXPECT_EQ(0, Wizard->coverPictureCount);
+}
+
+} // namespace
