@@ -977,7 +977,7 @@ static LRESULT OnCoverEditorPaint(HWND hwnd, UINT, WPARAM, LPARAM)
     HGDIOBJ old = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(64, 96, 255));
-    int frontLeft = Wizard && Wizard->newAlbum.PgngOrdr == 1;
+    int frontLeft = Wizard && IsRightToLeft(&Wizard->newAlbum);
     DrawLabel(dc, frontLeft ? IDS_WIZ_LABEL_FRONT : IDS_WIZ_LABEL_BACK, 15, 307);
     DrawLabel(dc, IDS_WIZ_LABEL_SPINE, 15, 663);
     DrawLabel(dc, frontLeft ? IDS_WIZ_LABEL_BACK : IDS_WIZ_LABEL_FRONT, 370, 307);

@@ -57,10 +57,23 @@ struct MappedDrive {
         drive[0] = letter;
         if (!DefineDosDeviceA(0, drive, folder.c_str()))
             return false;
-        std::string dcim = std::string(drive) + "\\.";
-        for (int i = 0; i < 50; i++, Sleep(100))
+        // the drive is there once the folder's first entry shows through it (the link is made by a
+        // Unix child that may still be running)
+        std::string probe = std::string(drive) + "\\.";
+        WIN32_FIND_DATAA fd;
+        HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &fd);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (lstrcmpA(fd.cFileName, ".") && lstrcmpA(fd.cFileName, "..")) {
+                    probe = std::string(drive) + "\\" + fd.cFileName;
+                    break;
+                }
+            } while (FindNextFileA(find, &fd));
+            FindClose(find);
+        }
+        for (int i = 0; i < 100; i++, Sleep(100))
             if ((GetLogicalDrives() & (1u << (letter - 'A'))) &&
-                GetFileAttributesA(dcim.c_str()) != INVALID_FILE_ATTRIBUTES)
+                GetFileAttributesA(probe.c_str()) != INVALID_FILE_ATTRIBUTES)
                 return true;
         return false;
     }
