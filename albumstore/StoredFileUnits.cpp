@@ -1,5 +1,6 @@
 // Stored file units: writing folders into a container, and putting a read unit back safely.
 #include "StoredFileUnits.h"
+#include "Progress.h"
 #include <string.h>
 
 uint64_t GetFilePosition(HANDLE file)
@@ -206,4 +207,51 @@ int CheckUnitsToEnd(HANDLE file, uint64_t from, uint64_t end, const char* folder
     }
     SetFilePosition(file, from);
     return result;
+}
+
+void CollectFilesUnder(const char* folder, std::vector<std::string>& out)
+{
+    char* list = nullptr;
+    int count = 0;
+    if (!CollectFilePathUnderDir(folder, &list, &count, 1, 0))
+        return;
+    for (int i = 0; i < count; i++)
+        out.push_back(list + (size_t)i * MAX_PATH);
+    FreePtr(&list);
+}
+
+int RelativeNameOffset(const char* path, const char* folder, size_t* offset)
+{
+    size_t n = (size_t)lstrlenA(folder);
+    while (n && folder[n - 1] == '\\')
+        n--;
+    if (!n || (size_t)lstrlenA(path) <= n + 1 || path[n] != '\\' ||
+        CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path, (int)n, folder, (int)n) != CSTR_EQUAL)
+        return 0;
+    *offset = n + 1;
+    return 1;
+}
+
+int ContainerChecksumMatches(HWND owner, HANDLE file, int withProgress)
+{
+    uint8_t* piece = (uint8_t*)AllocPtr(ALBUM_FILE_PIECE);
+    if (!piece)
+        return -1;
+    uint64_t size = GetOpenFileSize(file), end = size >= 4 ? size - 4 : 0;
+    int started = withProgress && !IsProgressActive() ? BeginProgress(owner, (int)(end / 1048576) + 1, 0) : 0;
+    uint32_t sum = 0, stored = 0;
+    bool ok = size >= 4 && SetFilePosition(file, 0);
+    for (uint64_t at = 0; at < end && ok;) {
+        DWORD want = (DWORD)(end - at < (uint64_t)ALBUM_FILE_PIECE ? end - at : (uint64_t)ALBUM_FILE_PIECE);
+        ok = ReadWhole(file, piece, want) != 0;
+        sum += CalcCheckSum(piece, want);
+        at += want;
+        if (started)
+            StepProgress((int)(at / 1048576));
+    }
+    ok = ok && ReadWhole(file, &stored, 4) && stored == sum;
+    if (started)
+        EndProgress();
+    FreePtr(&piece);
+    return ok ? 1 : 0;
 }

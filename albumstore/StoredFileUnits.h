@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <stdint.h>
 #include "Common.h"
+#include <string>
+#include <vector>
 
 // One unit per file under folder (sub-folders included), paths relative to root, at the file's
 // position; adds every header and its bytes to *checksum when given. 1 done (also for a folder that
@@ -36,3 +38,12 @@ int WriteCounted(HANDLE file, const void* data, size_t size, uint32_t* checksum)
 // range exactly and every path lands under folder, UNIT_REFUSED for a path outside or a length past
 // the end, UNIT_FAILED for bytes that are no unit. The file is left at `from`.
 int CheckUnitsToEnd(HANDLE file, uint64_t from, uint64_t end, const char* folder);
+
+// Every file under folder (sub-folders included) appended to out; nothing for a folder that cannot
+// be listed.
+void CollectFilesUnder(const char* folder, std::vector<std::string>& out);
+// 1 with *offset at the start of path's name relative to folder when path lies inside folder.
+int RelativeNameOffset(const char* path, const char* folder, size_t* offset);
+// Sums every byte of a container before its last four and compares with them: 1 equal, 0 not (or a
+// read failed), -1 no memory. withProgress steps a progress window by the MiB when none is shown.
+int ContainerChecksumMatches(HWND owner, HANDLE file, int withProgress);

@@ -20,29 +20,6 @@ struct BackupEntry {
     std::string path, relative;
 };
 
-bool StartsWithFolder(const char* path, const char* folder, size_t* length)
-{
-    size_t n = (size_t)lstrlenA(folder);
-    while (n && folder[n - 1] == '\\')
-        n--;
-    if (!n || (size_t)lstrlenA(path) <= n + 1 || path[n] != '\\' ||
-        CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path, (int)n, folder, (int)n) != CSTR_EQUAL)
-        return false;
-    *length = n + 1;
-    return true;
-}
-
-void Collect(const char* folder, std::vector<std::string>& out)
-{
-    char* list = nullptr;
-    int count = 0;
-    if (!CollectFilePathUnderDir(folder, &list, &count, 1, 0))
-        return;
-    for (int i = 0; i < count; i++)
-        out.push_back(list + (size_t)i * MAX_PATH);
-    FreePtr(&list);
-}
-
 // Every file of every shelf with its path relative to the data folder; a file of an album folder
 // outside the data folder is stored as if it lay in its shelf's folder.
 std::vector<BackupEntry> CollectBackupFiles()
@@ -55,17 +32,17 @@ std::vector<BackupEntry> CollectBackupFiles()
         GetBookshelfAlbumFolder(n, albums);
         GetBookshelfFolder(n, shelf);
         std::vector<std::string> files;
-        Collect(albums, files);
+        CollectFilesUnder(albums, files);
         if (lstrcmpiA(albums, shelf))
-            Collect(shelf, files);
+            CollectFilesUnder(shelf, files);
         size_t shelfStart = 0;
-        bool shelfInData = StartsWithFolder(shelf, data, &shelfStart);
+        bool shelfInData = RelativeNameOffset(shelf, data, &shelfStart);
         for (const std::string& f : files) {
             size_t at = 0;
             std::string relative;
-            if (StartsWithFolder(f.c_str(), data, &at))
+            if (RelativeNameOffset(f.c_str(), data, &at))
                 relative = f.substr(at);
-            else if (shelfInData && StartsWithFolder(f.c_str(), albums, &at))
+            else if (shelfInData && RelativeNameOffset(f.c_str(), albums, &at))
                 relative = std::string(shelf + shelfStart) + "\\" + f.substr(at);
             else
                 continue; // belongs to no shelf
@@ -130,30 +107,13 @@ int VerifyBackupChecksum(HWND owner, const char* path, int mode)
         ShowError(owner, IDS_FILE_READ_FAILED);
         return 0;
     }
-    uint8_t* piece = (uint8_t*)AllocPtr(ALBUM_FILE_PIECE);
-    if (!piece) {
-        CloseHandle(file);
+    WaitCursor wait;
+    int ok = ContainerChecksumMatches(owner, file, 1);
+    CloseHandle(file);
+    if (ok < 0) {
         ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
-    WaitCursor wait;
-    uint64_t size = GetOpenFileSize(file), end = size >= 4 ? size - 4 : 0;
-    int started = !IsProgressActive() ? BeginProgress(owner, (int)(end / 1048576) + 1, 0) : 0;
-    uint32_t sum = 0, stored = 0;
-    bool ok = size >= 4;
-    for (uint64_t at = 0; at < end && ok;) {
-        DWORD want = (DWORD)(end - at < (uint64_t)ALBUM_FILE_PIECE ? end - at : (uint64_t)ALBUM_FILE_PIECE);
-        ok = ReadWhole(file, piece, want) != 0;
-        sum += CalcCheckSum(piece, want);
-        at += want;
-        if (started)
-            StepProgress((int)(at / 1048576));
-    }
-    ok = ok && ReadWhole(file, &stored, 4) && stored == sum;
-    if (started)
-        EndProgress();
-    FreePtr(&piece);
-    CloseHandle(file);
     if (!ok)
         ShowError(owner, fail);
     return ok ? 1 : 0;

@@ -16,29 +16,6 @@
 
 namespace {
 
-bool Under(const char* path, const char* folder, size_t* length)
-{
-    size_t n = (size_t)lstrlenA(folder);
-    while (n && folder[n - 1] == '\\')
-        n--;
-    if (!n || (size_t)lstrlenA(path) <= n + 1 || path[n] != '\\' ||
-        CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path, (int)n, folder, (int)n) != CSTR_EQUAL)
-        return false;
-    *length = n + 1;
-    return true;
-}
-
-void Collect(const char* folder, std::vector<std::string>& out)
-{
-    char* list = nullptr;
-    int count = 0;
-    if (!CollectFilePathUnderDir(folder, &list, &count, 1, 0))
-        return;
-    for (int i = 0; i < count; i++)
-        out.push_back(list + (size_t)i * MAX_PATH);
-    FreePtr(&list);
-}
-
 int AskFile(HWND owner, char* path, int save)
 {
     char filter[256], title[128];
@@ -87,29 +64,17 @@ int VerifyBookshelfFileChecksum(HWND owner, const char* path, int mode)
 {
     int fail = mode == 1 ? IDS_SHELF_FILE_WRITE_FAIL : IDS_SHELF_FILE_DAMAGED;
     WaitCursor wait;
-    uint8_t* piece = (uint8_t*)AllocPtr(ALBUM_FILE_PIECE);
-    if (!piece) {
-        ShowError(owner, IDS_OUT_OF_MEMORY);
-        return 0;
-    }
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        FreePtr(&piece);
         ShowFileCreateError(owner, path);
         return 0;
     }
-    uint64_t size = GetOpenFileSize(file), end = size >= 4 ? size - 4 : 0;
-    uint32_t sum = 0, stored = 0;
-    bool ok = size >= 4;
-    for (uint64_t at = 0; at < end && ok;) {
-        DWORD want = (DWORD)(end - at < (uint64_t)ALBUM_FILE_PIECE ? end - at : (uint64_t)ALBUM_FILE_PIECE);
-        ok = ReadWhole(file, piece, want) != 0;
-        sum += CalcCheckSum(piece, want);
-        at += want;
-    }
-    ok = ok && ReadWhole(file, &stored, 4) && stored == sum;
-    FreePtr(&piece);
+    int ok = ContainerChecksumMatches(owner, file, 0);
     CloseHandle(file);
+    if (ok < 0) {
+        ShowError(owner, IDS_OUT_OF_MEMORY);
+        return 0;
+    }
     if (!ok)
         ShowError(owner, fail);
     return ok ? 1 : 0;
@@ -156,9 +121,9 @@ int WriteBookshelfFile(HWND owner, int shelf, const char* path)
     GetBookshelfAlbumFolder(shelf, albums);
     GetBookshelfFolder(shelf, folder);
     std::vector<std::string> files;
-    Collect(albums, files);
+    CollectFilesUnder(albums, files);
     if (lstrcmpiA(albums, folder))
-        Collect(folder, files);
+        CollectFilesUnder(folder, files);
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         ShowFileCreateError(owner, path);
@@ -170,7 +135,7 @@ int WriteBookshelfFile(HWND owner, int shelf, const char* path)
     for (size_t i = 0; i < files.size() && ok; i++) {
         size_t at = 0;
         const char* f = files[i].c_str();
-        if (Under(f, folder, &at) || Under(f, albums, &at))
+        if (RelativeNameOffset(f, folder, &at) || RelativeNameOffset(f, albums, &at))
             ok = WriteFileUnit(file, f, f + at, &sum);
         if (started)
             StepProgress((int)i + 1);

@@ -68,28 +68,11 @@ static int RandomNumber(void)
     return rand() & 0x7FFF;
 }
 
-static void DrawDesk(HDC dc, HWND window)
-{
-    RECT client;
-    GetClientRect(window, &client);
-    HBITMAP desk = AlbumDesignImages.desk;
-    SIZE s = AlbumDesignImages.deskSize;
-    if (desk && s.cx > 10 && s.cy > 30) {
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, desk);
-        SetStretchBltMode(dc, COLORONCOLOR);
-        StretchBlt(dc, 0, 0, client.right, client.bottom, source, 5, 25, s.cx - 10, s.cy - 30, SRCCOPY);
-        SelectObject(source, old);
-        DeleteDC(source);
-    } else
-        DrawRect(dc, 0, 0, client.right, client.bottom, RGB(96, 72, 48));
-}
-
 static LRESULT OnImageListPaint(HWND hwnd, UINT, WPARAM, LPARAM)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    DrawDesk(dc, hwnd);
+    DrawAlbumDesk(dc, hwnd);
     EndPaint(hwnd, &ps);
     return 0;
 }

@@ -190,19 +190,7 @@ static LRESULT OnStackPhotoPaint(HWND hwnd, UINT, WPARAM, LPARAM)
     HDC dc = BeginPaint(hwnd, &ps);
     if (!Stack.deskPainted && !Stack.movie) {
         Stack.deskPainted = 1;
-        RECT client;
-        GetClientRect(hwnd, &client);
-        HBITMAP desk = AlbumDesignImages.desk;
-        SIZE s = AlbumDesignImages.deskSize;
-        if (desk && s.cx > 10 && s.cy > 30) {
-            HDC source = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(source, desk);
-            SetStretchBltMode(dc, COLORONCOLOR);
-            StretchBlt(dc, 0, 0, client.right, client.bottom, source, 5, 25, s.cx - 10, s.cy - 30, SRCCOPY);
-            SelectObject(source, old);
-            DeleteDC(source);
-        } else
-            DrawRect(dc, 0, 0, client.right, client.bottom, RGB(96, 72, 48));
+        DrawAlbumDesk(dc, hwnd);
     }
     EndPaint(hwnd, &ps);
     return 0;

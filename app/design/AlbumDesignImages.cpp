@@ -154,6 +154,23 @@ static void CreateFonts(void)
     d.pageNumberFont = CreateFontIndirectA(&font);
 }
 
+void DrawAlbumDesk(HDC dc, HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    HBITMAP desk = AlbumDesignImages.desk;
+    SIZE s = AlbumDesignImages.deskSize;
+    if (desk && s.cx > 10 && s.cy > 30) {
+        HDC source = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(source, desk);
+        SetStretchBltMode(dc, COLORONCOLOR);
+        StretchBlt(dc, 0, 0, client.right, client.bottom, source, 5, 25, s.cx - 10, s.cy - 30, SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+    } else
+        DrawRect(dc, 0, 0, client.right, client.bottom, RGB(96, 72, 48));
+}
+
 int LoadAlbumPackImages(void)
 {
     AlbumDesignImagesRecord& d = AlbumDesignImages;

@@ -35,6 +35,8 @@ struct AlbumDesignImagesRecord {
 extern AlbumDesignImagesRecord AlbumDesignImages;
 
 int LoadAlbumPackImages(void);
+// The desk picture stretched over a window's client area (its frame band left out), or a plain brown.
+void DrawAlbumDesk(HDC dc, HWND window);
 void FreeAlbumPackImages(void);
 
 // The album design pack kept loaded for covers and album pictures (one cached module).

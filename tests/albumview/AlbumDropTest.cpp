@@ -21,26 +21,6 @@
 
 namespace {
 
-// A drop as the shell hands it over: DROPFILES and the paths, at a client point.
-HDROP MakeDrop(const std::vector<std::string>& paths, POINT point)
-{
-    size_t bytes = sizeof(DROPFILES) + 1;
-    for (const std::string& p : paths)
-        bytes += p.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GHND, bytes);
-    DROPFILES* drop = (DROPFILES*)GlobalLock(memory);
-    drop->pFiles = sizeof(DROPFILES);
-    drop->pt = point;
-    drop->fNC = FALSE;
-    drop->fWide = FALSE;
-    char* at = (char*)(drop + 1);
-    for (const std::string& p : paths) {
-        memcpy(at, p.c_str(), p.size() + 1);
-        at += p.size() + 1;
-    }
-    GlobalUnlock(memory);
-    return (HDROP)memory;
-}
 
 class AlbumDropTest : public AlbumWindowBase {
   protected:
@@ -87,7 +67,7 @@ class AlbumDropTest : public AlbumWindowBase {
     }
     void Drop(HWND window, const std::vector<std::string>& paths, POINT point)
     {
-        PostMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop(paths, point), 0);
+        PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop(paths, point), 0);
         testkit::PumpMessages(300);
     }
     // The centre of frame n of the shown spread in client pixels.

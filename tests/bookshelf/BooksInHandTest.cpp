@@ -60,26 +60,6 @@ std::string Read(const std::string& path)
     return bytes;
 }
 
-// A DROPFILES block of ANSI paths dropped at pt, as the shell hands it over.
-HGLOBAL MakeDrop(const std::vector<std::string>& paths, POINT pt)
-{
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& p : paths)
-        size += p.size() + 1;
-    HGLOBAL block = GlobalAlloc(GHND, size);
-    DROPFILES* d = (DROPFILES*)GlobalLock(block);
-    d->pFiles = sizeof(DROPFILES);
-    d->pt = pt;
-    d->fWide = FALSE;
-    char* out = (char*)(d + 1);
-    for (const std::string& p : paths) {
-        memcpy(out, p.c_str(), p.size() + 1);
-        out += p.size() + 1;
-    }
-    *out = 0;
-    GlobalUnlock(block);
-    return block;
-}
 
 // Message boxes answered from a worker thread: each text is kept, answered by the next reply.
 struct BoxAnswers {
@@ -630,7 +610,7 @@ TEST_F(BooksInHandTest, AFolderDroppedOnEmptyShelfBecomesAnAlbumNamedAfterIt)
     RECT last;
     GetBookRect(0, &last);
     POINT beyond = { last.right + 20, (last.top + last.bottom) / 2 };
-    PostMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ folder }, beyond), 0);
+    PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ folder }, beyond), 0);
     testkit::PumpMessages(500);
     ASSERT_EQ(2, AlbumTable.count);
     EXPECT_STREQ("\x8a\x43\x82\xcc\x8e\xca\x90\x5e", AlbumTable.records[1].title);
@@ -653,7 +633,7 @@ TEST_F(BooksInHandTest, SingleFilesOfTheirOwnKindsMakeNoAlbum)
     boxes.replies = { 0 };
     {
         DialogDriver driver([&] { AnswerBoxes(&boxes, IDC_NEW_PAGES); });
-        SendMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ sound }, BookCentre(0)), 0);
+        SendMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ sound }, BookCentre(0)), 0);
     }
     std::vector<std::string> want = { ProgramText(IDS_ADD_SOUND_TO_BGM) };
     EXPECT_EQ(want, boxes.texts);
@@ -664,7 +644,7 @@ TEST_F(BooksInHandTest, SingleFilesOfTheirOwnKindsMakeNoAlbum)
     boxes.replies = { 1 };
     {
         DialogDriver driver([&] { AnswerBoxes(&boxes, IDC_NEW_PAGES); });
-        SendMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ sound }, BookCentre(0)), 0);
+        SendMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ sound }, BookCentre(0)), 0);
     }
     EXPECT_EQ(1, GetAlbumBgm(&AlbumTable.records[0], bgm, 0));
     EXPECT_EQ(1, AlbumTable.count) << "a sound makes no album";

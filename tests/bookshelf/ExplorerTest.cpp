@@ -143,26 +143,6 @@ std::vector<std::string> ChildTexts(HWND tree, HTREEITEM parent)
     return out;
 }
 
-// A DROPFILES block of ANSI paths dropped at pt, as the shell hands it over.
-HGLOBAL MakeDrop(const std::vector<std::string>& paths, POINT pt)
-{
-    size_t size = sizeof(DROPFILES) + 1;
-    for (const std::string& p : paths)
-        size += p.size() + 1;
-    HGLOBAL block = GlobalAlloc(GHND, size);
-    DROPFILES* d = (DROPFILES*)GlobalLock(block);
-    d->pFiles = sizeof(DROPFILES);
-    d->pt = pt;
-    d->fWide = FALSE;
-    char* out = (char*)(d + 1);
-    for (const std::string& p : paths) {
-        memcpy(out, p.c_str(), p.size() + 1);
-        out += p.size() + 1;
-    }
-    *out = 0;
-    GlobalUnlock(block);
-    return block;
-}
 
 class ExplorerTest : public ::testing::Test {
   protected:
@@ -529,12 +509,12 @@ TEST_F(ExplorerTest, PicturesDroppedOnAShelfComeInAsANewAlbumAndOtherFilesMakeNo
     ASSERT_TRUE(TreeView_GetItemRect(tree, shelf, &r, TRUE));
     POINT at = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
     // a file that is no picture: the shelf is shown, no album is made
-    SendMessageA(tree, WM_DROPFILES, (WPARAM)MakeDrop({ root + "\\readme.txt" }, at), 0);
+    SendMessageA(tree, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ root + "\\readme.txt" }, at), 0);
     testkit::PumpMessages(100);
     EXPECT_EQ(1, AlbumTable.count);
     EXPECT_EQ(0, ExplorerState.key);
     // a folder of pictures: a new album holding them
-    SendMessageA(tree, WM_DROPFILES, (WPARAM)MakeDrop({ pics }, at), 0);
+    SendMessageA(tree, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ pics }, at), 0);
     for (int i = 0; i < 300 && (InsertFilesJob.paths || ExplorerState.pendingAlbumNode >= 0); i++)
         testkit::PumpMessages(20);
     ASSERT_EQ(2, AlbumTable.count);

@@ -1,5 +1,6 @@
 // Helpers shared by the tests.
 #include "TestKit.h"
+#include <shlobj.h>
 #include <shlwapi.h>
 #include <fstream>
 #include <sstream>
@@ -253,6 +254,51 @@ HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs)
         Sleep(20);
     } while ((int)(end - GetTickCount()) > 0);
     return nullptr;
+}
+
+HDROP MakeShellDrop(const std::vector<std::string>& paths, POINT point)
+{
+    size_t bytes = sizeof(DROPFILES) + 1;
+    for (const std::string& p : paths)
+        bytes += p.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    DROPFILES* drop = (DROPFILES*)GlobalLock(memory);
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = point;
+    drop->fNC = FALSE;
+    drop->fWide = FALSE;
+    char* at = (char*)(drop + 1);
+    for (const std::string& p : paths) {
+        memcpy(at, p.c_str(), p.size() + 1);
+        at += p.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return (HDROP)memory;
+}
+
+void PatchImports(HMODULE module, const char* dll, const ImportPatch* patches, int count)
+{
+    uint8_t* base = (uint8_t*)module;
+    IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
+    IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress); d->Name; d++) {
+        if (lstrcmpiA((char*)(base + d->Name), dll) != 0)
+            continue;
+        IMAGE_THUNK_DATA* names = (IMAGE_THUNK_DATA*)(base + d->OriginalFirstThunk);
+        IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
+        for (; names->u1.AddressOfData; names++, slots++) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const char* name = (const char*)((IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name;
+            for (int i = 0; i < count; i++)
+                if (strcmp(name, patches[i].name) == 0) {
+                    DWORD old;
+                    VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
+                    slots->u1.Function = (ULONG_PTR)patches[i].to;
+                    VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
+                }
+        }
+    }
 }
 
 std::string WindowText(HWND window)

@@ -2,6 +2,7 @@
 // waiting for windows, message boxes and screenshots. All paths are Windows paths.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 #include <stdint.h>
 #include <functional>
 #include <string>
@@ -33,6 +34,15 @@ bool StartProgram(Program& program, const std::string& folder, const std::string
 // Top-level window of a class (optionally of one process); null after the deadline.
 HWND WaitForWindow(const char* className, DWORD processId, int timeoutMs);
 HWND WaitForMessageBox(DWORD processId, int timeoutMs);
+// A DROPFILES block of ANSI paths dropped at a client point, as the shell hands it over.
+HDROP MakeShellDrop(const std::vector<std::string>& paths, POINT point = POINT{ 0, 0 });
+// Points a loaded module's imports of named functions of one DLL at replacements (benchmarks count
+// drawing calls this way).
+struct ImportPatch {
+    const char* name;
+    void* to;
+};
+void PatchImports(HMODULE module, const char* dll, const ImportPatch* patches, int count);
 // A visible dialog of this process that the test accepts; null after the deadline.
 HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs);
 std::string WindowText(HWND window);

@@ -2,6 +2,7 @@
 // drawing calls each makes into the window's DC (its frames), against as many plain BitBlt copies
 // of the picture. Run with tests/transitions/run-bench.
 #include "TransitionTestKit.h"
+#include "TestKit.h"
 #include <stdio.h>
 #include <string.h>
 #include <string>
@@ -43,35 +44,12 @@ COLORREF WINAPI CountSetPixel(HDC dc, int x, int y, COLORREF c)
 // Points the module's imports of GDI32 drawing calls at the counters above.
 void HookDrawing(HMODULE module)
 {
-    struct Hook {
-        const char* name;
-        void* to;
-    } hooks[] = { { "BitBlt", (void*)CountBitBlt },
-                  { "StretchBlt", (void*)CountStretchBlt },
-                  { "SetDIBitsToDevice", (void*)CountSetDIBitsToDevice },
-                  { "StretchDIBits", (void*)CountStretchDIBits },
-                  { "SetPixel", (void*)CountSetPixel } };
-    uint8_t* base = (uint8_t*)module;
-    IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
-    IMAGE_DATA_DIRECTORY dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (IMAGE_IMPORT_DESCRIPTOR* d = (IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress); d->Name; d++) {
-        if (lstrcmpiA((char*)(base + d->Name), "gdi32.dll") != 0)
-            continue;
-        IMAGE_THUNK_DATA* names = (IMAGE_THUNK_DATA*)(base + d->OriginalFirstThunk);
-        IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
-        for (; names->u1.AddressOfData; names++, slots++) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
-                continue;
-            const char* name = (const char*)((IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData))->Name;
-            for (const Hook& h : hooks)
-                if (strcmp(name, h.name) == 0) {
-                    DWORD old;
-                    VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
-                    slots->u1.Function = (ULONG_PTR)h.to;
-                    VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
-                }
-        }
-    }
+    static const testkit::ImportPatch hooks[] = { { "BitBlt", (void*)CountBitBlt },
+                                                  { "StretchBlt", (void*)CountStretchBlt },
+                                                  { "SetDIBitsToDevice", (void*)CountSetDIBitsToDevice },
+                                                  { "StretchDIBits", (void*)CountStretchDIBits },
+                                                  { "SetPixel", (void*)CountSetPixel } };
+    testkit::PatchImports(module, "gdi32.dll", hooks, (int)(sizeof(hooks) / sizeof(hooks[0])));
 }
 
 double Seconds(LARGE_INTEGER a, LARGE_INTEGER b, LARGE_INTEGER f)

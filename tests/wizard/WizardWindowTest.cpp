@@ -64,23 +64,6 @@ std::string WritePicture(const std::string& folder, const std::string& name, int
     return path;
 }
 
-// An HDROP of the given paths, as the shell hands it over.
-HDROP MakeDrop(const std::vector<std::string>& paths)
-{
-    size_t bytes = sizeof(DROPFILES) + 1;
-    for (const std::string& p : paths)
-        bytes += p.size() + 1;
-    HGLOBAL g = GlobalAlloc(GHND, bytes);
-    DROPFILES* d = (DROPFILES*)GlobalLock(g);
-    d->pFiles = sizeof(DROPFILES);
-    char* at = (char*)d + sizeof(DROPFILES);
-    for (const std::string& p : paths) {
-        memcpy(at, p.c_str(), p.size() + 1);
-        at += p.size() + 1;
-    }
-    GlobalUnlock(g);
-    return (HDROP)g;
-}
 
 COLORREF Pixel(const void* dib, int x, int y)
 {
@@ -358,7 +341,7 @@ TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
     EXPECT_EQ(1, Wizard->coverTexts[0].vertical);
     EXPECT_EQ(32, Wizard->coverTexts[0].rect.top);
     std::string wide = WritePicture(pictures_, "wide.bmp", 200, 100);
-    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide, pictures_ + "\\missing.bmp" }), 0);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ wide, pictures_ + "\\missing.bmp" }), 0);
     ASSERT_EQ(1, Wizard->coverPictureCount);
     RECT fitted = Wizard->coverPictures[0].rect; // 862 x 431, centred
     EXPECT_EQ(48, fitted.left);
@@ -449,7 +432,7 @@ TEST_F(WizardWindowTest, CoverModeTurnsDeletesAndWritesTheCovers)
 
     std::string wide = WritePicture(pictures_, "wide.bmp", 200, 100);
     std::string tall = WritePicture(pictures_, "tall.bmp", 100, 200);
-    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide, tall }), 0);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ wide, tall }), 0);
     ASSERT_EQ(2, Wizard->coverPictureCount);
 
     // the wide one turned about its centre
@@ -548,7 +531,7 @@ TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
     Command(IDC_WIZ_NEXT);
     ASSERT_EQ(WIZ_STEP_EDIT_COVER, Wizard->step);
     std::string wide = WritePicture(pictures_, "cover.bmp", 300, 200);
-    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide }), 0);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ wide }), 0);
     ASSERT_EQ(1, Wizard->coverPictureCount);
 
     int before = AlbumTable.count;
@@ -581,7 +564,7 @@ TEST_F(WizardWindowTest, DraggedPictureSnapsToTheSpineAndGoesInTheTrash)
     ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
     SetForegroundWindow(Wizard->frame);
     std::string wide = WritePicture(pictures_, "wide.bmp", 200, 100);
-    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)MakeDrop({ wide }), 0);
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ wide }), 0);
     ASSERT_EQ(1, Wizard->coverPictureCount);
     SetRect(&Wizard->coverPictures[0].rect, 100, 300, 300, 400);
     InvalidateRect(Wizard->canvas, nullptr, FALSE);
