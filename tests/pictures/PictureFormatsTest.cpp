@@ -116,6 +116,18 @@ FILETIME WriteTime(const std::string& path)
     return d.ftLastWriteTime;
 }
 
+// Waits (up to six seconds) for a quality dialog's after-size line; its text.
+std::string WaitForSize(HWND d)
+{
+    for (int i = 0; i < 60; i++) {
+        std::string now = Text(d, IDC_QTY_SIZE_AFTER);
+        if (!now.empty())
+            return now;
+        Sleep(100);
+    }
+    return "";
+}
+
 class PictureFormats : public ::testing::Test {
   protected:
     void SetUp() override
@@ -570,6 +582,31 @@ TEST_F(PictureFormats, SaveAsOfAnUneditedPngCopiesItAndAnEditedJpegAsksFirst)
     EXPECT_NE(std::string::npos, texts[1].find(Loaded(IDS_RECOMPRESS_JPEG)));
     EXPECT_TRUE(IsJpegFormat(IsImage(again.c_str())));
     EXPECT_NE(testkit::ReadFileBytes(jpeg), testkit::ReadFileBytes(again)); // encoded anew
+}
+
+TEST_F(PictureFormats, SaveAsOfAnEditedJ2kAsksAndThenOffersEveryCodingOption)
+{
+    std::string j2k = WritePicture(folder_, "hill.j2k", 48, 32, IMAGE_FORMAT_J2K, 6);
+    std::string again = folder_ + "\\again.j2k";
+    bool optionsDialog = false;
+    Driver driver({ [&](HWND d) {
+                       SendMessageA(d, CDM_SETCONTROLTEXT, 1152, (LPARAM)again.c_str());
+                       PostMessageA(d, WM_COMMAND, IDOK, 0);
+                   },
+                    [](HWND box) { testkit::PressButton(box, IDYES); },
+                    [&](HWND d) {
+                        optionsDialog = GetDlgItem(d, IDC_J2K_MORE) != nullptr;
+                        WaitForSize(d);
+                        PostMessageA(d, WM_COMMAND, IDOK, 0);
+                    } });
+    void* dib = LoadDib(j2k.c_str());
+    EXPECT_TRUE(SavePictureAsFormat(nullptr, dib, j2k.c_str(), nullptr, 0));
+    FreePtr(&dib);
+    std::vector<std::string> texts = driver.Texts();
+    ASSERT_EQ(3u, texts.size());
+    EXPECT_NE(std::string::npos, texts[1].find(Loaded(IDS_RECOMPRESS_J2K)));
+    EXPECT_TRUE(optionsDialog);
+    EXPECT_EQ(IMAGE_FORMAT_J2K, IsImage(again.c_str()));
 }
 
 // --- converting an album's pictures ---
