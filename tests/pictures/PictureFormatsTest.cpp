@@ -23,6 +23,12 @@
 #include "AlbumTableStartup.h"
 #include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
+#include "AlbumItemPicture.h"
+#include "AlbumBookmarks.h"
+#include "AlbumCommandHost.h"
+#include "DragOut.h"
+#include "PicturesHost.h"
+#include "StoreHostSetup.h"
 #include "ProfileWriters.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -825,6 +831,55 @@ TEST_F(AlbumQuality, OkKeepsACopyAtTheChosenQualityRightAfterTheAlbumAndCancelLe
     EXPECT_EQ(1, DuplicateAlbumRecompressed(nullptr, GetAlbumRecord(0), 1, 40));
     ASSERT_FALSE(cancel.Failed());
     EXPECT_EQ(3, AlbumTable.count);
+}
+
+// The program's own question before one item's picture is converted.
+decltype(AlbumStoreHostRecord::AskConversionQuality) ProgramConversionQuestion()
+{
+    AlbumStoreHostRecord store = AlbumStoreHost;
+    BookmarkWindowsHostRecord bookmarks = BookmarkWindowsHost;
+    DragOutHostRecord dragOut = DragOutHost;
+    AlbumCommandHostRecord commands = AlbumCommandHost;
+    PicturesHostRecord pictures = PicturesHost;
+    InstallAlbumStoreHost();
+    auto ask = AlbumStoreHost.AskConversionQuality;
+    AlbumStoreHost = store;
+    BookmarkWindowsHost = bookmarks;
+    DragOutHost = dragOut;
+    AlbumCommandHost = commands;
+    PicturesHost = pictures;
+    return ask;
+}
+
+TEST_F(PictureFormats, OnePictureToJpeg2000OffersEveryOptionAndAWholeAlbumOnlyTheQuality)
+{
+    std::string a = WritePicture(folder_, "a.bmp", 64, 48, IMAGE_FORMAT_BMP, 1);
+    AlbumRecord* album = picturetest::MakeAlbum({ a });
+    AlbumStoreHostRecord saved = AlbumStoreHost;
+    AlbumStoreHost.AskConversionQuality = ProgramConversionQuestion();
+    ASSERT_TRUE(AlbumStoreHost.AskConversionQuality);
+    struct Row {
+        int albumWide;
+        bool options; // the options dialog, else the quality dialog
+    };
+    for (const Row& row : { Row{ 0, true }, Row{ 1, false } }) {
+        bool options = false, quality = false;
+        Driver driver({ [&](HWND d) {
+            options = GetDlgItem(d, IDC_J2K_MORE) != nullptr;
+            quality = GetDlgItem(d, IDC_QTY_PROMPT) != nullptr;
+            WaitForSize(d);
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+        } });
+        EXPECT_EQ(1, ConvertItemPictureFormat(nullptr, album, 0, IMAGE_FORMAT_J2K, 1, 2, row.albumWide, -1));
+        ASSERT_FALSE(driver.Failed());
+        EXPECT_EQ(row.options, options) << row.albumWide;
+        EXPECT_EQ(!row.options, quality) << row.albumWide;
+        char path[MAX_PATH];
+        ASSERT_TRUE(GetItemPicturePath(album, 0, path));
+        EXPECT_EQ(IMAGE_FORMAT_J2K, IsImage(path)) << path;
+    }
+    AlbumStoreHost = saved;
+    picturetest::FreeAlbums();
 }
 
 // --- picture facts ---
