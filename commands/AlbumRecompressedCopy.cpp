@@ -55,8 +55,8 @@ int MakeTrialCopy(HWND owner, int n, int kind, int quality, int replace, long lo
     AlbumRecord* copy = GetAlbumRecord(n + 1);
     if (!copy)
         return 0;
-    if (!MoveAlbumDataIn(owner, copy, 0) || (!copy->items && !ReadAlbumIndex(copy, READ_INDEX_PROGRESS |
-                                                                                        READ_INDEX_THUMBNAILS))) {
+    if (!MoveAlbumDataIn(owner, copy, 0) ||
+        (!copy->items && !ReadAlbumIndex(copy, READ_INDEX_PROGRESS | READ_INDEX_THUMBNAILS))) {
         DropTrialCopy(owner, n);
         return 0;
     }

@@ -15,7 +15,6 @@
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
 #include "MessageBoxes.h"
-#include "ModalState.h"
 #include "PictureSaveAs.h"
 #include "ProfileWriters.h"
 #include "ProgramOptions.h"
@@ -62,9 +61,8 @@ void TellRenamed(HWND owner, const char* wanted, const char* given, int* notice)
     if (!*notice)
         return;
     char text[1024];
-    ShowInformationText(owner,
-                        FormatProgramString(text, sizeof text, IDS_EXPORT_RENAMED, GetFileName(wanted),
-                                            GetFileName(given)));
+    ShowInformationText(owner, FormatProgramString(text, sizeof text, IDS_EXPORT_RENAMED, GetFileName(wanted),
+                                                   GetFileName(given)));
     if (!AskQuestion(owner, IDS_EXPORT_RENAME_NOTICE))
         *notice = 0;
 }
@@ -90,7 +88,8 @@ int ExportPicturesToFolder(HWND owner, AlbumRecord* album)
     }
     const char* profile = ActiveBookshelf.profilePath;
     char folder[MAX_PATH];
-    ReadProfileText("common", ExportFolderKey, ProgramState.MyDocumentsFolder, folder, sizeof folder, profile);
+    ReadProfileText("common", ExportFolderKey, ProgramState.MyDocumentsFolder, folder, sizeof folder,
+                    profile);
     int choice = ReadProfileInt("common", ExportFormatKey, 0, profile);
     const char* extension = GetSaveChoiceExtension(choice);
     int format = GetSaveChoiceFormat(choice);
@@ -158,9 +157,8 @@ int SavePicturesToFolder(HWND owner, AlbumRecord* album, int)
     int formats = 0;
     GetChooserFormats(r.mode, &formats);
     r.formatIndex = ReadProfileIntRange("common", ExportFormatKey, 0, 0, formats - 1, profile);
-    BeginModalState();
+    // the chooser enters the modal state itself
     INT_PTR chosen = DialogBoxParamA(ProgramState.Instance, IDD_SELECT_FOLDER, owner, SelectFolderDlgProc, 0);
-    EndModalState(owner);
     int result = 1;
     if (chosen == IDOK) {
         char longPath[MAX_PATH], text[1024];

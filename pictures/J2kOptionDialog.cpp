@@ -64,8 +64,8 @@ static struct J2kDialogState {
     int timerPending;
     int guard;
     int modal;
-    int full;                // the coding options are shown
-    int compactWidth;        // the window's width up to the "General" group
+    int full;         // the coding options are shown
+    int compactWidth; // the window's width up to the "General" group
     int fullWidth;
 } J;
 
@@ -148,9 +148,11 @@ static void ShowJ2kOptions(HWND dialog)
     CheckDlgButton(dialog, IDC_J2K_YUV, o->useYuv ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_J2K_DERIVED, o->useYuv ? BST_CHECKED : BST_UNCHECKED);
     int progression = o->progression >= 0 && o->progression <= 4 ? o->progression : 0;
-    CheckRadioButton(dialog, IDC_J2K_PROGRESSION0, IDC_J2K_PROGRESSION0 + 4, IDC_J2K_PROGRESSION0 + progression);
+    CheckRadioButton(dialog, IDC_J2K_PROGRESSION0, IDC_J2K_PROGRESSION0 + 4,
+                     IDC_J2K_PROGRESSION0 + progression);
     for (int bit = 0; bit < 6; bit++)
-        CheckDlgButton(dialog, IDC_J2K_CODER0 + bit, (o->coderFlags >> bit) & 1 ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dialog, IDC_J2K_CODER0 + bit,
+                       (o->coderFlags >> bit) & 1 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_J2K_SOP, o->useSop ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_J2K_EPH, o->useEph ? BST_CHECKED : BST_UNCHECKED);
     EnableMethodControls(dialog, method);

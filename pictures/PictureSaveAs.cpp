@@ -193,7 +193,8 @@ int SavePictureAsFormat(HWND owner, const void* dib, const char* sourcePath, cha
             ask = AskQuestion(owner, format == 164 ? IDS_RECOMPRESS_J2K : IDS_RECOMPRESS_JPEG) == 1;
         if (ask && format == 164 && !AskJ2kOptions(owner, source, &quality))
             return 0;
-        if (ask && format != 164 && !AskPictureQuality(owner, QUALITY_KIND_JPEG, source, QUALITY_CONTEXT_ONE, &quality))
+        if (ask && format != 164 &&
+            !AskPictureQuality(owner, QUALITY_KIND_JPEG, source, QUALITY_CONTEXT_ONE, &quality))
             return 0;
     }
     int saved = SaveImage(chosen, dib, format, quality, transparent, 1);

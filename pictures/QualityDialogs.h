@@ -43,8 +43,8 @@ struct AlbumQualityEstimator {
 
 struct QualityDialogRequest {
     QualityDialogParams block;
-    const char* path;   // null: the built-in sample picture
-    AlbumRecord* album; // the album variant (SETABMQTYDIALOG), else null
+    const char* path;                       // null: the built-in sample picture
+    AlbumRecord* album;                     // the album variant (SETABMQTYDIALOG), else null
     const AlbumQualityEstimator* estimator; // the album variant's
 };
 void SetQualityRequestPointers(QualityDialogRequest* request, const char* path, AlbumRecord* album);

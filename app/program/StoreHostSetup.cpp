@@ -44,7 +44,8 @@ static int AskConversionQuality(HWND owner, int kind, const char* path, int albu
     // one picture to JPEG 2000: every coding option; a whole album: its quality only
     if (kind == QUALITY_KIND_J2K && !albumWide)
         return AskJ2kOptions(owner, path, quality);
-    return AskPictureQuality(owner, kind, path, albumWide ? QUALITY_CONTEXT_ALBUM : QUALITY_CONTEXT_ONE, quality);
+    return AskPictureQuality(owner, kind, path, albumWide ? QUALITY_CONTEXT_ALBUM : QUALITY_CONTEXT_ONE,
+                             quality);
 }
 
 void InstallAlbumStoreHost(void)

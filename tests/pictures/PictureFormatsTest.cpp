@@ -239,10 +239,9 @@ TEST(J2kOptionValues, EachMethodBringsItsValueIntoRangeAndTheNumbersAreClamped)
         int size, wantSize;
     };
     const Case cases[] = {
-        { 1, 1, 3, 0, 0 },       { 1, 0, 10, 0, 0 },           { 1, 2, 3, 0, 0 },
-        { 1, 5, 5, 0, 0 },       { 1, 5000, 1024, 0, 0 },      { 2, 0, 0, 500, 1024 },
-        { 2, 0, 0, 0, 104857 },  { 2, 0, 0, 600000, 524288 },  { 2, 0, 0, 2048, 2048 },
-        { 3, 1, 1, 500, 500 }, // the other method's values pass through
+        { 1, 1, 3, 0, 0 },       { 1, 0, 10, 0, 0 },     { 1, 2, 3, 0, 0 },      { 1, 5, 5, 0, 0 },
+        { 1, 5000, 1024, 0, 0 }, { 2, 0, 0, 500, 1024 }, { 2, 0, 0, 0, 104857 }, { 2, 0, 0, 600000, 524288 },
+        { 2, 0, 0, 2048, 2048 }, { 3, 1, 1, 500, 500 }, // the other method's values pass through
     };
     for (const Case& c : cases) {
         J2kOptions o;
@@ -264,10 +263,10 @@ TEST(J2kOptionValues, EachMethodBringsItsValueIntoRangeAndTheNumbersAreClamped)
         int value, want;
     };
     const Clamp clamps[] = {
-        { &J2kOptions::guardBits, 9, 7 },         { &J2kOptions::guardBits, 3, 3 },
-        { &J2kOptions::codeBlockWidth, 1, 2 },    { &J2kOptions::codeBlockWidth, 100, 64 },
-        { &J2kOptions::codeBlockHeight, 0, 2 },   { &J2kOptions::baseMantissa, 3000, 2047 },
-        { &J2kOptions::baseMantissa, -1, 0 },     { &J2kOptions::baseExponent, 17, 16 },
+        { &J2kOptions::guardBits, 9, 7 },       { &J2kOptions::guardBits, 3, 3 },
+        { &J2kOptions::codeBlockWidth, 1, 2 },  { &J2kOptions::codeBlockWidth, 100, 64 },
+        { &J2kOptions::codeBlockHeight, 0, 2 }, { &J2kOptions::baseMantissa, 3000, 2047 },
+        { &J2kOptions::baseMantissa, -1, 0 },   { &J2kOptions::baseExponent, 17, 16 },
         { &J2kOptions::levels, 40, 40 }, // not clamped
     };
     for (const Clamp& c : clamps) {
@@ -434,7 +433,8 @@ TEST_F(PictureExport, ATakenNameGetsAUniqueOneWhetherEncodedOrCopiedAndTheNotice
     for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
         const Row& r = rows[i];
         paths.push_back(WritePicture(folder_, r.name, 40, 30, r.format, (int)i + 1));
-        HANDLE h = CreateFileA(paths.back().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        HANDLE h =
+            CreateFileA(paths.back().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         SetFileTime(h, nullptr, nullptr, &old);
         CloseHandle(h);
         if (r.taken)
