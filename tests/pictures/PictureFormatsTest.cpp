@@ -472,6 +472,31 @@ TEST_F(PictureExport, ATakenNameGetsAUniqueOneWhetherEncodedOrCopiedAndTheNotice
     }
 }
 
+TEST_F(PictureExport, TheChosenFolderAndFormatAreAskedRememberedAndWritten)
+{
+    std::string a = WritePicture(folder_, "a.bmp", 40, 30, IMAGE_FORMAT_BMP, 1);
+    picturetest::MakeAlbum({ a });
+    Choose(target_, 10);
+    std::string question;
+    {
+        Driver driver({ [](HWND chooser) { PostMessageA(chooser, WM_COMMAND, IDOK, 0); },
+                        [&](HWND box) {
+                            question = testkit::MessageBoxText(box);
+                            testkit::PressButton(box, IDYES);
+                        } });
+        EXPECT_EQ(1, SavePicturesToFolder(nullptr, &AlbumTable.records[0], 0));
+        ASSERT_FALSE(driver.Failed());
+    }
+    EXPECT_NE(std::string::npos, question.find("out")) << question; // the folder is named
+    EXPECT_EQ(IMAGE_FORMAT_PNG, IsImage((target_ + "\\a.PNG").c_str()));
+    char remembered[MAX_PATH] = "", longForm[MAX_PATH] = "";
+    ReadProfileText("common", ExportFolderKey, "", remembered, sizeof remembered,
+                    ActiveBookshelf.profilePath);
+    ASSERT_TRUE(GetLongPath(remembered, longForm));
+    EXPECT_EQ(0, lstrcmpiA(target_.c_str(), longForm)) << longForm;
+    EXPECT_EQ(10, ReadProfileInt("common", ExportFormatKey, -1, ActiveBookshelf.profilePath));
+}
+
 // The folder the test set-up mounts read-only (a read-only file system: the tests run as root).
 std::string ReadOnlyFolder()
 {
