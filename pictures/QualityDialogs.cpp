@@ -58,6 +58,7 @@ static struct QualityDialogState {
     int albumNumber;
     int trialCopy;        // a converted copy sits right after the album
     int estimatedQuality; // the quality of that copy
+    int estimating;       // a trial conversion runs (its progress pumps this dialog's messages)
 } Q;
 
 static void ShowQualityValue(HWND dialog)
@@ -114,8 +115,10 @@ static int RunEstimate(HWND dialog)
     SetDlgItemTextA(dialog, IDC_QTY_ALBUM_AFTER, "");
     ReadQualityValue(dialog);
     long long bytes = 0;
+    Q.estimating = 1;
     int made = Q.request->estimator->MakeTrialCopy(dialog, Q.albumNumber, Q.block.kind, Q.block.quality,
                                                    Q.trialCopy, &bytes);
+    Q.estimating = 0;
     Q.trialCopy = made == 1;
     if (made == 0) {
         EndDialog(dialog, 0);
@@ -212,7 +215,7 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     case WM_TIMER:
         if (wp == TIMER_QUALITY_PREVIEW)
             RunPreview(dialog);
-        else if (wp == TIMER_QUALITY_ESTIMATE && IsAlbumVariant())
+        else if (wp == TIMER_QUALITY_ESTIMATE && IsAlbumVariant() && !Q.estimating)
             RunEstimate(dialog);
         return TRUE;
     case WM_HSCROLL: {
@@ -250,6 +253,9 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         return TRUE;
     }
     case WM_COMMAND:
+        // the buttons wait while a trial conversion runs: its progress window has its own abort
+        if (Q.estimating && LOWORD(wp) != IDC_QTY_EDIT)
+            return TRUE;
         switch (LOWORD(wp)) {
         case IDC_QTY_EDIT:
             if (HIWORD(wp) == EN_UPDATE && !Q.guard) {
