@@ -17,7 +17,8 @@ struct BookshelfHostRecord {
     int (*RunPrintCentre)(HWND owner, const char* path, AlbumRecord* album, int kind);
     int (*ProbeLayoutFile)(const char* path);
     int (*ProbeGreetingCardFile)(const char* path);
-    // The album maintenance and search commands on the focused album (null: none); > 0 done.
+    // The album maintenance and search commands, and saving its pictures to a folder, on the focused
+    // album (null: none); > 0 done.
     int (*RunMaintenanceCommand)(HWND owner, AlbumRecord* album, int id);
     // The album statistics report into a new text block (the caller frees it); 1 made.
     int (*BuildAlbumStatisticsText)(AlbumRecord* album, char** out);

@@ -18,7 +18,8 @@ int IsShelfMaintenancePlainCommand(int id)
     case IDM_JOIN_ALBUMS:
     case IDM_DELETE_ALL_SOUNDS:
     case IDM_DELETE_ALL_TEXTS:
-    case IDM_DUPLICATE_ALBUM: return 1;
+    case IDM_DUPLICATE_ALBUM:
+    case IDM_SAVE_ALL_PICTURES: return 1;
     default: return 0;
     }
 }

@@ -394,6 +394,7 @@ int RunMaintenanceCommand(HWND window, AlbumRecord* album, int id)
     case IDM_JOIN_ALBUMS: return CombineAlbums(window, album);
     case IDM_TIDY_ALBUM: return TidyAlbumPages(window, album);
     case IDM_DUPLICATE_ALBUM: return DuplicateAlbum(window, album);
+    case IDM_SAVE_ALL_PICTURES: return SavePicturesToFolder(window, album, id);
     case IDM_DELETE_ALL_CONTENTS:
     case IDM_DELETE_ALBUM_CONTENTS:
         if (!ConfirmTitled(window, album,

@@ -24,10 +24,6 @@ int LoadAlbumFileCommand(HWND, AlbumRecord*)
 {
     return 0;
 }
-int SavePicturesToFolder(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int ShowDesignDialog(HWND)
 {
     return 0;
@@ -73,10 +69,6 @@ int PrintItemCalendar(HWND, AlbumRecord*, int)
     return 0;
 }
 int RunAlbumPluginCommand(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
-int DuplicateAlbumRecompressed(HWND, AlbumRecord*, int, int)
 {
     return 0;
 }

@@ -54,6 +54,32 @@
 #define IDC_QTY_EDIT        10627
 #define IDC_QTY_SCROLL      10628
 #define IDC_QTY_SCALE       10629
+// SETABMQTYDIALOG besides
+#define IDC_QTY_ALBUM_BEFORE 10630
+#define IDC_QTY_ALBUM_AFTER  10631
+#define IDC_QTY_RECALC       10632
+// SETJ2KOPTIONDIALOG besides the views, the size lines and the quality edit and bar
+#define IDC_J2K_METHOD_QUALITY  10670
+#define IDC_J2K_METHOD_RATIO    10671
+#define IDC_J2K_METHOD_SIZE     10672
+#define IDC_J2K_METHOD_LOSSLESS 10673
+#define IDC_J2K_RATIO           10674
+#define IDC_J2K_FILE_SIZE       10675
+#define IDC_J2K_YUV             10676
+#define IDC_J2K_DERIVED         10677
+#define IDC_J2K_LEVELS          10678
+#define IDC_J2K_PROGRESSION0    10679 // .. 10683, the five orders
+#define IDC_J2K_BLOCK_WIDTH     10684
+#define IDC_J2K_BLOCK_HEIGHT    10685
+#define IDC_J2K_CODER0          10686 // .. 10691, the coder bits 0..5
+#define IDC_J2K_GUARD_BITS      10692
+#define IDC_J2K_MANTISSA        10693
+#define IDC_J2K_EXPONENT        10694
+#define IDC_J2K_SOP             10695
+#define IDC_J2K_EPH             10696
+#define IDC_J2K_DEFAULTS        10697
+#define IDC_J2K_MORE            10698
+#define IDC_J2K_GENERAL         10699 // the "General" group: the compact window ends at its left
 // IMGINFODIALOG and its pages
 #define IDC_IMGINFO_TAB        10640
 #define IDC_IMGINFO_HIDE_NAMES 10641

@@ -3,6 +3,7 @@
 #include "PictureSaveAs.h"
 #include "PictureEditing.h"
 #include "QualityDialogs.h"
+#include "J2kOptionDialog.h"
 #include "FileDialogs.h"
 #include "FileKinds.h"
 #include "MessageBoxes.h"
@@ -127,18 +128,32 @@ static void SetTimes(const char* path, const FILETIME* created, const FILETIME* 
     CloseHandle(h);
 }
 
-// The file copied to target as it is (a locked picture deciphered first); 1 ok.
-static int CopyPictureFile(const char* source, const char* target)
+int CopyPictureFile(const char* source, const char* target)
 {
     if (!lstrcmpiA(source, target))
         return 1;
+    FILETIME created = {}, written = {};
+    int haveTimes = GetTimes(source, &created, &written);
     char plain[MAX_PATH];
     lstrcpynA(plain, source, MAX_PATH);
     int decoded = IsKeyFile(plain) && GetKeyDecodedFile(plain, 0);
     int ok = CopyFileA(plain, target, FALSE) != 0;
     if (decoded)
         DeleteFileA(plain);
+    if (ok && haveTimes)
+        SetTimes(target, &created, &written);
+    if (ok)
+        SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
     return ok;
+}
+
+int CopyPictureFileTimes(const char* source, const char* target)
+{
+    FILETIME created = {}, written = {};
+    if (!GetTimes(source, &created, &written))
+        return 0;
+    SetTimes(target, &created, &written);
+    return 1;
 }
 
 int SavePictureAsFormat(HWND owner, const void* dib, const char* sourcePath, char* chosenPathOut,
@@ -165,14 +180,8 @@ int SavePictureAsFormat(HWND owner, const void* dib, const char* sourcePath, cha
     choice = code == 4105 ? SAVE_CHOICE_ANIMATED_JPEG : index;
     if (chosenPathOut)
         lstrcpynA(chosenPathOut, chosen, MAX_PATH);
-    if (copyAllowed && (code == 4105 || IsSameSaveFormat(choice, code))) {
-        int ok = CopyPictureFile(source, chosen);
-        if (ok && haveTimes)
-            SetTimes(chosen, &created, &written);
-        if (ok)
-            SetFileAttributesA(chosen, FILE_ATTRIBUTE_NORMAL);
-        return ok;
-    }
+    if (copyAllowed && (code == 4105 || IsSameSaveFormat(choice, code)))
+        return CopyPictureFile(source, chosen);
     if (!dib)
         return 0;
     COLORREF transparent = GetTransparentColor(source);
@@ -182,8 +191,10 @@ int SavePictureAsFormat(HWND owner, const void* dib, const char* sourcePath, cha
         int ask = 1;
         if (IsSameSaveFormat(choice, code))
             ask = AskQuestion(owner, format == 164 ? IDS_RECOMPRESS_J2K : IDS_RECOMPRESS_JPEG) == 1;
-        if (ask && !AskPictureQuality(owner, format == 164 ? QUALITY_KIND_J2K : QUALITY_KIND_JPEG, source,
-                                      QUALITY_CONTEXT_ONE, &quality))
+        if (ask && format == 164 && !AskJ2kOptions(owner, source, &quality))
+            return 0;
+        if (ask && format != 164 &&
+            !AskPictureQuality(owner, QUALITY_KIND_JPEG, source, QUALITY_CONTEXT_ONE, &quality))
             return 0;
     }
     int saved = SaveImage(chosen, dib, format, quality, transparent, 1);

@@ -13,3 +13,8 @@ int GetSaveChoiceFormat(int choice);
 int SaveChoiceOfFormat(int code);
 // The source's file name with the choice's extension, into out (MAX_PATH).
 void SuggestSaveName(const char* source, int choice, char* out);
+// The file copied to target as it is (a locked picture deciphered first), with the source's file
+// times and plain attributes; 1 ok. The same path is left alone.
+int CopyPictureFile(const char* source, const char* target);
+// The source's creation and write times put on target; 1 ok.
+int CopyPictureFileTimes(const char* source, const char* target);

@@ -1,6 +1,8 @@
 // The quality dialog for JPEG and JPEG 2000: before and after views, a magnifier over both and the
 // file sizes; a bar or typed change recompresses one second later, a click in a view at once.
 #include "QualityDialogs.h"
+#include "QualityPreview.h"
+#include "AlbumRecord.h"
 #include "ImageEffectIds.h"
 #include "TimerIds.h"
 #include "FileKinds.h"
@@ -47,36 +49,17 @@ int MagnifierPictureSide(double scale)
 static struct QualityDialogState {
     QualityDialogRequest* request;
     QualityDialogParams block; // the working copy
-    void* picture;
-    void* beforeView;
-    void* afterView;
-    void* beforeCrop;
-    void* afterCrop;
-    RECT beforeRect, afterRect; // the views, dialog client coordinates
-    RECT magBefore, magAfter;   // the two magnifier squares
-    POINT magCentre;            // in before-view coordinates
-    int magPicture;             // the box side in picture pixels
-    int magScreen;              // and on the screen
-    double scale;
+    QualityPreview view;
     int timerPending;
+    int estimatePending;
     int guard;
     int modal; // the modal state was entered
+    // the album variant
+    int albumNumber;
+    int trialCopy;        // a converted copy sits right after the album
+    int estimatedQuality; // the quality of that copy
+    int estimating;       // a trial conversion runs (its progress pumps this dialog's messages)
 } Q;
-
-static RECT ControlRect(HWND dialog, int id)
-{
-    RECT r;
-    GetWindowRect(GetDlgItem(dialog, id), &r);
-    MapWindowPoints(nullptr, dialog, (POINT*)&r, 2);
-    return r;
-}
-
-static void FreeViews(void)
-{
-    FreePtr(&Q.afterView);
-    FreePtr(&Q.beforeCrop);
-    FreePtr(&Q.afterCrop);
-}
 
 static void ShowQualityValue(HWND dialog)
 {
@@ -102,79 +85,72 @@ static void ReadQualityValue(HWND dialog)
     ShowQualityValue(dialog);
 }
 
-// The magnifier box in before-view coordinates.
-static RECT MagnifierBox(void)
+static int IsAlbumVariant(void)
 {
-    RECT box = { Q.magCentre.x - Q.magScreen / 2, Q.magCentre.y - Q.magScreen / 2, 0, 0 };
-    box.right = box.left + Q.magScreen;
-    box.bottom = box.top + Q.magScreen;
-    return box;
-}
-
-static void PlaceMagnifier(POINT centre)
-{
-    int w = Q.beforeRect.right - Q.beforeRect.left, h = Q.beforeRect.bottom - Q.beforeRect.top;
-    int half = Q.magScreen / 2;
-    int loX = half, hiX = w - (Q.magScreen - half), loY = half, hiY = h - (Q.magScreen - half);
-    centre.x = hiX < loX ? w / 2 : centre.x < loX ? loX : centre.x > hiX ? hiX : centre.x;
-    centre.y = hiY < loY ? h / 2 : centre.y < loY ? loY : centre.y > hiY ? hiY : centre.y;
-    Q.magCentre = centre;
+    return Q.request->album && Q.request->estimator;
 }
 
 static void RunPreview(HWND dialog)
 {
     KillTimer(dialog, TIMER_QUALITY_PREVIEW);
     Q.timerPending = 0;
-    FreeViews();
     ReadQualityValue(dialog);
-    RECT box = MagnifierBox();
-    RECT part = { RoundHalfUp(box.left / Q.scale), RoundHalfUp(box.top / Q.scale),
-                  RoundHalfUp(box.right / Q.scale), RoundHalfUp(box.bottom / Q.scale) };
-    CropDib(Q.picture, &part, &Q.beforeCrop);
-    HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
-    void* compressed = nullptr;
-    double ratio = 0;
-    int bytes = 0;
-    int ok = GetCompressedImage(Q.picture, &compressed, &Q.block.quality, Q.block.kind, &ratio, &bytes);
-    SetCursor(cursor);
-    char size[BYTE_SIZE_TEXT], text[256];
-    if (ok && compressed) {
-        CropDib(compressed, &part, &Q.afterCrop);
-        Q.afterView = GetJustifyedDib(compressed, Q.beforeRect.right - Q.beforeRect.left,
-                                      Q.beforeRect.bottom - Q.beforeRect.top, 1, 1, 0);
-        FreePtr(&compressed);
-        if (Q.request->path) {
-            GetByteSizeString(bytes / 1048576.0, size, 0);
-            SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER,
-                            FormatProgramString(text, sizeof text, IDS_QUALITY_SIZE_AFTER, size));
-        } else {
-            SetDlgItemTextA(dialog, IDC_QTY_SIZE_BEFORE,
-                            FormatProgramString(text, sizeof text, IDS_QUALITY_RATIO, ratio));
-            SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER, "");
-        }
-    } else {
-        SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER, "");
-    }
-    InvalidateRect(dialog, nullptr, FALSE);
+    RefreshQualityPreview(&Q.view, dialog, &Q.block.quality, Q.block.kind);
+    if (IsAlbumVariant() && Q.block.quality != Q.estimatedQuality)
+        SetDlgItemTextA(dialog, IDC_QTY_ALBUM_AFTER, "");
 }
 
-static long long FileLength(const char* path)
+static void SetSizeLine(HWND dialog, int id, int textId, long long bytes)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+    char size[BYTE_SIZE_TEXT], text[256];
+    GetByteSizeString(bytes / 1048576.0, size, 0);
+    SetDlgItemTextA(dialog, id, FormatProgramString(text, sizeof text, textId, size));
+}
+
+// The trial conversion of the album at the dialog's quality; 0 when the dialog had to end.
+static int RunEstimate(HWND dialog)
+{
+    KillTimer(dialog, TIMER_QUALITY_ESTIMATE);
+    Q.estimatePending = 0;
+    SetDlgItemTextA(dialog, IDC_QTY_ALBUM_AFTER, "");
+    ReadQualityValue(dialog);
+    long long bytes = 0;
+    Q.estimating = 1;
+    int made = Q.request->estimator->MakeTrialCopy(dialog, Q.albumNumber, Q.block.kind, Q.block.quality,
+                                                   Q.trialCopy, &bytes);
+    Q.estimating = 0;
+    Q.trialCopy = made == 1;
+    if (made == 0) {
+        EndDialog(dialog, 0);
         return 0;
-    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    }
+    if (made == 1) {
+        Q.estimatedQuality = Q.block.quality;
+        SetSizeLine(dialog, IDC_QTY_ALBUM_AFTER, IDS_QUALITY_ALBUM_AFTER, bytes);
+    }
+    return 1;
+}
+
+static int InitAlbumVariant(HWND dialog)
+{
+    Q.albumNumber = GetAlbumNumber(Q.request->album);
+    Q.estimatedQuality = -1;
+    long long bytes = 0;
+    if (Q.albumNumber < 0 || !Q.request->estimator->MeasureAlbum(dialog, Q.request->album, &bytes))
+        return 0;
+    SetSizeLine(dialog, IDC_QTY_ALBUM_BEFORE, IDS_QUALITY_ALBUM_BEFORE, bytes);
+    return 1;
 }
 
 static int InitQualityDialog(HWND dialog, QualityDialogRequest* request)
 {
-    FreeViews();
+    CloseQualityPreview(&Q.view);
     Q = {};
     Q.request = request;
     Q.block = request->block;
-    Q.picture =
-        request->path ? LoadPictureDib(request->path, 0, nullptr) : GetDibFromRawDataRes(nullptr, "PREVIEW");
-    if (!Q.picture)
+    if (!OpenQualityPreview(&Q.view, dialog, request->path))
+        return 0;
+    if (IsAlbumVariant() && !InitAlbumVariant(dialog))
         return 0;
     int j2k = Q.block.kind != QUALITY_KIND_JPEG;
     char text[512];
@@ -188,70 +164,45 @@ static int InitQualityDialog(HWND dialog, QualityDialogRequest* request)
     SetDlgItemTextA(dialog, IDC_QTY_PROMPT, LoadProgramString(prompt, text, sizeof text));
     if (j2k)
         SetDlgItemTextA(dialog, IDC_QTY_SCALE, LoadProgramString(IDS_QUALITY_SCALE_J2K, text, sizeof text));
-    // the before view: the picture fitted into its frame, centred at the frame's top
-    RECT frame = ControlRect(dialog, IDC_QTY_BEFORE);
-    int fw = frame.right - frame.left - 2, fh = frame.bottom - frame.top - 2;
-    void* fitted = GetJustifyedDib(Q.picture, fw, fh, 1, 1, 0);
-    SIZE picture = {}, view = {};
-    GetDibSize(Q.picture, &picture);
-    GetDibSize(fitted, &view);
-    Q.beforeView = fitted;
-    Q.scale = picture.cx > 0 ? (double)view.cx / picture.cx : 1;
-    Q.beforeRect.left = frame.left + 1 + (fw - view.cx) / 2;
-    Q.beforeRect.top = frame.top + 1;
-    Q.beforeRect.right = Q.beforeRect.left + view.cx;
-    Q.beforeRect.bottom = Q.beforeRect.top + view.cy;
-    Q.magPicture = MagnifierPictureSide(Q.scale);
-    Q.magScreen = RoundHalfUp(Q.magPicture * Q.scale);
-    RECT mb = ControlRect(dialog, IDC_QTY_MAG_BEFORE), ma = ControlRect(dialog, IDC_QTY_MAG_AFTER);
-    int side = mb.bottom - mb.top;
-    Q.magBefore = { mb.left + (mb.right - mb.left - side) / 2, mb.top, 0, mb.bottom };
-    Q.magBefore.right = Q.magBefore.left + side;
-    Q.magAfter = { ma.left + (ma.right - ma.left - side) / 2, ma.top, 0, ma.bottom };
-    Q.magAfter.right = Q.magAfter.left + side;
-    Q.afterRect = Q.beforeRect;
-    OffsetRect(&Q.afterRect, Q.magAfter.left - Q.magBefore.left, 0);
-    for (int id : { IDC_QTY_BEFORE, IDC_QTY_AFTER, IDC_QTY_MAG_BEFORE, IDC_QTY_MAG_AFTER })
-        ShowWindow(GetDlgItem(dialog, id), SW_HIDE);
-    PlaceMagnifier(POINT{ view.cx / 2, view.cy / 2 });
-    if (request->path) {
-        char a[BYTE_SIZE_TEXT], b[BYTE_SIZE_TEXT];
-        GetByteSizeString(FileLength(request->path) / 1048576.0, a, 0);
-        GetByteSizeString((GetPtrLen(Q.picture) + 14) / 1048576.0, b, 0);
-        SetDlgItemTextA(dialog, IDC_QTY_SIZE_BEFORE,
-                        FormatProgramString(text, sizeof text, IDS_QUALITY_SIZE_BEFORE, a, b));
-    }
     ShowQualityValue(dialog);
     CenterWindow(dialog);
     BeginModalState();
     Q.modal = 1;
     SetTimer(dialog, TIMER_QUALITY_PREVIEW, 0, nullptr);
     Q.timerPending = 1;
+    if (IsAlbumVariant()) {
+        SetTimer(dialog, TIMER_QUALITY_ESTIMATE, 100, nullptr);
+        Q.estimatePending = 1;
+    }
     return 1;
 }
 
-static void PaintQualityDialog(HDC dc)
+static void OnQualityOk(HWND dialog)
 {
-    auto view = [&](const void* dib, const RECT& r) {
-        if (dib)
-            DibBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, dib, 0, 0);
-    };
-    view(Q.afterView, Q.afterRect);
-    view(Q.beforeView, Q.beforeRect);
-    RECT box = MagnifierBox();
-    for (const RECT* r : { &Q.beforeRect, &Q.afterRect })
-        if ((r == &Q.afterRect && Q.afterView) || r == &Q.beforeRect)
-            DrawWaku(dc, r->left + box.left, r->top + box.top, r->left + box.right, r->top + box.bottom, 1,
-                     RGB(255, 0, 0));
-    SetStretchBltMode(dc, COLORONCOLOR);
-    auto magnified = [&](const void* crop, const RECT& r) {
-        SIZE s = {};
-        if (!crop || !GetDibSize(crop, &s))
-            return;
-        StretchDibBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, crop, 0, 0, s.cx, s.cy);
-    };
-    magnified(Q.beforeCrop, Q.magBefore);
-    magnified(Q.afterCrop, Q.magAfter);
+    PumpWhilePending(dialog, &Q.timerPending);
+    PumpWhilePending(dialog, &Q.estimatePending);
+    if (!IsWindow(dialog))
+        return;
+    ReadQualityValue(dialog);
+    // the copy kept must be the one at the quality chosen
+    if (IsAlbumVariant() && (!Q.trialCopy || Q.estimatedQuality != Q.block.quality)) {
+        if (!RunEstimate(dialog) || !Q.trialCopy)
+            return; // ended, or aborted: the dialog stays
+    }
+    Q.request->block = Q.block;
+    Q.trialCopy = 0; // it is the duplicate now
+    EndDialog(dialog, 1);
+}
+
+static void OnQualityCancel(HWND dialog)
+{
+    KillTimer(dialog, TIMER_QUALITY_PREVIEW);
+    KillTimer(dialog, TIMER_QUALITY_ESTIMATE);
+    Q.timerPending = Q.estimatePending = 0;
+    if (Q.trialCopy && IsAlbumVariant())
+        Q.request->estimator->DropTrialCopy(dialog, Q.albumNumber);
+    Q.trialCopy = 0;
+    EndDialog(dialog, 0);
 }
 
 INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
@@ -264,6 +215,8 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     case WM_TIMER:
         if (wp == TIMER_QUALITY_PREVIEW)
             RunPreview(dialog);
+        else if (wp == TIMER_QUALITY_ESTIMATE && IsAlbumVariant() && !Q.estimating)
+            RunEstimate(dialog);
         return TRUE;
     case WM_HSCROLL: {
         int pos = Q.block.quality;
@@ -286,12 +239,8 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     }
     case WM_LBUTTONDOWN: {
         POINT p = { (short)LOWORD(lp), (short)HIWORD(lp) };
-        const RECT* in = PtInRect(&Q.beforeRect, p)  ? &Q.beforeRect
-                         : PtInRect(&Q.afterRect, p) ? &Q.afterRect
-                                                     : nullptr;
-        if (!in)
+        if (!MoveQualityMagnifier(&Q.view, p))
             return FALSE;
-        PlaceMagnifier(POINT{ p.x - in->left, p.y - in->top });
         SetTimer(dialog, TIMER_QUALITY_PREVIEW, 0, nullptr);
         Q.timerPending = 1;
         return TRUE;
@@ -299,11 +248,14 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(dialog, &ps);
-        PaintQualityDialog(dc);
+        PaintQualityPreview(&Q.view, dc);
         EndPaint(dialog, &ps);
         return TRUE;
     }
     case WM_COMMAND:
+        // the buttons wait while a trial conversion runs: its progress window has its own abort
+        if (Q.estimating && LOWORD(wp) != IDC_QTY_EDIT)
+            return TRUE;
         switch (LOWORD(wp)) {
         case IDC_QTY_EDIT:
             if (HIWORD(wp) == EN_UPDATE && !Q.guard) {
@@ -311,36 +263,20 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
                 Q.timerPending = 1;
             }
             return TRUE;
-        case IDOK:
-            while (Q.timerPending && IsWindow(dialog)) {
-                MSG m;
-                if (GetMessageA(&m, nullptr, 0, 0) <= 0) {
-                    PostQuitMessage((int)m.wParam);
-                    break;
-                }
-                if (!IsDialogMessageA(dialog, &m)) {
-                    TranslateMessage(&m);
-                    DispatchMessageA(&m);
-                }
-            }
-            ReadQualityValue(dialog);
-            Q.request->block = Q.block;
-            EndDialog(dialog, 1);
+        case IDC_QTY_RECALC:
+            if (IsAlbumVariant())
+                RunEstimate(dialog);
             return TRUE;
-        case IDCANCEL:
-            KillTimer(dialog, TIMER_QUALITY_PREVIEW);
-            Q.timerPending = 0;
-            EndDialog(dialog, 0);
-            return TRUE;
+        case IDOK: OnQualityOk(dialog); return TRUE;
+        case IDCANCEL: OnQualityCancel(dialog); return TRUE;
         }
         return TRUE;
     case WM_CLOSE: PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); return TRUE;
     case WM_DESTROY:
-        FreeViews();
-        FreePtr(&Q.beforeView);
-        FreePtr(&Q.picture);
+        CloseQualityPreview(&Q.view);
         if (Q.modal)
             EndModalState(GetWindow(dialog, GW_OWNER));
+        Q.modal = 0;
         return FALSE;
     }
     return FALSE;
@@ -349,6 +285,14 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 int RunQualityDialog(HWND owner, QualityDialogRequest* request)
 {
     return (int)DialogBoxParamA(ProgramState.Instance, "SETQTYDIALOG", owner, SetQualityDlgProc,
+                                (LPARAM)request) == 1;
+}
+
+int RunAlbumQualityDialog(HWND owner, QualityDialogRequest* request)
+{
+    if (!request->album || !request->estimator)
+        return 0;
+    return (int)DialogBoxParamA(ProgramState.Instance, "SETABMQTYDIALOG", owner, SetQualityDlgProc,
                                 (LPARAM)request) == 1;
 }
 

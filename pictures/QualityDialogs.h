@@ -31,10 +31,21 @@ static_assert(offsetof(QualityDialogParams, quality) == 8, "layout");
 static_assert(offsetof(QualityDialogParams, j2kOptions) == 16, "layout");
 static_assert(offsetof(QualityDialogParams, albumWord) == 128, "layout");
 
+// The album variant's work on the album table, done by its caller: the album's size as an album
+// file, and a trial copy of album n right after it with every picture written again at a quality.
+struct AlbumQualityEstimator {
+    int (*MeasureAlbum)(HWND owner, AlbumRecord* album, long long* bytes); // 1 ok
+    // An earlier trial copy is deleted first when replace is set. 1 made (its album-file size in
+    // *bytes), -1 aborted by the user and 0 failed, both leaving no copy.
+    int (*MakeTrialCopy)(HWND owner, int n, int kind, int quality, int replace, long long* bytes);
+    void (*DropTrialCopy)(HWND owner, int n); // deletes the trial copy
+};
+
 struct QualityDialogRequest {
     QualityDialogParams block;
-    const char* path;   // null: the built-in sample picture
-    AlbumRecord* album; // the album variant (not offered here: null)
+    const char* path;                       // null: the built-in sample picture
+    AlbumRecord* album;                     // the album variant (SETABMQTYDIALOG), else null
+    const AlbumQualityEstimator* estimator; // the album variant's
 };
 void SetQualityRequestPointers(QualityDialogRequest* request, const char* path, AlbumRecord* album);
 
@@ -44,6 +55,9 @@ int ClampQualityValue(int value);
 int MagnifierPictureSide(double scale);
 // Runs SETQTYDIALOG; 1 with request->block.quality set on OK, 0 on Cancel or when no picture loads.
 int RunQualityDialog(HWND owner, QualityDialogRequest* request);
+// Runs SETABMQTYDIALOG for request->album (with its estimator): 1 on OK with the trial copy at the
+// chosen quality kept right after the album, 0 on Cancel or failure with no copy left.
+int RunAlbumQualityDialog(HWND owner, QualityDialogRequest* request);
 INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // The program settings' save quality: mode 1 JPEG, 2 JPEG 2000; 1 on OK with *quality set.
 int AskSaveQuality(HWND owner, int mode, int* quality);

@@ -2,6 +2,7 @@
 #include "StoreHostSetup.h"
 #include "AlbumStoreHost.h"
 #include "QualityDialogs.h"
+#include "J2kOptionDialog.h"
 #include "Bookshelf.h"
 #include "Commands.h"
 #include "AlbumView.h"
@@ -40,7 +41,11 @@ void InstallAlbumDragOutHost(void)
 
 static int AskConversionQuality(HWND owner, int kind, const char* path, int albumWide, int* quality)
 {
-    return AskPictureQuality(owner, kind, path, albumWide ? QUALITY_CONTEXT_ALBUM : QUALITY_CONTEXT_ONE, quality);
+    // one picture to JPEG 2000: every coding option; a whole album: its quality only
+    if (kind == QUALITY_KIND_J2K && !albumWide)
+        return AskJ2kOptions(owner, path, quality);
+    return AskPictureQuality(owner, kind, path, albumWide ? QUALITY_CONTEXT_ALBUM : QUALITY_CONTEXT_ONE,
+                             quality);
 }
 
 void InstallAlbumStoreHost(void)

@@ -295,6 +295,7 @@ static void LoadSpecialOption(const OptionEntry& e, const char* P, const char* B
         GetDefaultJ2kOptions(ProgramOptions.j2kopt);
         if (HasFile(P))
             ReadProfileStruct(kCommon, key, ProgramOptions.j2kopt, sizeof(ProgramOptions.j2kopt), P);
+        SetJ2kOptions(ProgramOptions.j2kopt); // the encoder writes with the kept options
     } else if (strcmp(key, "MenuFont") == 0) {
         LoadMenuFont(P, B);
     } else if (strcmp(key, "OldMail") == 0) {

@@ -323,6 +323,10 @@
 #define IDS_QUALITY_SIZE_AFTER          1402 // %s
 #define IDS_QUALITY_RATIO               1403 // %3.1f
 #define IDS_QUALITY_SCALE_J2K           3494
+#define IDS_QUALITY_ALBUM_BEFORE        1430 // %s
+#define IDS_QUALITY_ALBUM_AFTER         1431 // %s
+#define IDS_EXPORT_RENAMED              1415 // %s wanted name, %s given name
+#define IDS_EXPORT_RENAME_NOTICE        1455
 #define IDS_IMGINFO_TAB_GENERAL         2190 // .. 2194 the five tabs
 #define IDS_IMGINFO_TAB_TIFF            2191
 #define IDS_IMGINFO_TAB_EXIF0           2192

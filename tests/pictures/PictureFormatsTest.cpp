@@ -1,6 +1,7 @@
-// The quality dialog (clamps, the size it shows against the file really written, the sample picture),
-// save-as (the format list, a plain copy of an unedited file, the recompression question) and the
-// picture facts text with its dialog.
+// The quality dialogs (clamps, the size they show against the file really written, the sample
+// picture, the JPEG 2000 options and the album variant with its converted copy), save-as (the format
+// list, a plain copy of an unedited file, the recompression question), the export to a folder (unique
+// names, the notice, a read-only target) and the picture facts text with its dialog.
 #include "PictureFixtures.h"
 #include "TestKit.h"
 #include "ImageEffectIds.h"
@@ -8,11 +9,26 @@
 #include "PictureEditing.h"
 #include "PictureSaveAs.h"
 #include "QualityDialogs.h"
+#include "J2kOptionDialog.h"
+#include "PictureExport.h"
+#include "Bookshelf.h"
 #include "Pictures.h"
 #include "PictureFormatConversion.h"
 #include "LaterAlbumCommands.h"
 #include "AlbumRecord.h"
+#include "AlbumFolder.h"
+#include "AlbumFileExport.h"
+#include "AlbumIndexFile.h"
+#include "AlbumItemRecord.h"
+#include "AlbumTableStartup.h"
+#include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
+#include "AlbumItemPicture.h"
+#include "AlbumBookmarks.h"
+#include "AlbumCommandHost.h"
+#include "DragOut.h"
+#include "PicturesHost.h"
+#include "StoreHostSetup.h"
 #include "ProfileWriters.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -104,6 +120,18 @@ FILETIME WriteTime(const std::string& path)
     WIN32_FILE_ATTRIBUTE_DATA d = {};
     GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d);
     return d.ftLastWriteTime;
+}
+
+// Waits (up to six seconds) for a quality dialog's after-size line; its text.
+std::string WaitForSize(HWND d)
+{
+    for (int i = 0; i < 60; i++) {
+        std::string now = Text(d, IDC_QTY_SIZE_AFTER);
+        if (!now.empty())
+            return now;
+        Sleep(100);
+    }
+    return "";
 }
 
 class PictureFormats : public ::testing::Test {
@@ -200,6 +228,317 @@ TEST_F(PictureFormats, WithoutAPictureTheSampleShowsTheRatioAndCancelKeepsTheQua
     EXPECT_TRUE(lineTwo.empty());
 }
 
+// --- the JPEG 2000 options ---
+
+TEST(J2kOptionValues, EachMethodBringsItsValueIntoRangeAndTheNumbersAreClamped)
+{
+    const long long block = 1024 * 1024; // a picture of 1 MB: ratios up to 1024, sizes up to 512 KB
+    struct Case {
+        int method;
+        float ratio, wantRatio;
+        int size, wantSize;
+    };
+    const Case cases[] = {
+        { 1, 1, 3, 0, 0 },       { 1, 0, 10, 0, 0 },     { 1, 2, 3, 0, 0 },      { 1, 5, 5, 0, 0 },
+        { 1, 5000, 1024, 0, 0 }, { 2, 0, 0, 500, 1024 }, { 2, 0, 0, 0, 104857 }, { 2, 0, 0, 600000, 524288 },
+        { 2, 0, 0, 2048, 2048 }, { 3, 1, 1, 500, 500 }, // the other method's values pass through
+    };
+    for (const Case& c : cases) {
+        J2kOptions o;
+        GetDefaultJ2kOptions(&o);
+        o.method = c.method;
+        o.ratio = c.ratio;
+        o.fileSize = c.size;
+        int32_t quality = 14;
+        NormaliseJ2kOptions(&o, &quality, block);
+        if (c.method == 1 || c.method == 3) {
+            EXPECT_FLOAT_EQ(c.wantRatio, o.ratio) << c.method << " " << c.ratio;
+        }
+        if (c.method == 2 || c.method == 3) {
+            EXPECT_EQ(c.wantSize, o.fileSize) << c.method << " " << c.size;
+        }
+    }
+    struct Clamp {
+        int32_t J2kOptions::*field;
+        int value, want;
+    };
+    const Clamp clamps[] = {
+        { &J2kOptions::guardBits, 9, 7 },       { &J2kOptions::guardBits, 3, 3 },
+        { &J2kOptions::codeBlockWidth, 1, 2 },  { &J2kOptions::codeBlockWidth, 100, 64 },
+        { &J2kOptions::codeBlockHeight, 0, 2 }, { &J2kOptions::baseMantissa, 3000, 2047 },
+        { &J2kOptions::baseMantissa, -1, 0 },   { &J2kOptions::baseExponent, 17, 16 },
+        { &J2kOptions::levels, 40, 40 }, // not clamped
+    };
+    for (const Clamp& c : clamps) {
+        J2kOptions o;
+        GetDefaultJ2kOptions(&o);
+        o.*c.field = c.value;
+        int32_t quality = 14;
+        NormaliseJ2kOptions(&o, &quality, block);
+        EXPECT_EQ(c.want, o.*c.field) << c.value;
+    }
+    for (int q : { 300, -5 }) {
+        J2kOptions o;
+        GetDefaultJ2kOptions(&o);
+        int32_t quality = q;
+        NormaliseJ2kOptions(&o, &quality, block);
+        EXPECT_EQ(q > 0 ? 255 : 0, quality);
+    }
+}
+
+// The size of the picture written as JPEG 2000 with the options (which stay the encoder's).
+long long J2kFileSize(const std::string& picture, const std::string& out, const J2kOptions& options, int q)
+{
+    SetJ2kOptions(&options);
+    void* dib = LoadDib(picture.c_str());
+    int saved = SaveImage(out.c_str(), dib, IMAGE_FORMAT_J2K, q, (COLORREF)-1, 1);
+    FreePtr(&dib);
+    return saved ? FileSize(out) : -1;
+}
+
+std::string SizeLine(long long bytes)
+{
+    char size[BYTE_SIZE_TEXT], text[256];
+    GetByteSizeString(bytes / 1048576.0, size, 0);
+    return FormatProgramString(text, sizeof text, IDS_QUALITY_SIZE_AFTER, size);
+}
+
+TEST_F(PictureFormats, TheJ2kOptionDialogShowsTheSizeWrittenAndItsOkMakesTheOptionsCurrent)
+{
+    std::string path = WritePicture(folder_, "scene.bmp", 200, 150, IMAGE_FORMAT_BMP, 5);
+    GetDefaultJ2kOptions(ProgramOptions.j2kopt);
+    SetJ2kOptions(ProgramOptions.j2kopt);
+    std::string firstSize, ratioSize, moreText, okText, compactShot, fullShot;
+    int compactWidth = 0, fullWidth = 0;
+    BOOL ratioEnabled = FALSE, qualityEnabled = TRUE;
+    auto waitForSize = [](HWND d, const std::string& old) {
+        for (int i = 0; i < 60; i++) {
+            testkit::PumpMessages(100);
+            std::string now = Text(d, IDC_QTY_SIZE_AFTER);
+            if (!now.empty() && now != old)
+                return now;
+        }
+        return std::string();
+    };
+    Driver driver({ [&](HWND d) {
+        firstSize = waitForSize(d, "");
+        okText = Text(d, IDOK);
+        RECT r;
+        GetWindowRect(d, &r);
+        compactWidth = r.right - r.left;
+        testkit::SaveScreenshot(d, "j2k-options-compact");
+        SendMessageA(GetDlgItem(d, IDC_J2K_MORE), BM_CLICK, 0, 0);
+        GetWindowRect(d, &r);
+        fullWidth = r.right - r.left;
+        moreText = Text(d, IDC_J2K_MORE);
+        RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        testkit::PumpMessages(300);
+        testkit::SaveScreenshot(d, "j2k-options-full");
+        // out-of-range numbers and the ratio method with a ratio of 1
+        SetDlgItemTextA(d, IDC_J2K_GUARD_BITS, "9");
+        SetDlgItemTextA(d, IDC_J2K_BLOCK_WIDTH, "1");
+        SetDlgItemTextA(d, IDC_J2K_BLOCK_HEIGHT, "100");
+        SendMessageA(GetDlgItem(d, IDC_J2K_METHOD_RATIO), BM_CLICK, 0, 0);
+        SetDlgItemTextA(d, IDC_J2K_RATIO, "1");
+        ratioSize = waitForSize(d, firstSize);
+        ratioEnabled = IsWindowEnabled(GetDlgItem(d, IDC_J2K_RATIO));
+        qualityEnabled = IsWindowEnabled(GetDlgItem(d, IDC_QTY_EDIT));
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+    } });
+    int quality = 20;
+    EXPECT_EQ(1, AskJ2kOptions(nullptr, path.c_str(), &quality));
+    ASSERT_FALSE(driver.Failed());
+    // the encoder writes with the options chosen from now on
+    void* dib = LoadDib(path.c_str());
+    std::string now = folder_ + "\\current.j2k";
+    ASSERT_TRUE(SaveImage(now.c_str(), dib, IMAGE_FORMAT_J2K, 20, (COLORREF)-1, 1));
+    FreePtr(&dib);
+    EXPECT_EQ("\x95\xDB\x91\xB6", okText); // "保存" in code page 932
+    EXPECT_EQ(Loaded(IDS_ADVANCED_OPEN), moreText);
+    EXPECT_LT(compactWidth, fullWidth);
+    EXPECT_TRUE(ratioEnabled);
+    EXPECT_FALSE(qualityEnabled);
+    // the first size is the file the default options write at quality 20
+    J2kOptions defaults;
+    GetDefaultJ2kOptions(&defaults);
+    EXPECT_EQ(SizeLine(J2kFileSize(path, folder_ + "\\q20.j2k", defaults, 20)), firstSize);
+    // the options came back normalised and are the program's and the encoder's now
+    J2kOptions chosen;
+    memcpy(&chosen, ProgramOptions.j2kopt, sizeof chosen);
+    EXPECT_EQ(1, chosen.method);
+    EXPECT_FLOAT_EQ(3.0f, chosen.ratio);
+    EXPECT_EQ(7, chosen.guardBits);
+    EXPECT_EQ(2, chosen.codeBlockWidth);
+    EXPECT_EQ(64, chosen.codeBlockHeight);
+    EXPECT_EQ(SizeLine(J2kFileSize(path, folder_ + "\\ratio3.j2k", chosen, 20)), ratioSize);
+    EXPECT_TRUE(testkit::ReadFileBytes(folder_ + "\\ratio3.j2k") == testkit::ReadFileBytes(now));
+    // Cancel leaves the options as they were
+    {
+        Driver cancel({ [&](HWND d) {
+            SendMessageA(GetDlgItem(d, IDC_J2K_DEFAULTS), BM_CLICK, 0, 0);
+            PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        } });
+        EXPECT_EQ(0, AskJ2kOptions(nullptr, path.c_str(), &quality));
+    }
+    EXPECT_EQ(0, memcmp(&chosen, ProgramOptions.j2kopt, sizeof chosen));
+    GetDefaultJ2kOptions(ProgramOptions.j2kopt);
+    SetJ2kOptions(ProgramOptions.j2kopt);
+}
+
+// --- export to a folder ---
+
+class PictureExport : public PictureFormats {
+  protected:
+    void SetUp() override
+    {
+        PictureFormats::SetUp();
+        lstrcpynA(ActiveBookshelf.profilePath, (folder_ + "\\BKSPROF.DAT").c_str(), MAX_PATH);
+        target_ = folder_ + "\\out";
+        CreateDirectoryA(target_.c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        ActiveBookshelf.profilePath[0] = 0;
+        picturetest::FreeAlbums();
+        PictureFormats::TearDown();
+    }
+    void Choose(const std::string& folder, int choice)
+    {
+        WriteProfileText("common", ExportFolderKey, folder.c_str(), ActiveBookshelf.profilePath);
+        WriteProfileInt("common", ExportFormatKey, choice, ActiveBookshelf.profilePath);
+    }
+    std::string target_;
+};
+
+TEST_F(PictureExport, ATakenNameGetsAUniqueOneWhetherEncodedOrCopiedAndTheNoticeCanBeTurnedOff)
+{
+    struct Row {
+        const char* name;
+        int format;
+        const char* taken;    // already in the target folder, or null
+        const char* expected; // the file written
+        bool copied;          // the file's own bytes (already JPEG)
+    };
+    const Row rows[] = {
+        { "a.bmp", IMAGE_FORMAT_BMP, "a.JPG", "a(1).JPG", false },
+        { "c.jpg", IMAGE_FORMAT_JPEG, "c.JPG", "c(1).JPG", true },
+        { "b.png", IMAGE_FORMAT_PNG, "b.JPG", "b(1).JPG", false },
+        { "d.jpg", IMAGE_FORMAT_JPEG, nullptr, "d.JPG", true },
+        { "e.bmp", IMAGE_FORMAT_BMP, nullptr, "e.JPG", false },
+    };
+    std::vector<std::string> paths;
+    SYSTEMTIME st = { 2003, 4, 0, 5, 6, 7, 8, 0 };
+    FILETIME old;
+    SystemTimeToFileTime(&st, &old);
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        const Row& r = rows[i];
+        paths.push_back(WritePicture(folder_, r.name, 40, 30, r.format, (int)i + 1));
+        HANDLE h =
+            CreateFileA(paths.back().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(h, nullptr, nullptr, &old);
+        CloseHandle(h);
+        if (r.taken)
+            testkit::WriteFileBytes(target_ + "\\" + r.taken, "someone else's file");
+        if (i == 1)
+            paths.push_back(""); // an empty frame is passed over
+    }
+    picturetest::MakeAlbum(paths);
+    Choose(target_, 1);
+    // a: told and asked (yes, keep telling); c: told and asked (no); b: renamed without a word
+    Driver driver({ [](HWND box) { testkit::PressButton(box, IDOK); },
+                    [](HWND box) { testkit::PressButton(box, IDYES); },
+                    [](HWND box) { testkit::PressButton(box, IDOK); },
+                    [](HWND box) { testkit::PressButton(box, IDNO); } });
+    EXPECT_EQ(1, ExportPicturesToFolder(nullptr, &AlbumTable.records[0]));
+    std::vector<std::string> texts = driver.Texts();
+    ASSERT_EQ(4u, texts.size());
+    char told[512];
+    FormatProgramString(told, sizeof told, IDS_EXPORT_RENAMED, "a.JPG", "a(1).JPG");
+    EXPECT_NE(std::string::npos, texts[0].find(told)) << texts[0];
+    EXPECT_NE(std::string::npos, texts[1].find(Loaded(IDS_EXPORT_RENAME_NOTICE).substr(0, 20)));
+    FormatProgramString(told, sizeof told, IDS_EXPORT_RENAMED, "c.JPG", "c(1).JPG");
+    EXPECT_NE(std::string::npos, texts[2].find(told)) << texts[2];
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; i++) {
+        const Row& r = rows[i];
+        std::string source = folder_ + "\\" + r.name, written = target_ + "\\" + r.expected;
+        ASSERT_TRUE(testkit::FileExists(written)) << r.expected;
+        if (r.taken) {
+            EXPECT_EQ("someone else's file", testkit::ReadFileBytes(target_ + "\\" + r.taken)) << r.taken;
+        }
+        EXPECT_TRUE(IsJpegFormat(IsImage(written.c_str()))) << r.expected;
+        EXPECT_EQ(r.copied, testkit::ReadFileBytes(source) == testkit::ReadFileBytes(written)) << r.expected;
+        FILETIME t = WriteTime(written);
+        EXPECT_EQ(0, CompareFileTime(&old, &t)) << r.expected;
+    }
+}
+
+TEST_F(PictureExport, TheChosenFolderAndFormatAreAskedRememberedAndWritten)
+{
+    std::string a = WritePicture(folder_, "a.bmp", 40, 30, IMAGE_FORMAT_BMP, 1);
+    picturetest::MakeAlbum({ a });
+    Choose(target_, 10);
+    std::string question;
+    {
+        Driver driver({ [](HWND chooser) { PostMessageA(chooser, WM_COMMAND, IDOK, 0); },
+                        [&](HWND box) {
+                            question = testkit::MessageBoxText(box);
+                            testkit::PressButton(box, IDYES);
+                        } });
+        EXPECT_EQ(1, SavePicturesToFolder(nullptr, &AlbumTable.records[0], 0));
+        ASSERT_FALSE(driver.Failed());
+    }
+    EXPECT_NE(std::string::npos, question.find("out")) << question; // the folder is named
+    EXPECT_EQ(IMAGE_FORMAT_PNG, IsImage((target_ + "\\a.PNG").c_str()));
+    char remembered[MAX_PATH] = "", longForm[MAX_PATH] = "";
+    ReadProfileText("common", ExportFolderKey, "", remembered, sizeof remembered,
+                    ActiveBookshelf.profilePath);
+    ASSERT_TRUE(GetLongPath(remembered, longForm));
+    EXPECT_EQ(0, lstrcmpiA(target_.c_str(), longForm)) << longForm;
+    EXPECT_EQ(10, ReadProfileInt("common", ExportFormatKey, -1, ActiveBookshelf.profilePath));
+}
+
+// The folder the test set-up mounts read-only (a read-only file system: the tests run as root).
+std::string ReadOnlyFolder()
+{
+    return testkit::BuildDir() + "\\readonly-target";
+}
+
+TEST_F(PictureExport, AReadOnlyTargetIsRefusedByTheChooserAndAFailedWriteIsReported)
+{
+    std::string ro = ReadOnlyFolder();
+    if (CheckFileExistence(ro.c_str()) != 2 || IsThisDirWritable(ro.c_str()))
+        GTEST_SKIP() << "no read-only folder mounted at " << ro;
+    std::string a = WritePicture(folder_, "a.bmp", 40, 30, IMAGE_FORMAT_BMP, 1);
+    std::string b = WritePicture(folder_, "b.bmp", 40, 30, IMAGE_FORMAT_BMP, 2);
+    picturetest::MakeAlbum({ a, b });
+    Choose(ro, 10);
+    // the chooser keeps the dialog open with its message, then is cancelled
+    {
+        Driver driver({ [](HWND chooser) { PostMessageA(chooser, WM_COMMAND, IDOK, 0); },
+                        [](HWND box) { testkit::PressButton(box, IDOK); },
+                        [](HWND chooser) { PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0); } });
+        EXPECT_EQ(1, SavePicturesToFolder(nullptr, &AlbumTable.records[0], 0));
+        std::vector<std::string> texts = driver.Texts();
+        ASSERT_EQ(3u, texts.size());
+        EXPECT_NE(std::string::npos, texts[1].find(Loaded(IDS_FOLDER_NOT_WRITABLE))) << texts[1];
+    }
+    // written to all the same (the folder kept from an earlier run): one message, then the run ends
+    {
+        Driver driver({ [](HWND box) { testkit::PressButton(box, IDOK); } });
+        EXPECT_EQ(1, ExportPicturesToFolder(nullptr, &AlbumTable.records[0]));
+        std::vector<std::string> texts = driver.Texts();
+        ASSERT_EQ(1u, texts.size());
+        EXPECT_NE(std::string::npos, texts[0].find(Loaded(IDS_FILE_WRITE_FAILED))) << texts[0];
+        EXPECT_EQ(nullptr, testkit::WaitForMessageBox(GetCurrentProcessId(), 500));
+    }
+    EXPECT_FALSE(testkit::FileExists(ro + "\\a.PNG"));
+}
+
+TEST_F(PictureExport, NothingToExportFromGivesZero)
+{
+    EXPECT_EQ(0, ExportPicturesToFolder(nullptr, nullptr));
+}
+
 // --- save-as ---
 
 TEST(SaveChoices, TheFormatListMatchesFilesOfItsFamilies)
@@ -276,6 +615,31 @@ TEST_F(PictureFormats, SaveAsOfAnUneditedPngCopiesItAndAnEditedJpegAsksFirst)
     EXPECT_NE(testkit::ReadFileBytes(jpeg), testkit::ReadFileBytes(again)); // encoded anew
 }
 
+TEST_F(PictureFormats, SaveAsOfAnEditedJ2kAsksAndThenOffersEveryCodingOption)
+{
+    std::string j2k = WritePicture(folder_, "hill.j2k", 48, 32, IMAGE_FORMAT_J2K, 6);
+    std::string again = folder_ + "\\again.j2k";
+    bool optionsDialog = false;
+    Driver driver({ [&](HWND d) {
+                       SendMessageA(d, CDM_SETCONTROLTEXT, 1152, (LPARAM)again.c_str());
+                       PostMessageA(d, WM_COMMAND, IDOK, 0);
+                   },
+                    [](HWND box) { testkit::PressButton(box, IDYES); },
+                    [&](HWND d) {
+                        optionsDialog = GetDlgItem(d, IDC_J2K_MORE) != nullptr;
+                        WaitForSize(d);
+                        PostMessageA(d, WM_COMMAND, IDOK, 0);
+                    } });
+    void* dib = LoadDib(j2k.c_str());
+    EXPECT_TRUE(SavePictureAsFormat(nullptr, dib, j2k.c_str(), nullptr, 0));
+    FreePtr(&dib);
+    std::vector<std::string> texts = driver.Texts();
+    ASSERT_EQ(3u, texts.size());
+    EXPECT_NE(std::string::npos, texts[1].find(Loaded(IDS_RECOMPRESS_J2K)));
+    EXPECT_TRUE(optionsDialog);
+    EXPECT_EQ(IMAGE_FORMAT_J2K, IsImage(again.c_str()));
+}
+
 // --- converting an album's pictures ---
 
 struct QualityAsked {
@@ -338,6 +702,207 @@ TEST_F(PictureFormats, AnAlbumBecomesJpegWithOneQualityQuestionAndJpegsAreLeftUn
     }
     EXPECT_NE(cBytes, testkit::ReadFileBytes(c));
     EXPECT_TRUE(IsJpegFormat(IsImage(c.c_str())));
+    AlbumStoreHost = saved;
+    picturetest::FreeAlbums();
+}
+
+// --- duplicating an album with its pictures compressed again ---
+
+std::string ShelfAlbums;
+const char* ShelfAlbumFolder(void)
+{
+    return ShelfAlbums.c_str();
+}
+
+class AlbumQuality : public PictureFormats {
+  protected:
+    void SetUp() override
+    {
+        PictureFormats::SetUp();
+        saved_ = AlbumStoreHost;
+        ShelfAlbums = folder_ + "\\albums";
+        CreateDirectoryA(ShelfAlbums.c_str(), nullptr);
+        AlbumStoreHostRecord host = {};
+        host.GetShelfAlbumFolder = ShelfAlbumFolder;
+        AlbumStoreHost = host;
+        picturetest::FreeAlbums();
+        ASSERT_TRUE(AlbumTable.records || AllocateAlbumTable());
+        AlbumRecord model;
+        InitAlbumRecord(&model);
+        model.frameCount = 4;
+        lstrcpynA(model.title, "旅行", sizeof model.title);
+        ASSERT_TRUE(AppendNewAlbum(nullptr, &model));
+        AlbumRecord* album = GetAlbumRecord(0);
+        ASSERT_TRUE(ResizeAlbumItems(album, 4));
+        char dir[MAX_PATH];
+        GetAlbumFolder(album, dir);
+        for (int i = 0; i < 3; i++) {
+            char name[16];
+            snprintf(name, sizeof name, "p%d.bmp", i);
+            sources_.push_back(WritePicture(dir, name, 90, 60, IMAGE_FORMAT_BMP, i + 1));
+            lstrcpynA(album->items[i].name, name, ITEM_NAME_SIZE);
+            album->items[i].kind = IMAGE_FORMAT_BMP;
+            memcpy(album->items[i].timeStamp, "20240102030405", 14);
+            void* dib = LoadDib(sources_.back().c_str());
+            void* thumbnail = nullptr;
+            ASSERT_TRUE(EncodeThumbnail(dib, &thumbnail, 80, 1));
+            FreePtr(&dib);
+            SetItemThumbnail(album, i, thumbnail);
+        }
+        ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    }
+    void TearDown() override
+    {
+        while (AlbumTable.count > 0)
+            DeleteAlbum(nullptr, AlbumTable.count - 1);
+        AlbumStoreHost = saved_;
+        PictureFormats::TearDown();
+    }
+    // The album written as an album file: the dialog's size line for it.
+    std::string AlbumSizeLine(int n, int textId)
+    {
+        char path[MAX_PATH];
+        lstrcpynA(path, (folder_ + "\\measure.abm").c_str(), MAX_PATH);
+        EXPECT_TRUE(WriteAlbumFile(nullptr, path, GetAlbumRecord(n), 0, 0, 0));
+        char size[BYTE_SIZE_TEXT], text[256];
+        GetByteSizeString(FileSize(path) / 1048576.0, size, 0);
+        DeleteFileA(path);
+        return FormatProgramString(text, sizeof text, textId, size);
+    }
+    // Album n's pictures: each must be the source written as JPEG at the quality.
+    void ExpectJpegsAt(int n, int quality)
+    {
+        AlbumRecord* copy = GetAlbumRecord(n);
+        ASSERT_TRUE(copy);
+        ASSERT_TRUE(copy->items || ReadAlbumIndex(copy, READ_INDEX_RECORDS));
+        for (int i = 0; i < 3; i++) {
+            char path[MAX_PATH];
+            ASSERT_TRUE(GetItemPicturePath(copy, i, path)) << i;
+            EXPECT_TRUE(IsJpegFormat(IsImage(path))) << path;
+            EXPECT_EQ(IMAGE_FORMAT_JPEG, copy->items[i].kind) << i;
+            void* dib = LoadDib(sources_[i].c_str());
+            std::string expected = folder_ + "\\expected.jpg";
+            ASSERT_TRUE(SaveImage(expected.c_str(), dib, IMAGE_FORMAT_JPEG, quality, (COLORREF)-1, 1));
+            FreePtr(&dib);
+            EXPECT_TRUE(testkit::ReadFileBytes(expected) == testkit::ReadFileBytes(path)) << path;
+        }
+        WriteAlbumIndex(copy, 1, 0, 0);
+    }
+    AlbumStoreHostRecord saved_;
+    std::vector<std::string> sources_;
+};
+
+// The album quality dialog (the trial copy's progress window may show before or above it).
+HWND AlbumQualityDialog(HWND)
+{
+    return testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, IDC_QTY_ALBUM_AFTER) != nullptr; },
+                                     15000);
+}
+
+std::string WaitForText(HWND d, int id)
+{
+    for (int i = 0; i < 100; i++) {
+        testkit::PumpMessages(100);
+        std::string now = Text(d, id);
+        if (!now.empty())
+            return now;
+    }
+    return "";
+}
+
+TEST_F(AlbumQuality, OkKeepsACopyAtTheChosenQualityRightAfterTheAlbumAndCancelLeavesNone)
+{
+    std::string before, after, title, prompt, lineOne;
+    Driver keep({ [&](HWND any) {
+        HWND d = AlbumQualityDialog(any);
+        after = WaitForText(d, IDC_QTY_ALBUM_AFTER);
+        before = Text(d, IDC_QTY_ALBUM_BEFORE);
+        title = testkit::WindowText(d);
+        prompt = Text(d, IDC_QTY_PROMPT);
+        lineOne = Text(d, IDC_QTY_SIZE_BEFORE);
+        testkit::SaveScreenshot(d, "album-quality");
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+    } });
+    EXPECT_EQ(1, DuplicateAlbumRecompressed(nullptr, GetAlbumRecord(0), 1, 40));
+    ASSERT_FALSE(keep.Failed());
+    ASSERT_EQ(2, AlbumTable.count);
+    EXPECT_EQ(Loaded(IDS_QUALITY_TITLE_ALBUM), title);
+    EXPECT_EQ(Loaded(IDS_QUALITY_PROMPT_ALBUM_JPEG), prompt);
+    EXPECT_NE(std::string::npos, lineOne.find("%")) << lineOne; // the sample picture's ratio
+    EXPECT_EQ(AlbumSizeLine(0, IDS_QUALITY_ALBUM_BEFORE), before);
+    EXPECT_EQ(AlbumSizeLine(1, IDS_QUALITY_ALBUM_AFTER), after);
+    ExpectJpegsAt(1, 40);
+    for (const std::string& source : sources_)
+        EXPECT_EQ(IMAGE_FORMAT_BMP, IsImage(source.c_str())) << source; // the album itself is untouched
+
+    // a quality changed without recalculating: OK makes the copy at the new quality
+    Driver changed({ [&](HWND any) {
+        HWND d = AlbumQualityDialog(any);
+        WaitForText(d, IDC_QTY_ALBUM_AFTER);
+        SetDlgItemTextA(d, IDC_QTY_EDIT, "200");
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+    } });
+    EXPECT_EQ(1, DuplicateAlbumRecompressed(nullptr, GetAlbumRecord(0), 1, 40));
+    ASSERT_FALSE(changed.Failed());
+    ASSERT_EQ(3, AlbumTable.count);
+    ExpectJpegsAt(1, 200);
+    ExpectJpegsAt(2, 40);
+
+    Driver cancel({ [&](HWND any) {
+        HWND d = AlbumQualityDialog(any);
+        WaitForText(d, IDC_QTY_ALBUM_AFTER);
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    } });
+    EXPECT_EQ(1, DuplicateAlbumRecompressed(nullptr, GetAlbumRecord(0), 1, 40));
+    ASSERT_FALSE(cancel.Failed());
+    EXPECT_EQ(3, AlbumTable.count);
+}
+
+// The program's own question before one item's picture is converted.
+decltype(AlbumStoreHostRecord::AskConversionQuality) ProgramConversionQuestion()
+{
+    AlbumStoreHostRecord store = AlbumStoreHost;
+    BookmarkWindowsHostRecord bookmarks = BookmarkWindowsHost;
+    DragOutHostRecord dragOut = DragOutHost;
+    AlbumCommandHostRecord commands = AlbumCommandHost;
+    PicturesHostRecord pictures = PicturesHost;
+    InstallAlbumStoreHost();
+    auto ask = AlbumStoreHost.AskConversionQuality;
+    AlbumStoreHost = store;
+    BookmarkWindowsHost = bookmarks;
+    DragOutHost = dragOut;
+    AlbumCommandHost = commands;
+    PicturesHost = pictures;
+    return ask;
+}
+
+TEST_F(PictureFormats, OnePictureToJpeg2000OffersEveryOptionAndAWholeAlbumOnlyTheQuality)
+{
+    std::string a = WritePicture(folder_, "a.bmp", 64, 48, IMAGE_FORMAT_BMP, 1);
+    AlbumRecord* album = picturetest::MakeAlbum({ a });
+    AlbumStoreHostRecord saved = AlbumStoreHost;
+    AlbumStoreHost.AskConversionQuality = ProgramConversionQuestion();
+    ASSERT_TRUE(AlbumStoreHost.AskConversionQuality);
+    struct Row {
+        int albumWide;
+        bool options; // the options dialog, else the quality dialog
+    };
+    for (const Row& row : { Row{ 0, true }, Row{ 1, false } }) {
+        bool options = false, quality = false;
+        Driver driver({ [&](HWND d) {
+            options = GetDlgItem(d, IDC_J2K_MORE) != nullptr;
+            quality = GetDlgItem(d, IDC_QTY_PROMPT) != nullptr;
+            WaitForSize(d);
+            PostMessageA(d, WM_COMMAND, IDOK, 0);
+        } });
+        EXPECT_EQ(1, ConvertItemPictureFormat(nullptr, album, 0, IMAGE_FORMAT_J2K, 1, 2, row.albumWide, -1));
+        ASSERT_FALSE(driver.Failed());
+        EXPECT_EQ(row.options, options) << row.albumWide;
+        EXPECT_EQ(!row.options, quality) << row.albumWide;
+        char path[MAX_PATH];
+        ASSERT_TRUE(GetItemPicturePath(album, 0, path));
+        EXPECT_EQ(IMAGE_FORMAT_J2K, IsImage(path)) << path;
+    }
     AlbumStoreHost = saved;
     picturetest::FreeAlbums();
 }
