@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
+#include <thread>
 
 namespace testkit {
 
@@ -299,6 +300,33 @@ void PatchImports(HMODULE module, const char* dll, const ImportPatch* patches, i
                 }
         }
     }
+}
+
+BoxAnswer::BoxAnswer(int button, int timeoutMs)
+{
+    thread = new std::thread([this, button, timeoutMs] {
+        HWND box = WaitForMessageBox(GetCurrentProcessId(), timeoutMs);
+        if (box) {
+            text = MessageBoxText(box);
+            if (text.empty())
+                text = " ";
+            PressButton(box, button);
+        }
+    });
+}
+
+std::string BoxAnswer::Text()
+{
+    std::thread* t = (std::thread*)thread;
+    if (t && t->joinable())
+        t->join();
+    return text;
+}
+
+BoxAnswer::~BoxAnswer()
+{
+    Text();
+    delete (std::thread*)thread;
 }
 
 std::string WindowText(HWND window)

@@ -43,6 +43,14 @@ struct ImportPatch {
     void* to;
 };
 void PatchImports(HMODULE module, const char* dll, const ImportPatch* patches, int count);
+// Answers the next message box (or dialog) of this process with the button from another thread.
+struct BoxAnswer {
+    explicit BoxAnswer(int button = IDOK, int timeoutMs = 10000);
+    std::string Text(); // waits for the answering thread; "" when no box came, " " for a box without text
+    ~BoxAnswer();
+    void* thread;
+    std::string text;
+};
 // A visible dialog of this process that the test accepts; null after the deadline.
 HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs);
 std::string WindowText(HWND window);

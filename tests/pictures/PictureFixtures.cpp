@@ -71,31 +71,6 @@ void FreeAlbums()
     AlbumTable.count = 0;
 }
 
-BoxAnswer::BoxAnswer()
-{
-    thread = new std::thread([this] {
-        HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 10000);
-        if (box) {
-            text = testkit::MessageBoxText(box);
-            testkit::PressButton(box, IDOK);
-        }
-    });
-}
-
-std::string BoxAnswer::Text()
-{
-    std::thread* t = (std::thread*)thread;
-    if (t && t->joinable())
-        t->join();
-    return text;
-}
-
-BoxAnswer::~BoxAnswer()
-{
-    Text();
-    delete (std::thread*)thread;
-}
-
 std::string SetUpImageWindows(const char* scratch, const char* className)
 {
     std::string folder = testkit::ScratchFolder(scratch);

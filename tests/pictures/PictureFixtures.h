@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include "TestKit.h"
 #include <vector>
 
 struct AlbumRecord;
@@ -17,14 +18,7 @@ std::string WritePicture(const std::string& folder, const char* name, int width,
 // linked items (full paths), so no album folder is needed.
 AlbumRecord* MakeAlbum(const std::vector<std::string>& paths);
 void FreeAlbums();
-// Answers the next message box of this process with OK from another thread; its text.
-struct BoxAnswer {
-    BoxAnswer();
-    std::string Text(); // waits for the answering thread
-    ~BoxAnswer();
-    void* thread;
-    std::string text;
-};
+using testkit::BoxAnswer;
 
 // The program state image windows need, over the scratch folder of that name (its TempDir the
 // temporary folder), windows of class className, a 1024 x 768 work area, the window table made.

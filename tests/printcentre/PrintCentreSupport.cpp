@@ -107,33 +107,6 @@ void AddText(const char* text, RECT rect, int page)
     t.rec.page = page;
 }
 
-BoxAnswer::BoxAnswer(int button, int timeoutMs)
-{
-    thread = new std::thread([this, button, timeoutMs] {
-        HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), timeoutMs);
-        if (box) {
-            text = testkit::MessageBoxText(box);
-            if (text.empty())
-                text = " ";
-            testkit::PressButton(box, button);
-        }
-    });
-}
-
-std::string BoxAnswer::Text()
-{
-    std::thread* t = (std::thread*)thread;
-    if (t && t->joinable())
-        t->join();
-    return text;
-}
-
-BoxAnswer::~BoxAnswer()
-{
-    Text();
-    delete (std::thread*)thread;
-}
-
 std::string Sjis(const char* utf8)
 {
     wchar_t wide[1024];

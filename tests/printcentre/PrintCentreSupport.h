@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include "TestKit.h"
 
 struct PrintCentreState;
 
@@ -20,14 +21,7 @@ void FreePageState(void);
 void AddPicture(void* dib, RECT rect, int page = 0);
 void AddText(const char* text, RECT rect, int page = 0);
 
-// Answers the next message box (or dialog) of this process with the button from another thread.
-struct BoxAnswer {
-    explicit BoxAnswer(int button = IDOK, int timeoutMs = 10000);
-    std::string Text(); // waits for the answering thread; "" when no box came
-    ~BoxAnswer();
-    void* thread;
-    std::string text;
-};
+using testkit::BoxAnswer;
 // The Shift-JIS form of a UTF-8 text, as the program's windows hold it.
 std::string Sjis(const char* utf8);
 // Colour of a DIB pixel (x, y from the top).
