@@ -344,6 +344,9 @@ TEST_F(AlbumIndexFileTest, AnUnreadableIndexIsSetAsideReportedAndMadeAfresh)
         { "empty", std::string() },
         { "garbage", std::string(5000, 'z') },
         { "header only", HeaderBytes("MMalbu4", 4096, 4) + std::string(100, 'q') },
+        { "cut inside its header", HeaderBytes("MMalbu4", 4096, 4).substr(0, 300) },
+        { "old version cut inside its header", HeaderBytes("MMalbu3", 1024, 4).substr(0, 600) },
+        { "magic alone", std::string("MMalbu4", 8) },
     };
     for (auto& c : cases) {
         MessageBoxWatcher boxes;
