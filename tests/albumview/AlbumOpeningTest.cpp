@@ -642,11 +642,23 @@ TEST(AlbumStrayNames, ReservedNames)
         const char* name;
         int reserved;
     } rows[] = {
-        { "MMalbum", 1 },          { "mmalbum", 1 },     { "Password", 1 },  { "PageCfg", 1 },
-        { "@FrCvr@.JPG", 1 },      { "@bkcvr@.jpg", 1 }, { "@SpCvr@", 1 },   { "_BGM_\\tune.mp3", 1 },
-        { "_HTML_\\a\\b.htm", 1 }, { "MMalbum.tmp", 0 }, { "photo.jpg", 0 }, { "sub\\MMalbum", 0 },
+        { "MMalbum", 1 },
+        { "mmalbum", 1 },
+        { "Password", 1 },
+        { "PageCfg", 1 },
+        { "@FrCvr@.JPG", 1 },
+        { "@bkcvr@.jpg", 1 },
+        { "@SpCvr@", 1 },
+        { "_BGM_\\tune.mp3", 1 },
+        { "_HTML_\\a\\b.htm", 1 },
+        { "MMalbum.tmp", 0 },
+        { "photo.jpg", 0 },
+        { "sub\\MMalbum", 0 },
         // what the store set aside stays in the album folder
-        { "MMalbum.bad", 1 },      { "MMalbum(2).bad", 1 }, { "PageCfg.BAD", 1 }, { "bad", 0 },
+        { "MMalbum.bad", 1 },
+        { "MMalbum(2).bad", 1 },
+        { "PageCfg.BAD", 1 },
+        { "bad", 0 },
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.reserved, IsReservedAlbumName(r.name)) << r.name;

@@ -137,7 +137,7 @@ enum SetAside { KEPT, AT_LOAD, AT_OPENING };
 struct Damage {
     const char* title; // null: the name a new album gets, which the shelf shows
     std::function<void(const std::string& folder)> spoil;
-    SetAside setAside; // set aside at the load: named in the load's message
+    SetAside setAside;  // set aside at the load: named in the load's message
     bool toldAtOpening; // opening it says something, naming it
 };
 
@@ -148,21 +148,24 @@ TEST_F(DamagedShelfTest, LoadAndOpeningNameTheDamagedAlbumsAndLoseNothing)
     };
     const std::string thumb = Noise(300, 7);
     const Damage rows[] = {
-        { "good", [&](const std::string& f) { index(f, IndexBytes(PlainHeader(8, "good"), 8)); }, KEPT, false },
+        { "good", [&](const std::string& f) { index(f, IndexBytes(PlainHeader(8, "good"), 8)); }, KEPT,
+          false },
         { "garbage", [&](const std::string& f) { index(f, Noise(6000, 1)); }, AT_LOAD, false },
         { "empty", [&](const std::string& f) { index(f, ""); }, AT_LOAD, false },
         { "unknown version",
-          [&](const std::string& f) { index(f, std::string("MMalbu9\0", 8) + Noise(5000, 2)); }, AT_LOAD, false },
+          [&](const std::string& f) { index(f, std::string("MMalbu9\0", 8) + Noise(5000, 2)); }, AT_LOAD,
+          false },
         { "cut in header", [&](const std::string& f) { index(f, Header(8, "cut in header").substr(0, 400)); },
           AT_OPENING, true },
         { "cut in entries",
           [&](const std::string& f) {
-              index(f, (Header(4, "cut in entries") + Entry("a.jpg", thumb) + Entry("b.jpg", thumb)).substr(0, 5000));
+              index(f, (Header(4, "cut in entries") + Entry("a.jpg", thumb) + Entry("b.jpg", thumb))
+                           .substr(0, 5000));
           },
           AT_OPENING, false },
         { "huge count",
-          [&](const std::string& f) { index(f, Header(0x7FFFFFFF, "huge count") + Entry(nullptr, "")); }, AT_OPENING,
-          false },
+          [&](const std::string& f) { index(f, Header(0x7FFFFFFF, "huge count") + Entry(nullptr, "")); },
+          AT_OPENING, false },
         { "negative count", [&](const std::string& f) { index(f, Header(-5, "negative count")); }, AT_OPENING,
           true },
         { "huge length",
@@ -172,8 +175,8 @@ TEST_F(DamagedShelfTest, LoadAndOpeningNameTheDamagedAlbumsAndLoseNothing)
           AT_OPENING, false },
         { "names out",
           [&](const std::string& f) {
-              index(f, Header(4, "names out") + Entry("..\\..\\escape.jpg", thumb) + Entry("C:\\x.jpg", thumb) +
-                           Entry("ok.jpg", thumb) + Entry(nullptr, ""));
+              index(f, Header(4, "names out") + Entry("..\\..\\escape.jpg", thumb) +
+                           Entry("C:\\x.jpg", thumb) + Entry("ok.jpg", thumb) + Entry(nullptr, ""));
           },
           KEPT, true },
         { "garbage pictures",
@@ -189,8 +192,8 @@ TEST_F(DamagedShelfTest, LoadAndOpeningNameTheDamagedAlbumsAndLoseNothing)
               ASSERT_TRUE(testkit::WriteFileBytes(f + "\\MMalbum\\inside", "kept"));
           },
           KEPT, true },
-        { "good too", [&](const std::string& f) { index(f, IndexBytes(PlainHeader(8, "good too"), 8)); }, KEPT,
-          false },
+        { "good too", [&](const std::string& f) { index(f, IndexBytes(PlainHeader(8, "good too"), 8)); },
+          KEPT, false },
     };
     const int count = (int)(sizeof(rows) / sizeof(rows[0]));
     std::vector<std::string> before(count);
@@ -253,7 +256,8 @@ TEST_F(DamagedShelfTest, LoadAndOpeningNameTheDamagedAlbumsAndLoseNothing)
     for (int i = 0; i < count; i++)
         EXPECT_EQ(rows[i].setAside != KEPT, Exists(AlbumFolder(i) + "\\MMalbum.bad")) << i;
     // the items that lead out are kept as they were, and so are the garbage pictures
-    EXPECT_NE(std::string::npos, testkit::ReadFileBytes(AlbumFolder(9) + "\\MMalbum").find("..\\..\\escape.jpg"));
+    EXPECT_NE(std::string::npos,
+              testkit::ReadFileBytes(AlbumFolder(9) + "\\MMalbum").find("..\\..\\escape.jpg"));
     EXPECT_TRUE(Exists(AlbumFolder(10) + "\\p.jpg"));
     EXPECT_TRUE(Exists(AlbumFolder(10) + "\\q.png"));
 }
