@@ -43,11 +43,28 @@ void EndDamagedAlbumReport(HWND owner)
     g_count = g_more = 0;
 }
 
+// A name too long for the list keeps its end, where an untitled album's folder number is:
+// "...<end>", cut on a character boundary.
+static void ShortenName(const char* full, char out[LISTED_NAME_BYTES])
+{
+    size_t n = strlen(full);
+    if (n < LISTED_NAME_BYTES) {
+        lstrcpyA(out, full);
+        return;
+    }
+    const char* end = full + n;
+    const char* p = full;
+    while (*p && (size_t)(end - p) > LISTED_NAME_BYTES - 4)
+        p = StepDBCS(p);
+    lstrcpyA(out, "...");
+    lstrcpynA(out + 3, p, LISTED_NAME_BYTES - 3);
+}
+
 // Adds a name to the open report's list once.
 static void ListName(const char* full)
 {
     char name[LISTED_NAME_BYTES];
-    lstrcpynA(name, full, LISTED_NAME_BYTES);
+    ShortenName(full, name);
     for (int k = 0; k < g_count; k++)
         if (!strcmp(g_names[k], name))
             return;
@@ -60,7 +77,7 @@ static void ListName(const char* full)
 void ReportDamagedAlbum(HWND owner, const char* albumName)
 {
     char one[1][LISTED_NAME_BYTES];
-    lstrcpynA(one[0], albumName && albumName[0] ? albumName : "?", LISTED_NAME_BYTES);
+    ShortenName(albumName && albumName[0] ? albumName : "?", one[0]);
     if (g_depth)
         ListName(one[0]);
     else
@@ -77,7 +94,7 @@ void ReportUnusableAlbum(HWND owner, const char* albumName, int stringId, int co
     char format[512], text[1024];
     LoadProgramString(stringId, format, sizeof(format));
     char shortName[LISTED_NAME_BYTES];
-    lstrcpynA(shortName, name, LISTED_NAME_BYTES);
+    ShortenName(name, shortName);
     wsprintfA(text, format, shortName, count);
     ShowErrorText(owner, text);
 }

@@ -8,6 +8,7 @@
 #include "DamagedAlbums.h"
 #include "MessageBoxes.h"
 #include "ProgramOptions.h"
+#include "Common.h"
 #include <set>
 #include <string.h>
 
@@ -344,6 +345,9 @@ TEST_F(AlbumIndexFileTest, AnUnreadableIndexIsSetAsideReportedAndMadeAfresh)
         { "empty", std::string() },
         { "garbage", std::string(5000, 'z') },
         { "header only", HeaderBytes("MMalbu4", 4096, 4) + std::string(100, 'q') },
+        { "cut inside its header", HeaderBytes("MMalbu4", 4096, 4).substr(0, 300) },
+        { "old version cut inside its header", HeaderBytes("MMalbu3", 1024, 4).substr(0, 600) },
+        { "magic alone", std::string("MMalbu4", 8) },
     };
     for (auto& c : cases) {
         MessageBoxWatcher boxes;
@@ -533,6 +537,66 @@ TEST_F(AlbumIndexFileTest, TheShelfsLoadTellsItsDamagedAlbumsInOneMessage)
     BeginDamagedAlbumReport();
     EndDamagedAlbumReport(nullptr);
     EXPECT_EQ(1u, boxes.Texts().size());
+}
+
+// The part of text after "..." up to the line's end: how a long name was listed.
+static std::string ListedEnd(const std::string& text)
+{
+    size_t at = text.find("...");
+    if (at == std::string::npos)
+        return std::string();
+    size_t end = text.find_first_of("\r\n", at);
+    return text.substr(at + 3, end == std::string::npos ? std::string::npos : end - at - 3);
+}
+
+// An untitled album is told by its folder; a long folder keeps its end (the album's number), cut
+// on a character boundary even where trail bytes are 0x5C. Listed, told at once, and unusable.
+TEST_F(AlbumIndexFileTest, LongAlbumNamesKeepTheirEnd)
+{
+    std::string name = "C:\\";
+    for (int k = 0; k < 70; k++)
+        name += "\x95\x5c"; // a kanji whose trail byte is a backslash
+    name += "\\albums\\7";
+    ASSERT_GT(name.size(), 131u);
+    struct {
+        const char* what;
+        bool report;
+        int stringId;
+    } cases[] = {
+        { "listed at the end of a report", true, 0 },
+        { "told at once", false, 0 },
+        { "unusable", false, IDS_ALBUM_NAMES_OUTSIDE },
+    };
+    for (auto& c : cases) {
+        MessageBoxWatcher boxes;
+        if (c.report)
+            BeginDamagedAlbumReport();
+        if (c.stringId)
+            ReportUnusableAlbum(nullptr, name.c_str(), c.stringId, 2);
+        else
+            ReportDamagedAlbum(nullptr, name.c_str());
+        if (c.report)
+            EndDamagedAlbumReport(nullptr);
+        ASSERT_EQ(1u, boxes.Texts().size()) << c.what;
+        std::string listed = ListedEnd(boxes.Texts()[0]);
+        if (c.stringId) // the name ends where the format's text goes on
+            listed = listed.substr(0, listed.find("\\albums\\7") + 9);
+        ASSERT_GE(listed.size(), 9u) << c.what;
+        EXPECT_LE(listed.size(), 128u) << c.what;
+        ASSERT_EQ(0, name.compare(name.size() - listed.size(), listed.size(), listed)) << c.what;
+        // the cut falls where a character starts
+        size_t cut = name.size() - listed.size();
+        const char* p = name.c_str();
+        while ((size_t)(p - name.c_str()) < cut)
+            p = StepDBCS(p);
+        EXPECT_EQ(cut, (size_t)(p - name.c_str())) << c.what;
+    }
+    // a name that fits is told whole
+    MessageBoxWatcher boxes;
+    ReportDamagedAlbum(nullptr, "Summer");
+    ASSERT_EQ(1u, boxes.Texts().size());
+    EXPECT_EQ(std::string::npos, boxes.Texts()[0].find("..."));
+    EXPECT_NE(std::string::npos, boxes.Texts()[0].find("\r\n  Summer"));
 }
 
 TEST_F(AlbumIndexFileTest, AnUnknownMagicIsKeptAsideWhenTheShelfLoads)

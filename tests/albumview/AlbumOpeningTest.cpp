@@ -12,6 +12,8 @@
 #include "AlbumPaintParts.h"
 #include "ProgramOptions.h"
 #include "StringIds.h"
+#include "MessageBoxes.h"
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -192,6 +194,96 @@ TEST_F(AlbumOpeningTest, ThumbsDbAloneIsDeletedSilently)
         DeleteFileA(TempFile("Thumbs.db").c_str());
         DeleteFileA(TempFile("other.dat").c_str());
     }
+}
+
+static int FilesIn(const std::string& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &found);
+    int n = 0;
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        n += !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return n;
+}
+
+// A damaged album opened from the shelf: a fresh index when its own was cut inside the header, a
+// message naming it when its index is a folder or items lead out of its folder; the set-aside index
+// and the file outside stay where they are.
+TEST_F(AlbumOpeningTest, DamagedAlbumsOpenOrSayWhyByName)
+{
+    struct Row {
+        const char* what;
+        std::function<void(int)> spoil;
+        bool opens;
+        int stringId;
+        int count;
+    } rows[] = {
+        { "cut inside its header",
+          [&](int n) {
+              std::string index = ReadAll(AlbumFile(n, "MMalbum"));
+              ASSERT_TRUE(WriteAll(AlbumFile(n, "MMalbum"), index.substr(0, 300)));
+          },
+          true, IDS_FILE_READ_FAILED, 0 },
+        { "index that is a folder",
+          [&](int n) {
+              ASSERT_TRUE(DeleteFileA(AlbumFile(n, "MMalbum").c_str()));
+              ASSERT_TRUE(CreateDirectoryA(AlbumFile(n, "MMalbum").c_str(), nullptr));
+              ASSERT_TRUE(WriteAll(AlbumFile(n, "MMalbum\\inside"), "kept"));
+          },
+          false, IDS_ALBUM_INDEX_NOT_A_FILE, 0 },
+        { "names leading out",
+          [&](int n) {
+              AlbumRecord* album = GetAlbumRecord(n);
+              ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+              lstrcpynA(album->items[2].name, "..\\outside.bmp", ITEM_NAME_SIZE);
+              lstrcpynA(album->items[3].name, "..\\..\\outside.bmp", ITEM_NAME_SIZE);
+              ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+          },
+          true, IDS_ALBUM_NAMES_OUTSIDE, 2 },
+    };
+    const std::string outside = albums_ + "\\outside.bmp";
+    ASSERT_TRUE(WriteAll(outside, "not the album's"));
+    for (const Row& r : rows) {
+        AlbumRecord* album = MakeSmallAlbum("Damaged");
+        ASSERT_NE(nullptr, album);
+        int n = GetAlbumNumber(album);
+        r.spoil(n);
+        if (HasFatalFailure())
+            return;
+        MessageBoxWatcher boxes(true);
+        EXPECT_EQ(r.opens ? 1 : 0, OpenAlbumWindow(nullptr, GetAlbumRecord(n), 1)) << r.what;
+        HWND window = GetAlbumRecord(n)->window;
+        EXPECT_EQ(r.opens, window != nullptr) << r.what;
+        testkit::PumpMessages(300); // the folder's check, posted after the first spread
+        for (int k = 0; k < 200 && GetAlbumRecord(n)->strayFiles; k++)
+            testkit::PumpMessages(20);
+        ASSERT_EQ(1u, boxes.Texts().size()) << r.what;
+        const std::string text = boxes.Texts()[0];
+        if (r.stringId == IDS_FILE_READ_FAILED) {
+            EXPECT_TRUE(boxes.Saw(IDS_FILE_READ_FAILED)) << r.what;
+            EXPECT_NE(std::string::npos, text.find("Damaged")) << r.what;
+        } else {
+            char format[512], want[1024];
+            LoadProgramString(r.stringId, format, sizeof(format));
+            wsprintfA(want, format, "Damaged", r.count);
+            EXPECT_EQ(std::string(want), text) << r.what;
+        }
+        EXPECT_EQ("not the album's", ReadAll(outside)) << r.what;
+        EXPECT_EQ(0, FilesIn(root_ + "\\temp")) << r.what;
+        if (window)
+            DestroyWindow(window);
+    }
+    int cut = 0, folder = 1;
+    // the cut index stays aside in the album folder; the fresh one opened the book at once and took
+    // the folder's picture in again
+    EXPECT_EQ(300u, ReadAll(AlbumFile(cut, "MMalbum.bad")).size());
+    EXPECT_NE(std::string::npos, ReadAll(AlbumFile(cut, "MMalbum")).find("old.bmp"));
+    EXPECT_EQ("kept", ReadAll(AlbumFile(folder, "MMalbum\\inside")));
+    EXPECT_FALSE(Exists(AlbumFile(folder, "MMalbum.bad")));
 }
 
 enum { THUMB_EDGE = 64 }; // the thumb's outline in the slider picture
@@ -550,9 +642,23 @@ TEST(AlbumStrayNames, ReservedNames)
         const char* name;
         int reserved;
     } rows[] = {
-        { "MMalbum", 1 },          { "mmalbum", 1 },     { "Password", 1 },  { "PageCfg", 1 },
-        { "@FrCvr@.JPG", 1 },      { "@bkcvr@.jpg", 1 }, { "@SpCvr@", 1 },   { "_BGM_\\tune.mp3", 1 },
-        { "_HTML_\\a\\b.htm", 1 }, { "MMalbum.tmp", 0 }, { "photo.jpg", 0 }, { "sub\\MMalbum", 0 },
+        { "MMalbum", 1 },
+        { "mmalbum", 1 },
+        { "Password", 1 },
+        { "PageCfg", 1 },
+        { "@FrCvr@.JPG", 1 },
+        { "@bkcvr@.jpg", 1 },
+        { "@SpCvr@", 1 },
+        { "_BGM_\\tune.mp3", 1 },
+        { "_HTML_\\a\\b.htm", 1 },
+        { "MMalbum.tmp", 0 },
+        { "photo.jpg", 0 },
+        { "sub\\MMalbum", 0 },
+        // what the store set aside stays in the album folder
+        { "MMalbum.bad", 1 },
+        { "MMalbum(2).bad", 1 },
+        { "PageCfg.BAD", 1 },
+        { "bad", 0 },
     };
     for (const Row& r : rows)
         EXPECT_EQ(r.reserved, IsReservedAlbumName(r.name)) << r.name;
