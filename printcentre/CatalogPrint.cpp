@@ -137,3 +137,58 @@ int IsAlbumSheetForm(int rows, int columns, int paperWidth, int paperHeight)
 {
     return columns == 1 && rows == 3 && paperHeight > paperWidth;
 }
+
+int RectsOverlap(const RECT* a, const RECT* b)
+{
+    auto inside = [](const RECT* r, LONG x, LONG y) {
+        return x >= r->left && x < r->right && y >= r->top && y < r->bottom;
+    };
+    auto cornerIn = [&](const RECT* r, const RECT* in) {
+        return inside(in, r->left, r->top) || inside(in, r->right, r->top) ||
+               inside(in, r->left, r->bottom) || inside(in, r->right, r->bottom);
+    };
+    return cornerIn(a, b) || cornerIn(b, a);
+}
+
+// Height of "8" in a font at a height; -1 when the font cannot be made.
+static int EightHeight(HDC dc, const LOGFONTA* font, int height)
+{
+    LOGFONTA lf = *font;
+    lf.lfHeight = height;
+    HFONT f = CreateFontIndirectA(&lf);
+    if (!f)
+        return -1;
+    HGDIOBJ old = SelectObject(dc, f);
+    SIZE s = {};
+    GetTextExtentPoint32A(dc, "8", 1, &s);
+    SelectObject(dc, old);
+    DeleteObject(f);
+    return s.cy;
+}
+
+// Grows the height from start while times x the text height stays below room; the height kept is
+// one below the first that fails, at least 1. 0 when a font cannot be made.
+static int GrowFont(HDC dc, LOGFONTA* font, int start, double times, int room)
+{
+    const int limit = 20000; // a band can be no higher than a page
+    int h = start;
+    for (; h < limit; h++) {
+        int th = EightHeight(dc, font, h);
+        if (th < 0)
+            return 0;
+        if (times * th >= room)
+            break;
+    }
+    font->lfHeight = h - 1 > 1 ? h - 1 : 1;
+    return 1;
+}
+
+int FitCatalogFonts(HDC dc, CatalogPrintOptions* o, int cellTextHeight, int pageNumberBand, int titleBand,
+                    int footerBand)
+{
+    int lines = o->TextLines > 0 ? o->TextLines : 1;
+    return GrowFont(dc, &o->TextFont, 2, lines, cellTextHeight) &&
+           GrowFont(dc, &o->TitleFont, 1, 2, titleBand) &&
+           GrowFont(dc, &o->PageNumberFont, 1, 1.5, pageNumberBand) &&
+           GrowFont(dc, &o->FooterFont, 1, 1.5, footerBand);
+}

@@ -78,3 +78,10 @@ struct CatalogGrid {
 };
 CatalogGrid ComputeCatalogGrid(int width, int height, int rows, int columns);
 int IsAlbumSheetForm(int rows, int columns, int paperWidth, int paperHeight);
+// 1 when a corner of either rectangle lies inside the other (left and top inclusive).
+int RectsOverlap(const RECT* a, const RECT* b);
+// The four fonts' heights fitted on dc by the height of "8": the text font to lines in the cell's
+// text height, the title to half its band, page number and footer to two thirds of theirs.
+// 0 when a font cannot be made.
+int FitCatalogFonts(HDC dc, CatalogPrintOptions* o, int cellTextHeight, int pageNumberBand, int titleBand,
+                    int footerBand);

@@ -149,6 +149,14 @@ TEST_F(CalendarPrintTest, LayoutPlacesTheStylesAreasAndCentresThePicture)
     EXPECT_EQ(RECT({ 1050, 2325, 2000, 3000 }), l.MonthAreas[2]);
     EXPECT_EQ(l.MonthAreas[1].left, l.Blocks[1].Weekdays[0].left);
 
+    // a tiny page: nothing to fit the fonts into, and the fitting ends at once
+    HDC dc = CreateCompatibleDC(nullptr);
+    CalendarPrintStyle.Position = 1;
+    LayoutCalendarPrintTarget(&l, dc, 3, 2, 100);
+    DeleteDC(dc);
+    for (int k = 0; k < 3; k++)
+        EXPECT_LE(l.Heights[k][HEIGHT_DAY], 101) << k;
+
     // a page of nothing lays out nothing and a stored style out of range becomes 0
     CalendarPrintStyle.Position = 9;
     LayoutCalendarPrintTarget(&l, nullptr, 0, 0, 100);

@@ -200,4 +200,52 @@ TEST_F(CalendarPrintWindowTest, YearAndMonthChoicesChangeTheMonthsAndPrintStores
     EXPECT_EQ(nullptr, PageSetupMetrics.PrinterDC);
 }
 
+HWND FindDialogTitled(const char* utf8)
+{
+    std::string caption = pctest::Sjis(utf8);
+    return testkit::WaitForOwnDialog([&](HWND w) { return testkit::WindowText(w) == caption; }, 10000);
+}
+
+TEST_F(CalendarPrintWindowTest, HolidaysAddedBeforeCancellingAreKept)
+{
+    void* picture = pctest::PatternDib(200, 200);
+    bool reached = false;
+    std::thread user([&] {
+        HWND d = FindSetupDialog();
+        if (!d)
+            return;
+        Sleep(300);
+        PostMessageA(d, WM_COMMAND, IDC_CPS_HOLIDAYS, 0);
+        HWND list = FindDialogTitled("休日の編集");
+        if (!list)
+            return;
+        PostMessageA(list, WM_COMMAND, IDC_HOLDLG_ADD, 0);
+        HWND add = FindDialogTitled("休日の追加");
+        if (!add)
+            return;
+        Sleep(200);
+        HWND month = GetDlgItem(add, IDC_ADDHOL_MONTH), day = GetDlgItem(add, IDC_ADDHOL_DAY);
+        SendMessageA(month, CB_SETCURSEL, 5, 0);
+        SendMessageA(add, WM_COMMAND, MAKEWPARAM(IDC_ADDHOL_MONTH, CBN_SELCHANGE), (LPARAM)month);
+        SendMessageA(day, CB_SETCURSEL, 9, 0);
+        SendMessageA(add, WM_COMMAND, MAKEWPARAM(IDC_ADDHOL_DAY, CBN_SELCHANGE), (LPARAM)day);
+        SetDlgItemTextA(add, IDC_ADDHOL_NAME, "test day");
+        PostMessageA(add, WM_COMMAND, IDOK, 0);
+        Sleep(400);
+        PostMessageA(list, WM_COMMAND, IDOK, 0);
+        Sleep(400);
+        reached = true;
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(1, PrintCalendarPages(nullptr, picture, "photo.jpg"));
+    user.join();
+    FreePtr(&picture);
+    ASSERT_TRUE(reached);
+    std::string table = testkit::ReadFileBytes(folder + "\\holiday.dat");
+    ASSERT_EQ((size_t)HOLIDAY_FILE_SIZE, table.size());
+    char name[HOLIDAY_SLOT];
+    EXPECT_EQ(1, GetHolidayName((const unsigned char*)table.data(), 2030, 6, 10, 1, name));
+    EXPECT_STREQ("test day", name);
+}
+
 } // namespace

@@ -198,4 +198,55 @@ TEST(CatalogPrint, AnItemAcrossTheMiddleIsOnBothSheets)
     }
 }
 
+TEST(CatalogPrint, RectanglesOverlapWhenACornerOfEitherLiesInsideTheOther)
+{
+    const RECT a = { 0, 0, 100, 100 };
+    struct Row {
+        RECT b;
+        bool overlap;
+    } rows[] = {
+        { { 50, 50, 150, 150 }, true },   { { -50, -50, 10, 10 }, true },  { { 10, 10, 20, 20 }, true },
+        { { -10, -10, 200, 200 }, true }, // a inside b
+        { { 100, 0, 200, 100 }, true },   // a's top-right corner is b's top-left, inside b
+        { { 101, 0, 200, 100 }, false },  { { 0, 101, 100, 200 }, false }, { { 200, 200, 300, 300 }, false },
+        { { 40, -10, 60, 110 }, false }, // a cross: no corner lies inside the other
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.overlap, RectsOverlap(&a, &r.b) != 0) << r.b.left << "," << r.b.top;
+        EXPECT_EQ(r.overlap, RectsOverlap(&r.b, &a) != 0) << r.b.left << "," << r.b.top;
+    }
+}
+
+TEST(CatalogPrint, FontsAreFittedToTheirBandsAndNeverBelowOne)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto eight = [&](const LOGFONTA& f) {
+        HFONT font = CreateFontIndirectA(&f);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE s = {};
+        GetTextExtentPoint32A(dc, "8", 1, &s);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return (int)s.cy;
+    };
+    CatalogPrintOptions o;
+    SetDefaultCatalogPrintOptions(&o, 0, 0, nullptr);
+    o.TextLines = 10;
+    ASSERT_EQ(1, FitCatalogFonts(dc, &o, 400, 60, 120, 90));
+    EXPECT_LT(10 * eight(o.TextFont), 400);
+    LOGFONTA next = o.TextFont;
+    next.lfHeight += 2;
+    EXPECT_GE(10 * eight(next), 400); // one more and the lines no longer fit
+    EXPECT_LT(2 * eight(o.TitleFont), 120);
+    EXPECT_LT(1.5 * eight(o.PageNumberFont), 60);
+    EXPECT_LT(1.5 * eight(o.FooterFont), 90);
+    EXPECT_GT(o.TitleFont.lfHeight, o.PageNumberFont.lfHeight);
+    // bands of nothing (switched off) and cells too small still give a font of height 1
+    ASSERT_EQ(1, FitCatalogFonts(dc, &o, 0, 0, -5, 0));
+    EXPECT_EQ(1, o.TextFont.lfHeight);
+    EXPECT_EQ(1, o.TitleFont.lfHeight);
+    EXPECT_EQ(1, o.FooterFont.lfHeight);
+    DeleteDC(dc);
+}
+
 } // namespace
