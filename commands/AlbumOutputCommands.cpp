@@ -5,6 +5,8 @@
 #include "AlbumOutputLeastTargets.h"
 #include "AlbumItemPlayers.h"
 #include "AlbumIndexFile.h"
+#include "AlbumFolder.h"
+#include "AlbumItemPicture.h"
 #include "AlbumRecord.h"
 #include "BookshelfView.h"
 #include "CommandIds.h"
@@ -152,6 +154,18 @@ int PrintAlbumCommand(HWND owner, AlbumRecord* album, int mode)
     return HostRunPrintCentre(owner, nullptr, album, mode);
 }
 
+int PrintItemCalendar(HWND owner, AlbumRecord* album, int frame)
+{
+    void* dib = BuildItemPictureDib(owner, album, frame, 0, nullptr, nullptr, 1);
+    if (!dib)
+        return 0;
+    char path[MAX_PATH] = "";
+    GetItemPicturePath(album, frame, path);
+    int result = HostPrintCalendarPages(owner, dib, path);
+    FreePtr(&dib);
+    return result;
+}
+
 int MakeMailAlbumFilePath(const char* folder, const char* title, char* out)
 {
     out[0] = 0;
@@ -214,7 +228,8 @@ int MailAlbumFile(HWND owner, AlbumRecord* album, int mail)
     LoadProgramString(IDS_ALBUM_MAIL_NOTE, format, sizeof(format));
     snprintf(note, sizeof(note), format, url);
     int haveNote = SaveNoteFile(note, notePath);
-    char subject[512], texts[1][MAX_PATH] = { "" }, pictures[1][MAX_PATH] = { "" }, sounds[1][MAX_PATH] = { "" };
+    char subject[512], texts[1][MAX_PATH] = { "" }, pictures[1][MAX_PATH] = { "" },
+                       sounds[1][MAX_PATH] = { "" };
     LoadProgramString(IDS_ALBUM_MAIL_SUBJECT, format, sizeof(format));
     snprintf(subject, sizeof(subject), format, album->title);
     if (haveNote && CheckFileExistence(notePath) == 1)

@@ -64,10 +64,6 @@ int PrintAlbumCatalog(HWND, AlbumRecord*)
 {
     return 0;
 }
-int PrintItemCalendar(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int RunAlbumPluginCommand(HWND, AlbumRecord*, int)
 {
     return 0;

@@ -157,6 +157,7 @@ static int RunPictureCommand(HWND hwnd, ImageWindowRecord* record, int id)
     case IDM_PRINT_CALENDAR:
     case IDM_PRINT_PICTURE_INFO:
     case IDM_MAKE_GREETING_CARD: PrintImageWindowPicture(hwnd, record, id); return 1;
+    case IDM_PRINT_CALENDAR2: PrintImageWindowCalendar(hwnd, record); return 1;
     case IDM_MAIL_PICTURE: MailImageWindowPicture(hwnd, record, 0); return 1;
     case IDM_OPEN_EDIT_WINDOW: EditImageWindowWithModule(hwnd, record); return 1;
     }

@@ -295,6 +295,16 @@ int PrintImageWindowPicture(HWND window, ImageWindowRecord* record, int command)
     return result;
 }
 
+int PrintImageWindowCalendar(HWND window, ImageWindowRecord* record)
+{
+    void* dib = CopyImageWindowDib(record);
+    if (!dib)
+        return 0;
+    int result = HostPrintCalendarPages(window, dib, record->path);
+    FreePtr(&dib);
+    return result;
+}
+
 int MailImageWindowPicture(HWND window, ImageWindowRecord* record, int mailKind)
 {
     char picture[MAX_PATH], memo[MAX_PATH] = "", sound[MAX_PATH] = "";

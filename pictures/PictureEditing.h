@@ -21,6 +21,8 @@ int CopyImageWindowToClipboard(HWND window, ImageWindowRecord* record);
 int SetImageWindowWallpaper(HWND window, ImageWindowRecord* record);
 int SaveImageWindowAs(HWND window, ImageWindowRecord* record);
 int PrintImageWindowPicture(HWND window, ImageWindowRecord* record, int command);
+// The stand-alone calendar print of a copy of the window's picture.
+int PrintImageWindowCalendar(HWND window, ImageWindowRecord* record);
 int MailImageWindowPicture(HWND window, ImageWindowRecord* record, int mailKind);
 int PasteOverlayFromClipboard(HWND window, ImageWindowRecord* record);
 void ShowOverlayTransparencyDialog(HWND window, ImageWindowRecord* record);
@@ -54,7 +56,8 @@ void* EditItemWithModule(HWND owner, AlbumRecord* album, int item);
 // What other parts of the program build (their least forms live in PicturesLeastTargets.cpp).
 // Save-as: the format list, then a plain copy (copyAllowed and the same format) or the picture encoded
 // anew; chosenPathOut (or null) receives the chosen path. Nonzero when written.
-int SavePictureAsFormat(HWND owner, const void* dib, const char* sourcePath, char* chosenPathOut, int copyAllowed);
+int SavePictureAsFormat(HWND owner, const void* dib, const char* sourcePath, char* chosenPathOut,
+                        int copyAllowed);
 void RefreshExplorerThumbnail(const char* path);
 int ApplyImageEffect(HWND window, ImageWindowRecord* record, int command, int afterEdit);
 int AutoCorrectImageWindow(HWND window, ImageWindowRecord* record, int afterEdit);

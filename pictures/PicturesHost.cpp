@@ -24,6 +24,11 @@ int HostRunPicturePlugin(HWND owner, int command, void** dib, const char* path)
     return PicturesHost.RunPicturePlugin ? PicturesHost.RunPicturePlugin(owner, command, dib, path) : 0;
 }
 
+int HostPrintCalendarPages(HWND owner, const void* dib, const char* documentName)
+{
+    return PicturesHost.PrintCalendarPages ? PicturesHost.PrintCalendarPages(owner, dib, documentName) : 0;
+}
+
 int HostHasPimData(const char* path)
 {
     return PicturesHost.HasPimData ? PicturesHost.HasPimData(path) : 0;

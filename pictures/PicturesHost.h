@@ -16,6 +16,8 @@ struct PicturesHostRecord {
     int (*RunPicturePlugin)(HWND owner, int command, void** dib, const char* path);
     // whether the picture file carries the printer's print-matching data
     int (*HasPimData)(const char* path);
+    // the stand-alone calendar print of a picture (the caller keeps the DIB); its result
+    int (*PrintCalendarPages)(HWND owner, const void* dib, const char* documentName);
 };
 extern PicturesHostRecord PicturesHost;
 
@@ -25,3 +27,4 @@ int HostRunPrintCentre(HWND owner, const char* path, AlbumRecord* album, int kin
 int HostMailPictureFile(HWND owner, const char* picture, const char* memo, const char* sound, int kind);
 int HostRunPicturePlugin(HWND owner, int command, void** dib, const char* path);
 int HostHasPimData(const char* path);
+int HostPrintCalendarPages(HWND owner, const void* dib, const char* documentName);

@@ -99,6 +99,8 @@ int MonthLength(int year, int month);
 int FirstWeekdayOfMonth(int year, int month); // 0 Sunday
 const char* CalendarMonthName(int month, int nameStyle, char* out, int size);
 const char* CalendarWeekdayName(int weekday, int nameStyle, char* out, int size);
+// The system font chooser on a calendar font shown at a height; 1 when the font and colour were taken.
+int ChooseCalendarFontAt(HWND owner, LOGFONTA* font, COLORREF* colour, int height, int hideSize);
 INT_PTR CALLBACK CalendarFontDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // The shelf profile (BKSPROF.DAT) the older settings are imported from; set by the program's top.
 extern const char* (*CalendarShelfProfilePath)(void);
@@ -133,5 +135,9 @@ void LayoutCalendarBlocks(HDC dc, const RECT* page, int relayout);
 int FitFontToRect(HDC dc, const char* probe, LOGFONTA* font, const RECT* page, const RECT* rect);
 void DrawPageCalendar(HDC dc, const RECT* target, int purpose);
 void SetDayTextStyle(HDC dc, int year, int month, int day, int column, HFONT normal, HFONT holiday);
+// The day rule over any holiday table: holiday font and colour, Sundays and substitute Mondays red,
+// Saturdays blue, other days in dayColour.
+void StyleDayText(HDC dc, const unsigned char* table, COLORREF holidayColour, COLORREF dayColour, int year,
+                  int month, int day, int column, HFONT normal, HFONT holiday);
 int YearLabelHitTest(POINT pt, RECT* out);
 int CalendarBlockFromPoint(POINT pt, RECT* out);

@@ -294,18 +294,17 @@ static const unsigned char* PageHolidays(void)
     return PrintCentre ? PrintCentre->Holidays : nullptr;
 }
 
-void SetDayTextStyle(HDC dc, int year, int month, int day, int column, HFONT normal, HFONT holiday)
+void StyleDayText(HDC dc, const unsigned char* table, COLORREF holidayColour, COLORREF dayColour, int year,
+                  int month, int day, int column, HFONT normal, HFONT holiday)
 {
     char name[HOLIDAY_SLOT];
-    const unsigned char* table = PageHolidays();
-    CalendarSettings* c = PageCalendar();
     if (GetHolidayName(table, year, month, day, column, name)) {
         SelectObject(dc, holiday);
-        SetTextColor(dc, c->Style.HolidayDayColour);
+        SetTextColor(dc, holidayColour);
         return;
     }
     SelectObject(dc, normal);
-    COLORREF colour = c->Style.DayColour;
+    COLORREF colour = dayColour;
     if (column == 0)
         colour = RGB(255, 0, 0);
     else if (column == 6)
@@ -324,6 +323,13 @@ void SetDayTextStyle(HDC dc, int year, int month, int day, int column, HFONT nor
             colour = RGB(255, 0, 0);
     }
     SetTextColor(dc, colour);
+}
+
+void SetDayTextStyle(HDC dc, int year, int month, int day, int column, HFONT normal, HFONT holiday)
+{
+    CalendarSettings* c = PageCalendar();
+    StyleDayText(dc, PageHolidays(), c->Style.HolidayDayColour, c->Style.DayColour, year, month, day, column,
+                 normal, holiday);
 }
 
 static void DayNumberAt(HDC dc, const CalendarBlock& b, int day, int column, HFONT normal, HFONT holiday,

@@ -227,16 +227,21 @@ static UINT_PTR CALLBACK CalendarFontHookProc(HWND d, UINT msg, WPARAM, LPARAM)
 
 static int ChooseCalendarFont(HWND owner, LOGFONTA* font, COLORREF* colour)
 {
+    return ChooseCalendarFontAt(owner, font, colour, 32, 1);
+}
+
+int ChooseCalendarFontAt(HWND owner, LOGFONTA* font, COLORREF* colour, int height, int hideSize)
+{
     LOGFONTA lf = *font;
-    lf.lfHeight = 32;
+    lf.lfHeight = height;
     CHOOSEFONTA cf = {};
     cf.lStructSize = sizeof(cf);
     cf.hwndOwner = owner;
     cf.lpLogFont = &lf;
-    cf.Flags =
-        CF_SCREENFONTS | CF_TTONLY | CF_NOVERTFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+    cf.Flags = CF_SCREENFONTS | CF_TTONLY | CF_NOVERTFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT |
+               (hideSize ? CF_ENABLEHOOK : 0);
     cf.rgbColors = *colour;
-    cf.lpfnHook = CalendarFontHookProc;
+    cf.lpfnHook = hideSize ? CalendarFontHookProc : nullptr;
     if (!ChooseFontA(&cf))
         return 0;
     *font = lf;

@@ -1,6 +1,7 @@
 // The stand-alone prints' page set-up: printer measurements, the print area kept in millimetres
 // (a tenth of the printable size on every side when the kept one does not fit), and previews.
 #include "PageSetup.h"
+#include "PrintCentreIds.h"
 #include "ProfileWriters.h"
 #include <string.h>
 
@@ -133,4 +134,39 @@ void WritePrintAreaSetting(const char* shelfProfile)
 {
     if (shelfProfile && *shelfProfile)
         WriteProfileStruct("print", "valid", &PageSetupArea, sizeof(PageSetupArea), shelfProfile);
+}
+
+int PageSetupFilling = 0;
+
+void ShowPageSetupControls(HWND d)
+{
+    const PageMetrics* m = &PageSetupMetrics;
+    const PrintAreaSetting* a = &PageSetupArea;
+    PageSetupFilling = 1;
+    SetDlgItemTextA(d, IDC_PS_PRINTER_NAME, m->PrinterName);
+    SetDlgItemInt(d, IDC_PS_MARGIN_LEFT, Rnd(a->Left), TRUE);
+    SetDlgItemInt(d, IDC_PS_MARGIN_TOP, Rnd(a->Top), TRUE);
+    SetDlgItemInt(d, IDC_PS_MARGIN_RIGHT, Rnd(m->PrintableMm[2] - a->Right), TRUE);
+    SetDlgItemInt(d, IDC_PS_MARGIN_BOTTOM, Rnd(m->PrintableMm[3] - a->Bottom), TRUE);
+    int w = 0, h = 0;
+    if (m->PrinterDC && m->DotsPerMmX > 0 && m->DotsPerMmY > 0) {
+        w = Rnd(GetDeviceCaps(m->PrinterDC, PHYSICALWIDTH) / m->DotsPerMmX);
+        h = Rnd(GetDeviceCaps(m->PrinterDC, PHYSICALHEIGHT) / m->DotsPerMmY);
+    }
+    SetDlgItemInt(d, IDC_PS_PAPER_WIDTH, w, FALSE);
+    SetDlgItemInt(d, IDC_PS_PAPER_HEIGHT, h, FALSE);
+    PageSetupFilling = 0;
+}
+
+void TakePageSetupEdits(HWND d)
+{
+    const PageMetrics* m = &PageSetupMetrics;
+    int left = (int)GetDlgItemInt(d, IDC_PS_MARGIN_LEFT, nullptr, TRUE);
+    int top = (int)GetDlgItemInt(d, IDC_PS_MARGIN_TOP, nullptr, TRUE);
+    int right = (int)GetDlgItemInt(d, IDC_PS_MARGIN_RIGHT, nullptr, TRUE);
+    int bottom = (int)GetDlgItemInt(d, IDC_PS_MARGIN_BOTTOM, nullptr, TRUE);
+    PageSetupArea.Left = left;
+    PageSetupArea.Top = top;
+    PageSetupArea.Right = m->PrintableMm[2] - right;
+    PageSetupArea.Bottom = m->PrintableMm[3] - bottom;
 }

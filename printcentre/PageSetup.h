@@ -44,3 +44,8 @@ void FillPrintDlgFromPrinter(HWND owner, PRINTDLGA* pd);
 void FitDialogToPreview(HWND dialog, const RECT* preview);
 void ReadPrintAreaSetting(const char* shelfProfile);
 void WritePrintAreaSetting(const char* shelfProfile);
+// The printer name, paper size and margins of a set-up dialog shown again (their edits' change
+// notifications are to be ignored while PageSetupFilling is set); the four margin edits taken.
+extern int PageSetupFilling;
+void ShowPageSetupControls(HWND dialog);
+void TakePageSetupEdits(HWND dialog);

@@ -78,6 +78,10 @@ int PrintPageDocuments(HDC dc, const RECT* target, int copies); // documents sta
 void FitRectToAspect(const int pageSize[2], RECT* rect, int fit);
 void PrintTargetRect(HDC dc, const RECT* marginsHundredthsMm, RECT* out);
 void UnprintableBorders(HDC dc, RECT* outHundredthsMm);
+// The print centre's cancel box over a job on dc: 0 when it cannot be made.
+int BeginPrintAbort(HWND owner, HDC dc);
+int PrintAborted(void);
+void EndPrintAbort(void);
 void* RenderPagePreview(void);
 void* RenderPageToDib(void);
 int MailPageAsPicture(HWND frame);

@@ -172,3 +172,24 @@
 #define IDC_PC_SAMPLE_SETS    200
 #define IDS_PC_SAMPLE_FRAMES  2632
 #define IDS_PC_SAMPLE_CLIPART 2633
+
+// page set-up of the stand-alone prints (calendar and catalogue dialogs)
+#define IDS_PC_NO_DEFAULT_PRINTER 1650
+#define IDC_PS_CHANGE_PRINTER   10100
+#define IDC_PS_PAPER_WIDTH      10101
+#define IDC_PS_PAPER_HEIGHT     10102
+#define IDC_PS_PRINTER_NAME     10113
+#define IDC_PS_MARGIN_LEFT      12230
+#define IDC_PS_MARGIN_RIGHT     12231
+#define IDC_PS_MARGIN_TOP       12232
+#define IDC_PS_MARGIN_BOTTOM    12233
+#define IDC_PS_PREVIEW          10890
+
+// the stand-alone calendar print
+#define IDC_CPS_STYLE_FIRST     13731 // 13731..13738 styles 0..7
+#define IDC_CPS_STYLE_LAST      13738
+#define IDC_CPS_NAMES_FIRST     13740 // 13740..13742 name styles 0..2
+#define IDC_CPS_NAMES_LAST      13742
+#define IDC_CPS_YEAR            13743
+#define IDC_CPS_HOLIDAYS        13748
+#define IDC_CPS_MONTH           10931

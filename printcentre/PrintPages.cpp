@@ -126,6 +126,31 @@ static INT_PTR CALLBACK AbortPrintDlgProc(HWND d, UINT msg, WPARAM, LPARAM)
     return FALSE;
 }
 
+int BeginPrintAbort(HWND owner, HDC dc)
+{
+    PrintCancelled = 0;
+    SetAbortProc(dc, PrintAbortProc);
+    PrintAbortWindow =
+        CreateDialogParamA(GetModuleHandleA(nullptr), "ABORTPRINTDLG", owner, AbortPrintDlgProc, 0);
+    if (!PrintAbortWindow)
+        return 0;
+    ShowWindow(PrintAbortWindow, SW_SHOW);
+    UpdateWindow(PrintAbortWindow);
+    return 1;
+}
+
+int PrintAborted(void)
+{
+    return PrintCancelled;
+}
+
+void EndPrintAbort(void)
+{
+    if (PrintAbortWindow)
+        DestroyWindow(PrintAbortWindow);
+    PrintAbortWindow = nullptr;
+}
+
 static UINT_PTR CALLBACK PageSetupPaintHook(HWND, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg != WM_PSD_GREEKTEXTRECT || !PrintCentre)

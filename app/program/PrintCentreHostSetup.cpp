@@ -2,6 +2,7 @@
 #include "PrintCentreHostSetup.h"
 #include "PrintCentre.h"
 #include "Calendar.h"
+#include "CalendarPrint.h"
 #include "Bookshelf.h"
 #include "PicturesHost.h"
 #include "ShelfHost.h"
@@ -13,5 +14,6 @@ void SetUpPrintCentreHosts(void)
     BookshelfHost.ProbeGreetingCardFile = ProbeGreetingCardFile;
     PicturesHost.RunPrintCentre = RunPrintCentre;
     PicturesHost.HasPimData = HasPimData;
+    PicturesHost.PrintCalendarPages = PrintCalendarPages;
     CalendarShelfProfilePath = []() -> const char* { return ActiveBookshelf.profilePath; };
 }

@@ -15,6 +15,7 @@
 #include "AlbumViewSpreads.h"
 #include "AlbumZoom.h"
 #include "CommandIds.h"
+#include "PicturesHost.h"
 #include "CommonItemFiles.h"
 #include "ProgramOptions.h"
 #include "StringIds.h"
@@ -575,6 +576,37 @@ TEST_F(AlbumCommandsWindowTest, SpreadWithMediaIcons)
     EXPECT_EQ(4, item);
     EXPECT_EQ(MEDIA_ICON_SOUND, icon);
     ProgramState.SoundAvailable = hadSound;
+}
+
+struct CalendarHandOver {
+    int calls = 0;
+    SIZE size = {};
+    std::string path;
+} CalendarSeen;
+
+int RecordCalendarPrint(HWND, const void* dib, const char* path)
+{
+    CalendarSeen.calls++;
+    GetDibSize(dib, &CalendarSeen.size);
+    CalendarSeen.path = path ? path : "";
+    return 1;
+}
+
+TEST_F(AlbumCommandsWindowTest, TheItemCalendarCommandHandsTheItemsPictureAndPathToTheCalendarPrint)
+{
+    AlbumRecord* album = OpenOnPictures("calendar");
+    ASSERT_NE(nullptr, album);
+    CalendarSeen = CalendarHandOver{};
+    PicturesHost.PrintCalendarPages = RecordCalendarPrint;
+    Command(album, 5, IDM_PRINT_CALENDAR2);
+    Command(album, 2, IDM_PRINT_CALENDAR2); // an empty frame prints nothing
+    PicturesHost.PrintCalendarPages = nullptr;
+    EXPECT_EQ(1, CalendarSeen.calls);
+    EXPECT_EQ(120, CalendarSeen.size.cx); // the green picture as its frame shows it
+    EXPECT_EQ(160, CalendarSeen.size.cy);
+    char path[MAX_PATH] = "";
+    GetItemPicturePath(album, 5, path);
+    EXPECT_EQ(std::string(path), CalendarSeen.path);
 }
 
 } // namespace

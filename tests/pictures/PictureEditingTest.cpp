@@ -17,6 +17,7 @@
 #include "AlbumRecord.h"
 #include "CommandIds.h"
 #include "Pictures.h"
+#include "PicturesHost.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "StringIds.h"
@@ -494,6 +495,34 @@ TEST_F(PictureEditing, ARotatedPictureCanBeUndoneAndSavedInPlace)
     EXPECT_TRUE(SameTime(w, TimeOf(2004)));
     FreePtr(&original);
     FreePtr(&saved);
+}
+
+SIZE CalendarPictureSize;
+std::string CalendarDocument;
+
+int RecordCalendarPrint(HWND, const void* dib, const char* path)
+{
+    GetDibSize(dib, &CalendarPictureSize);
+    CalendarDocument = path ? path : "";
+    return 1;
+}
+
+TEST_F(PictureEditing, TheCalendarPrintGetsACopyOfThePictureAsShownAndItsFilePath)
+{
+    std::string path = Source("calendar.bmp", 2);
+    HWND window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_COMMAND, IDM_ROTATE_90, 0);
+    CalendarPictureSize = SIZE{};
+    PicturesHost.PrintCalendarPages = RecordCalendarPrint;
+    SendMessageA(window, WM_COMMAND, IDM_PRINT_CALENDAR2, 0);
+    PicturesHost.PrintCalendarPages = nullptr;
+    EXPECT_EQ(40, CalendarPictureSize.cx); // the turned picture, not the file's
+    EXPECT_EQ(64, CalendarPictureSize.cy);
+    EXPECT_EQ(std::string(Record(window)->path), CalendarDocument);
+    SIZE kept;
+    ASSERT_TRUE(GetDibSize(Record(window)->picture, &kept)); // the window keeps its own
+    EXPECT_EQ(40, kept.cx);
 }
 
 TEST_F(PictureEditing, ClosingTheQuestionKeepsTheWindowAndTheChangeWhileDroppingLetsItGo)
