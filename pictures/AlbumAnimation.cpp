@@ -11,6 +11,7 @@
 #include "AlbumThumbnailBlocks.h"
 #include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
+#include "ImageWindow.h"
 #include "ItemOpening.h"
 #include "MessageBoxes.h"
 #include "Progress.h"
@@ -256,5 +257,8 @@ int SaveAlbumAsAnimation(HWND owner, AlbumRecord* album)
     lstrcpynA(o->path, path, sizeof(o->path));
     o->fileExists = 1;
     o->written = 1;
-    return OpenItemFile(owner, path, -1, -1, 0, 1) ? 1 : 0;
+    if (!OpenItemFile(owner, path, -1, -1, 0, 1))
+        return 0;
+    MarkAlbumAnimationWindow(FindImageWindowOfFile(path), album);
+    return 1;
 }

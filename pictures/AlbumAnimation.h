@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 struct AlbumRecord;
+struct ImageWindowRecord;
 
 // The album's animation settings, kept whole inside its record and handed to the encoder.
 struct AnimationSaveOptions {
@@ -42,3 +43,14 @@ int SaveAlbumAsAnimation(HWND owner, AlbumRecord* album);
 // A new animation block of n frames of w x h, each with delay ms, from a DIB of the frames stacked
 // top to bottom; null when the strip does not match.
 void* MakeAnimationBlock(const void* strip, int w, int h, int n, int delay);
+
+// The image window as the one showing the album's animation (its temporary file).
+void MarkAlbumAnimationWindow(HWND window, AlbumRecord* album);
+// Rebuilds the album animation at the stored settings and puts it into the window; 1 done.
+int ShowAlbumAnimation(HWND owner, ImageWindowRecord* record, AlbumRecord* album);
+// The window stops showing the album animation: its temporary file is deleted.
+void ReleaseAlbumAnimationFile(ImageWindowRecord* record);
+// ANIGIFSETUPDIALOG and ANIJPGSETUPDIALOG; the parameter is the image window.
+INT_PTR CALLBACK AnimationSetupDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// The image window's animation settings command: the setup dialog of the album's animation kind.
+int ShowAnimationSetup(HWND window, ImageWindowRecord* record);

@@ -1,5 +1,6 @@
 // The image window: class, opening a file, creation, destruction and the message table.
 #include "ImageWindow.h"
+#include "AlbumAnimation.h"
 #include "ImageWindowLoad.h"
 #include "ImageZoom.h"
 #include "ScopeWindow.h"
@@ -150,6 +151,7 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
         FindImageWindowRecord(hwnd, &record);
         SuspendImageWindowWorker();
         ClearOverlayPictures(record, 1);
+        ReleaseAlbumAnimationFile(record);
         if (GetScopeTarget() == record)
             UpdateScopeWindow(nullptr);
         FreePtr(&record->picture);

@@ -57,6 +57,8 @@
 #define TIMER_PICTURE_CHOOSER_BUILD 1
 // the plain-picture and join dialogs check a typed size one second after the last change
 #define TIMER_NEW_PICTURE_SIZE 1
+// the album animation's setup dialog applies a typed size one second after the last change
+#define TIMER_ANIMATION_SETUP_APPLY 1
 // the address dialog's two pages, each settling its edits a second after the last change
 #define TIMER_ATENA_TO_SETTLE 1
 #define TIMER_ATENA_FROM_SETTLE 2
