@@ -54,3 +54,7 @@ void ReleaseAlbumAnimationFile(ImageWindowRecord* record);
 INT_PTR CALLBACK AnimationSetupDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // The image window's animation settings command: the setup dialog of the album's animation kind.
 int ShowAnimationSetup(HWND window, ImageWindowRecord* record);
+// The album window's watch (timer 10): the sum over the album's picture items that tells it the
+// items have changed, and its timer procedure, which rebuilds the shown animation on a change.
+uint32_t AlbumItemsStateSum(const AlbumRecord* album);
+void CALLBACK AlbumAnimationWatchProc(HWND albumWindow, UINT message, UINT_PTR id, DWORD time);

@@ -18,6 +18,8 @@
 #define TIMER_SHELF_NEWS      22
 // the album window's thumbnail reading
 #define TIMER_ALBUM_THUMBNAILS 13
+// the album window's watch over the album animation shown in an image window
+#define TIMER_ALBUM_ANIMATION_WATCH 10
 // the image window: its file watch and its full-quality redraw
 #define TIMER_FILEWATCH 11
 #define TIMER_QUALITY   21

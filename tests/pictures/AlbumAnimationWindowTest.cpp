@@ -8,9 +8,11 @@
 #include "NewPictureIds.h"
 #include "PictureFixtures.h"
 #include "Pictures.h"
+#include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include "TimerIds.h"
 #include "TestKit.h"
 #include "Common.h"
 #include <gtest/gtest.h>
@@ -254,6 +256,53 @@ TEST_F(AlbumAnimationWindowTest, TheJpegSetupPreviewsTheQualityAndCancelPutsTheO
     SIZE shown;
     ASSERT_TRUE(GetAnimationSize(Record(window)->picture, &shown));
     EXPECT_EQ(shown.cx, opening.frameWidth) << "and the animation at its opening size";
+}
+
+TEST_F(AlbumAnimationWindowTest, TheAlbumWindowRebuildsTheShownAnimationWhenItsItemsChange)
+{
+    HWND albumWindow = CreateWindowA("STATIC", "album", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(albumWindow);
+    album->window = albumWindow;
+    HWND window = Make(IDC_ANIMATION_TYPE_GIF);
+    ASSERT_TRUE(window);
+    AnimationSaveOptions* o = GetAnimationSaveOptions(album);
+    EXPECT_EQ(o->checkTimer, TIMER_ALBUM_ANIMATION_WATCH);
+    Pump(700);
+    EXPECT_EQ(o->written, 0) << "the first look only takes the items' state";
+    ASSERT_EQ(GetAnimationCount(Record(window)->picture), 3);
+
+    // the first picture replaced by a green one: its frame follows
+    const COLORREF green = RGB(20, 200, 40);
+    std::string greenPath = folder + "\\green.bmp";
+    void* dib = CreateDib(200, 100, 24, green);
+    ASSERT_TRUE(SaveImage(greenPath.c_str(), dib, IMAGE_FORMAT_BMP, 0, (COLORREF)-1, 0));
+    FreePtr(&dib);
+    lstrcpynA(album->items[0].name, greenPath.c_str(), sizeof(album->items[0].name));
+    Pump(1200);
+    ImageWindowRecord* record = Record(window);
+    ASSERT_TRUE(record);
+    void* frame = nullptr;
+    ASSERT_TRUE(GetDibFromAnimation(record->picture, &frame, nullptr, nullptr, 1, 0, (COLORREF)-1, nullptr));
+    SIZE size;
+    GetDibSize(frame, &size);
+    COLORREF c = PixelOf(frame, size.cx / 2, size.cy / 2);
+    FreePtr(&frame);
+    EXPECT_NEAR(GetGValue(c), 200, 8);
+    EXPECT_NEAR(GetRValue(c), 20, 8);
+
+    // a picture added in the empty frame: one frame more
+    album->items[1] = album->items[2];
+    Pump(1200);
+    EXPECT_EQ(GetAnimationCount(Record(window)->picture), 4);
+
+    // no picture left: the animation's window goes and the watch stops
+    for (int i = 0; i < album->frameCount; i++)
+        album->items[i].thumbnail = THUMB_NONE;
+    Pump(1200);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(o->checkTimer, 0);
+    album->window = nullptr;
+    DestroyWindow(albumWindow);
 }
 
 } // namespace
