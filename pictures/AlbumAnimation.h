@@ -50,6 +50,9 @@ void MarkAlbumAnimationWindow(HWND window, AlbumRecord* album);
 int ShowAlbumAnimation(HWND owner, ImageWindowRecord* record, AlbumRecord* album);
 // The window stops showing the album animation: its temporary file is deleted.
 void ReleaseAlbumAnimationFile(ImageWindowRecord* record);
+// The window keeps its animation as a file of its own (a copy in the temporary folder) and stops
+// showing the album's; with notify the user is told how to take it into an album. 1 when detached.
+int DetachAlbumAnimationPreview(HWND window, ImageWindowRecord* record, int notify);
 // ANIGIFSETUPDIALOG and ANIJPGSETUPDIALOG; the parameter is the image window.
 INT_PTR CALLBACK AnimationSetupDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // The image window's animation settings command: the setup dialog of the album's animation kind.

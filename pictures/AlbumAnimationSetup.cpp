@@ -69,6 +69,27 @@ void ReleaseAlbumAnimationFile(ImageWindowRecord* record)
     record->animationPreview = 0;
 }
 
+int DetachAlbumAnimationPreview(HWND window, ImageWindowRecord* record, int notify)
+{
+    if (!record || !record->isAnimation || !record->animationPreview || !FindAlbumByImageWindow(window))
+        return 0;
+    char copy[MAX_PATH];
+    if (!CreateZelmioTempFileName(ProgramState.TempFolder, copy))
+        return 0;
+    const char* dot = strrchr(record->path, '.');
+    ChangeFileExtension(copy, dot ? dot + 1 : "gif");
+    if (!CopyFileA(record->path, copy, FALSE))
+        return 0;
+    SuspendImageWindowWorker();
+    ReleaseAlbumAnimationFile(record);
+    lstrcpynA(record->path, copy, MAX_PATH);
+    ResumeImageWindowWorker();
+    if (notify)
+        ShowInformation(window, IDS_ANIMATION_TAKE_BY_DRAG);
+    InvalidateRect(window, nullptr, FALSE);
+    return 1;
+}
+
 // --- the setup dialog ---
 
 namespace {

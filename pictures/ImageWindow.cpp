@@ -147,11 +147,14 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
     if (FindImageWindowRecord(hwnd, &record)) {
         KillTimer(hwnd, TIMER_FILEWATCH);
         KillTimer(hwnd, TIMER_QUALITY);
+        // the album animation's file goes with the window, uncopied
+        SuspendImageWindowWorker();
+        ReleaseAlbumAnimationFile(record);
+        ResumeImageWindowWorker();
         CommitImageWindowEdits(hwnd, record, 0);
         FindImageWindowRecord(hwnd, &record);
         SuspendImageWindowWorker();
         ClearOverlayPictures(record, 1);
-        ReleaseAlbumAnimationFile(record);
         if (GetScopeTarget() == record)
             UpdateScopeWindow(nullptr);
         FreePtr(&record->picture);

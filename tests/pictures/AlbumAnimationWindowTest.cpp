@@ -10,6 +10,7 @@
 #include "Pictures.h"
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
+#include "CommandIds.h"
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "TimerIds.h"
@@ -303,6 +304,41 @@ TEST_F(AlbumAnimationWindowTest, TheAlbumWindowRebuildsTheShownAnimationWhenItsI
     EXPECT_EQ(o->checkTimer, 0);
     album->window = nullptr;
     DestroyWindow(albumWindow);
+}
+
+TEST_F(AlbumAnimationWindowTest, ConfirmingOrSteppingLetsTheWindowGoOfTheAlbumsAnimation)
+{
+    // confirming keeps the animation as a copy of the window's own and says how to take it in
+    HWND window = Make(IDC_ANIMATION_TYPE_GIF);
+    ASSERT_TRUE(window);
+    AnimationSaveOptions* o = GetAnimationSaveOptions(album);
+    std::string preview = o->path;
+    std::string told;
+    {
+        BoxAnswer answer;
+        SendMessageA(window, WM_COMMAND, IDM_CONFIRM, 0);
+        told = answer.Text();
+    }
+    ImageWindowRecord* record = Record(window);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->animationPreview, 0);
+    EXPECT_FALSE(testkit::FileExists(preview));
+    EXPECT_NE(std::string(record->path), preview);
+    EXPECT_TRUE(testkit::FileExists(record->path));
+    EXPECT_EQ(GetAnimationCount(record->picture), 3);
+    EXPECT_NE(told.find(Cp932(L"ドラッグアンドドロップ")), std::string::npos) << told;
+    std::string copy = record->path;
+    DestroyWindow(window);
+    EXPECT_TRUE(testkit::FileExists(copy)) << "the window's own copy is not the album's to delete";
+    DeleteFileA(copy.c_str());
+
+    // stepping to a picture of the album: the animation's file goes
+    window = Make(IDC_ANIMATION_TYPE_GIF);
+    ASSERT_TRUE(window);
+    preview = o->path;
+    ASSERT_EQ(StepImageWindowToFile(window, album->items[3].name, 3), 1);
+    EXPECT_EQ(Record(window)->animationPreview, 0);
+    EXPECT_FALSE(testkit::FileExists(preview));
 }
 
 } // namespace
