@@ -263,6 +263,63 @@ TEST_F(ScreenSaverTest, InputEndsIt)
     }
 }
 
+TEST_F(ScreenSaverTest, WithTransitionsThePicturesStillFollowEachOther)
+{
+    ASSERT_TRUE(testkit::CopyTree(testkit::DistDir() + "\\TRANS", install_ + "\\TRANS"));
+    AlbumRecord* album = ColourAlbum();
+    uint8_t record[116] = {};
+    int32_t interval = 1, effects = 1;
+    memcpy(record, &interval, 4);
+    memcpy(record + 12, &effects, 4);
+    ASSERT_TRUE(WritePrivateProfileStructA("SlideShow", "Data1", record, sizeof(record),
+                                           (install_ + "\\Profile.dat").c_str()));
+    {
+        MessageBoxWatcher boxes;
+        ASSERT_EQ(MakeScreenSaver(nullptr, album), 1);
+    }
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(Start("/s", &process));
+    HWND window = testkit::WaitForWindow("ZelmioScreenSaver", process.dwProcessId, 20000);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(WaitForCentre(RGB(220, 30, 30), 10000));
+    Sleep(1100);
+    testkit::SaveScreenshot(window, "screensaver-transition");
+    EXPECT_TRUE(WaitForCentre(RGB(30, 30, 220), 20000)) << "the next picture after its transition";
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), (DWORD)WAIT_TIMEOUT);
+    Finish(&process);
+}
+
+TEST_F(ScreenSaverTest, ThePreviewLivesInTheGivenWindowUntilItCloses)
+{
+    AlbumRecord* album = ColourAlbum();
+    StoreSlideShowInterval(30);
+    {
+        MessageBoxWatcher boxes;
+        ASSERT_EQ(MakeScreenSaver(nullptr, album), 1);
+    }
+    HWND parent = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 152, 112, nullptr,
+                                  nullptr, nullptr, nullptr);
+    ASSERT_TRUE(parent);
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(Start(("/p " + std::to_string((uintptr_t)parent)).c_str(), &process));
+    HWND child = nullptr;
+    for (int i = 0; i < 200 && !child; i++) {
+        testkit::PumpMessages(50);
+        child = FindWindowExA(parent, nullptr, "ZelmioScreenSaver", nullptr);
+    }
+    ASSERT_TRUE(child);
+    // it fills the preview window; what it draws there Wine does not show across processes
+    RECT inParent, client;
+    GetWindowRect(child, &inParent);
+    GetClientRect(parent, &client);
+    EXPECT_EQ(inParent.right - inParent.left, client.right);
+    EXPECT_EQ(inParent.bottom - inParent.top, client.bottom);
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), (DWORD)WAIT_TIMEOUT);
+    DestroyWindow(parent);
+    EXPECT_TRUE(testkit::WaitPumping(process.hProcess, 10000)) << "the preview ends with its window";
+    Finish(&process);
+}
+
 TEST_F(ScreenSaverTest, ItsSettingsSayWhereTheAlbumComesFromInJapanese)
 {
     PROCESS_INFORMATION process = {};
