@@ -1,8 +1,8 @@
-// Ids of the plain-picture and join dialogs; included by NewPictures.rc and the code.
+// Ids of the plain-picture, join and animation-kind dialogs; included by NewPictures.rc and the code.
 #pragma once
 
-#define IDD_PLAIN_PICTURE "CREATEPLANEIMAGEDIALOG"
-#define IDD_JOIN_PICTURES "CONNCTIMAGEDIALOG"
+#define IDD_PLAIN_PICTURE  "CREATEPLANEIMAGEDIALOG"
+#define IDD_JOIN_PICTURES  "CONNCTIMAGEDIALOG"
 #define IDD_ANIMATION_TYPE "SELANIMETYPE"
 
 #define IDC_PLAIN_SAMPLE 10520

@@ -1,7 +1,7 @@
 // Texts and dialogs of the album animation.
 #pragma once
-#define IDS_ANIMATION_NEEDS_TWO  1654
-#define IDS_ANIMATION_SIZE_RATIO 1420 // %3.1f
+#define IDS_ANIMATION_NEEDS_TWO    1654
+#define IDS_ANIMATION_SIZE_RATIO   1420 // %3.1f
 #define IDS_ANIMATION_TAKE_BY_DRAG 1208
 
 #define IDD_ANIMATION_SETUP_GIF  "ANIGIFSETUPDIALOG"

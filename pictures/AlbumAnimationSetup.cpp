@@ -98,11 +98,11 @@ struct SetupDialogState {
     HWND imageWindow;
     AlbumRecord* album;
     AnimationSaveOptions opening, applied;
-    int w0, h0;                // the frame size the dialog opened with
-    int pendingW, pendingH;    // typed, not yet applied
-    int settingEdits;          // the dialog itself is writing the edits
-    int modal;                 // the program's modal state was entered
-    void* preview;             // animated JPEG: the sample picture
+    int w0, h0;             // the frame size the dialog opened with
+    int pendingW, pendingH; // typed, not yet applied
+    int settingEdits;       // the dialog itself is writing the edits
+    int modal;              // the program's modal state was entered
+    void* preview;          // animated JPEG: the sample picture
     POINT previewAt;
 } Setup;
 
@@ -436,7 +436,8 @@ int ShowAnimationSetup(HWND window, ImageWindowRecord* record)
     AlbumRecord* album = FindAlbumByImageWindow(window);
     if (!album || !record->animationPreview || !record->isAnimation)
         return 1;
-    const char* dialog = GetAnimationSaveOptions(album)->kind == 2 ? IDD_ANIMATION_SETUP_JPEG : IDD_ANIMATION_SETUP_GIF;
+    const char* dialog =
+        GetAnimationSaveOptions(album)->kind == 2 ? IDD_ANIMATION_SETUP_JPEG : IDD_ANIMATION_SETUP_GIF;
     DialogBoxParamA(ProgramState.Instance, dialog, window, AnimationSetupDlgProc, (LPARAM)window);
     return 1;
 }

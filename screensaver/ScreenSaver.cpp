@@ -192,8 +192,7 @@ int EndsTheShow(UINT message, LPARAM lp)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-    case WM_MOUSEWHEEL:
-        return 1;
+    case WM_MOUSEWHEEL: return 1;
     case WM_MOUSEMOVE: {
         POINT p = { (short)LOWORD(lp), (short)HIWORD(lp) };
         if (!S.mouseSeen) {
@@ -205,6 +204,19 @@ int EndsTheShow(UINT message, LPARAM lp)
     }
     }
     return 0;
+}
+
+// Every screen the desktop spans.
+void CoveredArea(RECT* r)
+{
+    int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (w <= 0 || h <= 0) {
+        x = y = 0;
+        w = GetSystemMetrics(SM_CXSCREEN);
+        h = GetSystemMetrics(SM_CYSCREEN);
+    }
+    SetRect(r, x, y, x + w, y + h);
 }
 
 LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wp, LPARAM lp)
@@ -224,8 +236,7 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wp, LPARAM lp)
         if (wp == NEXT_TIMER && !S.inTransition && S.order.size() > 1)
             ShowNext(window, 1);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(window, &ps);
@@ -245,6 +256,14 @@ LRESULT CALLBACK SaverProc(HWND window, UINT message, WPARAM wp, LPARAM lp)
             return 0;
         }
         break;
+    case WM_DISPLAYCHANGE:
+        if (S.mode == MODE_SAVE) {
+            RECT r;
+            CoveredArea(&r);
+            SetWindowPos(window, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, 0);
+            InvalidateRect(window, nullptr, FALSE);
+        }
+        return 0;
     case WM_SYSCOMMAND:
         // the system asking for the screen saver again while it runs
         if ((wp & 0xFFF0) == SC_SCREENSAVE || (wp & 0xFFF0) == SC_MONITORPOWER)
@@ -319,18 +338,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (S.mode == MODE_PREVIEW) {
         RECT r;
         GetClientRect(parent, &r);
-        window = CreateWindowExA(0, WindowClass, caption, WS_CHILD | WS_VISIBLE, 0, 0, r.right, r.bottom, parent,
-                                 nullptr, instance, nullptr);
+        window = CreateWindowExA(0, WindowClass, caption, WS_CHILD | WS_VISIBLE, 0, 0, r.right, r.bottom,
+                                 parent, nullptr, instance, nullptr);
     } else {
-        int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
-        int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-        if (w <= 0 || h <= 0) {
-            x = y = 0;
-            w = GetSystemMetrics(SM_CXSCREEN);
-            h = GetSystemMetrics(SM_CYSCREEN);
-        }
-        window = CreateWindowExA(WS_EX_TOPMOST, WindowClass, caption, WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr,
-                                 nullptr, instance, nullptr);
+        RECT r;
+        CoveredArea(&r);
+        window = CreateWindowExA(WS_EX_TOPMOST, WindowClass, caption, WS_POPUP | WS_VISIBLE, r.left, r.top,
+                                 r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, nullptr);
         if (window) {
             SetForegroundWindow(window);
             SetFocus(window);

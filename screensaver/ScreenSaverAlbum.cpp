@@ -73,7 +73,8 @@ int ReadAlbumPicturePlaces(const char* path, std::vector<AlbumPicturePlace>* pla
         AlbumFileItemHeader item;
         if (at + sizeof(item) > end || !ReadAt(file, at, &item, sizeof(item)))
             break;
-        uint64_t rest = item.total >= ALBUM_FILE_ITEM_HEADER_SIZE ? item.total - ALBUM_FILE_ITEM_HEADER_SIZE : 0;
+        uint64_t rest =
+            item.total >= ALBUM_FILE_ITEM_HEADER_SIZE ? item.total - ALBUM_FILE_ITEM_HEADER_SIZE : 0;
         uint64_t parts = (uint64_t)item.pictureLength + item.soundLength + item.memoLength;
         if (item.total < ALBUM_FILE_ITEM_HEADER_SIZE || parts > rest || at + item.total > end)
             break; // a damaged entry: what lies behind it cannot be found

@@ -193,7 +193,8 @@ TEST_F(AlbumAnimationWindowTest, TheGifSetupResizesWithTheAspectKeptAsksBeforeLa
     EXPECT_EQ(ShowAnimationSetup(window, Record(window)), 1);
     driver.join();
     EXPECT_EQ(seen.title, Cp932(L"アニメーションの設定"));
-    EXPECT_NE(seen.question.find("1200 x " + std::to_string((int)(1200.0 * h0 / w0 + 0.5))), std::string::npos)
+    EXPECT_NE(seen.question.find("1200 x " + std::to_string((int)(1200.0 * h0 / w0 + 0.5))),
+              std::string::npos)
         << seen.question;
     EXPECT_EQ(seen.widthShownAfterNo, w0);
     EXPECT_EQ(seen.heightAfterTyping, (int)((w0 / 2) * (double)h0 / w0 + 0.5));
@@ -261,7 +262,8 @@ TEST_F(AlbumAnimationWindowTest, TheJpegSetupPreviewsTheQualityAndCancelPutsTheO
 
 TEST_F(AlbumAnimationWindowTest, TheAlbumWindowRebuildsTheShownAnimationWhenItsItemsChange)
 {
-    HWND albumWindow = CreateWindowA("STATIC", "album", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND albumWindow =
+        CreateWindowA("STATIC", "album", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(albumWindow);
     album->window = albumWindow;
     HWND window = Make(IDC_ANIMATION_TYPE_GIF);

@@ -89,8 +89,10 @@ class ScreenSaverTest : public AlbumStoreTest {
     void TearDown() override
     {
         HKEY key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
-            RegSetValueExA(key, "SCRNSAVE.EXE", 0, REG_SZ, (const BYTE*)saved_.c_str(), (DWORD)saved_.size() + 1);
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_SET_VALUE, &key) ==
+            ERROR_SUCCESS) {
+            RegSetValueExA(key, "SCRNSAVE.EXE", 0, REG_SZ, (const BYTE*)saved_.c_str(),
+                           (DWORD)saved_.size() + 1);
             RegCloseKey(key);
         }
         AlbumStoreTest::TearDown();
@@ -103,7 +105,9 @@ class ScreenSaverTest : public AlbumStoreTest {
         const struct {
             const char* name;
             COLORREF colour; // -1: bytes that do not decode
-        } items[] = { { "red.bmp", RGB(220, 30, 30) }, { "broken.jpg", (COLORREF)-1 }, { "blue.bmp", RGB(30, 30, 220) } };
+        } items[] = { { "red.bmp", RGB(220, 30, 30) },
+                      { "broken.jpg", (COLORREF)-1 },
+                      { "blue.bmp", RGB(30, 30, 220) } };
         for (int i = 0; i < 3; i++) {
             PutItem(album, i, items[i].name);
             if (items[i].colour == (COLORREF)-1)
@@ -151,7 +155,8 @@ TEST_F(ScreenSaverTest, MakingTheScreenSaverWritesItsAlbumAndRegistersTheProgram
     char windows[MAX_PATH];
     GetWindowsDirectoryA(windows, MAX_PATH);
     // copies an older version left in the Windows folder: ours goes, another program's stays
-    std::string ourOld = std::string(windows) + "\\ZELMIO.SCR", foreign = std::string(windows) + "\\COMMON.DLL";
+    std::string ourOld = std::string(windows) + "\\ZELMIO.SCR",
+                foreign = std::string(windows) + "\\COMMON.DLL";
     ASSERT_TRUE(CopyFileA(saver_.c_str(), ourOld.c_str(), FALSE));
     bool foreignWasThere = Exists(foreign);
     if (!foreignWasThere) {
@@ -219,6 +224,16 @@ TEST_F(ScreenSaverTest, StartedWithSItShowsThePicturesInTurnPassingOverOnesThatD
     EXPECT_TRUE(Near(GetPixel(screen, 5, 5), RGB(0, 0, 0)));
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), (DWORD)WAIT_TIMEOUT) << "still running without input";
+    // after a change of the display it covers the screen again
+    SetWindowPos(window, nullptr, 0, 0, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
+    PostMessageA(window, WM_DISPLAYCHANGE, 24,
+                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    for (int i = 0; i < 100 && GetWindowRect(window, &r) && r.right - r.left != GetSystemMetrics(SM_CXSCREEN);
+         i++)
+        Sleep(20);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), (DWORD)WAIT_TIMEOUT);
     Finish(&process);
 }
 
@@ -297,8 +312,8 @@ TEST_F(ScreenSaverTest, ThePreviewLivesInTheGivenWindowUntilItCloses)
         MessageBoxWatcher boxes;
         ASSERT_EQ(MakeScreenSaver(nullptr, album), 1);
     }
-    HWND parent = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 152, 112, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND parent = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100,
+                                  100, 152, 112, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(parent);
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(Start(("/p " + std::to_string((uintptr_t)parent)).c_str(), &process));
