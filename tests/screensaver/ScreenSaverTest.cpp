@@ -278,6 +278,27 @@ TEST_F(ScreenSaverTest, InputEndsIt)
     }
 }
 
+TEST_F(ScreenSaverTest, WithoutItsAlbumItCoversTheScreenInBlackAndStillEndsOnInput)
+{
+    const struct {
+        const char* what;
+        std::string bytes; // of ss.abm; empty: no file
+    } cases[] = { { "no album file", "" }, { "not an album file", "EXalb12 but nothing behind it" } };
+    for (const auto& c : cases) {
+        DeleteFileA((install_ + "\\ss.abm").c_str());
+        if (!c.bytes.empty())
+            ASSERT_TRUE(WriteAll(install_ + "\\ss.abm", c.bytes));
+        PROCESS_INFORMATION process = {};
+        ASSERT_TRUE(Start("/s", &process)) << c.what;
+        HWND window = testkit::WaitForWindow("ZelmioScreenSaver", process.dwProcessId, 20000);
+        ASSERT_TRUE(window) << c.what;
+        EXPECT_TRUE(WaitForCentre(RGB(0, 0, 0), 5000)) << c.what;
+        PostMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), (DWORD)WAIT_OBJECT_0) << c.what;
+        Finish(&process);
+    }
+}
+
 TEST_F(ScreenSaverTest, WithTransitionsThePicturesStillFollowEachOther)
 {
     ASSERT_TRUE(testkit::CopyTree(testkit::DistDir() + "\\TRANS", install_ + "\\TRANS"));
