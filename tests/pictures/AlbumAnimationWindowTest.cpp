@@ -90,6 +90,8 @@ class AlbumAnimationWindowTest : public ::testing::Test {
             if (!dialog)
                 return;
             EXPECT_EQ(IsDlgButtonChecked(dialog, IDC_ANIMATION_TYPE_GIF), (UINT)BST_CHECKED);
+            Sleep(300);
+            testkit::SaveScreenshot(dialog, "album-animation-kind");
             SendMessageA(GetDlgItem(dialog, kindButton), BM_CLICK, 0, 0);
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         });
