@@ -262,6 +262,31 @@ TEST_F(AlbumAnimationWindowTest, TheJpegSetupPreviewsTheQualityAndCancelPutsTheO
     EXPECT_EQ(shown.cx, opening.frameWidth) << "and the animation at its opening size";
 }
 
+TEST_F(AlbumAnimationWindowTest, TheJpegSetupWritesTheAnimatedJpegOnOk)
+{
+    HWND window = Make(IDC_ANIMATION_TYPE_JPEG);
+    ASSERT_TRUE(window);
+    AnimationSaveOptions* o = GetAnimationSaveOptions(album);
+    std::string path = o->path;
+    const std::string before = testkit::ReadFileBytes(path);
+    std::thread driver([] {
+        HWND dialog = WaitForDialogWith(IDC_ANIMATION_QUALITY);
+        if (!dialog)
+            return;
+        SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40),
+                     (LPARAM)GetDlgItem(dialog, IDC_ANIMATION_QUALITY));
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(ShowAnimationSetup(window, Record(window)), 1);
+    driver.join();
+    EXPECT_EQ(o->quality, 40);
+    EXPECT_NE(testkit::ReadFileBytes(path), before) << "written again at the new quality";
+    EXPECT_EQ(IsImage(path.c_str()), IMAGE_FORMAT_ANIMATEDJPEG);
+    SIZE size = {};
+    EXPECT_EQ(FileDelays(path, &size), std::vector<int>(3, 250));
+    EXPECT_EQ(size.cx, o->frameWidth);
+}
+
 TEST_F(AlbumAnimationWindowTest, TheAlbumWindowRebuildsTheShownAnimationWhenItsItemsChange)
 {
     HWND albumWindow =
