@@ -28,10 +28,6 @@ int ShowDesignDialog(HWND)
 {
     return 0;
 }
-int MakeAnimation(HWND, AlbumRecord*)
-{
-    return 0;
-}
 int RunBookEditorPlugin(HWND, AlbumRecord*)
 {
     return 0;

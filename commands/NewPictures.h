@@ -21,5 +21,7 @@ SIZE JoinedSize(const SIZE* pictures, int count, int width, int height);
 
 INT_PTR CALLBACK PlainPictureDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK JoinPicturesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// SELANIMETYPE; the parameter is an int that gets the kind (0 animated GIF, 2 animated JPEG).
+INT_PTR CALLBACK SelectAnimationTypeDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // Adds a picture through a temporary BMP file, deleted once the album has copied it. 1 added.
 int AddTemporaryPicture(HWND owner, AlbumRecord* album, const void* dib, int start);

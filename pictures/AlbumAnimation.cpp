@@ -11,16 +11,18 @@
 #include "AlbumThumbnailBlocks.h"
 #include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
+#include "ImageWindow.h"
 #include "ItemOpening.h"
 #include "MessageBoxes.h"
 #include "Progress.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include "TimerIds.h"
 #include "Common.h"
 #include "CommonKeyFiles.h"
 #include <string.h>
 
-enum { ANIMATION_HEADER = 48, FIT_SIDE = 256, FRAME_FLAG_ANIMATED = 2 };
+enum { ANIMATION_HEADER = 48, FIT_SIDE = 256, FRAME_FLAG_ANIMATED = 2, WATCH_PERIOD_MS = 500 };
 
 AnimationSaveOptions* GetAnimationSaveOptions(AlbumRecord* album)
 {
@@ -256,5 +258,92 @@ int SaveAlbumAsAnimation(HWND owner, AlbumRecord* album)
     lstrcpynA(o->path, path, sizeof(o->path));
     o->fileExists = 1;
     o->written = 1;
-    return OpenItemFile(owner, path, -1, -1, 0, 1) ? 1 : 0;
+    if (!OpenItemFile(owner, path, -1, -1, 0, 1))
+        return 0;
+    MarkAlbumAnimationWindow(FindImageWindowOfFile(path), album);
+    if (album->window && IsWindow(album->window)) {
+        UINT_PTR timer =
+            SetTimer(album->window, TIMER_ALBUM_ANIMATION_WATCH, WATCH_PERIOD_MS, AlbumAnimationWatchProc);
+        if (!timer) {
+            ShowError(owner, IDS_TIMER_CREATE_FAILED);
+            return 0;
+        }
+        o->checkTimer = (int32_t)timer;
+        o->albumWord = GetAlbumNumber(album);
+    }
+    return 1;
+}
+
+uint32_t AlbumItemsStateSum(const AlbumRecord* album)
+{
+    uint32_t sum = 0, k = 0;
+    for (int i = 0; album->items && i < album->frameCount; i++) {
+        if (!IsItemFilled((AlbumRecord*)album, i))
+            continue;
+        uint32_t name = 0;
+        for (const char* p = album->items[i].name; *p; p++)
+            name += (uint8_t)*p;
+        const void* thumbnail = GetItemThumbnail(album, i);
+        uint32_t word = 0;
+        if (thumbnail)
+            memcpy(&word, thumbnail, 4);
+        // counted from 1, so that the first picture counts too; no thumbnail counts as 1
+        sum += name * (word ? word : 1) * ++k;
+    }
+    return sum;
+}
+
+static HWND AlbumAnimationWindow(const AlbumRecord* album)
+{
+    int slot = GetAlbumNumber(album);
+    for (int i = 0; i < ImageWindowTable.count; i++)
+        if (ImageWindowTable.records[i].animationPreview && ImageWindowTable.records[i].albumSlot == slot)
+            return ImageWindowTable.records[i].hwnd;
+    return nullptr;
+}
+
+static void StopWatching(HWND albumWindow, AnimationSaveOptions* o)
+{
+    KillTimer(albumWindow, TIMER_ALBUM_ANIMATION_WATCH);
+    o->checkTimer = 0;
+}
+
+void CALLBACK AlbumAnimationWatchProc(HWND albumWindow, UINT, UINT_PTR, DWORD)
+{
+    AlbumRecord* album = nullptr;
+    for (int i = 0; i < AlbumTable.count && !album; i++)
+        if (AlbumTable.records[i].window == albumWindow)
+            album = &AlbumTable.records[i];
+    if (!album) {
+        KillTimer(albumWindow, TIMER_ALBUM_ANIMATION_WATCH);
+        return;
+    }
+    AnimationSaveOptions* o = GetAnimationSaveOptions(album);
+    if (IsProgressActive())
+        return;
+    HWND shown = AlbumAnimationWindow(album);
+    if (!shown) {
+        StopWatching(albumWindow, o);
+        return;
+    }
+    int usable = 0;
+    for (int i = 0; album->items && i < album->frameCount; i++)
+        usable += IsItemFilled(album, i) ? 1 : 0;
+    if (!usable) {
+        StopWatching(albumWindow, o);
+        DestroyWindow(shown);
+        return;
+    }
+    uint32_t sum = AlbumItemsStateSum(album);
+    if (o->written) {
+        o->written = 0;
+        o->itemStates = (int32_t)sum;
+        return;
+    }
+    if ((int32_t)sum == o->itemStates)
+        return;
+    o->itemStates = (int32_t)sum;
+    ImageWindowRecord* record;
+    if (!FindImageWindowRecord(shown, &record) || !ShowAlbumAnimation(albumWindow, record, album))
+        StopWatching(albumWindow, o);
 }

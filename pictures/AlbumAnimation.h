@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 struct AlbumRecord;
+struct ImageWindowRecord;
 
 // The album's animation settings, kept whole inside its record and handed to the encoder.
 struct AnimationSaveOptions {
@@ -42,3 +43,21 @@ int SaveAlbumAsAnimation(HWND owner, AlbumRecord* album);
 // A new animation block of n frames of w x h, each with delay ms, from a DIB of the frames stacked
 // top to bottom; null when the strip does not match.
 void* MakeAnimationBlock(const void* strip, int w, int h, int n, int delay);
+
+// The image window as the one showing the album's animation (its temporary file).
+void MarkAlbumAnimationWindow(HWND window, AlbumRecord* album);
+// Rebuilds the album animation at the stored settings and puts it into the window; 1 done.
+int ShowAlbumAnimation(HWND owner, ImageWindowRecord* record, AlbumRecord* album);
+// The window stops showing the album animation: its temporary file is deleted.
+void ReleaseAlbumAnimationFile(ImageWindowRecord* record);
+// The window keeps its animation as a file of its own (a copy in the temporary folder) and stops
+// showing the album's; with notify the user is told how to take it into an album. 1 when detached.
+int DetachAlbumAnimationPreview(HWND window, ImageWindowRecord* record, int notify);
+// ANIGIFSETUPDIALOG and ANIJPGSETUPDIALOG; the parameter is the image window.
+INT_PTR CALLBACK AnimationSetupDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// The image window's animation settings command: the setup dialog of the album's animation kind.
+int ShowAnimationSetup(HWND window, ImageWindowRecord* record);
+// The album window's watch (timer 10): the sum over the album's picture items that tells it the
+// items have changed, and its timer procedure, which rebuilds the shown animation on a change.
+uint32_t AlbumItemsStateSum(const AlbumRecord* album);
+void CALLBACK AlbumAnimationWatchProc(HWND albumWindow, UINT message, UINT_PTR id, DWORD time);

@@ -1,6 +1,7 @@
 // The effect engine: which library call with which parameters, the defaults, the live preview in the
 // image window, and the image window's effect commands.
 #include "ImageEffects.h"
+#include "AlbumAnimation.h"
 #include "ImageWindow.h"
 #include "ScopeWindow.h"
 #include "PictureEditing.h"
@@ -440,6 +441,7 @@ static int TakeTransparentPicture(HWND window, ImageWindowRecord* record, void* 
     SuspendImageWindowWorker();
     KillQualityTimer(record);
     ClearOverlayPictures(record, 0);
+    ReleaseAlbumAnimationFile(record);
     FreePtr(&record->previousPicture);
     FreePtr(&record->picture);
     FreePtr(&record->displayDib);
@@ -448,7 +450,6 @@ static int TakeTransparentPicture(HWND window, ImageWindowRecord* record, void* 
     record->isAnimation = 0;
     lstrcpynA(record->path, temp, MAX_PATH);
     record->formatCode = format;
-    record->animationPreview = 0;
     record->albumSlot = -1;
     ResumeImageWindowWorker();
     SetImageWindowIcon(window, dib, 0);

@@ -1,6 +1,7 @@
 // Compose mode of the image window: pictures pasted on top of the picture, drawn off-screen with
 // dotted frames, moved and resized with the mouse, and merged into the picture on commit.
 #include "ImageWindow.h"
+#include "AlbumAnimation.h"
 #include "PicturesStringIds.h"
 #include "AlbumItemKinds.h"
 #include "BalloonHelp.h"
@@ -463,8 +464,10 @@ int MergeOverlayPictures(ImageWindowRecord* record)
     return 1;
 }
 
-int CommitImageWindowEdits(HWND window, ImageWindowRecord* record, int)
+int CommitImageWindowEdits(HWND window, ImageWindowRecord* record, int notify)
 {
+    if (DetachAlbumAnimationPreview(window, record, notify))
+        FindImageWindowRecord(window, &record);
     if (!record || record->overlayCount <= 0)
         return 1;
     MergeOverlayPictures(record);

@@ -1,5 +1,6 @@
 // The image window: class, opening a file, creation, destruction and the message table.
 #include "ImageWindow.h"
+#include "AlbumAnimation.h"
 #include "ImageWindowLoad.h"
 #include "ImageZoom.h"
 #include "ScopeWindow.h"
@@ -146,6 +147,10 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
     if (FindImageWindowRecord(hwnd, &record)) {
         KillTimer(hwnd, TIMER_FILEWATCH);
         KillTimer(hwnd, TIMER_QUALITY);
+        // the album animation's file goes with the window, uncopied
+        SuspendImageWindowWorker();
+        ReleaseAlbumAnimationFile(record);
+        ResumeImageWindowWorker();
         CommitImageWindowEdits(hwnd, record, 0);
         FindImageWindowRecord(hwnd, &record);
         SuspendImageWindowWorker();

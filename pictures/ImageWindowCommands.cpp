@@ -1,5 +1,6 @@
 // The image window's commands of its window modes, of compose mode, picture text and undo.
 #include "ImageWindow.h"
+#include "AlbumAnimation.h"
 #include "FullScreenPicture.h"
 #include "ImageZoom.h"
 #include "PictureEditing.h"
@@ -141,6 +142,7 @@ static int RunPictureCommand(HWND hwnd, ImageWindowRecord* record, int id)
         HostShowFrameSettings(hwnd, AlbumOfSlot(record->albumSlot), record->itemIndex, 0);
         return 1;
     case IDM_WALLPAPER: SetImageWindowWallpaper(hwnd, record); return 1;
+    case IDM_ANIMATION_SETTINGS: ShowAnimationSetup(hwnd, record); return 1;
     case IDM_CROP: TrimImageWindowPicture(hwnd, record, 0); return 1;
     case IDM_ROTATE_90:
     case IDM_ROTATE_180:

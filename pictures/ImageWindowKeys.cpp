@@ -1,5 +1,6 @@
 // The image window's keys: Tab, Esc, F1, F12 and the arrows that step to the album's next picture.
 #include "ImageWindow.h"
+#include "AlbumAnimation.h"
 #include "PictureEditing.h"
 #include "ImageWindowLoad.h"
 #include "PictureStepping.h"
@@ -96,6 +97,7 @@ int StepImageWindowToFile(HWND hwnd, const char* path, int itemIndex)
     FreePtr(&record->displayDib);
     DestroyMultipagePanel(record);
     ClearOverlayPictures(record, 0);
+    ReleaseAlbumAnimationFile(record);
     record->picture = picture;
     record->isAnimation = isAnimation;
     record->pageCount = isAnimation ? 1 : GetTotalPageNum(path);

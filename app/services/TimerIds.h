@@ -18,6 +18,8 @@
 #define TIMER_SHELF_NEWS      22
 // the album window's thumbnail reading
 #define TIMER_ALBUM_THUMBNAILS 13
+// the album window's watch over the album animation shown in an image window
+#define TIMER_ALBUM_ANIMATION_WATCH 10
 // the image window: its file watch and its full-quality redraw
 #define TIMER_FILEWATCH 11
 #define TIMER_QUALITY   21
@@ -58,6 +60,8 @@
 #define TIMER_PICTURE_CHOOSER_BUILD 1
 // the plain-picture and join dialogs check a typed size one second after the last change
 #define TIMER_NEW_PICTURE_SIZE 1
+// the album animation's setup dialog applies a typed size one second after the last change
+#define TIMER_ANIMATION_SETUP_APPLY 1
 // the address dialog's two pages, each settling its edits a second after the last change
 #define TIMER_ATENA_TO_SETTLE 1
 #define TIMER_ATENA_FROM_SETTLE 2
