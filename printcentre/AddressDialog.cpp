@@ -161,12 +161,12 @@ INT_PTR CALLBACK SearchAddressDlgProc(HWND d, UINT msg, WPARAM wp, LPARAM)
     case WM_INITDIALOG:
         CenterWindow(d);
         CheckRadioButton(d, IDC_SEARCH_FIRST, IDC_SEARCH_FIRST + 8, IDC_SEARCH_FIRST + 1);
-        SendDlgItemMessageA(d, IDC_SEARCH_TEXT, EM_LIMITTEXT, 255, 0);
+        SendDlgItemMessageA(d, IDC_ADDR_SEARCH_TEXT, EM_LIMITTEXT, 255, 0);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
             char text[256];
-            GetDlgItemTextA(d, IDC_SEARCH_TEXT, text, sizeof(text));
+            GetDlgItemTextA(d, IDC_ADDR_SEARCH_TEXT, text, sizeof(text));
             if (!text[0]) {
                 EndDialog(d, 0);
                 return TRUE;

@@ -282,7 +282,7 @@ TEST_F(AddressWindowTest, TheDialogStepsThroughRecordsAndClampsTheShifts)
         for (int i = 0; i < 100 && !search; i++, Sleep(50))
             search = FindWindowA("#32770", searchCaption.c_str());
         if (search) {
-            SendMessageA(GetDlgItem(search, IDC_SEARCH_TEXT), WM_SETTEXT, 0, (LPARAM) "R1");
+            SendMessageA(GetDlgItem(search, IDC_ADDR_SEARCH_TEXT), WM_SETTEXT, 0, (LPARAM) "R1");
             PostMessageA(search, WM_COMMAND, IDOK, 0);
             for (int i = 0; i < 100 && IsWindow(search); i++)
                 Sleep(50);

@@ -286,8 +286,9 @@ TEST_F(ScreenSaverTest, WithoutItsAlbumItCoversTheScreenInBlackAndStillEndsOnInp
     } cases[] = { { "no album file", "" }, { "not an album file", "EXalb12 but nothing behind it" } };
     for (const auto& c : cases) {
         DeleteFileA((install_ + "\\ss.abm").c_str());
-        if (!c.bytes.empty())
+        if (!c.bytes.empty()) {
             ASSERT_TRUE(WriteAll(install_ + "\\ss.abm", c.bytes));
+        }
         PROCESS_INFORMATION process = {};
         ASSERT_TRUE(Start("/s", &process)) << c.what;
         HWND window = testkit::WaitForWindow("ZelmioScreenSaver", process.dwProcessId, 20000);
