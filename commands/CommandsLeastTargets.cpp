@@ -8,15 +8,7 @@ int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int SavePictureAs(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int CaptureWindowToAlbum(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
-int SetThumbnailFromFile(HWND, AlbumRecord*, int)
 {
     return 0;
 }
@@ -49,10 +41,6 @@ int CreateViewerSet(HWND, int, int, int, int)
     return 0;
 }
 int RunHomePagePlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
-int AutoCorrectPictures(HWND, AlbumRecord*, int, int)
 {
     return 0;
 }
