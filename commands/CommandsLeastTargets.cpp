@@ -24,10 +24,6 @@ int ShowDesignDialog(HWND)
 {
     return 0;
 }
-int MakeAnimation(HWND, AlbumRecord*)
-{
-    return 0;
-}
 int RunBookEditorPlugin(HWND, AlbumRecord*)
 {
     return 0;

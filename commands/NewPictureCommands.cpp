@@ -1,9 +1,10 @@
 // New pictures added as frames: a plain picture of one colour, and the album's pictures joined
-// side by side or one above the other. Each goes through a temporary BMP file that is deleted
+// side by side or one above the other; and the album turned into one animation. Each goes through a temporary BMP file that is deleted
 // once the album store has copied it.
 #include "NewPictures.h"
 #include "NewPictureIds.h"
 #include "LaterAlbumCommands.h"
+#include "AlbumAnimation.h"
 #include "AlbumFileInsert.h"
 #include "AlbumItemPicture.h"
 #include "AlbumItemRecord.h"
@@ -13,6 +14,7 @@
 #include "MessageBoxes.h"
 #include "ModalState.h"
 #include "ProfileWriters.h"
+#include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Progress.h"
 #include "StringIds.h"
@@ -384,4 +386,54 @@ int JoinAllPictures(HWND owner, AlbumRecord* album, int)
         if (IsItemFilled(album, i))
             frames.push_back(i);
     return frames.empty() ? 0 : JoinFrames(owner, album, frames);
+}
+
+// ---- the album as an animation
+
+// lp points to the int that receives the kind: 0 animated GIF, 2 animated JPEG.
+static INT_PTR CALLBACK SelectAnimationTypeDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_INITDIALOG:
+        SetWindowLongPtrA(dialog, DWLP_USER, lp);
+        BeginModalState();
+        CenterWindow(dialog);
+        CheckRadioButton(dialog, IDC_ANIMATION_JPEG, IDC_ANIMATION_GIF, IDC_ANIMATION_GIF);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wp)) {
+        case IDOK:
+            *(int*)GetWindowLongPtrA(dialog, DWLP_USER) =
+                IsDlgButtonChecked(dialog, IDC_ANIMATION_JPEG) == BST_CHECKED ? 2 : 0;
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        }
+        break;
+    case WM_CLOSE: EndDialog(dialog, 0); return TRUE;
+    case WM_DESTROY: EndModalState(GetWindow(dialog, GW_OWNER)); return FALSE;
+    }
+    return FALSE;
+}
+
+int MakeAnimation(HWND owner, AlbumRecord* album)
+{
+    if (!album)
+        return 0;
+    AnimationSaveOptions* o = GetAnimationSaveOptions(album);
+    memset(o, 0, sizeof(*o));
+    int kind = 0;
+    if (DialogBoxParamA(ProgramState.Instance, IDD_SELECT_ANIMATION_TYPE, owner, SelectAnimationTypeDlgProc,
+                        (LPARAM)&kind) != 1)
+        return 1;
+    o->kind = kind;
+    SIZE size = { 128, 128 };
+    if (kind == 2)
+        GetAverageItemSize(album, &size, 1);
+    o->frameWidth = size.cx;
+    o->frameHeight = size.cy;
+    o->quality = ProgramOptions.JpegQuality;
+    o->repeat = 1;
+    o->delay = 250;
+    return SaveAlbumAsAnimation(owner, album);
 }

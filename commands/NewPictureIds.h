@@ -1,8 +1,9 @@
-// Ids of the plain-picture and join dialogs; included by NewPictures.rc and the code.
+// Ids of the plain-picture, join and animation-kind dialogs; included by NewPictures.rc and the code.
 #pragma once
 
 #define IDD_PLAIN_PICTURE "CREATEPLANEIMAGEDIALOG"
 #define IDD_JOIN_PICTURES "CONNCTIMAGEDIALOG"
+#define IDD_SELECT_ANIMATION_TYPE "SELANIMETYPE"
 
 #define IDC_PLAIN_SAMPLE 10520
 #define IDC_PLAIN_COLOUR 10527
@@ -13,3 +14,6 @@
 #define IDC_JOIN_SIZE_LABEL   13277
 #define IDC_JOIN_SIZE         13278
 #define IDC_JOIN_ONE_ABOVE    13279
+
+#define IDC_ANIMATION_JPEG 10445
+#define IDC_ANIMATION_GIF  10446

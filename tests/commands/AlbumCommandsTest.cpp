@@ -19,6 +19,9 @@
 #include "ProgramOptions.h"
 #include "StringIds.h"
 #include "AlbumThumbnailBlocks.h"
+#include "AlbumAnimation.h"
+#include "ImageWindow.h"
+#include "NewPictureIds.h"
 #include "AlbumItemPicture.h"
 #include <commdlg.h>
 #include <set>
@@ -682,4 +685,68 @@ TEST_F(AlbumCommandsWindowTest, SaveAsThumbnailFromFileAndCorrectingThePictures)
     WIN32_FILE_ATTRIBUTE_DATA facts;
     ASSERT_TRUE(GetFileAttributesExA(blue, GetFileExInfoStandard, &facts));
     EXPECT_NE(0, CompareFileTime(&old, &facts.ftLastWriteTime)) << "the corrected picture was saved";
+}
+
+bool IsAnimationKindDialog(HWND d)
+{
+    return GetDlgItem(d, IDC_ANIMATION_GIF) != nullptr;
+}
+
+// The album made into one animation: the kind asked first (GIF at start, cancel makes nothing),
+// frames of the pictures' average size (here 145 x 120, from 160 x 120, 120 x 160, 200 x 100 and
+// the lost picture's 100 x 100 thumbnail), 250 ms each.
+TEST_F(AlbumCommandsWindowTest, TheAlbumAsAnAnimation)
+{
+    AlbumRecord* album = OpenOnPictures("animation");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    const struct {
+        int button; // IDCANCEL, or the kind's radio before OK
+        int kind;
+        const char* extension;
+    } runs[] = { { IDCANCEL, 0, nullptr },
+                 { IDC_ANIMATION_GIF, 0, ".gif" },
+                 { IDC_ANIMATION_JPEG, 2, ".zaj" } };
+    for (const auto& r : runs) {
+        bool gifFirst = false;
+        std::thread choosing([&] {
+            HWND d = testkit::WaitForOwnDialog(IsAnimationKindDialog, 10000);
+            if (!d)
+                return;
+            gifFirst = IsDlgButtonChecked(d, IDC_ANIMATION_GIF) == BST_CHECKED;
+            if (r.button == IDCANCEL) {
+                Sleep(200);
+                testkit::SaveScreenshot(d, "animation-kind-dialog");
+                testkit::PressButton(d, IDCANCEL);
+                return;
+            }
+            CheckRadioButton(d, IDC_ANIMATION_JPEG, IDC_ANIMATION_GIF, r.button);
+            testkit::PressButton(d, IDOK);
+        });
+        Command(GetAlbumRecord(n), 4, IDM_MAKE_ANIMATION);
+        choosing.join();
+        EXPECT_TRUE(gifFirst) << r.button;
+        const AnimationSaveOptions* o = GetAnimationSaveOptions(GetAlbumRecord(n));
+        if (!r.extension) {
+            EXPECT_EQ(0, o->path[0]);
+            continue;
+        }
+        EXPECT_EQ(r.kind, o->kind);
+        EXPECT_EQ(250, o->delay);
+        EXPECT_EQ(1, o->repeat);
+        EXPECT_EQ(ProgramOptions.JpegQuality, o->quality);
+        std::string path = o->path;
+        ASSERT_GT(path.size(), 4u);
+        EXPECT_EQ(r.extension, path.substr(path.size() - 4));
+        std::string bytes = testkit::ReadFileBytes(path);
+        ASSERT_GT(bytes.size(), 10u) << path;
+        EXPECT_EQ(145, o->usedWidth);
+        EXPECT_EQ(120, o->usedHeight);
+        if (r.kind == 0) {
+            EXPECT_EQ("GIF8", bytes.substr(0, 4));
+            EXPECT_EQ(145, (uint8_t)bytes[6] | (uint8_t)bytes[7] << 8);
+            EXPECT_EQ(120, (uint8_t)bytes[8] | (uint8_t)bytes[9] << 8);
+        }
+    }
+    CloseAllImageWindows();
 }
