@@ -102,6 +102,24 @@ bool WaitUntil(int ms, const std::function<bool()>& condition)
     return condition();
 }
 
+// The text of a string up to its first format field.
+std::string TextBeforeField(int id)
+{
+    std::string text = ProgramText(id);
+    return text.substr(0, text.find('%'));
+}
+
+struct PrintCall {
+    AlbumRecord* album;
+    int kind;
+};
+std::vector<PrintCall> PrintCalls;
+int RecordPrintCentre(HWND, const char*, AlbumRecord* album, int kind)
+{
+    PrintCalls.push_back({ album, kind });
+    return 1;
+}
+
 class ShelfCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override
@@ -129,6 +147,7 @@ class ShelfCommandsTest : public ::testing::Test {
         testkit::PumpMessages(50);
         ResetAlbumCount();
         BookshelfHost.RunShelfCommand = nullptr;
+        BookshelfHost.RunPrintCentre = nullptr;
     }
     void MakeAlbum(int n, int frames, const char* title)
     {
@@ -250,6 +269,49 @@ TEST_F(ShelfCommandsTest, CommandsReachTheirDialogs)
     ASSERT_TRUE(ReadAlbumIndex(&AlbumTable.records[0], READ_INDEX_RECORDS));
     EXPECT_EQ(4, AlbumTable.records[0].frameCount) << "a cancelled addition adds no frame";
     EXPECT_FALSE(IsItemFilled(&AlbumTable.records[0], 2));
+}
+
+// The shelf's own commands that ask first: each question comes from its function; "no" ends it.
+TEST_F(ShelfCommandsTest, ShelfCommandsAskTheirQuestions)
+{
+    MakeAlbum(0, 4, "Shelf");
+    Open();
+    PutPictures(0, { Red });
+    const struct {
+        int id, question;
+    } rows[] = {
+        { IDM_MOVE_DATA_INSIDE, IDS_MOVE_DATA_IN },     { IDM_SAVE_BOOKSHELF_FILE, IDS_SHELF_FILE_CONFIRM },
+        { IDM_COPY_MASTER_TEXT, IDS_COPY_MASTER_TEXT }, { IDM_JOIN_MASTER_TEXT, IDS_APPEND_MASTER_TEXT },
+        { IDM_SAVE_BACKUP, IDS_BACKUP_CONFIRM },
+    };
+    for (const auto& r : rows) {
+        std::string text;
+        {
+            DialogDriver driver([&] { text = Answer(false); });
+            Command(r.id);
+        }
+        EXPECT_EQ(0u, text.find(TextBeforeField(r.question))) << r.id << ": " << text;
+    }
+}
+
+// The print commands hand the focused album (the address side none) to the print centre in their mode.
+TEST_F(ShelfCommandsTest, PrintCommandsOpenThePrintCentreInTheirMode)
+{
+    MakeAlbum(0, 4, "Shelf");
+    MakeAlbum(1, 4, "Second");
+    Open();
+    BookshelfHost.RunPrintCentre = RecordPrintCentre;
+    BookshelfViewState.focusAlbum = 1;
+    PrintCalls.clear();
+    for (int id :
+         { IDM_SIMPLE_ALBUM_PRINT, IDM_PRINT_CATALOGUE, IDM_ALBUM_PRINT, IDM_POSTCARD_ADDRESS_PRINT })
+        Command(id);
+    ASSERT_EQ(4u, PrintCalls.size());
+    const int kinds[] = { 4, 3, 5, 6 };
+    for (int i = 0; i < 4; i++) {
+        EXPECT_EQ(kinds[i], PrintCalls[i].kind) << i;
+        EXPECT_EQ(i < 3 ? &AlbumTable.records[1] : nullptr, PrintCalls[i].album) << i;
+    }
 }
 
 // Copy puts the selected albums on the clipboard, paste makes new books of them, cut copies and
