@@ -13,7 +13,12 @@
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumItemRecord.h"
+#include "AlbumItemSounds.h"
+#include "AlbumDataMoves.h"
+#include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
+#include "ShelfBackup.h"
+#include "ShelfFile.h"
 #include "AppMessages.h"
 #include "HelpCommands.h"
 #include "BalloonHelp.h"
@@ -122,13 +127,67 @@ static int AlbumSettings(HWND window, int)
     AlbumRecord* album = FocusedAlbum();
     return album && EditAlbumSettings(window, album);
 }
-// The catalogue and album prints run the print centre on the focused album.
+// The simple album, catalogue and album prints run the print centre on the focused album (it
+// opens the album's window when needed).
 static int PrintAlbum(HWND window, int id)
 {
     AlbumRecord* album = FocusedAlbum();
     if (!album || !BookshelfHost.RunPrintCentre)
         return 0;
-    return BookshelfHost.RunPrintCentre(window, nullptr, album, id == IDM_PRINT_CATALOGUE ? 3 : 5);
+    int mode = id == IDM_SIMPLE_ALBUM_PRINT ? 4 : id == IDM_PRINT_CATALOGUE ? 3 : 5;
+    return BookshelfHost.RunPrintCentre(window, nullptr, album, mode);
+}
+static int PrintAddresses(HWND window, int)
+{
+    return BookshelfHost.RunPrintCentre && BookshelfHost.RunPrintCentre(window, nullptr, nullptr, 6);
+}
+static int Backup(HWND window, int)
+{
+    return BackupAllAlbums(window);
+}
+static int Restore(HWND window, int)
+{
+    return RestoreBackup(window, nullptr);
+}
+static int SaveShelfFile(HWND window, int)
+{
+    return ExportBookshelfFile(window);
+}
+static int LoadShelfFile(HWND window, int)
+{
+    return ImportBookshelfFile(window, nullptr);
+}
+static int RemakeAllThumbnails(HWND window, int)
+{
+    AlbumRecord* album = FocusedAlbum();
+    return album && RefreshAlbumThumbnails(window, album, -1);
+}
+static int DataIn(HWND window, int)
+{
+    AlbumRecord* album = FocusedAlbum();
+    if (!album ||
+        !ConfirmOperation(window, album->linkFolder[0] ? IDS_MOVE_DATA_IN_LINKED : IDS_MOVE_DATA_IN))
+        return 0;
+    return MoveAlbumDataIn(window, album, 1);
+}
+static int MasterText(HWND window, int id)
+{
+    if (id == IDM_EDIT_MASTER_TEXT)
+        return EditMasterText(window);
+    AlbumRecord* album = FocusedAlbum();
+    if (!album)
+        return 0;
+    return id == IDM_COPY_MASTER_TEXT ? CopyMasterTextToItems(window, album)
+                                      : AppendMasterTextToItems(window, album);
+}
+static int OnlineHome(HWND window, int)
+{
+    return OpenUrlFromUrlFile(window, "tovrol");
+}
+static int OnlineHelp(HWND window, int id)
+{
+    OpenHelpPage(window, id == IDM_TOVREL_HOW_TO ? "tovrol.htm" : "leafmont.htm");
+    return 1;
 }
 
 // Ids are the menu and button ids of the commands (their menu texts are the strings of the same id).
@@ -174,7 +233,7 @@ static const ShelfCommand kShelfCommands[] = {
     { IDM_CONVERT_ALL_TO_BMP, IDM_CONVERT_ALL_TO_BMP, CMD_CONFIRM, IDS_CONFIRM_CONVERT_TO_BMP,
       RunLaterShelfCommand },
     { IDM_BOOKSHELF_SETTINGS, IDM_BOOKSHELF_SETTINGS, CMD_NOT_VIEWER, 0, ShelfSettings },
-    { IDM_REMAKE_ALL_THUMBNAILS, IDM_REMAKE_ALL_THUMBNAILS, CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
+    { IDM_REMAKE_ALL_THUMBNAILS, IDM_REMAKE_ALL_THUMBNAILS, CMD_NOT_VIEWER, 0, RemakeAllThumbnails },
     { IDM_SORT_NAME_DESCENDING, IDM_SORT_NAME_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY,
       IDS_CONFIRM_SORT_PICTURES, RunShelfMaintenanceCommand },
     { IDM_SORT_SIZE_DESCENDING, IDM_SORT_SIZE_ASCENDING, CMD_CONFIRM_DN | CMD_REALLY,
@@ -191,11 +250,22 @@ static const ShelfCommand kShelfCommands[] = {
       RunLaterShelfCommand },
     { IDM_SLIDE_SHOW_OUTPUT_CD, IDM_SLIDE_SHOW_OUTPUT_CD, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0,
       RunLaterShelfCommand },
-    { IDM_SIMPLE_ALBUM_PRINT, IDM_SIMPLE_ALBUM_PRINT, CMD_NEEDS_ALBUM, 0, RunLaterShelfCommand },
+    { IDM_SIMPLE_ALBUM_PRINT, IDM_SIMPLE_ALBUM_PRINT, CMD_NEEDS_ALBUM, 0, PrintAlbum },
     { IDM_PRINT_CATALOGUE, IDM_PRINT_CATALOGUE, CMD_NEEDS_ALBUM, 0, PrintAlbum },
     { IDM_ALBUM_PRINT, IDM_ALBUM_PRINT, CMD_NEEDS_ALBUM, 0, PrintAlbum },
     { IDM_CATALOG_PRINT2, IDM_CATALOG_PRINT2, CMD_PASSWORD, 0, RunLaterShelfCommand },
-    { IDM_SAVE_BACKUP, IDM_SAVE_BACKUP, CMD_NOT_VIEWER, 0, RunLaterShelfCommand },
+    { IDM_SAVE_BACKUP, IDM_SAVE_BACKUP, CMD_NOT_VIEWER, 0, Backup },
+    { IDM_LOAD_BACKUP, IDM_LOAD_BACKUP, 0, 0, Restore },
+    { IDM_SAVE_BOOKSHELF_FILE, IDM_SAVE_BOOKSHELF_FILE, 0, 0, SaveShelfFile },
+    { IDM_LOAD_BOOKSHELF_FILE, IDM_LOAD_BOOKSHELF_FILE, 0, 0, LoadShelfFile },
+    { IDM_POSTCARD_ADDRESS_PRINT, IDM_POSTCARD_ADDRESS_PRINT, 0, 0, PrintAddresses },
+    { IDM_MOVE_DATA_INSIDE, IDM_MOVE_DATA_INSIDE, 0, 0, DataIn },
+    { IDM_EDIT_MASTER_TEXT, IDM_EDIT_MASTER_TEXT, 0, 0, MasterText },
+    { IDM_COPY_MASTER_TEXT, IDM_COPY_MASTER_TEXT, 0, 0, MasterText },
+    { IDM_JOIN_MASTER_TEXT, IDM_JOIN_MASTER_TEXT, 0, 0, MasterText },
+    { IDM_TOVREL_HOME_PAGE, IDM_TOVREL_HOME_PAGE, 0, 0, OnlineHome },
+    { IDM_TOVREL_HOW_TO, IDM_TOVREL_HOW_TO, 0, 0, OnlineHelp },
+    { IDM_ABOUT_ONLINE_SERVICE, IDM_ABOUT_ONLINE_SERVICE, 0, 0, OnlineHelp },
     { IDM_MOVE_DATA_OUTSIDE, IDM_MOVE_DATA_OUTSIDE, CMD_CONFIRM, IDS_CONFIRM_MOVE_DATA_OUTSIDE,
       RunLaterShelfCommand },
     { IDM_SWITCH_TO_TREE_VIEW, IDM_SWITCH_TO_TREE_VIEW, CMD_NO_RECENT, 0, SwitchToTreeView },
@@ -243,21 +313,10 @@ static const int kPlainLaterCommands[] = { IDM_FIND_BY_FILE_NAME,
                                            20063,
                                            20064,
                                            20080,
-                                           20641,
-                                           20448,
-                                           20303,
                                            20334,
                                            20452,
                                            20453,
-                                           20459,
-                                           20460,
-                                           20461,
                                            20471,
-                                           20563,
-                                           20564,
-                                           20616,
-                                           20618,
-                                           20619,
                                            20666 };
 
 static const ShelfCommand* FindShelfCommand(int id)

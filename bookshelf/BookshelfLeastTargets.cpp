@@ -13,11 +13,11 @@
 #include "ShelfHost.h"
 #include "Bookshelf.h"
 
-// The commands the album commands, printing, searching and sharing carry out: nothing yet.
+// The commands the album commands carry out: handed to them; nothing for ids they do not take.
 int RunLaterShelfCommand(HWND window, int id)
 {
-    if (BookshelfHost.RunAddPicturesCommand) {
-        int result = BookshelfHost.RunAddPicturesCommand(window, id, GetAlbumRecord(BookshelfViewState.focusAlbum));
+    if (BookshelfHost.RunShelfCommand) {
+        int result = BookshelfHost.RunShelfCommand(window, id, GetAlbumRecord(BookshelfViewState.focusAlbum));
         if (result >= 0)
             return result;
     }

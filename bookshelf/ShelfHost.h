@@ -31,7 +31,8 @@ struct BookshelfHostRecord {
     int (*IsImageWindowActive)(void); // a picture window is the active window
     // A command file's operation carried out on its files; 0 when there was none to run.
     int (*RunCommandFileJob)(HWND shelf);
-    // The commands that add pictures, on the focused album (or none); -1 for ids they do not take.
-    int (*RunAddPicturesCommand)(HWND window, int id, AlbumRecord* focused);
+    // The shelf's commands the album commands carry out (adding pictures, shows, album files, the
+    // clipboard...), on the focused album (or none); -1 for ids they do not take.
+    int (*RunShelfCommand)(HWND window, int id, AlbumRecord* focused);
 };
 extern BookshelfHostRecord BookshelfHost;

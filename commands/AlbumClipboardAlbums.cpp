@@ -20,10 +20,12 @@ int CopyAlbumsToClipboard(HWND owner, AlbumRecord* album)
         ShowError(owner, IDS_OUT_OF_MEMORY);
         return 0;
     }
-    // the given album, or the shelf's selected albums in shelf order
-    for (int k = 0;; k++) {
+    // the given album, or the shelf's selected albums in shelf order (the focus and the list;
+    // GetSelectedAlbum answers 0 past the last, so the count bounds the walk)
+    int count = album ? 1 : ShelfView.selectionCount > 0 ? ShelfView.selectionCount + 1 : 1;
+    for (int k = 0; k < count; k++) {
         int n = album ? GetAlbumNumber(album) : GetSelectedAlbum(k);
-        if (n < 0 || n >= AlbumTable.count || (album && k > 0))
+        if (n < 0 || n >= AlbumTable.count)
             break;
         char temp[MAX_PATH];
         void* bytes = nullptr;

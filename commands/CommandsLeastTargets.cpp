@@ -8,15 +8,7 @@ int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int SavePictureAs(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int CaptureWindowToAlbum(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
-int SetThumbnailFromFile(HWND, AlbumRecord*, int)
 {
     return 0;
 }
@@ -41,10 +33,6 @@ int CreateViewerSet(HWND, int, int, int, int)
     return 0;
 }
 int RunHomePagePlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
-int AutoCorrectPictures(HWND, AlbumRecord*, int, int)
 {
     return 0;
 }

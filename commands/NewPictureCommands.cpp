@@ -1,9 +1,10 @@
 // New pictures added as frames: a plain picture of one colour, and the album's pictures joined
-// side by side or one above the other. Each goes through a temporary BMP file that is deleted
+// side by side or one above the other; and the album turned into one animation. Each goes through a temporary BMP file that is deleted
 // once the album store has copied it.
 #include "NewPictures.h"
 #include "NewPictureIds.h"
 #include "LaterAlbumCommands.h"
+#include "AlbumAnimation.h"
 #include "AlbumFileInsert.h"
 #include "AlbumItemPicture.h"
 #include "AlbumItemRecord.h"
@@ -13,6 +14,7 @@
 #include "MessageBoxes.h"
 #include "ModalState.h"
 #include "ProfileWriters.h"
+#include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Progress.h"
 #include "StringIds.h"

@@ -5,6 +5,7 @@
 #include "PictureTransformsIds.h"
 #include "PictureEditing.h"
 #include "PictureSaving.h"
+#include "AutoCorrection.h"
 #include "AlbumFolder.h"
 #include "AlbumItemKinds.h"
 #include "AlbumItemPicture.h"
@@ -189,6 +190,18 @@ static int FirstUsableFrame(AlbumRecord* album)
     return -1;
 }
 
+// The frames of a batch: all, or the selection with the focus frame (a new block, the caller's).
+static int* BatchFrames(AlbumRecord* album, int frame, int all, int* count)
+{
+    int* frames = (int*)AllocPtr(sizeof(int) * (album->frameCount > 0 ? album->frameCount : 1));
+    *count = 0;
+    if (frames)
+        for (int i = 0; i < album->frameCount; i++)
+            if (all || i == frame || IsItemSelected(album, i))
+                frames[(*count)++] = i;
+    return frames;
+}
+
 int ResizePicturesBatch(HWND owner, AlbumRecord* album, int frame, int all)
 {
     if (!album)
@@ -206,14 +219,10 @@ int ResizePicturesBatch(HWND owner, AlbumRecord* album, int frame, int all)
         box[0] <= 0 || box[1] <= 0)
         return 1;
     int keep = ReadKeepAspect();
-    // the frames: all, or the selection with the focus frame
-    int* frames = (int*)AllocPtr(sizeof(int) * (album->frameCount > 0 ? album->frameCount : 1));
     int count = 0;
+    int* frames = BatchFrames(album, frame, all, &count);
     if (!frames)
         return 1;
-    for (int i = 0; i < album->frameCount; i++)
-        if (all || i == frame || IsItemSelected(album, i))
-            frames[count++] = i;
     BeginProgress(owner, count, 1);
     for (int n = 0; n < count && !IsProgressAborted(); n++) {
         StepProgress(n);
@@ -237,6 +246,50 @@ int ResizePicturesBatch(HWND owner, AlbumRecord* album, int frame, int all)
     }
     EndProgress();
     FreePtr(&frames);
+    return 1;
+}
+
+int AutoCorrectPictures(HWND owner, AlbumRecord* album, int frame, int all)
+{
+    if (!album)
+        return 0;
+    int start = all ? FirstUsableFrame(album) : frame;
+    char path[MAX_PATH];
+    if (start < 0 || !GetItemPicturePath(album, start, path)) {
+        ShowError(owner, IDS_NO_USABLE_PICTURE);
+        return 1;
+    }
+    int count = 0;
+    int* frames = BatchFrames(album, frame, all, &count);
+    if (!frames)
+        return 1;
+    BeginProgress(owner, count, 1);
+    for (int n = 0; n < count && !IsProgressAborted(); n++) {
+        StepProgress(n);
+        int i = frames[n];
+        if (!IsTransformableFrame(album, i) || !GetItemPicturePath(album, i, path))
+            continue;
+        void* corrected = AutoCorrectPicture(owner, path, 1);
+        if (!corrected)
+            continue; // refused, cancelled or not correctable: the next one
+        SaveEditedPicture(owner, path, corrected, IsImage(path), GetAlbumNumber(album), nullptr);
+        FreePtr(&corrected);
+    }
+    EndProgress();
+    FreePtr(&frames);
+    return 1;
+}
+
+int SavePictureAs(HWND owner, AlbumRecord* album, int frame)
+{
+    char path[MAX_PATH];
+    if (!album || !IsItemFilled(album, frame) || !GetItemPicturePath(album, frame, path))
+        return 0;
+    void* picture = BuildItemPictureDib(owner, album, frame, 0, nullptr, nullptr, 1);
+    if (!picture)
+        return 0;
+    SavePictureAsFormat(owner, picture, path, nullptr, 1);
+    FreePtr(&picture);
     return 1;
 }
 

@@ -25,5 +25,11 @@ INT_PTR CALLBACK ResizeBatchDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
 int ReadKeepAspect(void);
 void WriteKeepAspect(int keep);
 
+// Corrects the selected frames' pictures (the focus frame counts) or all of them, each saved in place.
+// 1, also when nothing could be corrected.
+int AutoCorrectPictures(HWND owner, AlbumRecord* album, int frame, int all);
+// The frame's picture as drawn, saved under a name and format the user chooses. 0 without a picture.
+int SavePictureAs(HWND owner, AlbumRecord* album, int frame);
+
 // The frame's picture as the desktop wallpaper, after the confirmation. Nonzero when set.
 int SetPictureAsWallpaper(HWND owner, AlbumRecord* album, int frame);

@@ -1,7 +1,7 @@
 // The life of the main program: start-up in its phases, the main window and shutdown.
 #include "StartUp.h"
 #include "CommandFileJobs.h"
-#include "AddPictures.h"
+#include "ShelfCommands.h"
 #include "ProgramFolders.h"
 #include "MediaPlayerCheck.h"
 #include "DataFolder.h"
@@ -268,7 +268,7 @@ static int ReadInstallation(void)
     BookshelfHost.RunMaintenanceCommand = RunMaintenanceCommand;
     BookshelfHost.BuildAlbumStatisticsText = BuildAlbumStatisticsText;
     BookshelfHost.RunCommandFileJob = RunCommandFileJob;
-    BookshelfHost.RunAddPicturesCommand = RunShelfAddPicturesCommand;
+    BookshelfHost.RunShelfCommand = RunShelfCommand;
     SetUpPrintCentreHosts();
     SetUpWizardHost();
     SetUpSharingHosts();

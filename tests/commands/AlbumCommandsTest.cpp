@@ -19,6 +19,12 @@
 #include "CommonItemFiles.h"
 #include "ProgramOptions.h"
 #include "StringIds.h"
+#include "AlbumThumbnailBlocks.h"
+#include "AlbumAnimation.h"
+#include "ImageWindow.h"
+#include "NewPictureIds.h"
+#include "AlbumItemPicture.h"
+#include <commdlg.h>
 #include <set>
 #include <thread>
 
@@ -609,4 +615,170 @@ TEST_F(AlbumCommandsWindowTest, TheItemCalendarCommandHandsTheItemsPictureAndPat
     EXPECT_EQ(std::string(path), CalendarSeen.path);
 }
 
+bool IsFileDialog(HWND d)
+{
+    return GetDlgItem(d, 0x480) || GetDlgItem(d, 0x47c);
+}
+bool IsMessageBox(HWND d)
+{
+    return !IsFileDialog(d) && (GetDlgItem(d, IDOK) || GetDlgItem(d, IDYES));
+}
+// Answers the next message box with yes (or OK); its text, "" when none came.
+std::string AcceptBox(int timeoutMs = 10000)
+{
+    HWND box = testkit::WaitForOwnDialog(IsMessageBox, timeoutMs);
+    if (!box)
+        return "";
+    std::string text = testkit::MessageBoxText(box);
+    testkit::PressButton(box, GetDlgItem(box, IDYES) ? IDYES : IDOK);
+    for (int i = 0; i < 200 && IsWindow(box); i++)
+        Sleep(10);
+    return text;
+}
+// Types path into the next file dialog and accepts it; false when none came.
+bool ChooseInFileDialog(const std::string& path)
+{
+    HWND d = testkit::WaitForOwnDialog(IsFileDialog, 10000);
+    if (!d)
+        return false;
+    Sleep(300);
+    SendMessageA(d, CDM_SETCONTROLTEXT, 0x480, (LPARAM)path.c_str());
+    PostMessageA(d, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 500 && IsWindow(d); i++)
+        Sleep(10);
+    return true;
+}
 } // namespace
+
+// A frame's picture saved under another name, a frame's thumbnail taken from another picture file,
+// and the correction of every picture reaching the correction of each usable one.
+TEST_F(AlbumCommandsWindowTest, SaveAsThumbnailFromFileAndCorrectingThePictures)
+{
+    AlbumRecord* album = OpenOnPictures("pictures");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    char red[MAX_PATH] = "";
+    ASSERT_TRUE(GetItemPicturePath(album, 4, red));
+    std::string outside = testkit::ScratchFolder("album-commands-outside");
+    std::string copy = outside + "\\copy.bmp";
+    bool chosen = false;
+    std::thread saving([&] { chosen = ChooseInFileDialog(copy); });
+    Command(album, 4, IDM_SAVE_PICTURE_AS);
+    saving.join();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(testkit::ReadFileBytes(red), testkit::ReadFileBytes(copy)) << "the same format is copied";
+
+    // the thumbnail of the red frame from a yellow picture outside the album
+    std::string yellow = outside + "\\yellow.bmp";
+    void* dib = CreateDib(80, 60, 24, RGB(230, 210, 20));
+    ASSERT_TRUE(SaveDib(yellow.c_str(), dib));
+    FreePtr(&dib);
+    std::string asked;
+    std::thread thumbnail([&] {
+        asked = AcceptBox();
+        chosen = ChooseInFileDialog(yellow);
+    });
+    Command(GetAlbumRecord(n), 4, IDM_THUMBNAIL_FROM_FILE);
+    thumbnail.join();
+    EXPECT_EQ(ProgramText(IDS_THUMBNAIL_FROM_FILE_CONFIRM), asked);
+    ASSERT_TRUE(chosen);
+    album = GetAlbumRecord(n);
+    void* shown = GetItemThumbnailDib(album, 4);
+    ASSERT_NE(nullptr, shown);
+    SIZE size;
+    GetDibSize(shown, &size);
+    COLORREF middle = GetDibPixel(shown, size.cx / 2, size.cy / 2);
+    FreePtr(&shown);
+    EXPECT_NEAR(230, GetRValue(middle), 16);
+    EXPECT_NEAR(210, GetGValue(middle), 16);
+    EXPECT_NEAR(20, GetBValue(middle), 16);
+    EXPECT_EQ(testkit::ReadFileBytes(copy), testkit::ReadFileBytes(red)) << "the picture file stays";
+
+    // correcting all: the question, then each usable picture in turn: red and green are too small
+    // to correct here, blue (200 x 100) gets the correction dialog, whose OK saves it in place
+    char blue[MAX_PATH] = "";
+    ASSERT_TRUE(GetItemPicturePath(album, 6, blue));
+    FILETIME old = { 0x10000000, 0x01000000 };
+    HANDLE h = CreateFileA(blue, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetFileTime(h, nullptr, nullptr, &old);
+    CloseHandle(h);
+    std::vector<std::string> texts;
+    std::thread correcting([&] {
+        for (std::string t; !(t = AcceptBox(3000)).empty();)
+            texts.push_back(t);
+    });
+    Command(album, 4, IDM_AUTO_CORRECT_ALL);
+    correcting.join();
+    ASSERT_EQ(4u, texts.size());
+    EXPECT_EQ(ProgramText(IDS_AUTO_CORRECT_ALL_CONFIRM), texts[0]);
+    EXPECT_EQ(ProgramText(IDS_AUTOCORRECT_TOO_SMALL), texts[1]);
+    EXPECT_EQ(ProgramText(IDS_AUTOCORRECT_TOO_SMALL), texts[2]);
+    EXPECT_NE(ProgramText(IDS_AUTOCORRECT_TOO_SMALL), texts[3]);
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    ASSERT_TRUE(GetFileAttributesExA(blue, GetFileExInfoStandard, &facts));
+    EXPECT_NE(0, CompareFileTime(&old, &facts.ftLastWriteTime)) << "the corrected picture was saved";
+}
+
+bool IsAnimationKindDialog(HWND d)
+{
+    return GetDlgItem(d, IDC_ANIMATION_TYPE_GIF) != nullptr;
+}
+
+// The album made into one animation: the kind asked first (GIF at start, cancel makes nothing),
+// frames of the pictures' average size (here 145 x 120, from 160 x 120, 120 x 160, 200 x 100 and
+// the lost picture's 100 x 100 thumbnail), 250 ms each.
+TEST_F(AlbumCommandsWindowTest, TheAlbumAsAnAnimation)
+{
+    AlbumRecord* album = OpenOnPictures("animation");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    const struct {
+        int button; // IDCANCEL, or the kind's radio before OK
+        int kind;
+        const char* extension;
+    } runs[] = { { IDCANCEL, 0, nullptr },
+                 { IDC_ANIMATION_TYPE_GIF, 0, ".gif" },
+                 { IDC_ANIMATION_TYPE_JPEG, 2, ".zaj" } };
+    for (const auto& r : runs) {
+        bool gifFirst = false;
+        std::thread choosing([&] {
+            HWND d = testkit::WaitForOwnDialog(IsAnimationKindDialog, 10000);
+            if (!d)
+                return;
+            gifFirst = IsDlgButtonChecked(d, IDC_ANIMATION_TYPE_GIF) == BST_CHECKED;
+            if (r.button == IDCANCEL) {
+                Sleep(200);
+                testkit::SaveScreenshot(d, "animation-kind-dialog");
+                testkit::PressButton(d, IDCANCEL);
+                return;
+            }
+            CheckRadioButton(d, IDC_ANIMATION_TYPE_JPEG, IDC_ANIMATION_TYPE_GIF, r.button);
+            testkit::PressButton(d, IDOK);
+        });
+        Command(GetAlbumRecord(n), 4, IDM_MAKE_ANIMATION);
+        choosing.join();
+        EXPECT_TRUE(gifFirst) << r.button;
+        const AnimationSaveOptions* o = GetAnimationSaveOptions(GetAlbumRecord(n));
+        if (!r.extension) {
+            EXPECT_EQ(0, o->path[0]);
+            continue;
+        }
+        EXPECT_EQ(r.kind, o->kind);
+        EXPECT_EQ(250, o->delay);
+        EXPECT_EQ(1, o->repeat);
+        EXPECT_EQ(ProgramOptions.JpegQuality, o->quality);
+        std::string path = o->path;
+        ASSERT_GT(path.size(), 4u);
+        EXPECT_EQ(r.extension, path.substr(path.size() - 4));
+        std::string bytes = testkit::ReadFileBytes(path);
+        ASSERT_GT(bytes.size(), 10u) << path;
+        EXPECT_EQ(145, o->usedWidth);
+        EXPECT_EQ(120, o->usedHeight);
+        if (r.kind == 0) {
+            EXPECT_EQ("GIF8", bytes.substr(0, 4));
+            EXPECT_EQ(145, (uint8_t)bytes[6] | (uint8_t)bytes[7] << 8);
+            EXPECT_EQ(120, (uint8_t)bytes[8] | (uint8_t)bytes[9] << 8);
+        }
+    }
+    CloseAllImageWindows();
+}
