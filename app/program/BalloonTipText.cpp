@@ -217,11 +217,13 @@ void BuildBalloonTipText(void)
     if (!printCentre && !wizard && !IsOwnWindow(under))
         return;
     if (!printCentre && !wizard) {
-        // a view answers while it has the focus; its title buttons answer always
+        // a view answers while it has the focus (or is active with the focus nowhere); its title
+        // buttons answer always
         HWND focus = GetFocus();
         HWND root = GetAncestor(under, GA_ROOT);
         int button = GetParent(under) && root != under;
-        if (!button && focus != under && !(focus && IsChild(under, focus)))
+        int focused = focus ? focus == under || IsChild(under, focus) : GetActiveWindow() == under;
+        if (!button && !focused)
             return;
     }
     if (ProgramState.DragOutRunning)
