@@ -16,10 +16,6 @@ int CaptureWindowToAlbum(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int SetThumbnailFromFile(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int LoadAlbumFileCommand(HWND, AlbumRecord*)
 {
     return 0;
