@@ -8,20 +8,18 @@
 #include "Bookshelf.h"
 #include "BookshelfTipText.h"
 #include "FullScreenPicture.h"
+#include "ImageListShow.h"
 #include "ImageInfo.h"
 #include "Menus.h"
 #include "MessageBoxes.h"
 #include "ModalState.h"
 #include "Pictures.h"
 #include "PrintCentre.h"
-#include "PrintCentreIds.h"
 #include "PrintCentreState.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "Wizard.h"
-#include "WizardIds.h"
-#include "WizardState.h"
 #include "Common.h"
 #include <stdio.h>
 #include <string.h>
@@ -67,68 +65,13 @@ void AddItem(int* line, const ImageInfoItem& item)
     SetBalloonTipLine((*line)++, value, HideImageInfoNames ? nullptr : label);
 }
 
-// The print centre's tool buttons by control id.
-struct ButtonText {
-    int id, text;
-};
-const ButtonText kPrintCentreButtons[] = {
-    { IDC_PC_LATTICE, IDS_PC_TIP_LATTICE },
-    { IDC_PC_PAPER_COLOUR, IDS_PC_TIP_PAPER_COLOUR },
-    { IDC_PC_SAVE, IDS_PC_TIP_SAVE },
-    { IDC_PC_LOAD, IDS_PC_TIP_LOAD },
-    { IDC_PC_SAVE_PICTURE, IDS_PC_TIP_SAVE_PICTURE },
-    { IDC_PC_TEXT, IDS_PC_TIP_TEXT },
-    { IDC_PC_PRINT, IDS_PC_TIP_PRINT },
-    { IDC_PC_MAIL, IDS_PC_TIP_MAIL },
-    { IDC_PC_CANCEL, IDS_PC_TIP_CLOSE },
-    { IDC_PC_PORTRAIT, IDS_PC_TIP_PORTRAIT },
-    { IDC_PC_LANDSCAPE, IDS_PC_TIP_LANDSCAPE },
-    { IDC_PC_QUIT, IDS_PC_TIP_QUIT },
-    { IDC_PC_HELP, IDS_PC_TIP_HELP },
-    { IDC_PC_PICTURE_MODE, IDS_PC_TIP_PICTURE_PRINT },
-    { IDC_PC_CALENDAR, IDS_PC_TIP_CALENDAR_PRINT },
-    { IDC_PC_CAL_POS_FIRST, IDS_PC_TIP_CAL_BOTTOM },
-    { IDC_PC_CAL_POS_FIRST + 1, IDS_PC_TIP_CAL_TOP },
-    { IDC_PC_CAL_POS_FIRST + 2, IDS_PC_TIP_CAL_LEFT },
-    { IDC_PC_CAL_POS_FIRST + 3, IDS_PC_TIP_CAL_RIGHT },
-    { IDC_PC_CAL_NAME_FIRST, IDS_PC_TIP_CAL_NAMES0 },
-    { IDC_PC_CAL_NAME_FIRST + 1, IDS_PC_TIP_CAL_NAMES1 },
-    { IDC_PC_CAL_NAME_FIRST + 2, IDS_PC_TIP_CAL_NAMES2 },
-    { IDC_PC_CAL_FONT, IDS_PC_TIP_CAL_FONT },
-    { IDC_PC_DEL_HOLIDAY, IDS_PC_TIP_DEL_HOLIDAY },
-    { IDC_PC_ADD_HOLIDAY, IDS_PC_TIP_ADD_HOLIDAY },
-};
-
 int PrintCentreTipText(HWND window, POINT client)
 {
     if (window == PrintCentre->FrameWindow)
         return BALLOON_TEXT_DIRECT;
     if (window == PrintCentre->ViewWindow)
         return GetPageViewTipText(client);
-    if (GetParent(window) == PrintCentre->FrameWindow) {
-        int id = GetDlgCtrlID(window);
-        for (const ButtonText& b : kPrintCentreButtons)
-            if (b.id == id)
-                return TipString(b.text);
-    }
-    return BALLOON_TEXT_NONE;
-}
-
-int WizardTipText(HWND window)
-{
-    const struct {
-        HWND button;
-        int text;
-    } buttons[] = {
-        { Wizard->previous.window, IDS_WIZ_TIP_PREVIOUS },
-        { Wizard->next.window, IDS_WIZ_TIP_NEXT },
-        { Wizard->addPicture, IDS_WIZ_TIP_ADD_PICTURE },
-        { Wizard->addText, IDS_WIZ_TIP_ADD_TEXT },
-    };
-    for (const auto& b : buttons)
-        if (b.button && b.button == window)
-            return TipString(b.text);
-    return BALLOON_TEXT_NONE;
+    return GetPrintCentreButtonTipText(window);
 }
 
 } // namespace
@@ -213,7 +156,7 @@ void BuildBalloonTipText(void)
     if (!under)
         return;
     int printCentre = PrintCentre && IsPrintCentreWindow(under);
-    int wizard = !printCentre && Wizard && IsWizardWindow(under);
+    int wizard = !printCentre && IsWizardWindow(under);
     if (!printCentre && !wizard && !IsOwnWindow(under))
         return;
     if (!printCentre && !wizard) {
@@ -226,7 +169,7 @@ void BuildBalloonTipText(void)
         if (!button && !focused)
             return;
     }
-    if (ProgramState.DragOutRunning)
+    if (ProgramState.DragOutRunning || IsImageListRunning())
         return;
     POINT client = screen;
     RECT area;
@@ -236,7 +179,7 @@ void BuildBalloonTipText(void)
     if (printCentre)
         row = PrintCentreTipText(under, client);
     else if (wizard)
-        row = WizardTipText(under);
+        row = GetWizardButtonTipText(under);
     else
         row = ViewTipText(under, screen);
     ApplyBalloonTipFilter(row);

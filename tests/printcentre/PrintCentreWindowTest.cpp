@@ -407,6 +407,35 @@ TEST_F(PrintCentreWindowTest, TipTextsOfThePagesPartsByTheirHandles)
     }
 }
 
+// Each tool button's tip names what it does.
+TEST_F(PrintCentreWindowTest, TheToolButtonsTipsNameTheirCommands)
+{
+    Open(nullptr, 0);
+    struct Case {
+        int id;
+        const char* text;
+    } cases[] = {
+        { IDC_PC_TEXT, "文章を入力" },
+        { IDC_PC_SAVE, "編集データを保存" },
+        { IDC_PC_LOAD, "編集データを読み込む" },
+        { IDC_PC_PRINT, "印刷を実行" },
+        { IDC_PC_CANCEL, "このウィンドウを閉じる" },
+        { IDC_PC_QUIT, "終了" },
+        { IDC_PC_HELP, "ヘルプを表示" },
+        { IDC_PC_PICTURE_MODE, "画像印刷" },
+        { IDC_PC_CALENDAR, "カレンダー印刷" },
+    };
+    for (const Case& c : cases) {
+        ClearBalloonTipText();
+        ASSERT_NE(nullptr, Button(c.id)) << c.id;
+        EXPECT_EQ(BALLOON_TEXT_FILTERED, GetPrintCentreButtonTipText(Button(c.id))) << c.id;
+        EXPECT_EQ(pctest::Sjis(c.text), GetBalloonTipValue(0)) << c.id;
+    }
+    EXPECT_EQ(BALLOON_TEXT_NONE, GetPrintCentreButtonTipText(PrintCentre->ViewWindow));
+    DestroyWindow(PrintCentre->FrameWindow);
+    ClosePrintCentre();
+}
+
 TEST_F(PrintCentreWindowTest, TheViewCommandsSizePlaceAndOrderPictures)
 {
     std::string sq = pctest::WritePicture(folder, "sq.bmp", 100, 100);
