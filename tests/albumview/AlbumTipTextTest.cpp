@@ -230,7 +230,6 @@ TEST_F(AlbumTipTextTest, APicturesFactsInTwoColumns)
         EXPECT_NE('<', GetBalloonTipLabel(i)[1]) << i;
     }
     std::string firstLabel = GetBalloonTipLabel(0);
-    testkit::SaveScreenshot(window, "album-tip-facts-source");
     // only the first fact chosen
     for (int i = 1; i < IMAGE_INFO_ITEMS; i++)
         ImageInfoTable[i].visible = 0;
