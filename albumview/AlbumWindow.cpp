@@ -1,5 +1,6 @@
 // The album window: a borderless popup showing one album as a book on a desk, its focus, size,
 // paint, key, wheel and timer handlers.
+#include "BalloonHelp.h"
 #include "AlbumStoreHost.h"
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
@@ -191,8 +192,12 @@ static LRESULT OnAlbumKeyDown(HWND window, UINT, WPARAM wp, LPARAM)
 static int WheelAccumulator;
 static int HandlingWheel;
 
-static LRESULT OnAlbumMouseWheel(HWND window, UINT, WPARAM wp, LPARAM)
+static LRESULT OnAlbumMouseWheel(HWND window, UINT, WPARAM wp, LPARAM lp)
 {
+    if (IsBalloonTipScrollable()) { // the wheel scrolls the tip over the view
+        PostMessageA(GetBalloonTipWindow(), WM_MOUSEWHEEL, wp, lp);
+        return 0;
+    }
     AlbumRecord* album;
     if (HandlingWheel || !GetAlbumByWindow(window, &album))
         return 0;

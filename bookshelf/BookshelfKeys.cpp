@@ -150,8 +150,12 @@ LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
     return 0;
 }
 
-LRESULT OnBookshelfMouseWheel(HWND window, UINT, WPARAM wp, LPARAM)
+LRESULT OnBookshelfMouseWheel(HWND window, UINT, WPARAM wp, LPARAM lp)
 {
+    if (IsBalloonTipScrollable()) { // the wheel scrolls the tip over the view
+        PostMessageA(GetBalloonTipWindow(), WM_MOUSEWHEEL, wp, lp);
+        return 0;
+    }
     if (ShelfView.wheelRunning)
         return 0;
     ShelfView.wheelRunning = 1;

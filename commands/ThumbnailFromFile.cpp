@@ -1,4 +1,5 @@
-// "Make the thumbnail from a picture file": another picture's look stands for the frame's.
+// A frame's thumbnail taken from another picture file, chosen in the picture dialog; the frame's
+// own picture stays.
 #include "LaterAlbumCommands.h"
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
@@ -17,24 +18,21 @@ int SetThumbnailFromFile(HWND owner, AlbumRecord* album, int item)
     char path[MAX_PATH] = "";
     if (!ShowOpenPictureDialog(owner, path, nullptr, IDS_PICTURE_FILES_FILTER, IDS_LOAD_PICTURE_FILE_TITLE))
         return 1;
-    // loaded at the frame's size when the album shows it, else whole
-    SIZE box = {};
-    if (album->window) {
-        box.cx = GetFrameWidth(album, item);
-        box.cy = GetFrameHeight(album, item);
-    }
-    void* picture = LoadPictureDib(path, 0, &box);
-    if (!picture)
+    SIZE box = { 0, 0 };
+    if (album->window)
+        box = { GetFrameWidth(album, item), GetFrameHeight(album, item) };
+    void* dib = LoadPictureDib(path, 0, &box);
+    if (!dib)
         return 0;
     int animated = 0;
-    void* block = MakeItemThumbnail(owner, album, item, path, picture, &animated);
-    FreePtr(&picture);
-    if (!block)
+    void* thumbnail = MakeItemThumbnail(owner, album, item, path, dib, &animated);
+    FreePtr(&dib);
+    if (!thumbnail)
         return 0;
-    SetItemThumbnail(album, item, block);
-    if (album->window) {
-        FreeSpreadBitmapCache(album);
+    FreeItemThumbnail(album, item);
+    SetItemThumbnail(album, item, thumbnail);
+    FreeSpreadBitmapCache(album);
+    if (album->window)
         InvalidateRect(album->window, nullptr, FALSE);
-    }
     return 1;
 }

@@ -1,4 +1,5 @@
 // The image window's mouse: hold to zoom, Ctrl-drag as a hand, Shift-clicks, the wheel and cursors.
+#include "BalloonHelp.h"
 #include "ImageWindow.h"
 #include "ImageZoom.h"
 #include "ProgramState.h"
@@ -240,6 +241,10 @@ LRESULT OnImageWindowMouseMove(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
 
 LRESULT OnImageWindowMouseWheel(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
 {
+    if (IsBalloonTipScrollable()) { // the wheel scrolls the tip over the view
+        PostMessageA(GetBalloonTipWindow(), WM_MOUSEWHEEL, wp, lp);
+        return 0;
+    }
     if (WheelRunning)
         return 0;
     WheelRunning = 1;

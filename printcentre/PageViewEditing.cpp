@@ -5,6 +5,7 @@
 #include "SampleStrip.h"
 #include "PrintCentreIds.h"
 #include "BalloonHelp.h"
+#include "MessageBoxes.h"
 #include "FileKinds.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
@@ -162,6 +163,55 @@ static int ObjectFromPoint(const POINT* pt, int* index, RECT* r)
         return HIT_PICTURE;
     }
     return -1;
+}
+
+// The tip of the page view's part under the point, by its handle: size handles, the body and, for
+// pictures, the turn and flip handles.
+int GetPageViewTipText(POINT pt)
+{
+    PrintCentreState* s = PrintCentre;
+    if (!s)
+        return BALLOON_TEXT_NONE;
+    char text[BALLOON_TIP_TEXT_SIZE];
+    int index;
+    RECT r;
+    int kind = ObjectFromPoint(&pt, &index, &r);
+    if (kind < 0) {
+        if (s->Mode == PCMODE_ADDRESS)
+            return BALLOON_TEXT_NONE;
+        SetBalloonTipLine(0, LoadProgramString(IDS_PC_TIP_PAPER_COLOUR_CLICK, text, sizeof text), nullptr);
+        SetBalloonTipLine(1, LoadProgramString(IDS_PC_TIP_RIGHT_CLICK_MENU, text, sizeof text), nullptr);
+        return BALLOON_TEXT_FILTERED;
+    }
+    static const struct {
+        int kind, size, move;
+    } kParts[] = {
+        { HIT_TEXT, IDS_PC_TIP_SIZE_TEXT, IDS_PC_TIP_MOVE_TEXT },
+        { HIT_YEAR, IDS_PC_TIP_SIZE_YEAR, IDS_PC_TIP_MOVE_YEAR },
+        { HIT_CALENDAR, IDS_PC_TIP_SIZE_CALENDAR, IDS_PC_TIP_MOVE_CALENDAR },
+        { HIT_CATALOG, IDS_PC_TIP_SIZE_CATALOG, IDS_PC_TIP_MOVE_CATALOG },
+        { HIT_ALBUM, IDS_PC_TIP_SIZE_ALBUM_AREA, IDS_PC_TIP_MOVE_ALBUM_AREA },
+        { HIT_PICTURE, IDS_PC_TIP_SIZE_PICTURE, IDS_PC_TIP_MOVE_PICTURE },
+    };
+    int handle = ItemHandleFromPoint(&pt, &r, kind);
+    int id = 0;
+    for (const auto& part : kParts)
+        if (part.kind == kind) {
+            if (handle >= 1 && handle <= 8)
+                id = part.size;
+            else if (handle == 9)
+                id = part.move;
+        }
+    if (kind == HIT_PICTURE && handle >= 10 && handle <= 21) {
+        if (handle <= 17)
+            id = handle % 2 == 0 ? IDS_PC_TIP_ROTATE_RIGHT : IDS_PC_TIP_ROTATE_LEFT;
+        else
+            id = handle <= 19 ? IDS_PC_TIP_FLIP_HORIZONTAL : IDS_PC_TIP_FLIP_VERTICAL;
+    }
+    if (!id)
+        return BALLOON_TEXT_NONE;
+    SetBalloonTipLine(0, LoadProgramString(id, text, sizeof text), nullptr);
+    return BALLOON_TEXT_FILTERED;
 }
 
 static void RedrawNow(HWND view)
@@ -501,10 +551,10 @@ static LRESULT OnViewDestroy(HWND, UINT, WPARAM, LPARAM)
 }
 
 static const WindowMessageEntry ViewEntries[] = {
-    { WM_SETFOCUS, OnViewSetFocus },      { WM_PAINT, OnViewPaint },
-    { WM_LBUTTONDOWN, OnViewButtonDown }, { WM_LBUTTONDBLCLK, OnViewDoubleClick },
-    { WM_RBUTTONDOWN, OnViewRightDown },  { WM_MOUSEMOVE, OnViewMouseMove },
-    { WM_DROPFILES, OnViewDropFiles },    { WM_COMMAND, OnViewCommand },
+    { WM_SETFOCUS, OnViewSetFocus },       { WM_PAINT, OnViewPaint },
+    { WM_LBUTTONDOWN, OnViewButtonDown },  { WM_LBUTTONDBLCLK, OnViewDoubleClick },
+    { WM_RBUTTONDOWN, OnViewRightDown },   { WM_MOUSEMOVE, OnViewMouseMove },
+    { WM_DROPFILES, OnViewDropFiles },     { WM_COMMAND, OnViewCommand },
     { WM_MOUSEWHEEL, OnPrintCentreWheel }, { WM_DESTROY, OnViewDestroy },
 };
 WINDOW_MESSAGE_TABLE(ViewTable, ViewEntries);

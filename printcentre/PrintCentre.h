@@ -42,6 +42,10 @@ int DrawPrintCentrePage(HDC dc, const RECT* target, int purpose);
 int PictureItemFromPoint(const POINT* pt, RECT* out);
 int TextItemFromPoint(const POINT* pt, RECT* out);
 int ItemHandleFromPoint(const POINT* pt, const RECT* r, int kind);
+// A balloon tip's text for a point of the page view (BALLOON_TEXT_*).
+int GetPageViewTipText(POINT pt);
+// The same for one of the frame's tool buttons; BALLOON_TEXT_NONE for any other window.
+int GetPrintCentreButtonTipText(HWND window);
 void SetCursorAtHandle(const POINT* pt, const RECT* r, int kind);
 void SetHandleCursor(int handle);
 LRESULT CALLBACK PrintCentreViewProc(HWND view, UINT msg, WPARAM wp, LPARAM lp);

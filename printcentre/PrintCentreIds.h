@@ -35,6 +35,25 @@
 #define IDS_PC_TIP_PICTURE_PRINT  9126
 #define IDS_PC_TIP_CALENDAR_PRINT 9127
 #define IDS_PC_TIP_MAIL           9168
+// tips of the page view's parts
+#define IDS_PC_TIP_PAPER_COLOUR_CLICK 9102
+#define IDS_PC_TIP_RIGHT_CLICK_MENU   9103
+#define IDS_PC_TIP_ROTATE_RIGHT       9106
+#define IDS_PC_TIP_ROTATE_LEFT        9107
+#define IDS_PC_TIP_FLIP_VERTICAL      9108
+#define IDS_PC_TIP_FLIP_HORIZONTAL    9109
+#define IDS_PC_TIP_SIZE_PICTURE       9138
+#define IDS_PC_TIP_SIZE_TEXT          9139
+#define IDS_PC_TIP_SIZE_YEAR          9140
+#define IDS_PC_TIP_SIZE_CALENDAR      9141
+#define IDS_PC_TIP_MOVE_PICTURE       9142
+#define IDS_PC_TIP_MOVE_TEXT          9143
+#define IDS_PC_TIP_MOVE_YEAR          9144
+#define IDS_PC_TIP_MOVE_CALENDAR      9145
+#define IDS_PC_TIP_SIZE_CATALOG       9146
+#define IDS_PC_TIP_MOVE_CATALOG       9147
+#define IDS_PC_TIP_SIZE_ALBUM_AREA    9157
+#define IDS_PC_TIP_MOVE_ALBUM_AREA    9158
 
 // frame buttons (command ids)
 #define IDC_PC_TEXT         100

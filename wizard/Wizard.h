@@ -53,4 +53,6 @@ int OpenWizard(HWND owner, int startType, AlbumRecord* album);
 void CloseWizard(HWND owner);
 // 1 when the window's class, or its parent's, is one of the wizard's.
 int IsWizardWindow(HWND window);
+// A balloon tip's text for one of the wizard's buttons (BALLOON_TEXT_*).
+int GetWizardButtonTipText(HWND window);
 void GoToWizardStep(int step);

@@ -1,11 +1,13 @@
-// Fills what the balloon help asks of the views: where a tip carries a context menu, and opening it.
+// Fills what the balloon help asks of the views: the tip's texts, and opening a view's context menu.
 #include "BalloonTipHostSetup.h"
 #include "BalloonHelp.h"
+#include "BalloonTipText.h"
 #include "AlbumView.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
 #include "Menus.h"
 #include "Pictures.h"
+#include "PrintCentre.h"
 #include "ProgramState.h"
 
 static HWND ViewOf(HWND window)
@@ -14,16 +16,12 @@ static HWND ViewOf(HWND window)
     return root ? root : window;
 }
 
-// The views carry their menu in a tip, except while a context menu is up; an album's in viewer mode
-// does not.
-static int WantsMenuTip(HWND window, POINT)
+// The tip's texts; in explorer mode the views carry no menu in their tips.
+static void BuildTipText(void)
 {
-    HWND view = ViewOf(window);
-    if (!view || OpenContextMenu || MenuShowing || ProgramState.ExplorerMode)
-        return 0;
-    if (IsAlbumWindow(view))
-        return !ProgramState.ViewerMode;
-    return IsBookshelfWindow(view) || IsImageWindow(view);
+    BuildBalloonTipText();
+    if (ProgramState.ExplorerMode)
+        SetBalloonTipMenuMode(0);
 }
 
 static void OpenViewContextMenu(HWND window, POINT screen)
@@ -39,6 +37,7 @@ static void OpenViewContextMenu(HWND window, POINT screen)
 
 void InstallBalloonTipHost(void)
 {
-    BalloonTipHost.WantsMenuTip = WantsMenuTip;
+    BalloonTipHost.IsServedWindow = IsPrintCentreWindow;
+    BalloonTipHost.BuildText = BuildTipText;
     BalloonTipHost.OpenContextMenu = OpenViewContextMenu;
 }

@@ -15,6 +15,9 @@
 #include "BookshelfDesignImages.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
+#include "BalloonHelp.h"
+#include "BalloonTipText.h"
+#include "BookshelfTipText.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -26,6 +29,16 @@ namespace {
 
 // 旅 / 花 / 海
 const char* const kTitles[] = { "\x97\xb7", "\x89\xd4", "\x8a\x43" };
+
+// Texts are Shift-JIS at run time; the sources are UTF-8.
+std::string Sjis(const char* utf8)
+{
+    wchar_t wide[256];
+    char out[512];
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 256);
+    WideCharToMultiByte(932, 0, wide, n, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
 
 class ShelfWindowTest : public ::testing::Test {
   protected:
@@ -405,6 +418,107 @@ TEST_F(ShelfWindowTest, TheBookendStandsOnTheShelfEnd)
     ASSERT_EQ(1, GetBookendRect(&moved));
     EXPECT_EQ(r.left - 60, moved.left); // book 1 of 100 frames was 60 wide
     AlbumTable.count = 2;
+}
+
+// What a tip says over each part of the shelf, and what the options TiBh and DspMenuBtn leave of it:
+// the frame's rows keep their text, a book's row loses it.
+TEST_F(ShelfWindowTest, TipTextsOfTheShelfsParts)
+{
+    MakeAlbum(0, 0, kTitles[0]);
+    MakeAlbum(1, 100, kTitles[1]);
+    Open();
+    AlbumTable.records[1].window = window; // its album window stands open
+    ActiveBookshelf.name[0] = 0;
+    RECT client;
+    GetClientRect(window, &client);
+    int m = BookshelfDesignImages.columnWidth;
+    // a name plate 120 x 20 (the test design has none); nothing paints while it stands in
+    HBITMAP designPlate = BookshelfDesignImages.plate;
+    SIZE designCell = BookshelfDesignImages.plateCell;
+    HBITMAP plateBitmap = CreateBitmap(120, 20, 1, 1, nullptr);
+    BookshelfDesignImages.plate = plateBitmap;
+    BookshelfDesignImages.plateCell = SIZE{ 120, 20 };
+    ShelfGeometry g = CurrentShelfGeometry();
+    char plate[300];
+    wsprintfA(plate, "%s (1/%d)", Sjis("この本棚には名前が付けられていません").c_str(),
+              ActiveBookshelf.count);
+    const std::string openAlbum = Sjis("クリックでアルバムを開く"),
+                      closeAlbum = Sjis("クリックでアルバムを閉じる"), size = Sjis("本棚の大きさを変更"),
+                      move = Sjis("本棚を移動");
+    struct Case {
+        POINT pt;
+        int tiBh, menuButton;
+        std::string text;
+        int menu;
+    } cases[] = {
+        { { m + 5, 200 }, 1, 1, openAlbum, 1 },   // a closed book
+        { { m + 5, 200 }, 0, 1, "", 1 },          // without texts: the menu alone
+        { { m + 5, 200 }, 1, 0, openAlbum, 0 },   // without the menu strip: the text alone
+        { { m + 50, 200 }, 1, 1, closeAlbum, 0 }, // a book whose album is open
+        { { m + 150, 200 }, 1, 1, "", 1 },        // the shelf after the books
+        { { 1, 200 }, 1, 1, size, 0 },
+        { { 1, 200 }, 0, 0, size, 0 }, // the frame's rows are taken as they are
+        { { client.right - 1, client.bottom - 1 }, 1, 1, size, 0 },
+        { { 1, 1 }, 0, 1, move, 0 },
+        { { client.right / 2 - 70, 1 }, 1, 1, move, 0 }, // beside the plate
+        { { client.right / 2, 1 }, 0, 0, plate, 1 },     // the name plate always carries its menu
+    };
+    ASSERT_GT(g.plateWidth, 0);
+    for (const Case& c : cases) {
+        ProgramOptions.TiBh = c.tiBh;
+        ProgramOptions.DspMenuBtn = c.menuButton;
+        ClearBalloonTipText();
+        SetBalloonTipMenuMode(0);
+        ApplyBalloonTipFilter(GetBookshelfTipText(c.pt));
+        EXPECT_EQ(c.text, GetBalloonTipValue(0)) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(c.menu, GetBalloonTipMenuMode()) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(c.text.empty() ? 0 : 1, GetBalloonTipLineCount());
+    }
+    BookshelfDesignImages.plate = designPlate;
+    BookshelfDesignImages.plateCell = designCell;
+    DeleteObject(plateBitmap);
+    // the title buttons name what they do
+    ProgramOptions.TiBh = ProgramOptions.DspMenuBtn = 1;
+    struct Button {
+        int id;
+        const char* text;
+    } buttons[] = {
+        { SHELF_BUTTON_CLOSE, "綴里庵を終了" },
+        { SHELF_BUTTON_MINIMIZE, "本棚を最小化" },
+        { SHELF_BUTTON_SETTINGS, "設定" },
+    };
+    for (const Button& b : buttons) {
+        ClearBalloonTipText();
+        HWND button = GetDlgItem(window, b.id);
+        ASSERT_NE(nullptr, button) << b.id;
+        EXPECT_EQ(BALLOON_TEXT_FILTERED, GetShelfButtonTipText(button));
+        EXPECT_EQ(Sjis(b.text), GetBalloonTipValue(0)) << b.id;
+    }
+    EXPECT_EQ(BALLOON_TEXT_NONE, GetShelfButtonTipText(window));
+    AlbumTable.records[1].window = nullptr;
+}
+
+// A bookend with a web page names it; without both profile keys it carries only the menu.
+TEST_F(ShelfWindowTest, TheBookendsTipNamesItsPage)
+{
+    MakeAlbum(0, 100, kTitles[0]);
+    Open();
+    RECT r;
+    ASSERT_EQ(1, GetBookendRect(&r));
+    POINT inside = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    ProgramOptions.TiBh = ProgramOptions.DspMenuBtn = 1;
+    WriteProfileText("common", "BkeUrl", "https://example.invalid/", ActiveBookshelf.profilePath);
+    ClearBalloonTipText();
+    SetBalloonTipMenuMode(0);
+    ApplyBalloonTipFilter(GetBookshelfTipText(inside));
+    EXPECT_EQ("", std::string(GetBalloonTipValue(0))) << "the page has no name";
+    EXPECT_EQ(1, GetBalloonTipMenuMode());
+    WriteProfileText("common", "BkeUrlName", Sjis("花の写真館").c_str(), ActiveBookshelf.profilePath);
+    ClearBalloonTipText();
+    SetBalloonTipMenuMode(0);
+    ApplyBalloonTipFilter(GetBookshelfTipText(inside));
+    EXPECT_EQ(Sjis("「花の写真館」のページを表示"), GetBalloonTipValue(0));
+    EXPECT_EQ(0, GetBalloonTipMenuMode());
 }
 
 TEST_F(ShelfWindowTest, CloseButtonEndsTheWindow)

@@ -2,6 +2,9 @@
 // placement and stacking, deleting frames into the trash album, link and control-button files,
 // the statistics report, and commands sent to a real album window.
 #include "../albumview/AlbumWindowFixture.h"
+#include "AlbumThumbnailKinds.h"
+#include "LaterAlbumCommands.h"
+#include <commdlg.h>
 #include "AlbumCommandTable.h"
 #include "AlbumCommandHost.h"
 #include "AlbumStatistics.h"
@@ -781,4 +784,104 @@ TEST_F(AlbumCommandsWindowTest, TheAlbumAsAnAnimation)
         }
     }
     CloseAllImageWindows();
+namespace {
+
+BOOL CALLBACK FindVisibleFileDialog(HWND window, LPARAM lp)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char name[16];
+    GetClassNameA(window, name, sizeof(name));
+    if (pid == GetCurrentProcessId() && !lstrcmpA(name, "#32770") && IsWindowVisible(window) &&
+        GetDlgItem(window, IDOK)) {
+        *(HWND*)lp = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Answers the next file dialog of this process from another thread: the path typed in, or cancelled.
+struct FileDialogAnswer {
+    std::string path;
+    bool seen = false;
+    std::thread thread;
+    explicit FileDialogAnswer(std::string chosen) : path(std::move(chosen))
+    {
+        thread = std::thread([this] {
+            HWND dialog = nullptr;
+            for (int i = 0; i < 200 && !dialog; i++) {
+                Sleep(50);
+                EnumWindows(FindVisibleFileDialog, (LPARAM)&dialog);
+            }
+            if (!dialog)
+                return;
+            seen = true;
+            Sleep(300);
+            if (path.empty()) {
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            SendMessageA(dialog, CDM_SETCONTROLTEXT, 1152, (LPARAM)path.c_str());
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        });
+    }
+    // Waits for the answering thread; whether a dialog came.
+    bool Finish()
+    {
+        if (thread.joinable())
+            thread.join();
+        return seen;
+    }
+    ~FileDialogAnswer() { Finish(); }
+};
+
+COLORREF ThumbnailCentre(AlbumRecord* album, int item)
+{
+    void* dib = GetItemThumbnailPicture(album, item, -1);
+    if (!dib)
+        return CLR_INVALID;
+    SIZE s;
+    GetDibSize(dib, &s);
+    COLORREF c = GetDibPixel(dib, s.cx / 2, s.cy / 4);
+    FreePtr(&dib);
+    return c;
+}
+
+} // namespace
+
+// The frame's thumbnail from another file chosen in the picture dialog; a cancelled dialog changes
+// nothing; the frame keeps its own picture.
+TEST_F(AlbumCommandsWindowTest, ThumbnailFromAFileChosenInThePictureDialog)
+{
+    AlbumRecord* album = OpenOnPictures("thumbnail");
+    ASSERT_NE(nullptr, album);
+    std::string other = testkit::ScratchFolder("thumbnail-source") + "\\other.bmp"; // outside the data folder
+    void* blue = CreateDib(120, 90, 24, RGB(30, 40, 220));
+    ASSERT_TRUE(SaveDib(other.c_str(), blue));
+    FreePtr(&blue);
+    COLORREF before = ThumbnailCentre(album, 4);
+    ASSERT_NE(CLR_INVALID, before);
+    char name[ITEM_NAME_SIZE];
+    lstrcpynA(name, album->items[4].name, sizeof name);
+    struct Case {
+        std::string chosen;
+        COLORREF expected;
+    } cases[] = {
+        { "", before },              // cancelled
+        { other, RGB(30, 40, 220) }, // the other file's picture
+    };
+    for (const Case& c : cases) {
+        int result;
+        {
+            FileDialogAnswer answer(c.chosen);
+            result = SetThumbnailFromFile(album->window, album, 4);
+            EXPECT_TRUE(answer.Finish()) << "the picture dialog opened";
+        }
+        EXPECT_EQ(1, result) << c.chosen;
+        COLORREF now = ThumbnailCentre(album, 4);
+        EXPECT_LT(abs(GetRValue(now) - GetRValue(c.expected)) + abs(GetBValue(now) - GetBValue(c.expected)),
+                  30)
+            << c.chosen << " " << std::hex << now;
+        EXPECT_STREQ(name, album->items[4].name);
+    }
 }

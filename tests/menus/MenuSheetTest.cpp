@@ -190,9 +190,14 @@ TEST_F(MenuSheetTest, CancelledPopupKeepsTheSheetAndEscapeClosesIt)
 // menu on a book with the sheet docked into the tip.
 HWND gShelf;
 
-int AlwaysMenuTip(HWND, POINT)
+// The text of the shelf's tip: none by default, so the tip holds the menu alone.
+const char* gTipText;
+
+void ShelfMenuTip(void)
 {
-    return 1;
+    SetBalloonTipMenuMode(1);
+    if (gTipText)
+        SetBalloonTipLine(0, gTipText, nullptr);
 }
 
 void OpenShelfMenuOnABook(HWND, POINT screen)
@@ -218,7 +223,8 @@ class DockedSheetTest : public MenuSheetTest {
     {
         MenuSheetTest::SetUp();
         gShelf = owner;
-        BalloonTipHost = { AlwaysMenuTip, OpenShelfMenuOnABook };
+        BalloonTipHost = { ShelfMenuTip, OpenShelfMenuOnABook };
+        gTipText = nullptr;
         ProgramOptions.BHelp = 1;
         ProgramOptions.DspMenuBtn = 1;
         ProgramOptions.siconw = 32;
@@ -334,6 +340,43 @@ TEST_F(DockedSheetTest, AKeyClosesTheTipWithItsSheetAndNoCommand)
     EXPECT_EQ(MENUTYPE_SHEET, ProgramOptions.menutype);
     // no second tip while the mouse rests where the first one was
     testkit::PumpMessages(1500);
+    EXPECT_EQ(nullptr, GetBalloonTipWindow());
+}
+
+// A tip with a text and the menu: the text stands in a band above the docked sheet.
+TEST_F(DockedSheetTest, TheTipsTextStandsAboveItsDockedSheet)
+{
+    // クリックでアルバムを開く
+    static const char kOpenAlbum[] = "\x83\x4e\x83\x8a\x83\x62\x83\x4e\x82\xc5\x83\x41\x83\x8b\x83\x6f"
+                                     "\x83\x80\x82\xf0\x8a\x4a\x82\xad";
+    gTipText = kOpenAlbum;
+    RECT client = {}, sheet = {};
+    std::string shot;
+    gSteps = {
+        [&] {
+            HWND docked = DockedSheet();
+            if (!docked) {
+                gStep--;
+                return;
+            }
+            HWND tip = GetBalloonTipWindow();
+            GetClientRect(tip, &client);
+            GetWindowRect(docked, &sheet);
+            MapWindowPoints(nullptr, tip, (POINT*)&sheet, 2);
+            KillTimer(gShelf, 9);
+            testkit::PumpMessages(150);
+            SetTimer(gShelf, 9, 200, OnStepTimer);
+            shot = testkit::SaveScreenshot(tip, "menus_sheet_docked_text");
+            ProgramOptions.BHelp = 0;
+            PostMessageA(docked, WM_KEYDOWN, VK_ESCAPE, 0);
+        },
+    };
+    SetCursorPos(190, 210); // not where an earlier tip was
+    RunTip(1);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_GE(sheet.top, 8 + 12) << "one line of text and its margin above the sheet";
+    EXPECT_EQ(client.bottom, sheet.bottom);
+    EXPECT_LT(sheet.top, 8 + 40);
     EXPECT_EQ(nullptr, GetBalloonTipWindow());
 }
 

@@ -3,6 +3,7 @@
 #include "PrintCentre.h"
 #include "PrintCentreIds.h"
 #include "PrintCentreSupport.h"
+#include "BalloonHelp.h"
 #include "TestKit.h"
 #include "AlbumRecord.h"
 #include "AlbumTableStartup.h"
@@ -371,6 +372,68 @@ TEST_F(PrintCentreWindowTest, AClickBringsAPictureToTheFrontAndTheMarksTurnAndFl
     Pump(300);
     EXPECT_EQ(corner, pctest::PixelOf(PrintCentre->Pictures[1].picture, now.cx - 1, 0));
     Shot("pc_turned_and_flipped");
+}
+
+// A tip over the page names what the handle under the mouse does; the empty paper names the
+// double click and the menu.
+TEST_F(PrintCentreWindowTest, TipTextsOfThePagesPartsByTheirHandles)
+{
+    std::string a = pctest::WritePicture(folder, "a.bmp", 200, 100, 1);
+    Open(a.c_str(), 0);
+    ASSERT_EQ(1, PrintCentre->PictureCount);
+    HWND view = PrintCentre->ViewWindow;
+    PrintCentre->ClickPoint = { PageWidth() / 2, PageHeight() / 2 };
+    SendMessageA(view, WM_COMMAND, IDM_PV_SIZE_1_2, 0);
+    RECT px = PixelRect(0);
+    int midX = (px.left + px.right) / 2, midY = (px.top + px.bottom) / 2;
+    struct Case {
+        POINT pt;
+        const char* line0;
+        const char* line1;
+    } cases[] = {
+        { { midX, midY }, "画像を移動", "" },
+        { { px.right - 3, px.bottom - 3 }, "画像の大きさを変更", "" },
+        { { px.left + 10, px.top - 2 }, "時計回りに90度回転", "" },
+        { { px.left - 2, px.top + 10 }, "反時計回りに90度回転", "" },
+        { { px.left - 6, midY }, "左右方向に反転", "" },
+        { { midX, px.bottom + 6 }, "上下方向に反転", "" },
+        { { 2, 2 }, "ダブルクリックで紙の色を変更", "右ボタンクリックでメニューを表示" },
+    };
+    for (const Case& c : cases) {
+        ClearBalloonTipText();
+        EXPECT_EQ(BALLOON_TEXT_FILTERED, GetPageViewTipText(c.pt)) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(pctest::Sjis(c.line0), GetBalloonTipValue(0)) << c.pt.x << "," << c.pt.y;
+        EXPECT_EQ(pctest::Sjis(c.line1), GetBalloonTipValue(1)) << c.pt.x << "," << c.pt.y;
+    }
+}
+
+// Each tool button's tip names what it does.
+TEST_F(PrintCentreWindowTest, TheToolButtonsTipsNameTheirCommands)
+{
+    Open(nullptr, 0);
+    struct Case {
+        int id;
+        const char* text;
+    } cases[] = {
+        { IDC_PC_TEXT, "文章を入力" },
+        { IDC_PC_SAVE, "編集データを保存" },
+        { IDC_PC_LOAD, "編集データを読み込む" },
+        { IDC_PC_PRINT, "印刷を実行" },
+        { IDC_PC_CANCEL, "このウィンドウを閉じる" },
+        { IDC_PC_QUIT, "終了" },
+        { IDC_PC_HELP, "ヘルプを表示" },
+        { IDC_PC_PICTURE_MODE, "画像印刷" },
+        { IDC_PC_CALENDAR, "カレンダー印刷" },
+    };
+    for (const Case& c : cases) {
+        ClearBalloonTipText();
+        ASSERT_NE(nullptr, Button(c.id)) << c.id;
+        EXPECT_EQ(BALLOON_TEXT_FILTERED, GetPrintCentreButtonTipText(Button(c.id))) << c.id;
+        EXPECT_EQ(pctest::Sjis(c.text), GetBalloonTipValue(0)) << c.id;
+    }
+    EXPECT_EQ(BALLOON_TEXT_NONE, GetPrintCentreButtonTipText(PrintCentre->ViewWindow));
+    DestroyWindow(PrintCentre->FrameWindow);
+    ClosePrintCentre();
 }
 
 TEST_F(PrintCentreWindowTest, TheViewCommandsSizePlaceAndOrderPictures)

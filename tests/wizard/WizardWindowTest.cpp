@@ -2,6 +2,7 @@
 // blocked Next, the name check, the cover editor with dropped pictures, turning and the trash, the
 // cover files written from the canvas, the cover mode, and the refusals.
 #include "WizardState.h"
+#include "BalloonHelp.h"
 #include "WizardIds.h"
 #include "CoverGeometry.h"
 #include "AlbumStoreFixture.h"
@@ -400,6 +401,33 @@ TEST_F(WizardWindowTest, EscapeAsksAndNoKeepsTheStep)
     EXPECT_TRUE(boxes.Saw(IDS_ASK_QUIT));
     ASSERT_NE(nullptr, Wizard->frame);
     EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+}
+
+// The wizard's buttons name what they do in their tips: back and next on the steps, adding a
+// picture or a text in the cover editor.
+TEST_F(WizardWindowTest, TheButtonsTipsNameThem)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    struct Case {
+        int start;
+        HWND WizardState::*button;
+        const wchar_t* text;
+    } cases[] = {
+        { WIZ_START_PLAIN, nullptr, L"次へ進む" },
+        { WIZ_START_COVER, &WizardState::addPicture, L"画像を追加" },
+        { WIZ_START_COVER, &WizardState::addText, L"文章を追加" },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(1, OpenWizard(nullptr, c.start, c.start == WIZ_START_COVER ? album : nullptr));
+        HWND button = c.button ? Wizard->*c.button : Wizard->next.window;
+        ASSERT_NE(nullptr, button) << c.start;
+        ClearBalloonTipText();
+        EXPECT_EQ(BALLOON_TEXT_FILTERED, GetWizardButtonTipText(button));
+        EXPECT_EQ(Sjis(c.text), GetBalloonTipValue(0));
+        EXPECT_EQ(BALLOON_TEXT_NONE, GetWizardButtonTipText(Wizard->frame));
+        CloseWizard(nullptr);
+    }
 }
 
 TEST_F(WizardWindowTest, RefusedInViewerModeWithoutTouchingTheModalState)
