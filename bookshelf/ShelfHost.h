@@ -32,5 +32,7 @@ struct BookshelfHostRecord {
     int (*RunCommandFileJob)(HWND shelf);
     // The commands that add pictures, on the focused album (or none); -1 for ids they do not take.
     int (*RunAddPicturesCommand)(HWND window, int id, AlbumRecord* focused);
+    // The design dialog over the owner window.
+    int (*ShowDesignDialog)(HWND owner);
 };
 extern BookshelfHostRecord BookshelfHost;

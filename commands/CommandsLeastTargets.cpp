@@ -28,10 +28,6 @@ int SavePicturesToFolder(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int ShowDesignDialog(HWND)
-{
-    return 0;
-}
 int MakeAnimation(HWND, AlbumRecord*)
 {
     return 0;

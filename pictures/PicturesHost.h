@@ -16,6 +16,8 @@ struct PicturesHostRecord {
     int (*RunPicturePlugin)(HWND owner, int command, void** dib, const char* path);
     // whether the picture file carries the printer's print-matching data
     int (*HasPimData)(const char* path);
+    // the design dialog over the picture window
+    int (*ShowDesignDialog)(HWND owner);
 };
 extern PicturesHostRecord PicturesHost;
 
