@@ -216,10 +216,12 @@ void InstallTotalDesignPack(const char* path)
         ShowError(GetFocus(), IDS_RESTRICTED_USER_DESIGN);
         return;
     }
-    char root[MAX_PATH], folder[MAX_PATH];
-    // the longest file name written below is 13 characters
+    char root[MAX_PATH], folder[MAX_PATH], found[MAX_PATH];
+    // the longest file name written below is 13 characters. A nameless folder that holds files is
+    // not a failed installation's leftover: its files are not ours to overwrite or delete.
     if (!InstallFolderPath(kDefDesign, root) || !SchemePath(next, nullptr, folder) ||
-        strlen(folder) + 15 > MAX_PATH || !EnsureFolder(root) || !EnsureFolder(folder)) {
+        strlen(folder) + 15 > MAX_PATH || FindFirstMatchingFile(folder, "*", found) || !EnsureFolder(root) ||
+        !EnsureFolder(folder)) {
         ShowError(GetFocus(), IDS_FILE_WRITE_FAILED);
         return;
     }

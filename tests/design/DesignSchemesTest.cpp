@@ -114,10 +114,7 @@ TEST_F(DesignSchemesTest, NameIniWithoutANameOrWithGarbage)
         testkit::WriteFileBytes(Path("DEFDESIGN\\0\\name.ini"), r.ini);
         std::vector<std::string> names = SchemeNames();
         ASSERT_EQ(1u, names.size()) << r.what;
-        if (r.name)
-            EXPECT_EQ(r.name, names[0]) << r.what;
-        else
-            EXPECT_EQ(std::string(255, 'n'), names[0]) << r.what;
+        EXPECT_EQ(r.name ? std::string(r.name) : std::string(255, 'n'), names[0]) << r.what;
     }
     // without name.ini the folder is no scheme
     DeleteFileA(Path("DEFDESIGN\\0\\name.ini").c_str());
@@ -142,8 +139,9 @@ TEST_F(DesignSchemesTest, SchemeNumberOfAPath)
     for (const Row& r : rows) {
         int n = -1;
         EXPECT_EQ(r.ok, SchemeNumberOfPath(r.path.c_str(), &n)) << r.path;
-        if (r.ok)
+        if (r.ok) {
             EXPECT_EQ(r.number, n) << r.path;
+        }
     }
 }
 
@@ -289,6 +287,21 @@ TEST_F(DesignSchemesTest, AHalfWrittenSchemeIsEmptiedAndItsFolderReused)
     AnswerBoxes(InstallThroughTheShelf, &winter);
     EXPECT_EQ("DEFDESIGN\\1\\SKINSHELF.ZPT", ProfileValue("bksres"));
     EXPECT_EQ(2u, SchemeNames().size());
+}
+
+// A folder at the next number that holds files but no name is not a failed installation's
+// leftover: nothing is written over its files, and none is deleted.
+TEST_F(DesignSchemesTest, ANamelessFolderWithFilesIsLeftAlone)
+{
+    ShipSchemeZero();
+    CreateDirectoryA(Path("DEFDESIGN\\1").c_str(), nullptr);
+    testkit::WriteFileBytes(Path("DEFDESIGN\\1\\SKINALBUM.ZPT"), "someone's own pack");
+    InstallArgs winter = { Pack("scheme_winter.ZPT") };
+    std::string texts = AnswerBoxes(InstallThroughTheShelf, &winter);
+    EXPECT_NE(std::string::npos, texts.find(Sjis("ファイルの書き込みに失敗しました。"))) << texts;
+    EXPECT_EQ("someone's own pack", testkit::ReadFileBytes(Path("DEFDESIGN\\1\\SKINALBUM.ZPT")));
+    EXPECT_FALSE(testkit::FileExists(Path("DEFDESIGN\\1\\name.ini")));
+    EXPECT_EQ("", ProfileValue("abmres"));
 }
 
 TEST_F(DesignSchemesTest, ApplyingSkipsPartsThatDoNotValidate)
