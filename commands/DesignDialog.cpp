@@ -2,6 +2,7 @@
 // the parts whose choice changed, then deletes the files the user gave up.
 #include "DesignDialog.h"
 #include "DesignDialogIds.h"
+#include "AlbumDesignImages.h"
 #include "DesignPartLists.h"
 #include "DesignPacks.h"
 #include "DesignSchemes.h"
@@ -358,6 +359,8 @@ void OnDesignDialogOk(HWND dialog)
         if (c.kind == DESIGN_ALBUM)
             RedrawOpenAlbumWindows();
     }
+    // the album pack kept loaded for covers may be one of the files to delete; it loads again when asked for
+    FreeDesignModule();
     DeleteQueuedDesignFiles();
     SaveProgramOptions(ActiveBookshelf.active);
     if (ProgramState.BookshelfWindow)

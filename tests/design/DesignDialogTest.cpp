@@ -96,6 +96,7 @@ class DesignDialogTest : public DesignFixture {
     {
         DesignFixture::SetUp();
         lstrcpynA(ProgramState.TempFolder, testkit::ScratchFolder("design-dialog-temp").c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.ProfilePath, Path("Profile.dat").c_str(), MAX_PATH); // OK saves the options
         for (const char* f : { "SKINSHELF.ZPT", "SKINALBUM.ZPT", "SKINMENU.ZPT", "SKINPRINT.ZPT",
                                "SKINGUIDE.ZPT", "bookend.abk", "name.ini" })
             ASSERT_TRUE(CopyFromDist(std::string("DEFDESIGN\\0\\") + f, std::string("DEFDESIGN\\0\\") + f))
