@@ -218,6 +218,10 @@ TEST_F(DesignSchemesTest, ADroppedPackUnpacksIntoTheNextSchemeAndDressesEveryKin
     std::vector<std::string> names = SchemeNames();
     ASSERT_EQ(2u, names.size());
     EXPECT_EQ(Sjis("冬のデザイン"), names[1]);
+    EXPECT_NE(
+        std::string::npos,
+        testkit::ReadFileBytes(Path("DEFDESIGN\\1\\name.ini")).find("name=" + Sjis("冬のデザイン") + "\r\n"))
+        << "the pack's name.ini is written as it came, in Shift-JIS";
     EXPECT_EQ("DEFDESIGN\\1\\SKINSHELF.ZPT", ProfileValue("bksres"));
     EXPECT_EQ("DEFDESIGN\\1\\SKINALBUM.ZPT", ProfileValue("abmres"));
     EXPECT_EQ("DEFDESIGN\\1\\SKINMENU.ZPT", ProfileValue("msres"));
