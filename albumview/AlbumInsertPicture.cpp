@@ -9,6 +9,7 @@
 #include "AlbumViewSpreads.h"
 #include "AlbumWindowInternal.h"
 #include "DesignPacks.h"
+#include "DesignSchemes.h"
 #include "MessageBoxes.h"
 #include "PageGeometry.h"
 #include "PageLayoutFile.h"
@@ -44,13 +45,15 @@ LRESULT OnAlbumInsertPicture(HWND window, UINT, WPARAM wp, LPARAM lp)
 
 int IsDesignPackOrLayoutFile(const char* path)
 {
-    return IsAlbumPack(path) || IsBookshelfPack(path) || IsMenuSheetPack(path) || IsPrintCentrePack(path) ||
-           IsWizardPack(path) || IsPageLayoutFile(path);
+    return IsTotalDesignPack(path) || IsAlbumPack(path) || IsBookshelfPack(path) || IsMenuSheetPack(path) ||
+           IsPrintCentrePack(path) || IsWizardPack(path) || IsPageLayoutFile(path);
 }
 
 int DropPackOrLayout(HWND window, AlbumRecord* album, const char* path)
 {
-    if (IsAlbumPack(path))
+    if (IsTotalDesignPack(path))
+        InstallTotalDesignPack(path);
+    else if (IsAlbumPack(path))
         InstallAlbumPack(path);
     else if (IsBookshelfPack(path))
         InstallBookshelfPack(path);

@@ -88,6 +88,12 @@ static int ProgramSettings(HWND window, int)
     ShowSettingsDialog(window);
     return 1;
 }
+static int DesignSettings(HWND window, int)
+{
+    if (BookshelfHost.ShowDesignDialog)
+        BookshelfHost.ShowDesignDialog(window);
+    return 1;
+}
 static int ShelfSettings(HWND window, int)
 {
     return ShowBookshelfSettingsDialog(window);
@@ -244,7 +250,7 @@ static const ShelfCommand kShelfCommands[] = {
       IDS_CONFIRM_SORT_PICTURES, RunShelfMaintenanceCommand },
     { IDM_TIDY_ALBUM, IDM_TIDY_ALBUM, CMD_CONFIRM_DN | CMD_REALLY, IDS_CONFIRM_TIDY_ALBUM,
       RunShelfMaintenanceCommand },
-    { IDM_DESIGN_SETTINGS, IDM_DESIGN_SETTINGS, CMD_NOT_VIEWER | CMD_NO_RECENT, 0, RunLaterShelfCommand },
+    { IDM_DESIGN_SETTINGS, IDM_DESIGN_SETTINGS, CMD_NOT_VIEWER | CMD_NO_RECENT, 0, DesignSettings },
     { IDM_SLIDESHOW, IDM_SLIDESHOW, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0, RunLaterShelfCommand },
     { IDM_SLIDE_SHOW_OUTPUT_EXE, IDM_SLIDE_SHOW_OUTPUT_FILES, CMD_NEEDS_ALBUM | CMD_PASSWORD, 0,
       RunLaterShelfCommand },

@@ -14,6 +14,7 @@
 #include "PageLayoutFile.h"
 #include "DesignPacks.h"
 #include "Bookends.h"
+#include "DesignSchemes.h"
 #include "AppMessages.h"
 #include "BalloonHelp.h"
 #include "CommandLine.h"
@@ -76,7 +77,7 @@ int GetShelfFileKind(const char* path)
         return SHELF_FILE_BACKUP;
     if (IsBookshelfFileKind(path))
         return SHELF_FILE_BOOKSHELF;
-    if (IsTotalDesignPackKind(path))
+    if (IsTotalDesignPack(path))
         return SHELF_FILE_TOTAL_DESIGN;
     if (IsAlbumTagFileKind(path))
         return SHELF_FILE_TAG;

@@ -30,14 +30,8 @@ int FindShelfAlbumForFile(const char*)
 }
 // The item players of an album page: the album window closes its own.
 void CloseItemPlayersOfShelf(void) {}
-// Kinds of dropped and handed files whose handlers come later: each is taken and does nothing yet.
-void InstallTotalDesignPack(const char*) {}
+// Album tag files, whose reader comes later: taken and nothing done yet.
 int ReadAlbumTagFile(HWND, const char*)
-{
-    return 0;
-}
-// Which files these are: the later readers decide; until then none is recognised.
-int IsTotalDesignPackKind(const char*)
 {
     return 0;
 }

@@ -118,7 +118,6 @@ int RunLaterShelfCommand(HWND window, int id);
 int RunShelfMaintenanceCommand(HWND window, int id);
 int IsShelfMaintenancePlainCommand(int id);
 int FindShelfAlbumForFile(const char* path); // album number, -1 none
-void InstallTotalDesignPack(const char* path);
 int ReadAlbumTagFile(HWND owner, const char* path);
 int RestoreBackup(HWND owner, const char* path);
 int ImportBookshelfFile(HWND owner, const char* path);
@@ -127,7 +126,6 @@ int ImportScrapFile(HWND owner, const char* path, AlbumRecord* album);
 int IsAlbumFileKind(const char* path); // >0 readable, 0 newer version, <0 no album file
 int IsBackupFileKind(const char* path);
 int IsBookshelfFileKind(const char* path);
-int IsTotalDesignPackKind(const char* path);
 int IsAlbumTagFileKind(const char* path);
 int IsPackedCoverFileKind(const char* path);
 void HandOverDropToAlbum(HWND albumWindow, HDROP drop);

@@ -34,5 +34,7 @@ struct BookshelfHostRecord {
     // The shelf's commands the album commands carry out (adding pictures, shows, album files, the
     // clipboard...), on the focused album (or none); -1 for ids they do not take.
     int (*RunShelfCommand)(HWND window, int id, AlbumRecord* focused);
+    // The design dialog over the owner window.
+    int (*ShowDesignDialog)(HWND owner);
 };
 extern BookshelfHostRecord BookshelfHost;

@@ -5,6 +5,7 @@
 #include "AlbumStatistics.h"
 #include "AlbumMaintenance.h"
 #include "Commands.h"
+#include "DesignDialog.h"
 #include "FrameCommands.h"
 #include "FrameCommandIds.h"
 #include "LaterAlbumCommands.h"

@@ -16,10 +16,6 @@ int LoadAlbumFileCommand(HWND, AlbumRecord*)
 {
     return 0;
 }
-int ShowDesignDialog(HWND)
-{
-    return 0;
-}
 int RunBookEditorPlugin(HWND, AlbumRecord*)
 {
     return 0;

@@ -31,7 +31,6 @@ int MailAlbumFile(HWND owner, AlbumRecord* album, int mail);
 int SavePicturesToFolder(HWND owner, AlbumRecord* album, int id);
 int ConvertAlbumPictureFormat(HWND owner, AlbumRecord* album, int kind, int ask);
 int SortAlbumItems(HWND owner, AlbumRecord* album, int id);
-int ShowDesignDialog(HWND owner);
 int RunSlideShowCommand(HWND owner, AlbumRecord* album, int id);
 int MakeAnimation(HWND owner, AlbumRecord* album);
 int MakeScreenSaver(HWND owner, AlbumRecord* album);

@@ -5,6 +5,7 @@
 #include "ImageZoom.h"
 #include "PictureEditing.h"
 #include "ImageEffects.h"
+#include "PicturesHost.h"
 #include "AlbumStoreHost.h"
 #include "HelpCommands.h"
 #include "Menus.h"
@@ -201,6 +202,10 @@ LRESULT OnImageWindowCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
     case IDM_ENTER_TEXT:
         InputClipText(hwnd, record, 0);
         RecordRecentCommand(hwnd, id);
+        break;
+    case IDM_DESIGN_SETTINGS:
+        if (PicturesHost.ShowDesignDialog)
+            PicturesHost.ShowDesignDialog(hwnd);
         break;
     case IDM_CLOSE_ALL_PICTURES: CloseAllImageWindows(); break;
     case IDM_CLOSE: PostMessageA(hwnd, WM_CLOSE, 0, 0); break;

@@ -18,6 +18,8 @@ struct PicturesHostRecord {
     int (*HasPimData)(const char* path);
     // the stand-alone calendar print of a picture (the caller keeps the DIB); its result
     int (*PrintCalendarPages)(HWND owner, const void* dib, const char* documentName);
+    // the design dialog over the picture window
+    int (*ShowDesignDialog)(HWND owner);
 };
 extern PicturesHostRecord PicturesHost;
 

@@ -204,6 +204,16 @@ void InstallDesignPart(int kind, const char* path)
     ShowInformation(GetFocus(), IDS_DESIGN_ADDED);
 }
 
+const char* DesignKindPattern(int kind)
+{
+    return kind >= 0 && kind < DESIGN_KIND_COUNT ? kKinds[kind].pattern : nullptr;
+}
+
+const char* DesignKindFileName(int kind)
+{
+    return kind >= 0 && kind < DESIGN_KIND_COUNT ? kKinds[kind].installedName : nullptr;
+}
+
 static HMODULE OpenDesignPart(int kind)
 {
     char path[MAX_PATH];

@@ -21,6 +21,7 @@ struct DesignHooks {
     void (*ForgetShelfSpines)(void);         // frees every album's cached shelf-spine picture
     void (*AlbumPackChanged)(void);          // open album windows drop cached backgrounds and covers
     void (*RepaintBookshelf)(void);
+    void (*RedrawAlbumWindows)(void); // repaints every open album window with its title buttons
 };
 extern DesignHooks DesignServices;
 
@@ -34,6 +35,10 @@ void SaveDesignPartChoice(int kind, const char* path);
 void SelectDesignPart(int kind, const char* path);
 int FindInstalledDesignPart(int kind, const char* path, char* out);
 void InstallDesignPart(int kind, const char* path);
+// The kind's files in the install folder ("skinshelf*.zpt", "bookend*.*") and the name an installed
+// copy or a scheme's part has ("SKINSHELF.ZPT"; null for the bookend).
+const char* DesignKindPattern(int kind);
+const char* DesignKindFileName(int kind);
 
 int IsBookshelfPack(const char* path);
 int LocateBookshelfPack(char* out);

@@ -38,7 +38,10 @@
 #include "ShelfOnline.h"
 #include "Commands.h"
 #include "Pictures.h"
+#include "PicturesHost.h"
 #include "ShelfHost.h"
+#include "DesignDialog.h"
+#include "DesignPacks.h"
 #include "Common.h"
 #include "CommonKeyFiles.h"
 #include <commctrl.h>
@@ -269,6 +272,9 @@ static int ReadInstallation(void)
     BookshelfHost.BuildAlbumStatisticsText = BuildAlbumStatisticsText;
     BookshelfHost.RunCommandFileJob = RunCommandFileJob;
     BookshelfHost.RunShelfCommand = RunShelfCommand;
+    BookshelfHost.ShowDesignDialog = ShowDesignDialog;
+    PicturesHost.ShowDesignDialog = ShowDesignDialog;
+    DesignServices.RedrawAlbumWindows = RedrawOpenAlbumWindows;
     SetUpPrintCentreHosts();
     SetUpWizardHost();
     SetUpSharingHosts();

@@ -287,3 +287,29 @@ TEST_F(AlbumDropTest, SingleDropsAreEncodedByTheAlbumAtTheFramesSize)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AlbumDropTest, AWholeSchemePackIsInstalledNotPlacedInAFrame)
+{
+    AlbumRecord* album = MakeAlbum();
+    int n = GetAlbumNumber(album);
+    std::string pack = photos_ + "\\winter.zpt";
+    // the fixture's album pack lies in DEFDESIGN\0; with its name the folder is a scheme of its own
+    WriteAll(root_ + "\\install\\DEFDESIGN\\0\\name.ini", "[scheme]\r\nname=fixture\r\n");
+    ASSERT_TRUE(CopyFileA((testkit::BuildDir() + "\\bin\\scheme_winter.ZPT").c_str(), pack.c_str(), FALSE));
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    MessageBoxWatcher boxes(true);
+    Drop(window, { pack }, FrameCentre(GetAlbumRecord(n), 0));
+    std::string scheme = root_ + "\\install\\DEFDESIGN\\1";
+    for (int k = 0; k < 100 && CheckFileExistence((scheme + "\\SKINALBUM.ZPT").c_str()) != 1; k++)
+        testkit::PumpMessages(20);
+    EXPECT_EQ(1, CheckFileExistence((scheme + "\\SKINALBUM.ZPT").c_str()));
+    EXPECT_EQ(1, CheckFileExistence((scheme + "\\name.ini").c_str()));
+    EXPECT_FALSE(IsItemFilled(GetAlbumRecord(n), 0));
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+} // namespace

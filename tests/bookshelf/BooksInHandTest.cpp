@@ -600,6 +600,39 @@ TEST_F(BooksInHandTest, DropTargetsAndTheirCursors)
     ProgramState.DataFolderWritable = 1;
 }
 
+std::string ShelfChoice(const char* key)
+{
+    char value[MAX_PATH] = "";
+    GetPrivateProfileStringA("common", key, "", value, sizeof(value), ActiveBookshelf.profilePath);
+    return value;
+}
+
+TEST_F(BooksInHandTest, AWholeSchemePackDroppedOnTheShelfOrABookDressesTheShelf)
+{
+    MakeAlbum(0, 8, kTitles[0]);
+    Open();
+    std::string packs = root + "-schemes";
+    ASSERT_TRUE(MakeFolder(packs));
+    std::string bin = testkit::BuildDir() + "\\bin\\";
+    ASSERT_TRUE(CopyFileA((bin + "scheme_winter.ZPT").c_str(), (packs + "\\winter.zpt").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((bin + "scheme_snow.ZPT").c_str(), (packs + "\\snow.ZPT").c_str(), FALSE));
+    RECT last;
+    GetBookRect(0, &last);
+    POINT beyond = { last.right + 20, (last.top + last.bottom) / 2 };
+    PostMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ packs + "\\winter.zpt" }, beyond), 0);
+    testkit::PumpMessages(800);
+    EXPECT_TRUE(Exists(root + "\\DEFDESIGN\\1\\SKINSHELF.ZPT"));
+    EXPECT_EQ("DEFDESIGN\\1\\SKINSHELF.ZPT", ShelfChoice("bksres"));
+    EXPECT_EQ("DEFDESIGN\\1\\bookend.bmp", ShelfChoice("BkEnd"));
+    // on a book it is a design too, not a file for the album
+    PostMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ packs + "\\snow.ZPT" }, BookCentre(0)), 0);
+    testkit::PumpMessages(800);
+    EXPECT_EQ("DEFDESIGN\\2\\SKINALBUM.ZPT", ShelfChoice("abmres"));
+    EXPECT_EQ("DEFDESIGN\\2\\bookend.abk", ShelfChoice("BkEnd"));
+    EXPECT_EQ(1, AlbumTable.count);
+    EXPECT_FALSE(Exists(AlbumDir(0) + "\\snow.ZPT"));
+}
+
 TEST_F(BooksInHandTest, AFolderDroppedOnEmptyShelfBecomesAnAlbumNamedAfterIt)
 {
     MakeAlbum(0, 8, kTitles[0]);
@@ -790,7 +823,8 @@ TEST_F(BooksInHandTest, EditingAnAlbumKeepsBadLinkFoldersOutAndAppliesTheTabs)
         EXPECT_EQ(1, EditAlbumSettings(window, &AlbumTable.records[0]));
         (void)0;
     }
-    EXPECT_EQ(9, tabs) << "five display tabs, the password, the link folder, the file names and the information";
+    EXPECT_EQ(9, tabs)
+        << "five display tabs, the password, the link folder, the file names and the information";
     EXPECT_EQ(0, pagesShown) << "no page count for an album that exists";
     std::vector<std::string> want = { ProgramText(IDS_LINK_MISSING) };
     EXPECT_EQ(want, boxes.texts);

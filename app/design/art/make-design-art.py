@@ -4,7 +4,7 @@ cover library from DesignArt.json. Usage: make-design-art.py DESCRIPTION OUTDIR
 
 Writes OUTDIR/<NAME>.bmp or .jpg for every picture, OUTDIR/<PACK>.rc for every pack (and
 PROGRAM.rc for the program's own pictures), OUTDIR/bookend.bmp, OUTDIR/bookend.abk and
-OUTDIR/COVER/{FRONT,BACK,SPINE}/*.jpg."""
+OUTDIR/COVER/{FRONT,BACK,SPINE}/*.jpg and scheme 0's OUTDIR/name.ini (Shift-JIS)."""
 import json
 import math
 import os
@@ -1097,6 +1097,13 @@ def write_rc_files():
             f.write("\n".join(lines) + "\n")
 
 
+def write_scheme_name():
+    # the program reads INI files in the ANSI code page
+    text = "[scheme]\r\nname=%s\r\n" % desc["scheme"]["name"]
+    with open(os.path.join(out, "name.ini"), "wb") as f:
+        f.write(text.encode("cp932"))
+
+
 make_frame()
 make_backdrop()
 bookend_plain()
@@ -1111,3 +1118,4 @@ make_menu_sheet()
 make_print_centre()
 make_wizard()
 write_rc_files()
+write_scheme_name()
