@@ -2,6 +2,7 @@
 // the album window's table calls, with the shelf's arguments (no item: -1; whole albums through
 // the clipboard; the viewer sets and data CDs from the shelf).
 #include "ShelfCommands.h"
+#include "DesignDialog.h"
 #include "AddPictures.h"
 #include "AlbumClipboardAlbums.h"
 #include "AlbumOutputCommands.h"

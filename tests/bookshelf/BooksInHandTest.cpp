@@ -619,13 +619,13 @@ TEST_F(BooksInHandTest, AWholeSchemePackDroppedOnTheShelfOrABookDressesTheShelf)
     RECT last;
     GetBookRect(0, &last);
     POINT beyond = { last.right + 20, (last.top + last.bottom) / 2 };
-    PostMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ packs + "\\winter.zpt" }, beyond), 0);
+    PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ packs + "\\winter.zpt" }, beyond), 0);
     testkit::PumpMessages(800);
     EXPECT_TRUE(Exists(root + "\\DEFDESIGN\\1\\SKINSHELF.ZPT"));
     EXPECT_EQ("DEFDESIGN\\1\\SKINSHELF.ZPT", ShelfChoice("bksres"));
     EXPECT_EQ("DEFDESIGN\\1\\bookend.bmp", ShelfChoice("BkEnd"));
     // on a book it is a design too, not a file for the album
-    PostMessageA(window, WM_DROPFILES, (WPARAM)MakeDrop({ packs + "\\snow.ZPT" }, BookCentre(0)), 0);
+    PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ packs + "\\snow.ZPT" }, BookCentre(0)), 0);
     testkit::PumpMessages(800);
     EXPECT_EQ("DEFDESIGN\\2\\SKINALBUM.ZPT", ShelfChoice("abmres"));
     EXPECT_EQ("DEFDESIGN\\2\\bookend.abk", ShelfChoice("BkEnd"));

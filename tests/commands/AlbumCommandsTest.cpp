@@ -2,9 +2,8 @@
 // placement and stacking, deleting frames into the trash album, link and control-button files,
 // the statistics report, and commands sent to a real album window.
 #include "../albumview/AlbumWindowFixture.h"
-#include "AlbumThumbnailKinds.h"
 #include "LaterAlbumCommands.h"
-#include <commdlg.h>
+#include "AlbumThumbnailKinds.h"
 #include "AlbumCommandTable.h"
 #include "AlbumCommandHost.h"
 #include "AlbumStatistics.h"
@@ -784,6 +783,8 @@ TEST_F(AlbumCommandsWindowTest, TheAlbumAsAnAnimation)
         }
     }
     CloseAllImageWindows();
+}
+
 namespace {
 
 BOOL CALLBACK FindVisibleFileDialog(HWND window, LPARAM lp)
