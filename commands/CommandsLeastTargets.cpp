@@ -20,10 +20,6 @@ int SetThumbnailFromFile(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int LoadAlbumFileCommand(HWND, AlbumRecord*)
-{
-    return 0;
-}
 int SavePicturesToFolder(HWND, AlbumRecord*, int)
 {
     return 0;

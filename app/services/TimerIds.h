@@ -55,6 +55,7 @@
 #define TIMER_QUALITY_PREVIEW 1
 // the picture chooser: its list or catalogue is rebuilt one second after the last move
 #define TIMER_PICTURE_CHOOSER_BUILD 1
+#define TIMER_ALBUM_CHOOSER_BUILD 1
 // the plain-picture and join dialogs check a typed size one second after the last change
 #define TIMER_NEW_PICTURE_SIZE 1
 // the address dialog's two pages, each settling its edits a second after the last change
