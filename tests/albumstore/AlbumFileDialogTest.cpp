@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "TestKit.h"
+#include <commdlg.h>
 #include <string.h>
 #include <functional>
 
@@ -95,6 +96,24 @@ std::string Without(const std::string& s, char c)
         if (x != c && x != '\r' && x != '\n')
             out += x;
     return out;
+}
+
+BOOL CALLBACK FindListView(HWND child, LPARAM lp)
+{
+    char name[32];
+    GetClassNameA(child, name, sizeof(name));
+    if (!lstrcmpA(name, "SysListView32")) {
+        *(bool*)lp = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool IsFileDialog(HWND w)
+{
+    bool found = false;
+    EnumChildWindows(w, FindListView, (LPARAM)&found);
+    return found;
 }
 
 class AlbumFileDialogTest : public AlbumStoreTest {
@@ -310,6 +329,46 @@ TEST_F(AlbumFileDialogTest, AnExistingFileIsOverwrittenOnlyAfterYes)
     EXPECT_EQ(0, Export(
                      path, [](HWND dialog) { PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, nullptr));
     EXPECT_EQ("old bytes", ReadAll(path));
+}
+
+TEST_F(AlbumFileDialogTest, AChangedPathTakesItsKindFromItsExtension)
+{
+    struct Row {
+        const char* typed;
+        const char* path; // under the output folder
+        bool selfRunning;
+    } rows[] = {
+        { "picked.exe", "picked.exe", true },
+        { "plain", "plain.ABM", false }, // no extension: the filter shown, album data
+    };
+    for (const Row& row : rows) {
+        bool selfRunning = !row.selfRunning;
+        std::string shown, written;
+        int ok = Export(
+            out_ + "\\trip.abm",
+            [&](HWND dialog) {
+                PostMessageA(dialog, WM_COMMAND, IDC_ABMFILE_CHANGE_PATH, 0);
+                HWND save = testkit::WaitForOwnDialog(IsFileDialog, 30000);
+                if (!save)
+                    return;
+                Sleep(300);
+                SendMessageA(save, CDM_SETCONTROLTEXT, 1152, (LPARAM)row.typed);
+                PostMessageA(save, WM_COMMAND, IDOK, 0);
+                WaitGone(save);
+                Sleep(200);
+                shown = Text(dialog, IDC_ABMFILE_PATH);
+                selfRunning = IsDlgButtonChecked(dialog, IDC_ABMFILE_SELF_RUNNING) == BST_CHECKED;
+                PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                WaitGone(dialog);
+            },
+            &written);
+        ASSERT_EQ(1, ok) << row.typed;
+        EXPECT_EQ(0, lstrcmpiA((out_ + "\\" + row.path).c_str(), shown.c_str())) << shown;
+        EXPECT_EQ(shown, written);
+        EXPECT_EQ(row.selfRunning, selfRunning) << row.typed;
+        std::string b = ReadAll(written);
+        EXPECT_EQ(row.selfRunning, b.substr(0, 2) == "MZ") << row.typed;
+    }
 }
 
 } // namespace
