@@ -19,6 +19,9 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include "AlbumView.h"
+#include "ShelfHost.h"
+#include "StoreDialogIds.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <string.h>
@@ -375,6 +378,56 @@ TEST_F(LoadAlbumFileTest, CancelAndAFailedImportLeaveNoAlbum)
     EXPECT_EQ(0, AlbumTable.count);
     ASSERT_EQ(2u, boxes.size());
     EXPECT_NE(std::string::npos, boxes[1].find(ProgramText(IDS_NOT_ALBUM_FILE)));
+}
+
+// The name dialog of the cover packing opened by a key press on target with keys held (0: none).
+bool CoverNameAsked(HWND target, std::initializer_list<int> keys, int waitMs)
+{
+    bool seen = false;
+    {
+        DialogDriver driver([&] {
+            HWND dialog = WaitForDialogWith(IDC_COVER_NAME, waitMs);
+            seen = dialog != nullptr;
+            if (dialog) {
+                Press(dialog, IDCANCEL);
+                WaitGone(dialog);
+            }
+        });
+        BYTE state[256] = {};
+        for (int key : keys)
+            state[key] = 0x80;
+        SetKeyboardState(state);
+        SendMessageA(target, WM_KEYDOWN, 'B', 0);
+        BYTE none[256] = {};
+        SetKeyboardState(none);
+    }
+    return seen;
+}
+
+TEST_F(LoadAlbumFileTest, TheCoverPackingKeysReachTheCommandFromTheShelfAndAnAlbumWindow)
+{
+    lstrcpyA(ProgramState.ClassNames[CLASS_ALBUM], "LOADABMTEST_album");
+    BookshelfHost.CreateMainWindow = nullptr;
+    BookshelfHost.RunCommandFileJob = nullptr;
+    AlbumRecord model;
+    InitAlbumRecord(&model);
+    model.frameCount = 8;
+    lstrcpyA(model.title, "covers");
+    ASSERT_TRUE(AppendNewAlbum(nullptr, &model));
+    HWND shelf = CreateBookshelfWindow();
+    ASSERT_NE(nullptr, shelf);
+    testkit::PumpMessages(200);
+    BookshelfViewState.focusAlbum = 0;
+    EXPECT_TRUE(CoverNameAsked(shelf, { VK_CONTROL, VK_SHIFT, 'B' }, 10000));
+    EXPECT_FALSE(CoverNameAsked(shelf, { VK_CONTROL, 'B' }, 1000)); // an ordinary key of the shelf
+    ASSERT_EQ(1, OpenAlbumWindow(shelf, GetAlbumRecord(0), 1));
+    HWND albumWindow = GetAlbumRecord(0)->window;
+    ASSERT_NE(nullptr, albumWindow);
+    testkit::PumpMessages(200);
+    EXPECT_TRUE(CoverNameAsked(albumWindow, { VK_CONTROL, VK_SHIFT, VK_F8 }, 10000));
+    DestroyWindow(albumWindow);
+    DestroyWindow(shelf);
+    testkit::PumpMessages(100);
 }
 
 } // namespace
