@@ -380,6 +380,46 @@ TEST_F(LoadAlbumFileTest, CancelAndAFailedImportLeaveNoAlbum)
     EXPECT_NE(std::string::npos, boxes[1].find(ProgramText(IDS_NOT_ALBUM_FILE)));
 }
 
+void EnterSubfolder(HWND dialog, const std::string& name)
+{
+    HWND list = GetDlgItem(dialog, IDC_CHOOSER_FOLDER_LIST);
+    SendMessageA(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)name.c_str());
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_FOLDER_LIST, LBN_SELCHANGE), (LPARAM)list);
+}
+
+TEST_F(LoadAlbumFileTest, FilesInsideTheShelfsOwnDataAreNotTaken)
+{
+    std::string shelfData = ActiveBookshelf.albumFolder;
+    ASSERT_TRUE(MakeFolder(shelfData + "\\inner"));
+    ASSERT_TRUE(CopyFileA((files + "\\a0.abm").c_str(), (shelfData + "\\inner\\a0.abm").c_str(), FALSE));
+    size_t slash = shelfData.find_last_of('\\');
+    ASSERT_NE(std::string::npos, slash);
+    std::string parent = shelfData.substr(0, slash), last = shelfData.substr(slash + 1);
+    SetCatalogue(0);
+    WritePrivateProfileStringA("common", "LoadAbmDir", parent.c_str(), ProgramState.ProfilePath);
+    std::vector<std::string> listed;
+    bool refused = false;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_ALBUMS_LIST, 30000);
+        if (!dialog)
+            return;
+        EnterSubfolder(dialog, last);
+        Sleep(500);
+        EnterSubfolder(dialog, "inner");
+        listed = WaitForList(dialog, 1);
+        SendMessageA(GetDlgItem(dialog, IDC_ALBUMS_LIST), LB_SETSEL, TRUE, 0);
+        Press(dialog, IDOK);
+        Sleep(500);
+        refused = IsWindowVisible(dialog) != 0;
+        Press(dialog, IDCANCEL);
+        WaitGone(dialog);
+    });
+    EXPECT_EQ(0, LoadAlbumFileCommand(nullptr, nullptr));
+    EXPECT_EQ((std::vector<std::string>{ "a0.abm" }), listed);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(0, AlbumTable.count);
+}
+
 // The name dialog of the cover packing opened by a key press on target with keys held (0: none).
 bool CoverNameAsked(HWND target, std::initializer_list<int> keys, int waitMs)
 {
