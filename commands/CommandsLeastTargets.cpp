@@ -40,10 +40,6 @@ int RunUpdater(HWND)
 {
     return 0;
 }
-int CreateViewerSet(HWND, int, int, int, int)
-{
-    return 0;
-}
 int RunHomePagePlugin(HWND, AlbumRecord*)
 {
     return 0;
