@@ -1,6 +1,7 @@
 // Album file export: the header, one entry per frame, the covers, the HTML and music folders as
 // stored units, the page layout, and the running checksum at the end.
 #include "AlbumFileExport.h"
+#include "AlbumFileDialog.h"
 #include "AlbumCovers.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
@@ -233,7 +234,6 @@ void StoreAlbumFileHeaderFields(const AlbumRecord* a, AlbumFileHeader* h)
 int WriteAlbumFile(HWND owner, char* pathInOut, AlbumRecord* album, int showDialog, int showProgress,
                    int decodeLocked)
 {
-    (void)showDialog; // the export dialog is not built: the path given (or the default) is used
     if (!pathInOut || !album || GetAlbumNumber(album) < 0)
         return 0;
     int defaultPath = !pathInOut[0];
@@ -251,6 +251,25 @@ int WriteAlbumFile(HWND owner, char* pathInOut, AlbumRecord* album, int showDial
     int hasHtml = CheckFileExistence(html) == 2, hasBgm = CheckFileExistence(bgm) == 2;
     AlbumPasswordBlock password;
     int locked = !decodeLocked && IsAlbumLocked(album) && ReadAlbumPasswordBlock(album, &password);
+    if (showDialog) {
+        AlbumFileDialogData choice = {};
+        lstrcpynA(choice.path, pathInOut, MAX_PATH);
+        choice.selfRunning = selfRunning;
+        choice.lock = choice.hasPassword = locked;
+        if (!RunAlbumFileDialog(owner, &choice))
+            return 0;
+        lstrcpynA(pathInOut, choice.path, MAX_PATH);
+        selfRunning = choice.selfRunning;
+        ProgramOptions.abmexe = selfRunning;
+        if (decodeLocked || !choice.lock) {
+            locked = 0;
+        } else if (choice.password[0]) {
+            locked = BuildPasswordBlock(&password, choice.password);
+            SecureZeroMemory(choice.password, sizeof(choice.password));
+            if (!locked)
+                return 0;
+        }
+    }
 
     int number = GetAlbumNumber(album), loadedHere = 0;
     if (!album->items) {

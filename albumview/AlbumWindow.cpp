@@ -27,6 +27,7 @@
 #include "WindowMessageTable.h"
 #include "Menus.h"
 #include "AlbumTextEffect.h"
+#include "PackedCoverExport.h"
 
 static LRESULT OnAlbumCreate(HWND window, UINT, WPARAM, LPARAM)
 {
@@ -152,6 +153,10 @@ static LRESULT OnAlbumKeyDown(HWND window, UINT, WPARAM wp, LPARAM)
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album))
         return 0;
+    if (IsPackedCoverKeyHeld()) {
+        ExportPackedCoverFile(window, album);
+        return 0;
+    }
     SettleTextEffects(album);
     UINT key = (UINT)wp;
     if (HandleAlbumCommandKey(window, album, key))

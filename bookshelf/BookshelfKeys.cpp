@@ -17,6 +17,7 @@
 #include "PathFolders.h"
 #include "ProgramFolders.h"
 #include "CommandIds.h"
+#include "PackedCoverExport.h"
 
 static int KeyGoesOnWhileAlbumOpen(WPARAM key)
 {
@@ -101,6 +102,10 @@ LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
         return 0;
     int count = AlbumTable.count;
     AlbumRecord* focused = GetAlbumRecord(BookshelfViewState.focusAlbum);
+    if (count > 0 && focused && IsPackedCoverKeyHeld()) {
+        ExportPackedCoverFile(window, focused);
+        return 0;
+    }
     if (count > 0 && focused && focused->window && !KeyGoesOnWhileAlbumOpen(key))
         return 0;
     switch (key) {

@@ -34,6 +34,9 @@ INT_PTR CALLBACK MakeFolderDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // SELIMGDIRDIALOG: folder, include sub-folders, search conditions switch, import mode (0 chosen
 // files, 1 all pictures, 2 by the search conditions) and, for 0, the chosen files.
 INT_PTR CALLBACK SelectFolderPicturesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// SELABMSDIALOG: album files of a folder; on OK the folder and the chosen files, in list order or
+// in the order the catalogue's cells were picked.
+INT_PTR CALLBACK SelectAlbumFilesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK SearchConditionsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 
 // Drive combo (IDC_CHOOSER_DRIVE) filled; the entry of folder's drive selected. Drives listed.

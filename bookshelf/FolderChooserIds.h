@@ -49,3 +49,8 @@
 #define IDC_PICTURES_SELECTED        14652
 #define IDC_PICTURES_LIST            14654
 #define IDC_PICTURES_CATALOGUE_CHECK 14661
+
+// SELABMSDIALOG, the album-file chooser
+#define IDD_SELECT_ALBUM_FILES     "SELABMSDIALOG"
+#define IDC_ALBUMS_COVER_CHECK     14659 // "show the covers": the catalogue instead of the list
+#define IDC_ALBUMS_LIST            14660

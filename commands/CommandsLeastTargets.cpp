@@ -12,19 +12,11 @@ int CaptureWindowToAlbum(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int LoadAlbumFileCommand(HWND, AlbumRecord*)
-{
-    return 0;
-}
 int RunBookEditorPlugin(HWND, AlbumRecord*)
 {
     return 0;
 }
 int RunUpdater(HWND)
-{
-    return 0;
-}
-int CreateViewerSet(HWND, int, int, int, int)
 {
     return 0;
 }

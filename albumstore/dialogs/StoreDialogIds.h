@@ -7,3 +7,6 @@
 // the text of a bookmark
 #define IDD_BOOKMARK_TEXT      "BOOKMARKTEXTDIALOG"
 #define IDC_BOOKMARK_TEXT_EDIT 13150
+// the name of a packed cover file's cover
+#define IDD_COVER_NAME  "SETCVRNAMEDIALOG"
+#define IDC_COVER_NAME  13381

@@ -58,6 +58,7 @@
 #define TIMER_QUALITY_ESTIMATE 2 // the album variant's trial conversion
 // the picture chooser: its list or catalogue is rebuilt one second after the last move
 #define TIMER_PICTURE_CHOOSER_BUILD 1
+#define TIMER_ALBUM_CHOOSER_BUILD 1
 // the plain-picture and join dialogs check a typed size one second after the last change
 #define TIMER_NEW_PICTURE_SIZE 1
 // the album animation's setup dialog applies a typed size one second after the last change

@@ -3,6 +3,12 @@
 #include "AlbumFolder.h"
 #include "CoverLibrary.h"
 #include "PackedCoverFile.h"
+#include "PackedCoverExport.h"
+#include "StoreDialogIds.h"
+#include "StringIds.h"
+#include "TestKit.h"
+#include <commdlg.h>
+#include <functional>
 #include <string.h>
 
 namespace {
@@ -98,6 +104,169 @@ TEST_F(PackedCoverFileTest, ForeignAndHostileFiles)
     memcpy(&b[280], &past, 4);
     WriteAll(path, b);
     EXPECT_EQ(0, ImportPackedCoverFile(nullptr, path.c_str()));
+}
+
+// Holds the given keys down in this thread's keyboard state (all others up).
+void HoldKeys(std::initializer_list<int> keys)
+{
+    BYTE state[256] = {};
+    for (int key : keys)
+        state[key] = 0x80;
+    SetKeyboardState(state);
+}
+
+class Driver {
+  public:
+    explicit Driver(std::function<void()> script) : script_(std::move(script))
+    {
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~Driver()
+    {
+        testkit::WaitPumping(thread_, 60000);
+        CloseHandle(thread_);
+    }
+
+  private:
+    static DWORD WINAPI Run(void* self)
+    {
+        ((Driver*)self)->script_();
+        return 0;
+    }
+    std::function<void()> script_;
+    HANDLE thread_;
+};
+
+BOOL CALLBACK FindListView(HWND child, LPARAM lp)
+{
+    char name[32];
+    GetClassNameA(child, name, sizeof(name));
+    if (!lstrcmpA(name, "SysListView32")) {
+        *(bool*)lp = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool IsFileDialog(HWND w)
+{
+    bool found = false;
+    EnumChildWindows(w, FindListView, (LPARAM)&found);
+    return found;
+}
+
+void Gone(HWND w)
+{
+    for (int i = 0; i < 250 && IsWindow(w); i++)
+        Sleep(20);
+}
+
+TEST(PackedCoverKeys, OnlyTheTwoCombinationsOfThreeKeysOpenTheCommand)
+{
+    struct Row {
+        int keys[3]; // 0: none
+        int held;
+    } rows[] = {
+        { { VK_CONTROL, VK_SHIFT, 'B' }, 1 },
+        { { VK_CONTROL, VK_SHIFT, VK_F8 }, 1 },
+        { { VK_CONTROL, 'B' }, 0 },
+        { { VK_SHIFT, 'B' }, 0 },
+        { { VK_CONTROL, VK_SHIFT }, 0 },
+        { { VK_CONTROL, VK_SHIFT, 'C' }, 0 },
+        { {}, 0 },
+    };
+    int k = 0;
+    for (const Row& row : rows) {
+        BYTE state[256] = {};
+        for (int key : row.keys)
+            if (key)
+                state[key] = 0x80;
+        SetKeyboardState(state);
+        EXPECT_EQ(row.held, IsPackedCoverKeyHeld()) << "row " << k;
+        k++;
+    }
+    HoldKeys({});
+}
+
+TEST_F(PackedCoverFileTest, TheHiddenCommandAsksTheNameAndTheTarget)
+{
+    AlbumRecord* album = AddAlbum(8, "covers");
+    WriteAll(AlbumFile(0, "@FrCvr@"), "front picture");
+    WriteAll(AlbumFile(0, "@BkCvr@"), "back");
+    WriteAll(AlbumFile(0, "@SpCvr@"), "spine!");
+    HoldKeys({});
+    EXPECT_EQ(0, ExportPackedCoverFile(nullptr, album)); // not held: nothing asked
+
+    // held, the gate opens the name dialog, and its Cancel ends the command
+    HoldKeys({ VK_CONTROL, VK_SHIFT, 'B' });
+    bool asked = false;
+    {
+        Driver driver([&] {
+            HWND dialog = testkit::WaitForOwnDialog(
+                [](HWND w) { return GetDlgItem(w, IDC_COVER_NAME) != nullptr; }, 30000);
+            asked = dialog != nullptr;
+            if (dialog)
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+        EXPECT_EQ(0, ExportPackedCoverFile(nullptr, album));
+    }
+    HoldKeys({});
+    EXPECT_TRUE(asked);
+
+    // past the gate: a name a file cannot have is refused, a good one is asked a target for
+    std::string badMessage;
+    {
+        Driver driver([&] {
+            HWND dialog = testkit::WaitForOwnDialog(
+                [](HWND w) { return GetDlgItem(w, IDC_COVER_NAME) != nullptr; }, 30000);
+            if (!dialog)
+                return;
+            SetDlgItemTextA(dialog, IDC_COVER_NAME, "a:b");
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            Gone(dialog);
+            HWND box = testkit::WaitForOwnDialog(
+                [](HWND w) { return GetDlgItem(w, IDC_COVER_NAME) == nullptr; }, 30000);
+            if (!box)
+                return;
+            Sleep(100);
+            badMessage = testkit::MessageBoxText(box);
+            testkit::PressButton(box, IDOK);
+        });
+        EXPECT_EQ(0, AskAndWritePackedCoverFile(nullptr, GetAlbumRecord(0)));
+    }
+    EXPECT_NE(std::string::npos, badMessage.find("\\/:,;*?\"<>|")) << badMessage;
+
+    std::string target = root_ + "\\handed.zcv", suggested;
+    DeleteFileA(target.c_str());
+    {
+        Driver driver([&] {
+            HWND dialog = testkit::WaitForOwnDialog(
+                [](HWND w) { return GetDlgItem(w, IDC_COVER_NAME) != nullptr; }, 30000);
+            if (!dialog)
+                return;
+            SetDlgItemTextA(dialog, IDC_COVER_NAME, "my cover.png");
+            Sleep(200);
+            testkit::SaveScreenshot(dialog, "cover-name-dialog");
+            PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+            Gone(dialog);
+            HWND save = testkit::WaitForOwnDialog(IsFileDialog, 30000);
+            if (!save)
+                return;
+            Sleep(300);
+            char name[MAX_PATH] = "";
+            SendMessageA(save, CDM_GETSPEC, MAX_PATH, (LPARAM)name);
+            suggested = name;
+            SendMessageA(save, CDM_SETCONTROLTEXT, 1152, (LPARAM)target.c_str());
+            PostMessageA(save, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_EQ(1, AskAndWritePackedCoverFile(nullptr, GetAlbumRecord(0)));
+    }
+    EXPECT_EQ("my cover.zcv", suggested);
+    std::string b = ReadAll(target);
+    ASSERT_EQ(300u + 13 + 4 + 6, b.size());
+    EXPECT_EQ("zelmio_packedcvr_0", b.substr(0, 18));
+    EXPECT_STREQ("my cover.jpg", b.c_str() + 18);
+    EXPECT_EQ("front picturebackspine!", b.substr(300));
 }
 
 } // namespace

@@ -1,0 +1,306 @@
+// The viewer set in a folder: its layout, the trimmed profiles, which program files go with it, and
+// linked pictures pulled into the set's copy while the album's own folder stays as it was.
+#include "../bookshelf/ShelfTestSupport.h"
+#include "TestKit.h"
+#include "ViewerSet.h"
+#include "AlbumFolder.h"
+#include "AlbumIndexFile.h"
+#include "AlbumIndexFormat.h"
+#include "AlbumItemRecord.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "Bookshelf.h"
+#include "ProgramSettingsIds.h"
+#include "FileKinds.h"
+#include "FolderChooserIds.h"
+#include "ProgramOptions.h"
+#include "ProgramState.h"
+#include "StringIds.h"
+#include "Common.h"
+#include <gtest/gtest.h>
+#include <string.h>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace shelf_test;
+
+namespace {
+
+TEST(ViewerSetFiles, OnlyTheProgramsOwnFilesGoAlong)
+{
+    struct Row {
+        const char* name;
+        int commonPictures; // every picture is JPEG, bitmap or movie
+        int staysOut;
+    } rows[] = {
+        { "COMMON.dll", 1, 0 },  { "ZELMIO.BIN", 1, 0 },  { "holiday.DAT", 1, 0 },  { "BANNER", 1, 0 },
+        { "plate", 0, 0 },       { "readme.txt", 1, 1 },  { "ZELMIO.EXE", 1, 1 },   { "addrbook.dat", 0, 1 },
+        { "YUBIN.DAT", 0, 1 },   { "ss.abm", 0, 1 },      { "lfpng12n.dll", 1, 1 }, { "LFPNG12N.DLL", 0, 0 },
+        { "LFKODAK.DLL", 1, 1 }, { "LFKODAK.DLL", 0, 0 }, { "noext", 1, 1 },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.staysOut, IsProgramOwnedFile(row.name, row.commonPictures))
+            << row.name << " " << row.commonPictures;
+    EXPECT_TRUE(IsProgramDataFile("profile.DAT"));
+    EXPECT_TRUE(IsProgramDataFile("holiday.dat"));
+    EXPECT_FALSE(IsProgramDataFile("BKSPROF.DAT"));
+    EXPECT_TRUE(IsCommonPictureKind(6));
+    EXPECT_TRUE(IsCommonPictureKind(4097));
+    EXPECT_FALSE(IsCommonPictureKind(164));
+}
+
+// A thumbnail block as the store keeps it: a u32 length, then JPEG-looking bytes.
+void* Thumbnail()
+{
+    uint8_t* block = (uint8_t*)AllocPtr(64);
+    uint32_t length = 60;
+    memcpy(block, &length, 4);
+    block[4] = 0xFF;
+    block[5] = 0xD8;
+    return block;
+}
+
+std::string Profile(const std::string& path, const char* section, const char* key)
+{
+    char out[MAX_PATH];
+    GetPrivateProfileStringA(section, key, "<none>", out, MAX_PATH, path.c_str());
+    return out;
+}
+
+std::map<std::string, std::string> Tree(const std::string& folder, const std::string& prefix = "")
+{
+    std::map<std::string, std::string> files;
+    WIN32_FIND_DATAA e;
+    HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &e);
+    if (find == INVALID_HANDLE_VALUE)
+        return files;
+    do {
+        std::string name = e.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (e.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            for (auto& kv : Tree(folder + "\\" + name, prefix + name + "\\"))
+                files[kv.first] = kv.second;
+        } else {
+            files[prefix + name] = testkit::ReadFileBytes(folder + "\\" + name);
+        }
+    } while (FindNextFileA(find, &e));
+    FindClose(find);
+    return files;
+}
+
+class ViewerSetTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static int n;
+        root = testkit::CopyInstallFolder("viewer-set-" + std::to_string(++n));
+        UseShelfWindowState(root, "VIEWERSETTEST_itiran");
+        CreateDirectoryA(ProgramState.TempFolder, nullptr);
+        ProgramOptions.Link = 0;
+        ASSERT_TRUE(MakeFolder(root + "\\data"));
+        ASSERT_EQ(1, InitBookshelves());
+        LoadActiveBookshelf(0);
+        outside = root + "-outside";
+        target = root + "-set";
+        ASSERT_TRUE(MakeFolder(outside));
+        ASSERT_TRUE(MakeFolder(target));
+        for (const char* name : { "LFPNG12N.DLL", "EXTRA.DLL", "readme.txt", "addrbook.dat", "BANNER" })
+            ASSERT_TRUE(testkit::WriteFileBytes(root + "\\" + name, name));
+        WritePrivateProfileStringA("common", "AnimateCnt", "5", ProgramState.ProfilePath);
+        WritePrivateProfileStringA("common", "Bookshelf_x1", "120", ProgramState.ProfilePath);
+        WritePrivateProfileStringA("smail", "server", "mail.example", ProgramState.ProfilePath);
+        WritePrivateProfileStringA("common", "DataDir", "somewhere", ActiveBookshelf.profilePath);
+        WritePrivateProfileStringA("common", "BksVal", "7", ActiveBookshelf.profilePath);
+        WritePrivateProfileStringA("common", "Title", "kept", ActiveBookshelf.profilePath);
+        WritePrivateProfileStringA("common", "ViewerDir", target.c_str(), ActiveBookshelf.profilePath);
+    }
+    void TearDown() override { ResetAlbumCount(); }
+    // An album with a picture of its own and a linked one (JPEG, or JPEG 2000 when j2k).
+    void MakeAlbum(bool j2k)
+    {
+        AlbumRecord model;
+        InitAlbumRecord(&model);
+        model.frameCount = 8;
+        lstrcpyA(model.title, "set");
+        ASSERT_TRUE(AppendNewAlbum(nullptr, &model));
+        AlbumRecord* album = GetAlbumRecord(0);
+        ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+        album = GetAlbumRecord(0);
+        char folder[MAX_PATH] = "";
+        GetAlbumFolder(album, folder);
+        albumFolder = folder;
+        void* dib = CreateDib(40, 30, 24, RGB(10, 120, 200));
+        ASSERT_TRUE(dib && SaveDibWithJFIF((albumFolder + "\\own.jpg").c_str(), dib, 80));
+        linked = outside + (j2k ? "\\far.jp2" : "\\far.jpg");
+        ASSERT_TRUE(j2k ? SaveDibWithJ2kByQfactor(linked.c_str(), dib, 50)
+                        : SaveDibWithJFIF(linked.c_str(), dib, 80));
+        FreePtr(&dib);
+        ASSERT_TRUE(testkit::WriteFileBytes(outside + (j2k ? "\\far.txt" : "\\far.txt"), "memo of far"));
+        lstrcpyA(album->items[0].name, "own.jpg");
+        album->items[0].kind = GetFileKind((albumFolder + "\\own.jpg").c_str());
+        SetItemThumbnail(album, 0, Thumbnail());
+        lstrcpynA(album->items[1].name, linked.c_str(), ITEM_NAME_SIZE);
+        album->items[1].kind = ITEM_KIND_LINKED;
+        SetItemThumbnail(album, 1, Thumbnail());
+        ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+        before = Tree(albumFolder);
+    }
+    // Runs the command, accepting every question and the folder chooser; the texts shown.
+    int Run(int slideShow, std::vector<std::string>* texts)
+    {
+        volatile LONG done = 0;
+        int result;
+        {
+            DialogDriver driver([&] {
+                while (!done) {
+                    HWND box = WaitForMessageBoxWithout(-12345, 200);
+                    if (!box)
+                        continue;
+                    Sleep(100);
+                    if (GetDlgItem(box, IDC_CHOOSER_FOLDER_LIST)) {
+                        texts->push_back("<folder chooser>");
+                        Press(box, IDOK);
+                    } else {
+                        texts->push_back(testkit::MessageBoxText(box));
+                        Press(box, GetDlgItem(box, IDYES) ? IDYES : IDOK);
+                    }
+                    WaitGone(box);
+                }
+            });
+            result = CreateViewerSet(nullptr, 0, slideShow, 0, 0);
+            done = 1;
+        }
+        return result;
+    }
+    std::string root, outside, target, albumFolder, linked;
+    std::map<std::string, std::string> before;
+};
+
+std::string Joined(const std::vector<std::string>& texts)
+{
+    std::string all;
+    for (const std::string& t : texts)
+        all += "[" + t + "] ";
+    return all;
+}
+
+bool Saw(const std::vector<std::string>& texts, int id)
+{
+    std::string want = ProgramText(id);
+    std::string flat;
+    for (char c : want)
+        if (c != '\r' && c != '\n')
+            flat += c;
+    for (const std::string& t : texts) {
+        std::string f;
+        for (char c : t)
+            if (c != '\r' && c != '\n')
+                f += c;
+        if (f.find(flat.substr(0, 20)) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ViewerSetTest, AFolderSetHoldsTheAlbumsAndTheViewerWithTrimmedProfiles)
+{
+    MakeAlbum(false);
+    std::vector<std::string> texts;
+    ASSERT_EQ(1, Run(0, &texts)) << Joined(texts);
+    EXPECT_TRUE(Saw(texts, IDS_VIEWER_DONE));
+    std::string viewer = target + "\\viewer", data = target + "\\data";
+    EXPECT_TRUE(Exists(target + "\\ZVIEWER.EXE"));
+    EXPECT_EQ("MZ", testkit::ReadFileBytes(target + "\\ZVIEWER.EXE").substr(0, 2));
+    EXPECT_TRUE(Exists(viewer + "\\ZELMIO.BIN"));
+    EXPECT_TRUE(Exists(viewer + "\\EXTRA.DLL"));
+    EXPECT_TRUE(Exists(viewer + "\\BANNER"));
+    EXPECT_FALSE(Exists(viewer + "\\LFPNG12N.DLL")); // JPEG pictures only
+    EXPECT_FALSE(Exists(viewer + "\\readme.txt"));
+    EXPECT_FALSE(Exists(viewer + "\\addrbook.dat"));
+    std::string profile = viewer + "\\Profile.dat";
+    EXPECT_EQ("<none>", Profile(profile, "common", "AnimateCnt"));
+    EXPECT_EQ("0", Profile(profile, "common", "Bookshelf_x1"));
+    EXPECT_EQ("<none>", Profile(profile, "smail", "server"));
+    EXPECT_EQ("SKINSHELF.ZPT", Profile(profile, "common", "bksres"));
+    EXPECT_EQ("SKINGUIDE.ZPT", Profile(profile, "common", "wizres"));
+    EXPECT_EQ("<none>", Profile(profile, "SlideShow", "AutoPlay"));
+    EXPECT_EQ("<none>", Profile(data + "\\BKSPROF.DAT", "common", "DataDir"));
+    EXPECT_EQ("<none>", Profile(data + "\\BKSPROF.DAT", "common", "BksVal"));
+    EXPECT_EQ("kept", Profile(data + "\\BKSPROF.DAT", "common", "Title"));
+
+    // the linked picture and its memo are in the set's copy, named by the copied index
+    EXPECT_EQ(testkit::ReadFileBytes(linked), testkit::ReadFileBytes(data + "\\0\\far.jpg"));
+    EXPECT_EQ("memo of far", testkit::ReadFileBytes(data + "\\0\\far.txt"));
+    std::string index = testkit::ReadFileBytes(data + "\\0\\MMalbum");
+    AlbumIndexImage image = {};
+    ASSERT_GE(ParseAlbumIndexImage((const uint8_t*)index.data(), index.size(), 1, &image), 1);
+    ASSERT_GE(image.framesRead, 2);
+    EXPECT_STREQ("own.jpg", image.records[0].name);
+    EXPECT_STREQ("far.jpg", image.records[1].name);
+    EXPECT_NE(ITEM_KIND_LINKED, image.records[1].kind);
+    FreeAlbumIndexImage(&image);
+    // the album's own folder and index are as they were
+    EXPECT_EQ(before, Tree(albumFolder));
+    EXPECT_TRUE(Exists(linked));
+}
+
+TEST_F(ViewerSetTest, AJpeg2000PictureBringsTheFormatModulesAndASlideShowSetLeavesTheHelpOut)
+{
+    MakeAlbum(true);
+    ASSERT_TRUE(MakeFolder(root + "\\VHelp"));
+    ASSERT_TRUE(testkit::WriteFileBytes(root + "\\VHelp\\index.htm", "help"));
+    std::vector<std::string> texts;
+    ASSERT_EQ(1, Run(1, &texts));
+    EXPECT_TRUE(Saw(texts, IDS_SLIDE_SHOW_SET_DONE));
+    EXPECT_TRUE(Exists(target + "\\viewer\\LFPNG12N.DLL"));
+    EXPECT_FALSE(Exists(target + "\\viewer\\VHelp"));
+    EXPECT_EQ("1", Profile(target + "\\viewer\\Profile.dat", "SlideShow", "AutoPlay"));
+}
+
+TEST_F(ViewerSetTest, AFolderThatHoldsASetAlreadyIsRefusedAndAnEmptyAlbumMakesNoSet)
+{
+    MakeAlbum(false);
+    ASSERT_TRUE(MakeFolder(target + "\\data"));
+    std::vector<std::string> texts;
+    int result;
+    {
+        // the refusal of the folder brings the chooser back: cancel it there
+        volatile LONG done = 0;
+        int choosers = 0;
+        DialogDriver driver([&] {
+            while (!done) {
+                HWND box = WaitForMessageBoxWithout(-12345, 200);
+                if (!box)
+                    continue;
+                Sleep(100);
+                if (GetDlgItem(box, IDC_CHOOSER_FOLDER_LIST)) {
+                    Press(box, ++choosers == 1 ? IDOK : IDCANCEL);
+                } else {
+                    texts.push_back(testkit::MessageBoxText(box));
+                    Press(box, GetDlgItem(box, IDYES) ? IDYES : IDOK);
+                }
+                WaitGone(box);
+            }
+        });
+        result = CreateViewerSet(nullptr, 0, 0, 0, 0);
+        done = 1;
+    }
+    EXPECT_EQ(0, result);
+    EXPECT_TRUE(Saw(texts, IDS_DATA_FOLDER_THERE));
+    EXPECT_FALSE(Exists(target + "\\viewer"));
+    EXPECT_FALSE(Exists(target + "\\ZVIEWER.EXE"));
+
+    // an album without pictures
+    AlbumRecord model;
+    InitAlbumRecord(&model);
+    model.frameCount = 8;
+    ASSERT_TRUE(InsertNewAlbumAt(nullptr, 0, &model));
+    BookshelfViewState.focusAlbum = 0;
+    texts.clear();
+    EXPECT_EQ(0, Run(0, &texts));
+    EXPECT_TRUE(Saw(texts, IDS_NO_USABLE_PICTURE));
+}
+
+} // namespace
