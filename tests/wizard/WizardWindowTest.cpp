@@ -14,6 +14,7 @@
 #include "Bookshelf.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
+#include "FolderWalk.h"
 #include "ModalState.h"
 #include "PrintCentreIds.h"
 #include "ProgramOptions.h"
@@ -27,6 +28,7 @@
 #include <shlobj.h>
 #include <string.h>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 #include <thread>
@@ -572,6 +574,34 @@ TEST_F(WizardWindowTest, RefusedInViewerModeWithoutTouchingTheModalState)
     ProgramState.DataFolderWritable = 1;
     EXPECT_EQ(0, ModalState.depth);
     EXPECT_EQ(nullptr, Wizard);
+}
+
+// A folder dropped on the cover brings every picture under it, sub-folders included, and nothing
+// of a recycle bin or of the shelf's album data.
+TEST_F(WizardWindowTest, AFolderDroppedOnTheCoverBringsThePicturesUnderIt)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    std::string drop = pictures_ + "\\drop";
+    for (const char* sub : { "", "\\deep", "\\RECYCLED", "\\albums" })
+        ASSERT_TRUE(CreateDirectoryA((drop + sub).c_str(), nullptr)) << sub;
+    std::string loose = WritePicture(pictures_, "loose.bmp", 100, 100);
+    for (const char* name : { "a.bmp", "deep\\b.bmp", "RECYCLED\\gone.bmp", "albums\\kept.bmp" })
+        WritePicture(drop, name, 100, 80);
+    ASSERT_TRUE(testkit::WriteFileBytes(drop + "\\RECYCLED\\DESKTOP.INI", "[.ShellClassInfo]"));
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    ASSERT_EQ(0, Wizard->coverPictureCount);
+
+    ActiveBookshelfRecord savedShelf = ActiveBookshelf;
+    lstrcpynA(ActiveBookshelf.albumFolder, (drop + "\\albums").c_str(), MAX_PATH);
+    FolderWalkHost.IsInDataFolder = IsInShelfDataFolder;
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ drop, loose }), 0);
+    FolderWalkHost.IsInDataFolder = nullptr;
+    ActiveBookshelf = savedShelf;
+    std::set<std::string> names;
+    for (int i = 0; i < Wizard->coverPictureCount; i++)
+        names.insert(GetFileName(Wizard->coverPictures[i].path));
+    EXPECT_EQ((std::set<std::string>{ "a.bmp", "b.bmp", "loose.bmp" }), names);
 }
 
 TEST_F(WizardWindowTest, CoverModeTurnsDeletesAndWritesTheCovers)
