@@ -39,6 +39,14 @@ INT_PTR CALLBACK SelectFolderPicturesDlgProc(HWND dialog, UINT msg, WPARAM wp, L
 INT_PTR CALLBACK SelectAlbumFilesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK SearchConditionsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 
+// A [common] value older versions kept in the active shelf's profile moves to Profile.dat on first
+// use; otherwise it is read from Profile.dat (fallback when missing).
+void MoveShelfProfileText(const char* key, const char* fallback, char* out, int size);
+// The chooser's folder walked (sub-folders when recursive) under its search conditions when they
+// are on: sizes in KB, words and extensions ";"-separated. The list (260-byte paths, unsorted) and
+// its count come back for the caller to free; 0 with no list when the walk was stopped.
+int WalkChosenFolder(int recursive, char** list, int* count);
+
 // Drive combo (IDC_CHOOSER_DRIVE) filled; the entry of folder's drive selected. Drives listed.
 int FillDriveCombo(HWND dialog, const char* folder);
 // Drive combo, sub-folder and file lists of the current directory; folder (260 bytes) becomes its

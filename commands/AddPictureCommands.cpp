@@ -112,19 +112,6 @@ int AddFilesToAlbum(HWND owner, AlbumRecord* album, int item)
     return HandOverInsertJob(owner, album, list, count, item);
 }
 
-// A value older versions kept in the shelf's profile moves to Profile.dat on first use.
-static void MoveShelfProfileText(const char* key, const char* fallback, char* out, int size)
-{
-    const char* shelf = ActiveBookshelf.profilePath;
-    if (shelf[0] && ProfileHasKey("common", key, shelf)) {
-        ReadProfileText("common", key, fallback, out, size, shelf);
-        WriteProfileText("common", key, out, ProgramState.ProfilePath);
-        WriteProfileText("common", key, nullptr, shelf);
-        return;
-    }
-    ReadProfileText("common", key, fallback, out, size, ProgramState.ProfilePath);
-}
-
 // The last component of the folder's long form, or a drive's volume label.
 static void ProposedAlbumName(const char* folder, int drive, char* out)
 {
@@ -143,33 +130,6 @@ static void ProposedAlbumName(const char* folder, int drive, char* out)
     if (n > 3 && longForm[n - 1] == '\\' && !IsDBCSLeadByteEx(932, (BYTE)longForm[n - 2]))
         longForm[n - 1] = 0;
     lstrcpynA(out, GetFileName(longForm), MAX_PATH);
-}
-
-// Walks the chosen folder under the chooser's conditions; the list and its count come back.
-static int WalkChosenFolder(int recursive, char** list, int* count)
-{
-    FolderChooserResultRecord* r = &FolderChooserResult;
-    *list = nullptr;
-    *count = 0;
-    if (!BeginFolderWalk(recursive))
-        return 0;
-    if (r->searchConditions) {
-        FolderWalkState.minimumSize = r->minimumSize < 0 ? -1 : (long long)r->minimumSize * 1024;
-        FolderWalkState.maximumSize = r->maximumSize < 0 ? -1 : (long long)r->maximumSize * 1024;
-        SetFolderWalkWords(r->nameWords);
-        SetFolderWalkExtensions(r->extensions);
-    }
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    int complete = SearchFilesInFolder(r->folder);
-    SetCursor(old);
-    EndFolderWalk();
-    *list = TakeFolderWalkList(count);
-    if (!complete) {
-        FreePtr(list);
-        *count = 0;
-        return 0;
-    }
-    return 1;
 }
 
 int AddFolderOrDriveToAlbum(HWND owner, AlbumRecord* album, int item, int id)

@@ -13,6 +13,7 @@
 #include "CoverLibraryIds.h"
 #include "FileDialogs.h"
 #include "FileKinds.h"
+#include "FolderWalk.h"
 #include "MessageBoxes.h"
 #include "PictureEditing.h"
 #include "PrintCentreIds.h"
@@ -881,6 +882,22 @@ void AddCoverText(void)
     InvalidateRect(s->canvas, nullptr, FALSE);
 }
 
+// Every file under a dropped folder, sub-folders included, without search conditions.
+static void AppendDroppedFolder(const char* folder, char** list, int* count, int* capacity)
+{
+    if (!BeginFolderWalk(1))
+        return;
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    SearchFilesInFolder(folder); // a stopped walk still hands over what it found
+    SetCursor(old);
+    EndFolderWalk();
+    int found = 0;
+    char* walked = TakeFolderWalkList(&found);
+    for (int i = 0; i < found && AppendPath(list, count, capacity, walked + (size_t)i * MAX_PATH); i++)
+        ;
+    FreePtr(&walked);
+}
+
 static LRESULT OnCoverCanvasDropFiles(HWND hwnd, UINT, WPARAM wp, LPARAM)
 {
     HDROP drop = (HDROP)wp;
@@ -893,9 +910,7 @@ static LRESULT OnCoverCanvasDropFiles(HWND hwnd, UINT, WPARAM wp, LPARAM)
             continue;
         int kind = CheckFileExistence(name);
         if (kind == 2) {
-            HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-            ListFolderFiles(name, 1, &list, &count, &capacity);
-            SetCursor(old);
+            AppendDroppedFolder(name, &list, &count, &capacity);
         } else if (kind == 1) {
             AppendPath(&list, &count, &capacity, name);
         }

@@ -12,6 +12,8 @@
 #include "AlbumThumbnailBlocks.h"
 #include "FileDialogs.h"
 #include "FileKinds.h"
+#include "FolderChooser.h"
+#include "FolderChooserIds.h"
 #include "MessageBoxes.h"
 #include "ProfileWriters.h"
 #include "ProgramState.h"
@@ -20,8 +22,8 @@
 #include "WindowMessageTable.h"
 #include "Common.h"
 #include "CommonMedia.h"
-#include <shlobj.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static const char CATALOGUE_CLASS[] = "PLOV_WIZ_IMGCLGWND";
@@ -123,44 +125,44 @@ static int LoadPictureFiles(void)
     return added;
 }
 
-static int CALLBACK BrowseStart(HWND window, UINT msg, LPARAM, LPARAM data)
-{
-    if (msg == BFFM_INITIALIZED)
-        SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
-    return 0;
-}
-
+// The picture chooser over the last folder: every picture of the folder, those meeting the search
+// conditions, or the ones picked in its list.
 static int LoadPicturesFromFolder(void)
 {
     char folder[MAX_PATH];
-    ReadProfileText("common", "LoadSelDir", ProgramState.MyDocumentsFolder, folder, MAX_PATH,
-                    ProgramState.ProfilePath);
+    MoveShelfProfileText("LoadSelDir", ProgramState.MyDocumentsFolder, folder, MAX_PATH);
     if (CheckFileExistence(folder) != 2)
         lstrcpynA(folder, ProgramState.MyDocumentsFolder, MAX_PATH);
-    int recursive = ReadProfileInt("common", "RecursiveSrch", 1, ProgramState.ProfilePath);
-    char title[256];
-    LoadStringA(ProgramState.Instance, IDS_WIZ_SOURCE_FIRST + WIZ_SRC_FOLDER, title, sizeof(title));
-    BROWSEINFOA bi = {};
-    bi.hwndOwner = Wizard->frame;
-    bi.lpszTitle = title;
-    bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    bi.lpfn = BrowseStart;
-    bi.lParam = (LPARAM)folder;
-    LPITEMIDLIST item = SHBrowseForFolderA(&bi);
-    if (!item)
+    char recursion[16];
+    MoveShelfProfileText("RecursiveSrch", "1", recursion, sizeof(recursion));
+
+    FolderChooserResultRecord* r = &FolderChooserResult;
+    FreePtr(&r->chosenFiles);
+    memset(r, 0, sizeof(*r));
+    lstrcpynA(r->folder, folder, MAX_PATH);
+    r->minimumSize = r->maximumSize = -1;
+    r->includeSubfolders = atoi(recursion) != 0;
+    if (DialogBoxParamA(ProgramState.Instance, IDD_SELECT_PICTURES, Wizard->frame, SelectFolderPicturesDlgProc,
+                        0) != 1) {
+        FreePtr(&r->chosenFiles);
+        r->chosenCount = 0;
         return 0;
-    int ok = SHGetPathFromIDListA(item, folder);
-    CoTaskMemFree(item);
-    if (!ok)
-        return 0;
-    WriteProfileText("common", "LoadSelDir", folder, ProgramState.ProfilePath);
-    WriteProfileInt("common", "RecursiveSrch", recursive, ProgramState.ProfilePath);
+    }
+    WriteProfileText("common", "LoadSelDir", r->folder, ProgramState.ProfilePath);
+    WriteProfileInt("common", "RecursiveSrch", r->includeSubfolders, ProgramState.ProfilePath);
+
     char* list = nullptr;
-    int count = 0, capacity = 0;
-    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    ListFolderFiles(folder, recursive, &list, &count, &capacity);
-    SetCursor(old);
-    int added = count ? FillPictureCatalogue(list, count) : 0;
+    int count = 0;
+    if (r->importMode != 0) {
+        if (!WalkChosenFolder(r->includeSubfolders, &list, &count))
+            return 0;
+    } else {
+        list = r->chosenFiles;
+        count = r->chosenCount;
+        r->chosenFiles = nullptr;
+        r->chosenCount = 0;
+    }
+    int added = count > 0 ? FillPictureCatalogue(list, count) : 0;
     FreePtr(&list);
     return added;
 }

@@ -9,6 +9,7 @@
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <string.h>
+#include <set>
 
 using namespace shelf_test;
 
@@ -384,6 +385,74 @@ TEST_F(FolderChoosersTest, SearchConditionsShowTheRecordAndStoreANormalisedRange
     EXPECT_EQ(0, DialogBoxParamA(ProgramState.Instance, IDD_SEARCH_CONDITIONS, nullptr,
                                  SearchConditionsDlgProc, 0));
     EXPECT_EQ(100, FolderChooserResult.maximumSize);
+}
+
+// What the picture chooser's callers take from a folder: its record's switch, sizes in kilobytes,
+// words and extensions, applied to one tree.
+TEST_F(FolderChoosersTest, TheChosenFolderIsWalkedUnderTheRecordsConditions)
+{
+    std::string walk = root + "\\walk";
+    ASSERT_TRUE(MakeFolder(walk));
+    ASSERT_TRUE(MakeFolder(walk + "\\sub"));
+    struct File {
+        const char* name;
+        size_t bytes;
+    } files[] = {
+        { "a.jpg", 1024 },       { "big.jpg", 5000 },        { "note.gif", 10 },
+        { "readme.txt", 10 },
+        { "beach01.png", 3000 }, { "sub\\beach02.jpg", 2048 }, { "sub\\x.bmp", 100 },
+    };
+    for (const File& f : files)
+        ASSERT_TRUE(testkit::WriteFileBytes(walk + "\\" + f.name, std::string(f.bytes, 'x'))) << f.name;
+    using Names = std::set<std::string>;
+    const Names top = { "a.jpg", "big.jpg", "note.gif", "beach01.png" };
+    const Names all = { "a.jpg", "big.jpg", "note.gif", "beach01.png", "sub\\beach02.jpg", "sub\\x.bmp" };
+    struct Case {
+        const char* what;
+        int recursive, conditions;
+        const char* words;
+        const char* extensions;
+        int minimumKb, maximumKb;
+        Names want;
+    } cases[] = {
+        { "off", 0, 0, "", "", -1, -1, top },
+        { "off, sub-folders", 1, 0, "", "", -1, -1, all },
+        { "off keeps its fields out", 1, 0, "beach", "png", 2, 3, all },
+        { "on without any", 1, 1, "", "", -1, -1, all },
+        { "words", 1, 1, "beach", "", -1, -1, { "beach01.png", "sub\\beach02.jpg" } },
+        { "words case ignored, two", 0, 1, "BEACH;note", "", -1, -1, { "beach01.png", "note.gif" } },
+        { "extensions", 0, 1, "", "jpg;PNG", -1, -1, { "a.jpg", "big.jpg", "beach01.png" } },
+        { "kilobytes, both ends in", 1, 1, "", "", 1, 2, { "a.jpg", "sub\\beach02.jpg" } },
+        { "kilobytes with words", 1, 1, "beach", "", 2, 3, { "beach01.png", "sub\\beach02.jpg" } },
+        { "every condition", 1, 1, "beach", "jpg", 0, 4, { "sub\\beach02.jpg" } },
+        { "a text only when asked for", 1, 1, "", "txt", -1, -1, { "readme.txt" } },
+        { "nothing passes", 1, 1, "", "tif", -1, -1, {} },
+    };
+    for (const Case& c : cases) {
+        FolderChooserResultRecord* r = &FolderChooserResult;
+        lstrcpynA(r->folder, walk.c_str(), MAX_PATH);
+        r->searchConditions = c.conditions;
+        lstrcpynA(r->nameWords, c.words, MAX_PATH);
+        lstrcpynA(r->extensions, c.extensions, MAX_PATH);
+        r->minimumSize = c.minimumKb;
+        r->maximumSize = c.maximumKb;
+        char* list = nullptr;
+        int count = -1;
+        ASSERT_EQ(1, WalkChosenFolder(c.recursive, &list, &count)) << c.what;
+        Names got;
+        for (int i = 0; i < count; i++)
+            got.insert(std::string(list + (size_t)i * MAX_PATH).substr(walk.size() + 1));
+        FreePtr(&list);
+        EXPECT_EQ(c.want, got) << c.what;
+        EXPECT_EQ((int)got.size(), count) << c.what << ": a file listed twice";
+    }
+    // the next walk starts without the last one's conditions
+    char* list = nullptr;
+    int count = 0;
+    FolderChooserResult.searchConditions = 0;
+    ASSERT_EQ(1, WalkChosenFolder(0, &list, &count));
+    FreePtr(&list);
+    EXPECT_EQ(4, count);
 }
 
 } // namespace

@@ -11,9 +11,14 @@
 #include "AlbumDesignImages.h"
 #include "DesignPacks.h"
 #include "FileKinds.h"
+#include "Bookshelf.h"
+#include "FolderChooser.h"
+#include "FolderChooserIds.h"
+#include "FolderWalk.h"
 #include "ModalState.h"
 #include "PrintCentreIds.h"
 #include "ProgramOptions.h"
+#include "ProfileWriters.h"
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "TestKit.h"
@@ -22,7 +27,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <string.h>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -128,6 +136,32 @@ std::string MenuIds(HMENU menu)
     return out;
 }
 
+// The picture chooser the folder source opens, once its list shows want names; null when none came.
+HWND WaitForPictureChooser(int want)
+{
+    HWND dialog = testkit::WaitForOwnDialog([](HWND h) { return GetDlgItem(h, IDC_PICTURES_LIST) != nullptr; }, 8000);
+    if (!dialog)
+        return nullptr;
+    HWND list = GetDlgItem(dialog, IDC_PICTURES_LIST);
+    DWORD end = GetTickCount() + 8000;
+    while ((int)SendMessageA(list, LB_GETCOUNT, 0, 0) < want && (int)(end - GetTickCount()) > 0)
+        Sleep(50);
+    return dialog;
+}
+
+void ChooseMode(HWND dialog, int id)
+{
+    for (int radio : { IDC_PICTURES_ALL, IDC_PICTURES_SELECTED, IDC_CHOOSER_USE_CONDITIONS })
+        SendDlgItemMessageA(dialog, radio, BM_SETCHECK, radio == id ? BST_CHECKED : BST_UNCHECKED, 0);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+void WaitGone(HWND window)
+{
+    for (int i = 0; i < 250 && IsWindow(window); i++)
+        Sleep(20);
+}
+
 class WizardWindowTest : public AlbumStoreTest {
   protected:
     void SetUp() override
@@ -160,6 +194,7 @@ class WizardWindowTest : public AlbumStoreTest {
                 DestroyWindow(AlbumTable.records[i].window);
         FreeAlbumPackImages();
         FreeDesignModule();
+        ActiveBookshelf.profilePath[0] = 0;
         AlbumStoreTest::TearDown();
     }
     // The album windows the made album opens in, over the scratch shelf.
@@ -208,6 +243,31 @@ class WizardWindowTest : public AlbumStoreTest {
     {
         SetWindowTextA(Wizard->nameEdit, name.c_str());
         testkit::PumpMessages(20);
+    }
+    // Next from the source step, with script driving the picture chooser from another thread (the
+    // chooser's loop holds this one); the names the chooser listed come back.
+    int NextThroughPictureChooser(int want, const std::function<void(HWND)>& script)
+    {
+        int listed = -1;
+        std::thread driver([&] {
+            HWND dialog = WaitForPictureChooser(want);
+            if (!dialog)
+                return;
+            listed = (int)SendDlgItemMessageA(dialog, IDC_PICTURES_LIST, LB_GETCOUNT, 0, 0);
+            script(dialog);
+            WaitGone(dialog);
+        });
+        Command(IDC_WIZ_NEXT);
+        driver.join();
+        testkit::PumpMessages(200); // the posted select-all
+        return listed;
+    }
+    std::vector<std::string> CatalogueNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < Wizard->pictures.count; i++)
+            names.push_back(GetFileName(Wizard->pictures.entries[i].path));
+        return names;
     }
     std::string pictures_;
 };
@@ -388,6 +448,80 @@ TEST_F(WizardWindowTest, FunctionWithoutPicturesKeepsNextInactive)
     Shot("wizard_102_one_picture");
 }
 
+// The folder source through the picture chooser over the frame: cancel stays at the source step;
+// search conditions set in their dialog let only matching pictures in, sub-folders included; picked
+// pictures come as they are. The folder older versions kept in the shelf's profile moves over.
+TEST_F(WizardWindowTest, TheFolderSourceTakesWhatThePictureChooserLetsThrough)
+{
+    std::string trip = pictures_ + "\\trip";
+    ASSERT_TRUE(CreateDirectoryA(trip.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((trip + "\\sub").c_str(), nullptr));
+    for (const char* name : { "p0.bmp", "p1.bmp", "beach1.bmp", "sub\\beach2.bmp", "sub\\p2.bmp" })
+        WritePicture(trip, name, 160, 120);
+    ASSERT_TRUE(testkit::WriteFileBytes(trip + "\\beach.txt", "no picture"));
+    std::string shelfProfile = root_ + "\\shelf-BKSPROF.DAT";
+    lstrcpynA(ActiveBookshelf.profilePath, shelfProfile.c_str(), MAX_PATH);
+    WriteProfileText("common", "LoadSelDir", trip.c_str(), shelfProfile.c_str());
+
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    Command(IDC_WIZ_NEXT);
+    for (const WizardItemCell& cell : Wizard->cells)
+        if (cell.enabled && cell.code == WIZ_SRC_FOLDER)
+            ClickFrame(cell.rect.left + 10, cell.rect.top + 10);
+    ASSERT_EQ(WIZ_SRC_FOLDER, Wizard->source);
+
+    // the chooser starts in the moved folder: its three pictures listed, the text not
+    EXPECT_EQ(3, NextThroughPictureChooser(3, [](HWND dialog) { testkit::PressButton(dialog, IDCANCEL); }));
+    EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+    EXPECT_EQ(0, Wizard->pictures.count);
+    EXPECT_FALSE(ProfileHasKey("common", "LoadSelDir", shelfProfile.c_str()));
+    char moved[MAX_PATH];
+    ReadProfileText("common", "LoadSelDir", "", moved, MAX_PATH, ProgramState.ProfilePath);
+    EXPECT_STREQ(trip.c_str(), moved);
+
+    std::string conditionsShot;
+    EXPECT_EQ(3, NextThroughPictureChooser(3, [&](HWND dialog) {
+        ChooseMode(dialog, IDC_CHOOSER_USE_CONDITIONS);
+        SendDlgItemMessageA(dialog, IDC_CHOOSER_SUBFOLDERS, BM_SETCHECK, BST_CHECKED, 0);
+        Sleep(200);
+        testkit::PressButton(dialog, IDC_CHOOSER_CONDITIONS);
+        HWND conditions =
+            testkit::WaitForOwnDialog([](HWND h) { return GetDlgItem(h, IDC_CONDITION_NAME) != nullptr; }, 8000);
+        if (!conditions)
+            return testkit::PressButton(dialog, IDCANCEL);
+        SendDlgItemMessageA(conditions, IDC_CONDITION_NAME_CHECK, BM_SETCHECK, BST_CHECKED, 0);
+        PostMessageA(conditions, WM_COMMAND, IDC_CONDITION_NAME_CHECK, 0);
+        SetDlgItemTextA(conditions, IDC_CONDITION_NAME, "beach");
+        Sleep(300);
+        testkit::SaveScreenshot(conditions, "wizard_folder_conditions");
+        testkit::PressButton(conditions, IDOK);
+        WaitGone(conditions);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(300);
+        conditionsShot = testkit::SaveScreenshot(dialog, "wizard_folder_chooser");
+        testkit::PressButton(dialog, IDOK);
+    }));
+    EXPECT_NE("", conditionsShot);
+    ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    EXPECT_EQ((std::vector<std::string>{ "beach1.bmp", "beach2.bmp" }), CatalogueNames());
+    EXPECT_EQ(2, Wizard->chosenCount);
+    EXPECT_EQ(1, ReadProfileInt("common", "RecursiveSrch", 0, ProgramState.ProfilePath));
+    Shot("wizard_102_folder_source");
+
+    // back, and the third listed picture picked alone
+    Command(IDC_WIZ_PREVIOUS);
+    ASSERT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+    EXPECT_EQ(3, NextThroughPictureChooser(3, [](HWND dialog) {
+        ChooseMode(dialog, IDC_PICTURES_SELECTED);
+        Sleep(200);
+        SendDlgItemMessageA(dialog, IDC_PICTURES_LIST, LB_SETSEL, TRUE, 2);
+        testkit::PressButton(dialog, IDOK);
+    }));
+    ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    EXPECT_EQ((std::vector<std::string>{ "p1.bmp" }), CatalogueNames());
+    EXPECT_EQ(0, ReadProfileInt("common", "RecursiveSrch", 1, ProgramState.ProfilePath));
+}
+
 TEST_F(WizardWindowTest, EscapeAsksAndNoKeepsTheStep)
 {
     MessageBoxWatcher boxes(false);
@@ -440,6 +574,34 @@ TEST_F(WizardWindowTest, RefusedInViewerModeWithoutTouchingTheModalState)
     ProgramState.DataFolderWritable = 1;
     EXPECT_EQ(0, ModalState.depth);
     EXPECT_EQ(nullptr, Wizard);
+}
+
+// A folder dropped on the cover brings every picture under it, sub-folders included, and nothing
+// of a recycle bin or of the shelf's album data.
+TEST_F(WizardWindowTest, AFolderDroppedOnTheCoverBringsThePicturesUnderIt)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    std::string drop = pictures_ + "\\drop";
+    for (const char* sub : { "", "\\deep", "\\RECYCLED", "\\albums" })
+        ASSERT_TRUE(CreateDirectoryA((drop + sub).c_str(), nullptr)) << sub;
+    std::string loose = WritePicture(pictures_, "loose.bmp", 100, 100);
+    for (const char* name : { "a.bmp", "deep\\b.bmp", "RECYCLED\\gone.bmp", "albums\\kept.bmp" })
+        WritePicture(drop, name, 100, 80);
+    ASSERT_TRUE(testkit::WriteFileBytes(drop + "\\RECYCLED\\DESKTOP.INI", "[.ShellClassInfo]"));
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    ASSERT_EQ(0, Wizard->coverPictureCount);
+
+    ActiveBookshelfRecord savedShelf = ActiveBookshelf;
+    lstrcpynA(ActiveBookshelf.albumFolder, (drop + "\\albums").c_str(), MAX_PATH);
+    FolderWalkHost.IsInDataFolder = IsInShelfDataFolder;
+    SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ drop, loose }), 0);
+    FolderWalkHost.IsInDataFolder = nullptr;
+    ActiveBookshelf = savedShelf;
+    std::set<std::string> names;
+    for (int i = 0; i < Wizard->coverPictureCount; i++)
+        names.insert(GetFileName(Wizard->coverPictures[i].path));
+    EXPECT_EQ((std::set<std::string>{ "a.bmp", "b.bmp", "loose.bmp" }), names);
 }
 
 TEST_F(WizardWindowTest, CoverModeTurnsDeletesAndWritesTheCovers)
