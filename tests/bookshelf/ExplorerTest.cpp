@@ -24,6 +24,9 @@
 #include "CommandLine.h"
 #include "ProfileWriters.h"
 #include "AlbumIndexFile.h"
+#include "AlbumThumbnailBlocks.h"
+#include "AlbumThumbnailKinds.h"
+#include "FileKinds.h"
 #include "Common.h"
 #include <shlobj.h>
 #include <gtest/gtest.h>
@@ -599,6 +602,13 @@ COLORREF CentreColour(const void* dib)
     return RGB(p[2], p[1], p[0]);
 }
 
+// Within the loss of a compressed thumbnail.
+bool Near(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) < 32 && abs(GetGValue(a) - GetGValue(b)) < 32 &&
+           abs(GetBValue(a) - GetBValue(b)) < 32;
+}
+
 class ExplorerToolsTest : public ExplorerTest {
   protected:
     // Two tools in the profile's table, read as the program reads it at start-up.
@@ -713,6 +723,45 @@ TEST_F(ExplorerToolsTest, AToolGetsThePictureAsOneQuotedArgumentAndItsEditShowsI
     SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST + 2, 0);
     SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST + 3, 0); // past the list
     EXPECT_EQ(log, ReadLines(tools + "\\toolrun.txt"));
+}
+
+TEST_F(ExplorerToolsTest, AToolOnAnAlbumPictureRemakesTheItemsThumbnail)
+{
+    std::string tools = root + "\\tool box";
+    MakeFolder(tools);
+    std::string tool = tools + "\\edit tool.exe";
+    ASSERT_TRUE(CopyFileA((testkit::BuildDir() + "\\bin\\explorer_tool_recorder.exe").c_str(), tool.c_str(), FALSE));
+    WritePicture(tools + "\\replace.bmp", RGB(0, 0, 220));
+    WriteTools({ { "Edit", tool } });
+    MakeAlbum(0, 0, 1, "Tools");
+    char albums[MAX_PATH];
+    GetBookshelfAlbumFolder(0, albums);
+    WritePicture(std::string(albums) + "\\0\\it's.bmp", RGB(220, 0, 0));
+    Open();
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    Select(FindExplorerNode((HTREEITEM)ExplorerState.shelfRoot, 0, 0));
+    AlbumRecord* album = GetExplorerShownAlbum();
+    ASSERT_NE(nullptr, album);
+    ASSERT_NE(nullptr, album->items);
+    // the picture becomes the first frame's, with a thumbnail made from it
+    int item = 0;
+    std::string picture = std::string(albums) + "\\0\\it's.bmp";
+    lstrcpyA(album->items[0].name, "it's.bmp");
+    album->items[0].kind = GetFileKind(picture.c_str());
+    album->items[0].thumbnail = 1; // known, made below
+    ASSERT_EQ(1, RefreshAlbumThumbnails(window, album, 0));
+    ASSERT_TRUE(IsItemFilled(album, 0));
+    ExplorerState.currentCell = item;
+    void* thumb = GetItemThumbnailDib(album, item);
+    EXPECT_TRUE(Near(RGB(220, 0, 0), CentreColour(thumb))) << std::hex << CentreColour(thumb);
+    FreePtr(&thumb);
+    SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST, 0);
+    std::string log = ReadLines(tools + "\\toolrun.txt");
+    EXPECT_EQ(0u, log.find("1\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("it's.bmp")) << log;
+    thumb = GetItemThumbnailDib(album, item);
+    EXPECT_TRUE(Near(RGB(0, 0, 220), CentreColour(thumb))) << std::hex << CentreColour(thumb);
+    FreePtr(&thumb);
 }
 
 TEST_F(ExplorerTest, AFolderPictureBecomesTheWallpaper)
