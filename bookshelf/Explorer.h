@@ -143,6 +143,8 @@ int ExplorerCellHasPicture(int index);
 void FreeExplorerFolderCells(void);
 int DeleteExplorerFolderCell(int index);
 int RefreshExplorerCellThumbnail(AlbumRecord* album, const char* picture, int cell);
+// A picture dropped on another cell: the two change places (an album keeps the new order). 1 done.
+int ExchangeExplorerCells(int a, int b);
 
 // ---- files ----
 // Deletes a file or a folder with all it holds, to the Recycle Bin when recycle is set; 1 when gone.

@@ -14,6 +14,8 @@
 #include "AlbumIndexFile.h"
 #include "AlbumStoreHost.h"
 #include "RenameDialog.h"
+#include "ProgramLaunch.h"
+#include "Menus.h"
 #include "Common.h"
 
 namespace {
@@ -136,6 +138,59 @@ void PrintPicture(const ExplorerCommandContext& c, int kind, int id)
         BookshelfHost.RunPrintCentre(c.window, path, nullptr, kind);
 }
 
+// What tells whether a tool changed a file: the byte sum alone misses a save that only moves bytes
+// about (red and blue traded), so the time of the last write counts too.
+struct FileStamp {
+    int32_t sum;
+    FILETIME written;
+};
+
+FileStamp StampOf(const char* path)
+{
+    FileStamp stamp = {};
+    stamp.sum = CalcFileCheckSum(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        stamp.written = data.ftLastWriteTime;
+    return stamp;
+}
+
+int SameStamp(const FileStamp& a, const FileStamp& b)
+{
+    return a.sum == b.sum && CompareFileTime(&a.written, &b.written) == 0;
+}
+
+// Outside tool n on the current picture; its thumbnail is made again when the tool changed the file.
+int RunOutsideTool(const ExplorerCommandContext& c, int id)
+{
+    int n = id - IDM_VIEWER_PROGRAM_FIRST;
+    if (n < 0 || n >= ProgramOptions.ViewerPrgCount || !ProgramOptions.ViewerPrg)
+        return 0;
+    if (c.album ? !c.album->items || !IsItemFilled(c.album, c.cell) : !c.cells)
+        return 0;
+    char picture[MAX_PATH], command[3 * MAX_PATH];
+    CurrentPicturePath(c, picture);
+    const char* program = ProgramOptions.ViewerPrg[n].path;
+    // the program is the user's setting; both it and the picture go quoted, and a quote refuses
+    if (!picture[0] || !program[0] || !BuildCommandLine(command, sizeof(command), program, picture, 1))
+        return 0;
+    FileStamp before = StampOf(picture);
+    if (!RunProgramAndWait(c.window, command, 1))
+        return 0;
+    if (!SameStamp(before, StampOf(picture)))
+        RefreshExplorerCellThumbnail(c.album, picture, c.cell);
+    RecordRecentCommand(c.window, id);
+    return 1;
+}
+
+void SetWallpaper(const ExplorerCommandContext& c, int id)
+{
+    if (c.album)
+        RunOnAlbum(c, id);
+    else if (c.cells && BookshelfHost.SetPictureAsWallpaper)
+        BookshelfHost.SetPictureAsWallpaper(c.window, nullptr, c.cell);
+}
+
 } // namespace
 
 LRESULT OnExplorerCommand(HWND window, UINT, WPARAM wp, LPARAM)
@@ -157,7 +212,11 @@ LRESULT OnExplorerCommand(HWND window, UINT, WPARAM wp, LPARAM)
         c.album->focusItem = c.cell;
     int viewer = ProgramState.ViewerMode;
     switch (id) {
-    case IDM_WALLPAPER: RunOnAlbum(c, id); break;
+    case IDM_WALLPAPER: SetWallpaper(c, id); break;
+    case IDM_EXPORT_HOME_PAGE:
+        if (!viewer && AlbumTable.count > 0)
+            RunOnAlbum(c, id);
+        break;
     case IDM_NEW_ALBUM:
         if (!viewer)
             CreateAlbumFromExplorer();
@@ -230,6 +289,8 @@ LRESULT OnExplorerCommand(HWND window, UINT, WPARAM wp, LPARAM)
     default:
         if (id >= IDM_MOBILE_DESTINATION_FIRST && id <= IDM_MOBILE_DESTINATION_LAST)
             RunOnAlbum(c, id);
+        else if (id >= IDM_VIEWER_PROGRAM_FIRST && id <= IDM_VIEWER_PROGRAM_LAST)
+            RunOutsideTool(c, id);
         break;
     }
     return 0;

@@ -47,6 +47,7 @@ int MailBound(void)
 
 void AppendPictureUses(HMENU menu)
 {
+    AppendExternalToolMenu(menu, 1);
     AppendText(menu, IDM_PRINT_POSTCARDS);
     AppendText(menu, IDM_PRINT_CALENDAR);
     AppendText(menu, IDM_PRINT_PICTURE_INFO);
@@ -101,6 +102,8 @@ void BuildAlbumMenus(AlbumRecord* album)
     AppendText(albumUse, IDM_PRINT_CATALOGUE);
     if (MailBound())
         AppendText(albumUse, IDM_MAIL_ALBUM_FILE);
+    if (!ProgramState.ViewerMode && AlbumTable.count > 0)
+        AppendText(albumUse, IDM_EXPORT_HOME_PAGE);
     AppendPopup(Popups[POPUP_USE], albumUse, IDM_USE_ALBUM);
     AppendPictureUses(Popups[POPUP_PICTURE_USE]);
     AppendPopup(Popups[POPUP_USE], Popups[POPUP_PICTURE_USE], IDM_USE_PICTURE);

@@ -19,6 +19,7 @@
 #include "AlbumItemMoves.h"
 #include "AlbumLock.h"
 #include "AlbumThumbnailBlocks.h"
+#include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
 #include "AlbumFileInsert.h"
 #include "FileKinds.h"
@@ -490,8 +491,12 @@ int OpenExplorerFolderPicture(void)
 
 int RefreshExplorerCellThumbnail(AlbumRecord* album, const char* picture, int cell)
 {
-    if (album)
-        return 0;
+    if (album) {
+        if (!RefreshAlbumThumbnails(ExplorerState.window, album, cell))
+            return 0;
+        RepaintExplorerCell(cell);
+        return 1;
+    }
     if (!ExplorerState.folderCells || cell < 0 || cell >= ExplorerState.folderCellCount)
         return 0;
     void* thumbnail = MakeFolderThumbnail(picture);
@@ -594,12 +599,33 @@ static void OpenCurrentPicture(void)
     }
 }
 
-static void SwapExplorerCellWindows(int a, int b)
+int ExchangeExplorerCells(int a, int b)
 {
-    HWND wa = GetExplorerCellWindow(a), wb = GetExplorerCellWindow(b);
-    SetCellWindow(a, wb);
-    SetCellWindow(b, wa);
-    LayoutExplorerCells();
+    int count = GetExplorerCellCount();
+    if (a == b || a < 0 || b < 0 || a >= count || b >= count)
+        return 0;
+    AlbumRecord* album = GetExplorerShownAlbum();
+    if (album) {
+        // the album keeps the new order; each cell window stays at its place
+        if (ProgramState.ViewerMode || !album->items || !ExchangeItems(album, a, b))
+            return 0;
+    } else if (ExplorerState.folderCells) {
+        // a folder is listed by name again when it is next shown
+        ExplorerCell& ca = ExplorerState.folderCells[a];
+        ExplorerCell& cb = ExplorerState.folderCells[b];
+        void* thumbnail = ca.thumbnail;
+        char name[MAX_PATH];
+        lstrcpynA(name, ca.name, MAX_PATH);
+        ca.thumbnail = cb.thumbnail;
+        lstrcpynA(ca.name, cb.name, MAX_PATH);
+        cb.thumbnail = thumbnail;
+        lstrcpynA(cb.name, name, MAX_PATH);
+    } else {
+        return 0;
+    }
+    for (int i = a < b ? a : b, last = a < b ? b : a; i <= last; i++)
+        RepaintExplorerCell(i);
+    return 1;
 }
 
 int CopyCellPictureToNode(int cell, HTREEITEM target)
@@ -686,8 +712,7 @@ static void FollowCellDrag(HWND cellWindow, int index)
             SetCursor(move);
             if (msg.message == WM_LBUTTONUP) {
                 ReleaseCapture();
-                SwapExplorerCellWindows(index, other);
-                MakeCurrent(other, 1);
+                MakeCurrent(ExchangeExplorerCells(index, other) ? other : index, 1);
                 return;
             }
         } else if (under == tree) {

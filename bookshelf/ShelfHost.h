@@ -29,6 +29,9 @@ struct BookshelfHostRecord {
     void (*AdoptStrayFiles)(HWND owner, AlbumRecord* album);
     int (*RunAlbumCommand)(HWND owner, AlbumRecord* album, int id);
     int (*IsImageWindowActive)(void); // a picture window is the active window
+    // The picture of an album frame, or of the explorer's folder cell when album is null, as the
+    // desktop wallpaper; nonzero when set.
+    int (*SetPictureAsWallpaper)(HWND owner, AlbumRecord* album, int index);
     // A command file's operation carried out on its files; 0 when there was none to run.
     int (*RunCommandFileJob)(HWND shelf);
     // The shelf's commands the album commands carry out (adding pictures, shows, album files, the

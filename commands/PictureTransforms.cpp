@@ -13,6 +13,8 @@
 #include "AlbumRecord.h"
 #include "AlbumSelection.h"
 #include "Bookshelf.h"
+#include "Explorer.h"
+#include "FileKinds.h"
 #include "CommandIds.h"
 #include "MessageBoxes.h"
 #include "ModalState.h"
@@ -295,12 +297,15 @@ int SavePictureAs(HWND owner, AlbumRecord* album, int frame)
 
 int SetPictureAsWallpaper(HWND owner, AlbumRecord* album, int frame)
 {
-    if (!album || !IsItemFilled(album, frame))
+    char path[MAX_PATH];
+    if (album ? !IsItemFilled(album, frame)
+              : !IsExplorerShowingFolder() || !GetExplorerPicturePath(path, frame) || CheckFileExistence(path) != 1)
         return 0;
     if (!ConfirmOperation(owner, IDS_SET_AS_WALLPAPER))
         return 0;
     COLORREF colour;
-    void* picture = BuildItemPictureDib(owner, album, frame, 0, nullptr, &colour, 1);
+    void* picture = album ? BuildItemPictureDib(owner, album, frame, 0, nullptr, &colour, 1)
+                          : LoadPictureDib(path, 0, nullptr);
     int set = SetDibAsWallpaper(owner, picture, nullptr);
     FreePtr(&picture);
     return set;

@@ -31,5 +31,6 @@ int AutoCorrectPictures(HWND owner, AlbumRecord* album, int frame, int all);
 // The frame's picture as drawn, saved under a name and format the user chooses. 0 without a picture.
 int SavePictureAs(HWND owner, AlbumRecord* album, int frame);
 
-// The frame's picture as the desktop wallpaper, after the confirmation. Nonzero when set.
+// The frame's picture, or with no album the explorer folder's picture of that index, as the desktop
+// wallpaper, after the confirmation. Nonzero when set.
 int SetPictureAsWallpaper(HWND owner, AlbumRecord* album, int frame);

@@ -6,6 +6,7 @@
 #include "AlbumCommandTable.h"
 #include "ImageWindow.h"
 #include "Pictures.h"
+#include "PictureTransforms.h"
 
 static int OpenExplorerItemPicture(HWND owner, AlbumRecord* album, int item)
 {
@@ -24,4 +25,5 @@ void SetUpExplorerHost(void)
     BookshelfHost.AdoptStrayFiles = AdoptStrayFiles;
     BookshelfHost.RunAlbumCommand = RunAlbumCommand;
     BookshelfHost.IsImageWindowActive = IsImageWindowActive;
+    BookshelfHost.SetPictureAsWallpaper = SetPictureAsWallpaper;
 }

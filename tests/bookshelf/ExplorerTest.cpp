@@ -1,5 +1,6 @@
 // The explorer: its measures, the tree of shelves, albums and drives, the folder pane, renames in
-// place, the shelf password on node operations, drops, and screenshots of the window.
+// place, the shelf password on node operations, drops, outside tools, the wallpaper, drags between
+// cells, and screenshots of the window.
 #include "StoreHostSetup.h"
 #include "StartUp.h"
 #include "ShelfHost.h"
@@ -21,10 +22,17 @@
 #include "CommandIds.h"
 #include "AppMessages.h"
 #include "CommandLine.h"
+#include "ProfileWriters.h"
+#include "AlbumIndexFile.h"
+#include "AlbumThumbnailBlocks.h"
+#include "AlbumThumbnailKinds.h"
+#include "FileKinds.h"
 #include "Common.h"
 #include <shlobj.h>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace shelf_test;
@@ -573,6 +581,334 @@ TEST_F(ExplorerTest, ShelfViewAndExplorerScreenshots)
     char text[128];
     GetMenuStringA(bar, GetMenuItemCount(bar) - 2, text, sizeof(text), MF_BYPOSITION);
     EXPECT_EQ(ProgramText(IDM_SWITCH_TO_SHELF_VIEW), text);
+}
+
+// ---- outside tools, the wallpaper and drags between cells ----
+
+std::string ReadLines(const std::string& path)
+{
+    return testkit::FileExists(path) ? testkit::ReadFileBytes(path) : std::string();
+}
+
+// The colour in the middle of a 24-bit packed DIB.
+COLORREF CentreColour(const void* dib)
+{
+    const BITMAPINFOHEADER* h = (const BITMAPINFOHEADER*)dib;
+    if (!dib || h->biBitCount != 24)
+        return CLR_INVALID;
+    int height = h->biHeight < 0 ? -h->biHeight : h->biHeight;
+    int stride = (h->biWidth * 3 + 3) & ~3;
+    const BYTE* p = (const BYTE*)dib + h->biSize + h->biClrUsed * 4 + (height / 2) * stride + (h->biWidth / 2) * 3;
+    return RGB(p[2], p[1], p[0]);
+}
+
+// Within the loss of a compressed thumbnail.
+bool Near(COLORREF a, COLORREF b)
+{
+    return abs(GetRValue(a) - GetRValue(b)) < 32 && abs(GetGValue(a) - GetGValue(b)) < 32 &&
+           abs(GetBValue(a) - GetBValue(b)) < 32;
+}
+
+class ExplorerToolsTest : public ExplorerTest {
+  protected:
+    // Two tools in the profile's table, read as the program reads it at start-up.
+    void WriteTools(const std::vector<std::pair<std::string, std::string>>& tools)
+    {
+        WriteProfileText("ViewerPrg", nullptr, nullptr, ProgramState.ProfilePath);
+        for (size_t n = 0; n < tools.size(); n++) {
+            std::string name = "name" + std::to_string(n), path = "path" + std::to_string(n);
+            ASSERT_TRUE(WriteProfileText("ViewerPrg", name.c_str(), tools[n].first.c_str(), ProgramState.ProfilePath));
+            ASSERT_TRUE(WriteProfileText("ViewerPrg", path.c_str(), tools[n].second.c_str(), ProgramState.ProfilePath));
+        }
+        LoadProgramOptions((root + "\\BKSPROF.DAT").c_str());
+        OptionCompanions.explorerRect = RECT{ 20, 20, 820, 620 };
+        ProgramState.WorkArea = RECT{ 0, 0, 800, 600 };
+    }
+    void TearDown() override
+    {
+        ExplorerTest::TearDown();
+        FreePtr(&ProgramOptions.ViewerPrg);
+        ProgramOptions.ViewerPrgCount = 0;
+    }
+    // The tool sub-menu at the top of a picture-use menu: its header text and its items.
+    static void ToolMenu(HMENU use, std::string* header, std::vector<std::pair<UINT, std::string>>* items)
+    {
+        char text[256] = "";
+        GetMenuStringA(use, 0, text, sizeof(text), MF_BYPOSITION);
+        *header = text;
+        HMENU sub = GetSubMenu(use, 0);
+        for (int i = 0, n = sub ? GetMenuItemCount(sub) : 0; i < n; i++) {
+            GetMenuStringA(sub, i, text, sizeof(text), MF_BYPOSITION);
+            items->push_back({ GetMenuItemID(sub, i), text });
+        }
+    }
+    static int FindItem(HMENU menu, UINT id)
+    {
+        for (int i = 0, n = GetMenuItemCount(menu); i < n; i++)
+            if (GetMenuItemID(menu, i) == id)
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(ExplorerToolsTest, ToolsOfTheProfileTableHeadThePictureMenusOfFoldersAndAlbums)
+{
+    WriteTools({ { "Paint", "C:\\paint.exe" }, { "\x95\xd2\x8f\x57", "C:\\edit.exe" } }); // 編集
+    MakeAlbum(0, 0, 2, "Trip");
+    std::string pics = root + "\\menu";
+    MakeFolder(pics);
+    WritePicture(pics + "\\a.bmp", RGB(200, 0, 0));
+    Open();
+    const std::vector<std::pair<UINT, std::string>> expected = { { 21000, "Paint" }, { 21001, "\x95\xd2\x8f\x57" } };
+    // a folder: File, Use, ...; the tools lead Use, a separator before the prints
+    Select(ExpandTo(pics));
+    HMENU use = GetSubMenu(GetMenu(window), 1);
+    ASSERT_NE(nullptr, use);
+    std::string header;
+    std::vector<std::pair<UINT, std::string>> items;
+    ToolMenu(use, &header, &items);
+    EXPECT_EQ(ProgramText(IDM_OPEN_WITH_APPLICATION), header);
+    EXPECT_EQ(expected, items);
+    EXPECT_EQ(MF_SEPARATOR, GetMenuState(use, 1, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(2, FindItem(use, IDM_PRINT_POSTCARDS));
+    // an album: the tools lead the picture uses; the album uses end with the home-page output
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    Select(FindExplorerNode((HTREEITEM)ExplorerState.shelfRoot, 0, 0));
+    use = GetSubMenu(GetMenu(window), 1);
+    ASSERT_NE(nullptr, use);
+    HMENU albumUse = GetSubMenu(use, 0), pictureUse = GetSubMenu(use, 1);
+    ASSERT_TRUE(albumUse && pictureUse);
+    items.clear();
+    ToolMenu(pictureUse, &header, &items);
+    EXPECT_EQ(ProgramText(IDM_OPEN_WITH_APPLICATION), header);
+    EXPECT_EQ(expected, items);
+    EXPECT_EQ(GetMenuItemCount(albumUse) - 1, FindItem(albumUse, IDM_EXPORT_HOME_PAGE));
+    // no tools: no tool menu
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    WriteTools({});
+    Open();
+    Select(ExpandTo(pics));
+    use = GetSubMenu(GetMenu(window), 1);
+    ASSERT_NE(nullptr, use);
+    EXPECT_EQ(nullptr, GetSubMenu(use, 0));
+    EXPECT_EQ(0, FindItem(use, IDM_PRINT_POSTCARDS));
+}
+
+TEST_F(ExplorerToolsTest, AToolGetsThePictureAsOneQuotedArgumentAndItsEditShowsInTheCell)
+{
+    std::string tools = root + "\\tool box";
+    MakeFolder(tools);
+    std::string tool = tools + "\\edit tool.exe";
+    ASSERT_TRUE(CopyFileA((testkit::BuildDir() + "\\bin\\explorer_tool_recorder.exe").c_str(), tool.c_str(), FALSE));
+    WritePicture(tools + "\\replace.bmp", RGB(0, 0, 220));
+    std::string pics = root + "\\my pics & 'more'";
+    MakeFolder(pics);
+    std::string picture = pics + "\\it's a picture.bmp";
+    WritePicture(picture, RGB(220, 0, 0));
+    WriteTools({ { "Edit", tool }, { "Broken", tool + "\" \"C:\\other.bmp" }, { "Empty", "" } });
+    Open();
+    Select(ExpandTo(pics));
+    ASSERT_EQ(1, GetExplorerPictureCount());
+    EXPECT_EQ(RGB(220, 0, 0), CentreColour(ExplorerState.folderCells[0].thumbnail));
+    SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST, 0);
+    std::string log = ReadLines(tools + "\\toolrun.txt");
+    size_t eol = log.find('\n');
+    ASSERT_NE(std::string::npos, eol) << log;
+    EXPECT_EQ("1", log.substr(0, eol)); // one argument, spaces, quote and ampersand inside it
+    EXPECT_EQ(0, lstrcmpiA(picture.c_str(), log.substr(eol + 1, log.find('\n', eol + 1) - eol - 1).c_str())) << log;
+    // the tool saved the picture: the cell shows it as it is now
+    EXPECT_EQ(RGB(0, 0, 220), CentreColour(ExplorerState.folderCells[0].thumbnail));
+    // a program path holding a quote, or none, starts nothing
+    SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST + 1, 0);
+    SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST + 2, 0);
+    SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST + 3, 0); // past the list
+    EXPECT_EQ(log, ReadLines(tools + "\\toolrun.txt"));
+}
+
+TEST_F(ExplorerToolsTest, AToolOnAnAlbumPictureRemakesTheItemsThumbnail)
+{
+    std::string tools = root + "\\tool box";
+    MakeFolder(tools);
+    std::string tool = tools + "\\edit tool.exe";
+    ASSERT_TRUE(CopyFileA((testkit::BuildDir() + "\\bin\\explorer_tool_recorder.exe").c_str(), tool.c_str(), FALSE));
+    WritePicture(tools + "\\replace.bmp", RGB(0, 0, 220));
+    WriteTools({ { "Edit", tool } });
+    MakeAlbum(0, 0, 1, "Tools");
+    char albums[MAX_PATH];
+    GetBookshelfAlbumFolder(0, albums);
+    WritePicture(std::string(albums) + "\\0\\it's.bmp", RGB(220, 0, 0));
+    Open();
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    Select(FindExplorerNode((HTREEITEM)ExplorerState.shelfRoot, 0, 0));
+    AlbumRecord* album = GetExplorerShownAlbum();
+    ASSERT_NE(nullptr, album);
+    ASSERT_NE(nullptr, album->items);
+    // the picture becomes the first frame's, with a thumbnail made from it
+    int item = 0;
+    std::string picture = std::string(albums) + "\\0\\it's.bmp";
+    lstrcpyA(album->items[0].name, "it's.bmp");
+    album->items[0].kind = GetFileKind(picture.c_str());
+    album->items[0].thumbnail = 1; // known, made below
+    ASSERT_EQ(1, RefreshAlbumThumbnails(window, album, 0));
+    ASSERT_TRUE(IsItemFilled(album, 0));
+    ExplorerState.currentCell = item;
+    void* thumb = GetItemThumbnailDib(album, item);
+    EXPECT_TRUE(Near(RGB(220, 0, 0), CentreColour(thumb))) << std::hex << CentreColour(thumb);
+    FreePtr(&thumb);
+    SendMessageA(window, WM_COMMAND, IDM_VIEWER_PROGRAM_FIRST, 0);
+    std::string log = ReadLines(tools + "\\toolrun.txt");
+    EXPECT_EQ(0u, log.find("1\n")) << log;
+    EXPECT_NE(std::string::npos, log.find("it's.bmp")) << log;
+    thumb = GetItemThumbnailDib(album, item);
+    EXPECT_TRUE(Near(RGB(0, 0, 220), CentreColour(thumb))) << std::hex << CentreColour(thumb);
+    FreePtr(&thumb);
+}
+
+TEST_F(ExplorerTest, AFolderPictureBecomesTheWallpaper)
+{
+    char before[MAX_PATH] = "";
+    SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, before, 0);
+    std::string pics = root + "\\wall";
+    MakeFolder(pics);
+    WritePicture(pics + "\\a.bmp", RGB(200, 0, 0), 40, 30);
+    WritePicture(pics + "\\b.bmp", RGB(0, 150, 0), 64, 48);
+    Open();
+    Select(ExpandTo(pics));
+    ASSERT_EQ(2, GetExplorerPictureCount());
+    ExplorerState.currentCell = 1;
+    std::vector<std::string> texts;
+    {
+        DialogDriver driver([&] {
+            HWND box = WaitForMessageBoxWithout(0x7FFF, 8000);
+            if (box) {
+                texts.push_back(DialogText(box, 0xFFFF));
+                Press(box, GetDlgItem(box, IDYES) ? IDYES : IDOK);
+            }
+        });
+        SendMessageA(window, WM_COMMAND, IDM_WALLPAPER, 0);
+    }
+    ASSERT_EQ(1u, texts.size());
+    EXPECT_EQ(ProgramText(IDS_SET_AS_WALLPAPER), texts[0]);
+    char now[MAX_PATH] = "";
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, now, 0));
+    std::string own = std::string(ProgramState.DataFolder) + "\\WALLPAPER.BMP";
+    EXPECT_EQ(0, lstrcmpiA(own.c_str(), now)) << now;
+    void* wall = LoadDib(own.c_str());
+    ASSERT_NE(nullptr, wall);
+    SIZE size = {};
+    GetDibSize(wall, &size);
+    EXPECT_EQ(64, size.cx);
+    EXPECT_EQ(48, size.cy);
+    EXPECT_EQ(RGB(0, 150, 0), CentreColour(wall));
+    FreePtr(&wall);
+    SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, before, SPIF_UPDATEINIFILE);
+}
+
+TEST_F(ExplorerTest, APictureDroppedOnAnotherCellTradesPlacesAndAnAlbumKeepsTheOrder)
+{
+    std::string pics = root + "\\order";
+    MakeFolder(pics);
+    WritePicture(pics + "\\a.bmp", RGB(200, 0, 0));
+    WritePicture(pics + "\\b.bmp", RGB(0, 200, 0));
+    WritePicture(pics + "\\c.bmp", RGB(0, 0, 200));
+    MakeAlbum(0, 0, 3, "Order");
+    Open();
+    Select(ExpandTo(pics));
+    ASSERT_EQ(3, GetExplorerPictureCount());
+    HWND windows[3];
+    for (int i = 0; i < 3; i++)
+        windows[i] = ExplorerState.folderCells[i].window;
+    // a folder: names and thumbnails change places, each window stays where it is
+    ASSERT_EQ(1, ExchangeExplorerCells(0, 2));
+    EXPECT_STREQ("c.bmp", ExplorerState.folderCells[0].name);
+    EXPECT_STREQ("a.bmp", ExplorerState.folderCells[2].name);
+    EXPECT_EQ(RGB(0, 0, 200), CentreColour(ExplorerState.folderCells[0].thumbnail));
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(windows[i], ExplorerState.folderCells[i].window) << i;
+    char path[MAX_PATH];
+    ASSERT_TRUE(GetExplorerPicturePath(path, 0));
+    EXPECT_EQ(0, lstrcmpiA((pics + "\\c.bmp").c_str(), path));
+    EXPECT_EQ(0, ExchangeExplorerCells(1, 1));
+    EXPECT_EQ(0, ExchangeExplorerCells(1, 3));
+    // an album: the items trade frames, the order is written back with the album
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    Select(FindExplorerNode((HTREEITEM)ExplorerState.shelfRoot, 0, 0));
+    AlbumRecord* album = GetExplorerShownAlbum();
+    ASSERT_NE(nullptr, album);
+    ASSERT_NE(nullptr, album->items);
+    lstrcpyA(album->items[0].name, "first.bmp");
+    lstrcpyA(album->items[2].name, "third.bmp");
+    HWND cell0 = GetExplorerCellWindow(0);
+    ASSERT_EQ(1, ExchangeExplorerCells(0, 2));
+    EXPECT_STREQ("third.bmp", album->items[0].name);
+    EXPECT_EQ(cell0, GetExplorerCellWindow(0));
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    album = GetAlbumRecord(0);
+    ASSERT_NE(nullptr, album);
+    ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+    EXPECT_STREQ("third.bmp", album->items[0].name);
+    EXPECT_STREQ("first.bmp", album->items[2].name);
+    WriteAlbumIndex(album, 1, 0, 0);
+}
+
+void SendMouse(DWORD flags, POINT at)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = (at.x * 65536 + GetSystemMetrics(SM_CXSCREEN) - 1) / GetSystemMetrics(SM_CXSCREEN);
+    in.mi.dy = (at.y * 65536 + GetSystemMetrics(SM_CYSCREEN) - 1) / GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+}
+
+POINT CentreOf(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+}
+
+TEST_F(ExplorerTest, DraggingACellOntoAnotherWithTheMouseTradesTheirPictures)
+{
+    std::string pics = root + "\\drag";
+    MakeFolder(pics);
+    WritePicture(pics + "\\a.bmp", RGB(200, 0, 0));
+    WritePicture(pics + "\\b.bmp", RGB(0, 200, 0));
+    WritePicture(pics + "\\c.bmp", RGB(0, 0, 200));
+    Open();
+    Select(ExpandTo(pics));
+    ASSERT_EQ(3, GetExplorerPictureCount());
+    SetForegroundWindow(window);
+    testkit::PumpMessages(100);
+    POINT from = CentreOf(ExplorerState.folderCells[0].window), to = CentreOf(ExplorerState.folderCells[2].window);
+    std::atomic<bool> done(false);
+    std::thread driver([&] {
+        SendMouse(0, from);
+        Sleep(50);
+        SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+        Sleep(100);
+        for (int k = 1; k <= 8; k++) {
+            SendMouse(0, POINT{ from.x + (to.x - from.x) * k / 8, from.y + (to.y - from.y) * k / 8 });
+            Sleep(30);
+        }
+        Sleep(100);
+        SendMouse(MOUSEEVENTF_LEFTUP, to);
+        Sleep(200);
+        done = true;
+    });
+    while (!done)
+        testkit::PumpMessages(20);
+    driver.join();
+    testkit::PumpMessages(100);
+    EXPECT_STREQ("c.bmp", ExplorerState.folderCells[0].name);
+    EXPECT_STREQ("b.bmp", ExplorerState.folderCells[1].name);
+    EXPECT_STREQ("a.bmp", ExplorerState.folderCells[2].name);
+    EXPECT_EQ(2, ExplorerState.currentCell); // the dropped picture is the current one
+    // the same after the pane is laid out again
+    SendMessageA(window, WM_SIZE, 0, MAKELPARAM(780, 560));
+    testkit::PumpMessages(100);
+    Screenshot(window, "explorer-dragged");
+    EXPECT_STREQ("c.bmp", ExplorerState.folderCells[0].name);
 }
 
 } // namespace
