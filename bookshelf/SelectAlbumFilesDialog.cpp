@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "Progress.h"
 #include "TimerIds.h"
+#include "FolderWalk.h"
 #include "Common.h"
 #include <string.h>
 
@@ -32,17 +33,6 @@ struct AlbumChooserState {
 };
 AlbumChooserState Chooser;
 
-int AppendPath(char** block, int* count, const char* path)
-{
-    char* grown = (char*)ReAllocPtr(*block, (size_t)(*count + 1) * MAX_PATH);
-    if (!grown)
-        return 0;
-    *block = grown;
-    lstrcpynA(grown + (size_t)*count * MAX_PATH, path, MAX_PATH);
-    (*count)++;
-    return 1;
-}
-
 int AddCandidate(const char* path, const WIN32_FIND_DATAA* entry, void*)
 {
     if (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -50,7 +40,7 @@ int AddCandidate(const char* path, const WIN32_FIND_DATAA* entry, void*)
     const char* ext = GetFileExtension(entry->cFileName);
     if (!ext || (lstrcmpiA(ext, "abm") && lstrcmpiA(ext, "exe")) || IsAlbumFile(path) <= 0)
         return 1;
-    return AppendPath(&Chooser.files, &Chooser.fileCount, path);
+    return AppendPathEntry(&Chooser.files, &Chooser.fileCount, path);
 }
 
 void RestartBuildTimer(HWND dialog)
@@ -384,7 +374,7 @@ int CollectChosenFiles(HWND dialog)
     r->chosenCount = 0;
     if (Chooser.catalogue) {
         for (int k = 0; k < r->selectionCount; k++)
-            if (!AppendPath(&r->chosenFiles, &r->chosenCount, Cell(r->selection[k])->path))
+            if (!AppendPathEntry(&r->chosenFiles, &r->chosenCount, Cell(r->selection[k])->path))
                 return 0;
         return 1;
     }
@@ -392,7 +382,7 @@ int CollectChosenFiles(HWND dialog)
     int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (int i = 0; i < n && i < r->cellCount; i++)
         if (SendMessageA(list, LB_GETSEL, (WPARAM)i, 0) > 0 &&
-            !AppendPath(&r->chosenFiles, &r->chosenCount, Cell(i)->path))
+            !AppendPathEntry(&r->chosenFiles, &r->chosenCount, Cell(i)->path))
             return 0;
     return 1;
 }

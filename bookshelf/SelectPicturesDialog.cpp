@@ -11,6 +11,7 @@
 #include "ProfileWriters.h"
 #include "ProgramState.h"
 #include "TimerIds.h"
+#include "FolderWalk.h"
 #include "Common.h"
 #include <string.h>
 
@@ -28,17 +29,6 @@ struct PictureChooserState {
 };
 PictureChooserState Chooser;
 
-int AppendPath(char** block, int* count, const char* path)
-{
-    char* grown = (char*)ReAllocPtr(*block, (size_t)(*count + 1) * MAX_PATH);
-    if (!grown)
-        return 0;
-    *block = grown;
-    lstrcpynA(grown + (size_t)*count * MAX_PATH, path, MAX_PATH);
-    (*count)++;
-    return 1;
-}
-
 int AddCandidate(const char* path, const WIN32_FIND_DATAA* entry, void*)
 {
     if (entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -46,7 +36,7 @@ int AddCandidate(const char* path, const WIN32_FIND_DATAA* entry, void*)
     const char* extension = GetFileExtension(entry->cFileName);
     if (extension && IsIgnoredExtension(extension))
         return 1;
-    return AppendPath(&Chooser.files, &Chooser.fileCount, path);
+    return AppendPathEntry(&Chooser.files, &Chooser.fileCount, path);
 }
 
 void ListCandidates(const char* folder)
@@ -80,7 +70,7 @@ void BuildPictureList(HWND dialog)
     for (int i = 0; i < Chooser.fileCount; i++) {
         const char* path = Chooser.files + (size_t)i * MAX_PATH;
         // only pictures and movies
-        if (!GetFileKind(path) || !AppendPath(&Chooser.shown, &Chooser.shownCount, path))
+        if (!GetFileKind(path) || !AppendPathEntry(&Chooser.shown, &Chooser.shownCount, path))
             continue;
         SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)GetFileName(path));
     }
@@ -143,7 +133,7 @@ int CollectChosenFiles(HWND dialog)
     int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
     for (int i = 0; i < n && i < Chooser.shownCount; i++)
         if (SendMessageA(list, LB_GETSEL, (WPARAM)i, 0) > 0 &&
-            !AppendPath(&r->chosenFiles, &r->chosenCount, Chooser.shown + (size_t)i * MAX_PATH)) {
+            !AppendPathEntry(&r->chosenFiles, &r->chosenCount, Chooser.shown + (size_t)i * MAX_PATH)) {
             FreePtr(&r->chosenFiles);
             r->chosenCount = 0;
             return 0;

@@ -240,3 +240,14 @@ int SearchFilesInFolder(const char* folder)
     FindClose(find);
     return result;
 }
+
+int AppendPathEntry(char** block, int* count, const char* path)
+{
+    char* grown = (char*)ReAllocPtr(*block, (size_t)(*count + 1) * MAX_PATH);
+    if (!grown)
+        return 0;
+    *block = grown;
+    lstrcpynA(grown + (size_t)*count * MAX_PATH, path, MAX_PATH);
+    (*count)++;
+    return 1;
+}

@@ -43,3 +43,6 @@ int SearchFilesInFolder(const char* folder);
 // The tests of one file against the conditions (name without folder, whole size).
 int FolderWalkSizePasses(long long size);
 int FolderWalkNamePasses(const char* name);
+
+// Appends a path to a block of 260-byte entries grown one entry at a time; 0 when it cannot grow.
+int AppendPathEntry(char** block, int* count, const char* path);

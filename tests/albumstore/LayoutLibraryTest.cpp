@@ -264,27 +264,7 @@ TEST(BuiltinLayouts, PreviewsAreJpeg2000FilesOurReaderDecodes)
 
 // --- the dialog ---
 
-class Driver {
-  public:
-    explicit Driver(std::function<void()> script) : script_(std::move(script))
-    {
-        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    ~Driver()
-    {
-        testkit::WaitPumping(thread_, 60000);
-        CloseHandle(thread_);
-    }
-
-  private:
-    static DWORD WINAPI Run(void* self)
-    {
-        ((Driver*)self)->script_();
-        return 0;
-    }
-    std::function<void()> script_;
-    HANDLE thread_;
-};
+using Driver = testkit::ScriptThread;
 
 struct FindDialog {
     int control;

@@ -329,6 +329,23 @@ BoxAnswer::~BoxAnswer()
     delete (std::thread*)thread;
 }
 
+ScriptThread::ScriptThread(std::function<void()> script) : script_(std::move(script))
+{
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+ScriptThread::~ScriptThread()
+{
+    WaitPumping(thread_, 60000);
+    CloseHandle(thread_);
+}
+
+DWORD WINAPI ScriptThread::Run(void* self)
+{
+    ((ScriptThread*)self)->script_();
+    return 0;
+}
+
 std::string WindowText(HWND window)
 {
     char text[4096] = "";

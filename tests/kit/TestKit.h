@@ -51,6 +51,18 @@ struct BoxAnswer {
     void* thread;
     std::string text;
 };
+// Runs a script on a thread of its own (driving a modal dialog the test's thread opens); the
+// destructor waits for it while dispatching this thread's messages.
+class ScriptThread {
+  public:
+    explicit ScriptThread(std::function<void()> script);
+    ~ScriptThread();
+
+  private:
+    static DWORD WINAPI Run(void* self);
+    std::function<void()> script_;
+    HANDLE thread_;
+};
 // A visible dialog of this process that the test accepts; null after the deadline.
 HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs);
 std::string WindowText(HWND window);
