@@ -82,9 +82,10 @@ TEST(PictureTipText, FactsByTheChoicesAndOptions)
         for (int i = 1; i < lines; i++)
             otherHeading = otherHeading || Sjis(L"<<付加情報>>") == GetBalloonTipLabel(i);
         EXPECT_EQ(c.otherHeading, otherHeading);
-        if (c.hideNames)
+        if (c.hideNames) {
             for (int i = 0; i < lines; i++)
                 EXPECT_STREQ("", GetBalloonTipLabel(i)) << i;
+        }
         EXPECT_EQ(1, IsCorrectImgTime(stamp)) << "the frame's date stamp is filled";
     }
     // a file that is no picture gives no text

@@ -223,7 +223,7 @@ class DockedSheetTest : public MenuSheetTest {
     {
         MenuSheetTest::SetUp();
         gShelf = owner;
-        BalloonTipHost = { ShelfMenuTip, OpenShelfMenuOnABook };
+        BalloonTipHost = { ShelfMenuTip, OpenShelfMenuOnABook, nullptr };
         gTipText = nullptr;
         ProgramOptions.BHelp = 1;
         ProgramOptions.DspMenuBtn = 1;

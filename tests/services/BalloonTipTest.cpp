@@ -107,7 +107,7 @@ class BalloonTipTest : public ::testing::Test {
         SetForegroundWindow(view);
         SetFocus(view);
         gLines.clear();
-        BalloonTipHost = { TestTipText, nullptr };
+        BalloonTipHost = { TestTipText, nullptr, nullptr };
         ProgramOptions.BHelp = 1;
         ProgramOptions.DspMenuBtn = 1;
         ProgramOptions.siconw = 32;
