@@ -8,10 +8,6 @@ int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int CaptureWindowToAlbum(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int LoadAlbumFileCommand(HWND, AlbumRecord*)
 {
     return 0;
