@@ -30,3 +30,13 @@ struct DateClipArtFields {
 };
 // The date line in the program's texts; returns out.
 const char* ComposeDateText(const DateClipArtFields* fields, char* out, int size);
+
+// The catalogue's chosen entry: the category's list position and number, and the entry.
+struct ClipArtChoice {
+    int position;
+    int category;
+    int entry;
+    char path[MAX_PATH]; // empty for an action entry
+};
+// CLIPARTLISTDLG; lp points to a ClipArtChoice. 1 with a choice, 0 cancelled.
+INT_PTR CALLBACK ClipArtListDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

@@ -28,10 +28,6 @@ int RunHomePagePlugin(HWND, AlbumRecord*)
 {
     return 0;
 }
-int AddClipArt(HWND, AlbumRecord*, int, int, int)
-{
-    return 0;
-}
 int MailPicturesToOnlineAlbum(HWND, AlbumRecord*, const char*, int)
 {
     return 0;

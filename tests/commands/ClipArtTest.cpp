@@ -1,13 +1,29 @@
 // The clip-art catalogue over a scratch install folder (categories, names, files) and the date
 // clip art's line in its four formats.
+#include "../bookshelf/ShelfTestSupport.h"
 #include "ClipArtCatalogue.h"
+#include "ClipArtIds.h"
+#include "LaterAlbumCommands.h"
+#include "AlbumCreation.h"
+#include "AlbumIndexFile.h"
+#include "AlbumItemRecord.h"
+#include "AlbumRecord.h"
+#include "AlbumTableStartup.h"
+#include "Bookshelf.h"
+#include "BookshelfView.h"
+#include "FileKinds.h"
+#include "FolderWalk.h"
+#include "ProgramOptions.h"
 #include "ProgramState.h"
+#include "ShelfHost.h"
 #include "TestKit.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
 #include <vector>
+
+using namespace shelf_test;
 
 namespace {
 
@@ -145,6 +161,167 @@ TEST(DateClipArt, TheLineFollowsTheFormatAndTheShownParts)
     char small[4];
     ComposeDateText(&f, small, sizeof(small));
     EXPECT_EQ(3, lstrlenA(small)) << "cut to the room given";
+}
+
+// The catalogue driven for real over a shelf with one album: categories 0 (actions), 1 (headings)
+// and 5 (pictures of known colours).
+class ClipArtDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static int n;
+        root = testkit::CopyInstallFolder("clipart-dialog-" + std::to_string(++n));
+        UseShelfWindowState(root, "CLIPARTTEST_itiran");
+        lstrcpynA(ProgramState.InstallFolder, root.c_str(), MAX_PATH);
+        CreateDirectoryA(ProgramState.TempFolder, nullptr);
+        lstrcpyA(ProgramState.ClassNames[CLASS_ALBUM], "CLIPARTTEST_album");
+        ProgramState.WizardRunning = 0;
+        ProgramOptions.Link = 0;
+        BookshelfHost.CreateMainWindow = nullptr;
+        FolderWalkHost.IsInDataFolder = IsInShelfDataFolder;
+        ASSERT_TRUE(MakeFolder(root + "\\data"));
+        ASSERT_TRUE(MakeFolder(root + "\\CLIPART"));
+        const struct {
+            const char* folder;
+            const wchar_t* name;
+            std::vector<COLORREF> colours;
+        } categories[] = {
+            { "0", L"文字", { RGB(1, 1, 1), RGB(2, 2, 2), RGB(3, 3, 3), RGB(4, 4, 4) } },
+            { "1", L"見出し", { RGB(9, 9, 9) } },
+            { "5", L"動物", { RGB(200, 0, 0), RGB(0, 0, 200), RGB(0, 200, 0) } },
+            { "7", L"花", { RGB(250, 250, 0) } },
+        };
+        for (const auto& c : categories) {
+            std::string folder = root + "\\CLIPART\\" + c.folder;
+            ASSERT_TRUE(MakeFolder(folder));
+            testkit::WriteFileBytes(folder + "\\name.ini", "[name]\r\n0=" + Sjis(c.name) + "\r\n");
+            for (size_t i = 0; i < c.colours.size(); i++) {
+                void* dib = CreateDib(40, 30, 24, c.colours[i]);
+                std::string path = folder + "\\c" + std::to_string(i) + ".bmp";
+                ASSERT_TRUE(dib && SaveDib(path.c_str(), dib));
+                FreePtr(&dib);
+            }
+        }
+        ASSERT_EQ(1, InitBookshelves());
+        LoadActiveBookshelf(0);
+        shelf = CreateBookshelfWindow();
+        ASSERT_NE(nullptr, shelf);
+        ASSERT_EQ(1, CreateAlbum(shelf, -1, 0));
+        ASSERT_TRUE(ReadAlbumIndex(&AlbumTable.records[0], READ_INDEX_THUMBNAILS));
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < AlbumTable.count; i++)
+            if (AlbumTable.records[i].window && IsWindow(AlbumTable.records[i].window))
+                DestroyWindow(AlbumTable.records[i].window);
+        if (shelf && IsWindow(shelf))
+            DestroyWindow(shelf);
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ;
+        ResetAlbumCount();
+        FolderWalkHost.IsInDataFolder = nullptr;
+    }
+    std::string root;
+    HWND shelf = nullptr;
+};
+
+std::vector<HWND> Cells(HWND dialog)
+{
+    std::vector<HWND> cells;
+    HWND catalogue = FindWindowExA(dialog, nullptr, "PLOV_CLIPARTCLG_WND", nullptr);
+    for (HWND c = FindWindowExA(catalogue, nullptr, "PLOV_CLIPARTCLGTN_WND", nullptr); c;
+         c = FindWindowExA(catalogue, c, "PLOV_CLIPARTCLGTN_WND", nullptr))
+        cells.push_back(c);
+    return cells;
+}
+
+void ShowCategory(HWND dialog, int position)
+{
+    SendDlgItemMessageA(dialog, IDC_CLIP_ART_CATEGORIES, LB_SETCURSEL, position, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CLIP_ART_CATEGORIES, LBN_SELCHANGE),
+                 (LPARAM)GetDlgItem(dialog, IDC_CLIP_ART_CATEGORIES));
+    Sleep(200);
+}
+
+void ClickCell(HWND cell)
+{
+    PostMessageA(cell, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(cell, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Sleep(200);
+}
+
+TEST_F(ClipArtDialogTest, TheChosenPictureBecomesAnItemOfTheAlbum)
+{
+    std::vector<std::string> names;
+    std::vector<size_t> cellCounts;
+    bool stayedOpen = false;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_CLIP_ART_CATEGORIES, 8000);
+        if (!dialog)
+            return;
+        Sleep(300);
+        HWND list = GetDlgItem(dialog, IDC_CLIP_ART_CATEGORIES);
+        int count = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+        for (int i = 0; i < count; i++) {
+            char text[64] = "";
+            SendMessageA(list, LB_GETTEXT, i, (LPARAM)text);
+            names.push_back(text);
+        }
+        cellCounts.push_back(Cells(dialog).size());
+        ShowCategory(dialog, 2);
+        std::vector<HWND> cells = Cells(dialog);
+        cellCounts.push_back(cells.size());
+        if (cells.size() == 3)
+            ClickCell(cells[2]);
+        // the third entry's number stays chosen in a category of one picture: OK takes nothing
+        ShowCategory(dialog, 3);
+        Press(dialog, IDOK);
+        Sleep(300);
+        stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        ShowCategory(dialog, 2);
+        cells = Cells(dialog);
+        if (cells.size() == 3)
+            ClickCell(cells[1]);
+        Screenshot(dialog, "clipart-catalogue");
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(1, AddClipArt(shelf, &AlbumTable.records[0], -1, 0, 0));
+    EXPECT_EQ((std::vector<std::string>{ Sjis(L"文字"), Sjis(L"見出し"), Sjis(L"動物"), Sjis(L"花") }), names);
+    EXPECT_EQ((std::vector<size_t>{ 4, 3 }), cellCounts);
+    EXPECT_TRUE(stayedOpen);
+    testkit::PumpMessages(300);
+    AlbumRecord* album = &AlbumTable.records[0];
+    int filled = 0, found = -1;
+    for (int i = 0; album->items && i < album->frameCount; i++)
+        if (IsItemFilled(album, i)) {
+            filled++;
+            found = i;
+        }
+    ASSERT_EQ(1, filled);
+    std::string stored = AlbumFolder(0) + "\\" + album->items[found].name;
+    void* picture = LoadPictureDib(stored.c_str(), 0, nullptr);
+    ASSERT_NE(nullptr, picture) << stored;
+    EXPECT_EQ(RGB(0, 0, 200), GetDibPixel(picture, 5, 5)) << "the second picture of the category";
+    FreePtr(&picture);
+    EXPECT_TRUE(testkit::FileExists(root + "\\CLIPART\\5\\c1.bmp")) << "the clip art itself stays";
+}
+
+TEST_F(ClipArtDialogTest, CancelAndTheActionsAddNothing)
+{
+    for (int press : { IDCANCEL, IDOK }) {
+        DialogDriver driver([&] {
+            HWND dialog = WaitForDialogWith(IDC_CLIP_ART_CATEGORIES, 8000);
+            if (!dialog)
+                return;
+            Sleep(200);
+            Press(dialog, press); // IDOK takes the first action entry
+        });
+        EXPECT_EQ(1, AddClipArt(shelf, &AlbumTable.records[0], -1, 0, 0));
+        AlbumRecord* album = &AlbumTable.records[0];
+        for (int i = 0; album->items && i < album->frameCount; i++)
+            EXPECT_FALSE(IsItemFilled(album, i)) << press;
+    }
 }
 
 } // namespace

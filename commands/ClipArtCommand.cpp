@@ -1,0 +1,52 @@
+// Clip art into an album: the catalogue's choice becomes an item through the insertion job.
+#include "ClipArtCatalogue.h"
+#include "ClipArtIds.h"
+#include "LaterAlbumCommands.h"
+#include "AlbumFileInsert.h"
+#include "AlbumItemFiles.h"
+#include "AlbumItemRecord.h"
+#include "AlbumRecord.h"
+#include "CommandIds.h"
+#include "ProgramState.h"
+#include "Common.h"
+
+enum { CLIP_ART_FREE_TEXT = 2 }; // the action category's free-form text entry
+
+static int InsertClipArt(HWND owner, AlbumRecord* album, int item, const char* path)
+{
+    if (!album->items)
+        return 0;
+    if (item >= 0 && item < album->frameCount && IsItemFilled(album, item))
+        DeleteItemFiles(owner, album, item, 0, 0);
+    char* list = (char*)AllocPtr(INSERT_PATH_SIZE);
+    if (!list)
+        return 0;
+    lstrcpynA(list, path, INSERT_PATH_SIZE);
+    int number = GetAlbumNumber(album);
+    int lock = album->layoutLock;
+    album->layoutLock = 0;
+    int ok = StartInsertFilesJob(owner, album, list, 1, item, 0, 0);
+    if (number >= 0 && number < AlbumTable.count)
+        AlbumTable.records[number].layoutLock = lock;
+    return ok;
+}
+
+int AddClipArt(HWND owner, AlbumRecord* album, int frame, int, int kind)
+{
+    ClipArtChoice choice = {};
+    if (kind != 0)
+        return 0; // the date clip art on its own is not built yet
+    if (DialogBoxParamA(ProgramState.Instance, IDD_CLIP_ART_LIST, owner, ClipArtListDlgProc, (LPARAM)&choice) != 1)
+        return 1;
+    if (choice.position == CLIP_ART_ACTIONS) {
+        if (choice.entry == CLIP_ART_FREE_TEXT && album && album->window)
+            PostMessageA(album->window, WM_COMMAND, IDM_ADD_FREE_TEXT, 0);
+        return 1; // the heading and date editors are not built yet
+    }
+    if (choice.position == CLIP_ART_HEADINGS || !choice.path[0] || !album)
+        return 1;
+    InsertClipArt(owner, album, frame, choice.path);
+    if (album->window)
+        InvalidateRect(album->window, nullptr, FALSE);
+    return 1;
+}
