@@ -40,3 +40,5 @@ struct ClipArtChoice {
 };
 // CLIPARTLISTDLG; lp points to a ClipArtChoice. 1 with a choice, 0 cancelled.
 INT_PTR CALLBACK ClipArtListDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// DAYINFODLG; lp points to a MAX_PATH buffer that gets the rendered PNG's path. 1 OK, 0 cancelled.
+INT_PTR CALLBACK DateClipArtDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

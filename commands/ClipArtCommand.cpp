@@ -10,7 +10,8 @@
 #include "ProgramState.h"
 #include "Common.h"
 
-enum { CLIP_ART_FREE_TEXT = 2 }; // the action category's free-form text entry
+enum { CLIP_ART_FREE_TEXT = 2, CLIP_ART_DATE = 3 }; // entries of the action category
+enum { CLIP_ART_MODE_DATE = 5 };
 
 static int InsertClipArt(HWND owner, AlbumRecord* album, int item, const char* path)
 {
@@ -34,18 +35,32 @@ static int InsertClipArt(HWND owner, AlbumRecord* album, int item, const char* p
 int AddClipArt(HWND owner, AlbumRecord* album, int frame, int, int kind)
 {
     ClipArtChoice choice = {};
-    if (kind != 0)
-        return 0; // the date clip art on its own is not built yet
-    if (DialogBoxParamA(ProgramState.Instance, IDD_CLIP_ART_LIST, owner, ClipArtListDlgProc, (LPARAM)&choice) != 1)
+    if (kind == CLIP_ART_MODE_DATE) {
+        choice.position = CLIP_ART_ACTIONS;
+        choice.entry = CLIP_ART_DATE;
+    } else if (DialogBoxParamA(ProgramState.Instance, IDD_CLIP_ART_LIST, owner, ClipArtListDlgProc,
+                               (LPARAM)&choice) != 1) {
         return 1;
+    }
+    char rendered[MAX_PATH] = "";
+    const char* path = choice.path;
     if (choice.position == CLIP_ART_ACTIONS) {
         if (choice.entry == CLIP_ART_FREE_TEXT && album && album->window)
             PostMessageA(album->window, WM_COMMAND, IDM_ADD_FREE_TEXT, 0);
-        return 1; // the heading and date editors are not built yet
-    }
-    if (choice.position == CLIP_ART_HEADINGS || !choice.path[0] || !album)
+        if (choice.entry != CLIP_ART_DATE)
+            return 1; // the heading editor is not built yet
+        if (DialogBoxParamA(ProgramState.Instance, IDD_DATE_CLIP_ART, owner, DateClipArtDlgProc,
+                            (LPARAM)rendered) != 1)
+            return 1;
+        path = rendered;
+    } else if (choice.position == CLIP_ART_HEADINGS) {
         return 1;
-    InsertClipArt(owner, album, frame, choice.path);
+    }
+    if (path[0] && album)
+        InsertClipArt(owner, album, frame, path);
+    // the album has its own copy of a rendered picture now
+    if (rendered[0])
+        DeleteFileA(rendered);
     if (album->window)
         InvalidateRect(album->window, nullptr, FALSE);
     return 1;

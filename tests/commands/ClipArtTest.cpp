@@ -18,6 +18,7 @@
 #include "ShelfHost.h"
 #include "TestKit.h"
 #include "Common.h"
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -305,6 +306,72 @@ TEST_F(ClipArtDialogTest, TheChosenPictureBecomesAnItemOfTheAlbum)
     EXPECT_EQ(RGB(0, 0, 200), GetDibPixel(picture, 5, 5)) << "the second picture of the category";
     FreePtr(&picture);
     EXPECT_TRUE(testkit::FileExists(root + "\\CLIPART\\5\\c1.bmp")) << "the clip art itself stays";
+}
+
+TEST_F(ClipArtDialogTest, TheDateBecomesATransparentPictureAndItsSettingsAreKept)
+{
+    INITCOMMONCONTROLSEX controls = { sizeof(controls), ICC_DATE_CLASSES };
+    InitCommonControlsEx(&controls);
+    std::string preview;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_DATE_CALENDAR, 8000);
+        if (!dialog)
+            return;
+        SYSTEMTIME day = {};
+        day.wYear = 2003;
+        day.wMonth = 1;
+        day.wDay = 1;
+        day.wDayOfWeek = 3;
+        SendDlgItemMessageA(dialog, IDC_DATE_CALENDAR, MCM_SETCURSEL, 0, (LPARAM)&day);
+        NMSELCHANGE change = {};
+        change.nmhdr.hwndFrom = GetDlgItem(dialog, IDC_DATE_CALENDAR);
+        change.nmhdr.idFrom = IDC_DATE_CALENDAR;
+        change.nmhdr.code = MCN_SELCHANGE;
+        change.stSelStart = change.stSelEnd = day;
+        SendMessageA(dialog, WM_NOTIFY, IDC_DATE_CALENDAR, (LPARAM)&change);
+        // format 2 with the year, weekday and weather on, the comment off
+        SendDlgItemMessageA(dialog, IDC_DATE_SHOW_COMMENT, BM_SETCHECK, BST_UNCHECKED, 0);
+        SendDlgItemMessageA(dialog, IDC_DATE_FORMAT_FIRST, BM_SETCHECK, BST_UNCHECKED, 0);
+        SendDlgItemMessageA(dialog, IDC_DATE_FORMAT_FIRST + 2, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_DATE_FORMAT_FIRST + 2, BN_CLICKED), 0);
+        Sleep(300);
+        Screenshot(dialog, "clipart-date");
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(1, AddClipArt(shelf, &AlbumTable.records[0], -1, 0, 5));
+    testkit::PumpMessages(300);
+    char text[64] = "";
+    GetPrivateProfileStringA("clipart", "TYPE", "", text, sizeof(text), ProgramState.ProfilePath);
+    EXPECT_STREQ("2", text);
+    GetPrivateProfileStringA("clipart", "NYWAR", "", text, sizeof(text), ProgramState.ProfilePath);
+    EXPECT_STREQ("2003", text);
+    GetPrivateProfileStringA("clipart", "BCOMMENT", "", text, sizeof(text), ProgramState.ProfilePath);
+    EXPECT_STREQ("0", text);
+    AlbumRecord* album = &AlbumTable.records[0];
+    int found = -1;
+    for (int i = 0; album->items && i < album->frameCount; i++)
+        if (IsItemFilled(album, i))
+            found = i;
+    ASSERT_GE(found, 0) << "the date is added as an item";
+    std::string stored = AlbumFolder(0) + "\\" + album->items[found].name;
+    EXPECT_EQ("\x89PNG", testkit::ReadFileBytes(stored).substr(0, 4)) << stored;
+    EXPECT_EQ(RGB(255, 255, 255), GetTransparentColor(stored.c_str())) << "the background is transparent";
+    void* picture = LoadPictureDib(stored.c_str(), 0, nullptr);
+    ASSERT_NE(nullptr, picture);
+    SIZE size;
+    GetDibSize(picture, &size);
+    EXPECT_GT(size.cx, size.cy * 3) << "one line of text";
+    int dark = 0;
+    for (int x = 0; x < size.cx; x++)
+        dark += GetDibPixel(picture, x, size.cy / 2) == RGB(0, 0, 0);
+    EXPECT_GT(dark, 0) << "the line is written in black";
+    FreePtr(&picture);
+    // nothing rendered stays in the temporary folder
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((std::string(ProgramState.TempFolder) + "\\*.png").c_str(), &entry);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, find) << entry.cFileName;
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
 }
 
 TEST_F(ClipArtDialogTest, CancelAndTheActionsAddNothing)
