@@ -42,3 +42,16 @@ struct ClipArtChoice {
 INT_PTR CALLBACK ClipArtListDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // DAYINFODLG; lp points to a MAX_PATH buffer that gets the rendered PNG's path. 1 OK, 0 cancelled.
 INT_PTR CALLBACK DateClipArtDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+
+// What the heading editor works on and gives back.
+struct HeadingClipArtRequest {
+    const void* picture;  // the clip art written over, or null for a text alone
+    COLORREF transparent; // the picture's, -1 none
+    int vertical;
+    char result[MAX_PATH]; // the rendered PNG; empty while nothing was made
+};
+// CLIPARTEDITDLG; lp points to a HeadingClipArtRequest. 1 OK, 0 cancelled.
+INT_PTR CALLBACK ClipArtEditDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// A heading dragged almost out of the preview (its left or top past 99 %, its right or bottom
+// before 1 %) goes back to the preview's centre.
+void SnapHeadingRect(RECT* rect, int width, int height);

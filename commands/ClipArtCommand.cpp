@@ -7,10 +7,12 @@
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
 #include "CommandIds.h"
+#include "FileKinds.h"
 #include "ProgramState.h"
 #include "Common.h"
 
-enum { CLIP_ART_FREE_TEXT = 2, CLIP_ART_DATE = 3 }; // entries of the action category
+// entries of the action category
+enum { CLIP_ART_HORIZONTAL = 0, CLIP_ART_VERTICAL = 1, CLIP_ART_FREE_TEXT = 2, CLIP_ART_DATE = 3 };
 enum { CLIP_ART_MODE_DATE = 5 };
 
 static int InsertClipArt(HWND owner, AlbumRecord* album, int item, const char* path)
@@ -32,6 +34,18 @@ static int InsertClipArt(HWND owner, AlbumRecord* album, int item, const char* p
     return ok;
 }
 
+static int EditHeading(HWND owner, const void* picture, COLORREF transparent, int vertical, char* rendered)
+{
+    HeadingClipArtRequest request = {};
+    request.picture = picture;
+    request.transparent = transparent;
+    request.vertical = vertical;
+    if (DialogBoxParamA(ProgramState.Instance, IDD_HEADING_CLIP_ART, owner, ClipArtEditDlgProc, (LPARAM)&request) != 1)
+        return 0;
+    lstrcpynA(rendered, request.result, MAX_PATH);
+    return 1;
+}
+
 int AddClipArt(HWND owner, AlbumRecord* album, int frame, int, int kind)
 {
     ClipArtChoice choice = {};
@@ -47,14 +61,26 @@ int AddClipArt(HWND owner, AlbumRecord* album, int frame, int, int kind)
     if (choice.position == CLIP_ART_ACTIONS) {
         if (choice.entry == CLIP_ART_FREE_TEXT && album && album->window)
             PostMessageA(album->window, WM_COMMAND, IDM_ADD_FREE_TEXT, 0);
-        if (choice.entry != CLIP_ART_DATE)
-            return 1; // the heading editor is not built yet
-        if (DialogBoxParamA(ProgramState.Instance, IDD_DATE_CLIP_ART, owner, DateClipArtDlgProc,
-                            (LPARAM)rendered) != 1)
+        if (choice.entry == CLIP_ART_DATE) {
+            if (DialogBoxParamA(ProgramState.Instance, IDD_DATE_CLIP_ART, owner, DateClipArtDlgProc,
+                                (LPARAM)rendered) != 1)
+                return 1;
+        } else if (choice.entry == CLIP_ART_HORIZONTAL || choice.entry == CLIP_ART_VERTICAL) {
+            if (!EditHeading(owner, nullptr, -1, choice.entry == CLIP_ART_VERTICAL, rendered))
+                return 1;
+        } else {
             return 1;
+        }
         path = rendered;
     } else if (choice.position == CLIP_ART_HEADINGS) {
-        return 1;
+        void* picture = LoadPictureDib(choice.path, 0, nullptr);
+        if (!picture)
+            return 1;
+        int ok = EditHeading(owner, picture, GetTransparentColor(choice.path), 0, rendered);
+        FreePtr(&picture);
+        if (!ok)
+            return 1;
+        path = rendered;
     }
     if (path[0] && album)
         InsertClipArt(owner, album, frame, path);

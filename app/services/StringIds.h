@@ -167,6 +167,8 @@
 #define IDS_CONVERT_TO_BMP_CONFIRM       1820
 #define IDS_CAPTURE_AS_THUMBNAIL_CONFIRM 1825
 #define IDS_CAPTURE_CLICK_WINDOW         1207
+#define IDS_HEADING_ALIGN_LEFT           1085
+#define IDS_HEADING_ALIGN_TOP            1086
 // the date clip art's line; weekdays as long and short names from Sunday on, in that order
 #define IDS_DATE_YEAR                    2400
 #define IDS_DATE_MONTH                   2401

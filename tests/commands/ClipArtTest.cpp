@@ -6,6 +6,7 @@
 #include "LaterAlbumCommands.h"
 #include "AlbumCreation.h"
 #include "AlbumIndexFile.h"
+#include "AlbumItemFiles.h"
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
 #include "AlbumTableStartup.h"
@@ -374,6 +375,113 @@ TEST_F(ClipArtDialogTest, TheDateBecomesATransparentPictureAndItsSettingsAreKept
         FindClose(find);
 }
 
+TEST(HeadingClipArt, AHeadingDraggedAlmostOutComesBackToTheCentre)
+{
+    struct Case {
+        RECT rect;
+        bool snaps;
+    } cases[] = {
+        { { 10, 10, 50, 30 }, false },
+        { { 197, 10, 237, 30 }, false }, // left just before 99 % of 200
+        { { 198, 10, 238, 30 }, true },
+        { { 10, 99, 50, 119 }, true },   // top at 99 % of 100
+        { { -38, 10, 2, 30 }, true },    // right at 1 % of 200
+        { { -37, 10, 3, 30 }, false },
+        { { 10, -19, 50, 1 }, true },    // bottom at 1 % of 100
+    };
+    for (const Case& c : cases) {
+        RECT r = c.rect;
+        SnapHeadingRect(&r, 200, 100);
+        RECT centred = { 80, 40, 120, 60 };
+        EXPECT_EQ(c.snaps, EqualRect(&r, &centred) != 0) << c.rect.left << "," << c.rect.top;
+        EXPECT_EQ(40, r.right - r.left) << "the size stays";
+        if (!c.snaps) {
+            EXPECT_TRUE(EqualRect(&r, &c.rect));
+        }
+    }
+}
+
+TEST_F(ClipArtDialogTest, HeadingsAreRenderedAsTransparentPictures)
+{
+    struct Case {
+        int position, cell;
+        const wchar_t* text;
+        bool taller;
+        bool overPicture;
+    } cases[] = {
+        { 0, 0, L"見出しABC", false, false },
+        { 0, 1, L"縦書き", true, false },
+        { 1, 0, L"花", false, true },
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(run);
+        bool vertical = false;
+        std::string alignLabel;
+        DialogDriver driver([&] {
+            HWND list = WaitForDialogWith(IDC_CLIP_ART_CATEGORIES, 8000);
+            if (!list)
+                return;
+            Sleep(200);
+            ShowCategory(list, c.position);
+            std::vector<HWND> cells = Cells(list);
+            if ((int)cells.size() > c.cell)
+                ClickCell(cells[c.cell]);
+            Press(list, IDOK);
+            HWND editor = WaitForDialogWith(IDC_HEADING_TEXT, 8000);
+            if (!editor)
+                return;
+            vertical = IsDlgButtonChecked(editor, IDC_HEADING_VERTICAL) == BST_CHECKED;
+            alignLabel = DialogText(editor, IDC_HEADING_ALIGN_START);
+            SetDlgItemTextA(editor, IDC_HEADING_TEXT, Sjis(c.text).c_str());
+            SendMessageA(editor, WM_COMMAND, MAKEWPARAM(IDC_HEADING_TEXT, EN_CHANGE),
+                         (LPARAM)GetDlgItem(editor, IDC_HEADING_TEXT));
+            Sleep(300);
+            Screenshot(editor, "clipart-heading-" + std::to_string(run));
+            Press(editor, IDOK);
+        });
+        EXPECT_EQ(1, AddClipArt(shelf, &AlbumTable.records[0], -1, 0, 0));
+        run++;
+        EXPECT_EQ(c.taller, vertical);
+        EXPECT_EQ(Sjis(c.taller ? L"上揃え" : L"左揃え"), alignLabel);
+        testkit::PumpMessages(300);
+        AlbumRecord* album = &AlbumTable.records[0];
+        int found = -1;
+        for (int i = 0; album->items && i < album->frameCount; i++)
+            if (IsItemFilled(album, i))
+                found = i;
+        ASSERT_GE(found, 0);
+        std::string stored = AlbumFolder(0) + "\\" + album->items[found].name;
+        EXPECT_EQ(GetSysColor(COLOR_BTNFACE), GetTransparentColor(stored.c_str()));
+        void* picture = LoadPictureDib(stored.c_str(), 0, nullptr);
+        ASSERT_NE(nullptr, picture) << stored;
+        SIZE size;
+        GetDibSize(picture, &size);
+        int dark = 0, clip = 0;
+        for (int y = 0; y < size.cy; y++)
+            for (int x = 0; x < size.cx; x++) {
+                COLORREF p = GetDibPixel(picture, x, y);
+                dark += p == RGB(0, 0, 0);
+                clip += p == RGB(9, 9, 9);
+            }
+        if (!c.overPicture) {
+            EXPECT_EQ(c.taller, size.cy > size.cx) << size.cx << "x" << size.cy;
+            EXPECT_GT(dark, 0) << "the text is there";
+            // the margin of background is trimmed: every border touches the text
+            bool top = false, left = false;
+            for (int x = 0; x < size.cx; x++)
+                top |= GetDibPixel(picture, x, 0) != GetSysColor(COLOR_BTNFACE);
+            for (int y = 0; y < size.cy; y++)
+                left |= GetDibPixel(picture, 0, y) != GetSysColor(COLOR_BTNFACE);
+            EXPECT_TRUE(top && left);
+        } else {
+            EXPECT_GT(clip, size.cx * size.cy / 2) << "the clip art fills most of the picture";
+        }
+        FreePtr(&picture);
+        DeleteItemFiles(shelf, album, found, 0, 0);
+    }
+}
+
 TEST_F(ClipArtDialogTest, CancelAndTheActionsAddNothing)
 {
     for (int press : { IDCANCEL, IDOK }) {
@@ -382,7 +490,11 @@ TEST_F(ClipArtDialogTest, CancelAndTheActionsAddNothing)
             if (!dialog)
                 return;
             Sleep(200);
-            Press(dialog, press); // IDOK takes the first action entry
+            // the free-text entry only asks the album window, which is closed
+            std::vector<HWND> cells = Cells(dialog);
+            if (cells.size() == 4)
+                ClickCell(cells[2]);
+            Press(dialog, press);
         });
         EXPECT_EQ(1, AddClipArt(shelf, &AlbumTable.records[0], -1, 0, 0));
         AlbumRecord* album = &AlbumTable.records[0];
