@@ -8,10 +8,6 @@ int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int CaptureWindowToAlbum(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int RunBookEditorPlugin(HWND, AlbumRecord*)
 {
     return 0;
@@ -21,10 +17,6 @@ int RunUpdater(HWND)
     return 0;
 }
 int RunHomePagePlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
-int AddClipArt(HWND, AlbumRecord*, int, int, int)
 {
     return 0;
 }
