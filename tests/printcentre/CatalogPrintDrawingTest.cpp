@@ -185,7 +185,7 @@ TEST_F(CatalogDrawingTest, SpreadItemsGoToTheirSheetsAndOneOverTheMiddleToBoth)
         EXPECT_EQ(p.colour, At(p.x, p.y)) << "page " << p.page << " at " << p.x << "," << p.y;
     }
     // bound right to left, a left-page frame is measured from the middle: 500 - right
-    int x = 40 + 320 * 250 / 500, y = 60 + 480 * 200 / 1000;
+    int x = 40 + 320 * 360 / 500, y = 60 + 480 * 200 / 1000; // 104..232 from the left, 168..296 from the middle
     run.PreviewPage = 1;
     ASSERT_EQ(1, PrintAlbumPagesCatalog(nullptr, dc, W, H, nullptr));
     EXPECT_EQ(RGB(255, 255, 255), At(x, y));
