@@ -146,6 +146,15 @@ static int PositionButton(int position)
     }
 }
 
+// The ids of the five buttons are not consecutive: others lie between them.
+static void CheckPositionButton(HWND d, int position)
+{
+    int positions[] = { IDC_CAP_NUMBER_TOP_LEFT, IDC_CAP_NUMBER_TOP_RIGHT, IDC_CAP_NUMBER_BOTTOM_LEFT,
+                        IDC_CAP_NUMBER_BOTTOM_RIGHT, IDC_CAP_NUMBER_BOTTOM_CENTRE };
+    for (int id : positions)
+        CheckDlgButton(d, id, id == PositionButton(position) ? BST_CHECKED : BST_UNCHECKED);
+}
+
 static void ShowValues(HWND d)
 {
     CatalogPrintData* r = CatalogRun;
@@ -164,10 +173,7 @@ static void ShowValues(HWND d)
                    { IDC_CAP_PRINT_RULES, o.PrintRules },       { IDC_CAP_TRANSPARENCY, o.KeepTransparency } };
     for (auto& c : checks)
         CheckDlgButton(d, c.id, c.on ? BST_CHECKED : BST_UNCHECKED);
-    int positions[] = { IDC_CAP_NUMBER_TOP_LEFT, IDC_CAP_NUMBER_TOP_RIGHT, IDC_CAP_NUMBER_BOTTOM_LEFT,
-                        IDC_CAP_NUMBER_BOTTOM_RIGHT, IDC_CAP_NUMBER_BOTTOM_CENTRE };
-    for (int id : positions)
-        CheckDlgButton(d, id, id == PositionButton(o.PageNumberPosition) ? BST_CHECKED : BST_UNCHECKED);
+    CheckPositionButton(d, o.PageNumberPosition);
     CheckRadioButton(d, IDC_SPP_ALL, IDC_SPP_RANGE, IDC_SPP_ALL + o.PrintRange);
     struct {
         int id, value;
@@ -339,7 +345,7 @@ static void OnCatalogCommand(HWND d, int id, int code)
     case IDC_CAP_PRINT_NUMBERS: o.PrintPageNumbers = checked; break;
     case IDC_CAP_PRINT_FOOTER:
         SetCatalogFooter(&o, checked);
-        CheckRadioButton(d, IDC_CAP_NUMBER_TOP_LEFT, IDC_CAP_NUMBER_BOTTOM_CENTRE, PositionButton(o.PageNumberPosition));
+        CheckPositionButton(d, o.PageNumberPosition);
         break;
     case IDC_CAP_TEXT_FONT:
     case IDC_CAP_TITLE_FONT:

@@ -374,6 +374,9 @@ void DrawAlbumSheet(const Sheet& s, HWND owner, AlbumRecord* album, int spreadPa
     int count = CountSpreadItems(album, first);
     int rtl = IsRightToLeft(album);
     int keep = CatalogRun->Options.KeepTransparency != 0;
+    // a frame over the middle shows on each sheet only its own half
+    int saved = SaveDC(s.dc);
+    IntersectClipRect(s.dc, s.X, s.Y + s.Top, s.X + s.W, s.Y + s.Top + s.H);
     // plain pictures first, then those with a transparent colour, each from the last item to the first
     for (int pass = 0; pass < 2; pass++)
         for (int k = count - 1; k >= 0; k--) {
@@ -390,9 +393,7 @@ void DrawAlbumSheet(const Sheet& s, HWND owner, AlbumRecord* album, int spreadPa
             int w = r.right - r.left, h = r.bottom - r.top;
             DrawFittedPicture(s.dc, owner, album, i, w, h, r.left, r.top, w, h, keep);
         }
-    if (!CatalogRun->Options.PrintTexts)
-        return;
-    for (int k = count - 1; k >= 0; k--) {
+    for (int k = count - 1; k >= 0 && CatalogRun->Options.PrintTexts; k--) {
         int i = first + k;
         const Srect& t = album->items[i].frameSpec.textBox;
         if (!ItemHasExistingPicture(album, i) || t.right <= t.left || t.bottom <= t.top || !OnSide(t.left, t.right, side) ||
@@ -400,6 +401,7 @@ void DrawAlbumSheet(const Sheet& s, HWND owner, AlbumRecord* album, int spreadPa
             continue;
         DrawItemMemo(s, album, i, PlaceOnSheet(s, t, side, rtl));
     }
+    RestoreDC(s.dc, saved);
 }
 
 void EndSheet(const Sheet& s, int page)
