@@ -1003,7 +1003,7 @@ int ForwardImageCommand(AlbumRecord* album, HWND owner, int id)
     if (!album || !IsForwardedImageCommand(id))
         return 0;
     if (id == IDM_CATALOG_PRINT2)
-        PrintAlbumCatalog(owner, album);
+        HostPrintAlbumCatalog(owner, album);
     else {
         if (album->commandItem >= 0 && album->commandItem < album->frameCount)
             album->focusItem = album->commandItem;

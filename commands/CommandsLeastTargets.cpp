@@ -24,10 +24,6 @@ int MailPicturesToOnlineAlbum(HWND, AlbumRecord*, const char*, int)
 {
     return 0;
 }
-int PrintAlbumCatalog(HWND, AlbumRecord*)
-{
-    return 0;
-}
 int RunAlbumPluginCommand(HWND, AlbumRecord*, int)
 {
     return 0;

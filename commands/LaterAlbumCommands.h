@@ -65,7 +65,6 @@ int MailPicturesToOnlineAlbum(HWND owner, AlbumRecord* album, const char* path, 
 int SearchFileName(HWND owner, AlbumRecord* album);
 int RunCoverWizard(HWND owner, AlbumRecord* album);
 int ImportFromMobilePhone(HWND owner, AlbumRecord* album, int item);
-int PrintAlbumCatalog(HWND owner, AlbumRecord* album);
 int PrintItemCalendar(HWND owner, AlbumRecord* album, int frame);
 int RunAlbumPluginCommand(HWND owner, AlbumRecord* album, int id);
 // A duplicate of the album whose pictures are written again as JPEG (kind 1) or JPEG 2000 (2).

@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "LaterAlbumCommands.h"
 #include "LinkItems.h"
+#include "PicturesHost.h"
 #include "AlbumRecord.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
@@ -103,7 +104,7 @@ static int SlideShow(HWND window, AlbumRecord* album, int id)
 }
 static int CatalogPrint(HWND window, AlbumRecord* album, int)
 {
-    return PrintAlbumCatalog(window, album);
+    return HostPrintAlbumCatalog(window, album);
 }
 static int DataOut(HWND window, AlbumRecord* album, int)
 {

@@ -29,6 +29,11 @@ int HostPrintCalendarPages(HWND owner, const void* dib, const char* documentName
     return PicturesHost.PrintCalendarPages ? PicturesHost.PrintCalendarPages(owner, dib, documentName) : 0;
 }
 
+int HostPrintAlbumCatalog(HWND owner, AlbumRecord* album)
+{
+    return PicturesHost.PrintAlbumCatalog ? PicturesHost.PrintAlbumCatalog(owner, album) : 0;
+}
+
 int HostHasPimData(const char* path)
 {
     return PicturesHost.HasPimData ? PicturesHost.HasPimData(path) : 0;

@@ -18,6 +18,8 @@ struct PicturesHostRecord {
     int (*HasPimData)(const char* path);
     // the stand-alone calendar print of a picture (the caller keeps the DIB); its result
     int (*PrintCalendarPages)(HWND owner, const void* dib, const char* documentName);
+    // the album catalogue print of an album (its selection as a grid, else its pages); its result
+    int (*PrintAlbumCatalog)(HWND owner, AlbumRecord* album);
     // the design dialog over the picture window
     int (*ShowDesignDialog)(HWND owner);
 };
@@ -30,3 +32,4 @@ int HostMailPictureFile(HWND owner, const char* picture, const char* memo, const
 int HostRunPicturePlugin(HWND owner, int command, void** dib, const char* path);
 int HostHasPimData(const char* path);
 int HostPrintCalendarPages(HWND owner, const void* dib, const char* documentName);
+int HostPrintAlbumCatalog(HWND owner, AlbumRecord* album);

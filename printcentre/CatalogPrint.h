@@ -85,3 +85,42 @@ int RectsOverlap(const RECT* a, const RECT* b);
 // 0 when a font cannot be made.
 int FitCatalogFonts(HDC dc, CatalogPrintOptions* o, int cellTextHeight, int pageNumberBand, int titleBand,
                     int footerBand);
+
+#include "PageSetup.h"
+struct AlbumRecord;
+
+// What one run of the catalogue print holds; CatalogRun points to it while the print runs.
+struct CatalogPrintData {
+    CatalogPrintOptions Options;
+    AlbumRecord* Album;
+    HWND Owner;
+    int Selection; // 1: the selected pictures in a grid; 0: the album's pages as sheets
+    char Title[128];
+    int PageOffset;  // the number printed on the first page
+    int PreviewPage; // from 1
+    int PageCount, From, To;
+    CatalogBands Bands;
+    PrintAreaSetting AreaAtOpening;
+    PRINTDLGA PrintDialog;
+    RECT Preview, PreviewArea; // dialog client coordinates
+    int Filling, Modal;
+};
+extern CatalogPrintData* CatalogRun;
+// Kept from one opening of the dialog to the next while the program runs.
+extern char CatalogFooterText[256];
+
+// The bands and catalogue area for the current options, texts and paper.
+void ComputeCatalogBands(void);
+// Pages of the grid (rows x columns filled pictures each) or of the album (last page + 2).
+int CountCatalogPages(void);
+// With doc: every page in range printed on dc (width x height its printable size), one document per
+// copy; without: only the previewed page drawn scaled to width x height. 0 when a font cannot be made.
+int PrintSelectionCatalog(HWND owner, HDC dc, int width, int height, const DOCINFOA* doc);
+int PrintAlbumPagesCatalog(HWND owner, HDC dc, int width, int height, const DOCINFOA* doc);
+// Whether page (from 1) is printed with the current range.
+int CatalogPageInRange(int page);
+
+int PrintAlbumCatalog(HWND owner, AlbumRecord* album);
+INT_PTR CALLBACK CatalogPrintDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+void UpdateCatalogPageCount(HWND dialog);
+void RecreateCatalogPrinterDC(HWND dialog, const PRINTDLGA* result);

@@ -212,3 +212,35 @@
 #define IDC_CPS_YEAR            13743
 #define IDC_CPS_HOLIDAYS        13748
 #define IDC_CPS_MONTH           10931
+
+// the album catalogue print (the range buttons and from-to edits are IDC_SPP_*)
+#define IDC_CAP_COLUMNS         10340
+#define IDC_CAP_COLUMNS_SPIN    10341
+#define IDC_CAP_ROWS            10350
+#define IDC_CAP_ROWS_SPIN       10351
+#define IDC_CAP_PAGE_TEXT       10706
+#define IDC_CAP_PRINT_TEXTS     11871
+#define IDC_CAP_LINES           11872
+#define IDC_CAP_LINES_SPIN      11873
+#define IDC_CAP_TEXT_FONT       11875
+#define IDC_CAP_TITLE           11880
+#define IDC_CAP_PREVIOUS        11886
+#define IDC_CAP_NEXT            11887
+#define IDC_CAP_NUMBER_TOP_LEFT     13060
+#define IDC_CAP_NUMBER_BOTTOM_LEFT  13061
+#define IDC_CAP_NUMBER_TOP_RIGHT    13062
+#define IDC_CAP_NUMBER_BOTTOM_RIGHT 13063
+#define IDC_CAP_PRINT_RULES     13069
+#define IDC_CAP_PRINT_NUMBERS   13070
+#define IDC_CAP_NUMBER_FONT     13071
+#define IDC_CAP_NUMBER_SIZE     13072
+#define IDC_CAP_NUMBER_BOTTOM_CENTRE 13073
+#define IDC_CAP_OFFSET          13074
+#define IDC_CAP_TRANSPARENCY    13075
+#define IDC_CAP_FOOTER_FONT     13750
+#define IDC_CAP_PRINT_FOOTER    13751
+#define IDC_CAP_TITLE_FONT      13752
+#define IDC_CAP_PRINT_TITLE     13753
+#define IDC_CAP_FOOTER          13754
+#define IDC_CAP_FOOTER_SIZE     13755
+#define IDC_CAP_TITLE_SIZE      13756

@@ -3,6 +3,7 @@
 #include "PrintCentre.h"
 #include "Calendar.h"
 #include "CalendarPrint.h"
+#include "CatalogPrint.h"
 #include "Bookshelf.h"
 #include "PicturesHost.h"
 #include "ShelfHost.h"
@@ -15,5 +16,6 @@ void SetUpPrintCentreHosts(void)
     PicturesHost.RunPrintCentre = RunPrintCentre;
     PicturesHost.HasPimData = HasPimData;
     PicturesHost.PrintCalendarPages = PrintCalendarPages;
+    PicturesHost.PrintAlbumCatalog = PrintAlbumCatalog;
     CalendarShelfProfilePath = []() -> const char* { return ActiveBookshelf.profilePath; };
 }

@@ -66,3 +66,5 @@
 // the address dialog's two pages, each settling its edits a second after the last change
 #define TIMER_ATENA_TO_SETTLE 1
 #define TIMER_ATENA_FROM_SETTLE 2
+// the album catalogue print's set-up counts its pages two seconds after a grid or range change
+#define TIMER_CATALOG_PRINT_PAGES 1
