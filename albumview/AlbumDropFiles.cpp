@@ -6,6 +6,7 @@
 #include "AlbumBookmarks.h"
 #include "AlbumFolder.h"
 #include "AlbumFrameCount.h"
+#include "AlbumHitTest.h"
 #include "AlbumItemSounds.h"
 #include "CommonCdAudio.h"
 #include "AlbumItemMoves.h"
@@ -30,29 +31,6 @@
 #include <string.h>
 
 namespace {
-
-// The frame of the shown spread under a window point, -1 none. Until ItemAtPoint lands.
-int ItemUnderDropPoint(AlbumRecord* album, POINT point)
-{
-    if (!album->items || album->frontCoverShown || album->backCoverShown)
-        return -1;
-    int first = GetSpreadFirstItem(album, album->spreadFirstItem);
-    int count = LayoutCurrentSpread(album);
-    // the topmost frame wins: later frames are drawn over earlier ones
-    for (int k = count - 1; k >= 0; k--) {
-        if (k >= SPREAD_ITEM_MAX)
-            continue;
-        int n = first + k;
-        RECT r;
-        r.left = album->spreadItemPositions[k].x;
-        r.top = album->spreadItemPositions[k].y;
-        r.right = r.left + GetFrameWidth(album, n);
-        r.bottom = r.top + GetFrameHeight(album, n);
-        if (PtInRect(&r, point))
-            return n;
-    }
-    return -1;
-}
 
 int HasPicture(const AlbumRecord* album, int item)
 {
@@ -215,7 +193,7 @@ void DropFilesOnAlbum(HWND target, HWND source, HDROP drop, AlbumRecord* album, 
     if (source == target && first[0] && InDesktopFolder(first))
         source = GetDesktopWindow();
     int move = source && IsOwnWindow(source) && (GetKeyState(VK_SHIFT) & 0x8000) && !ProgramState.ViewerMode;
-    int under = onCover ? -1 : ItemUnderDropPoint(album, point);
+    int under = onCover ? -1 : FrameAtPoint(album, point);
     int fromItself = source == target;
     if (album->layoutLock && album->items && !(count == 1 && fromItself)) {
         for (int guard = 0; guard < 1000; guard++) {
@@ -318,7 +296,7 @@ LRESULT OnAlbumDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
     POINT point;
     DragQueryFileA(drop, 0, path, MAX_PATH);
     DragQueryPoint(drop, &point);
-    int item = onCover ? -1 : ItemUnderDropPoint(album, point);
+    int item = onCover ? -1 : FrameAtPoint(album, point);
     if (IsDesignPackOrLayoutFile(path)) {
         DragFinish(drop);
         DropPackOrLayout(window, album, path);

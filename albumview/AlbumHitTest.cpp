@@ -5,6 +5,7 @@
 #include "AlbumItemKinds.h"
 #include "AlbumSelection.h"
 #include "AlbumViewSpreads.h"
+#include "AlbumView.h"
 #include "AlbumFolder.h"
 #include "AlbumThumbnailBlocks.h"
 #include "PageGeometry.h"
@@ -339,6 +340,22 @@ static int HasTransparentPicture(AlbumRecord* album, int n)
     char path[MAX_PATH];
     return IsItemFilled(album, n) && GetItemPicturePath(album, n, path) &&
            GetTransparentColor(path) != (COLORREF)-1;
+}
+
+int FrameAtPoint(AlbumRecord* album, POINT pt)
+{
+    if (!album->items || OnCover(album))
+        return -1;
+    int first = GetSpreadFirstItem(album, album->spreadFirstItem);
+    // later frames are drawn over earlier ones
+    for (int k = LayoutCurrentSpread(album) - 1; k >= 0; k--) {
+        if (k >= SPREAD_ITEM_MAX)
+            continue;
+        RECT r = FrameRectOf(album, first + k);
+        if (PtInRect(&r, pt))
+            return first + k;
+    }
+    return -1;
 }
 
 int ItemAtPoint(AlbumRecord* album, POINT pt, int* kind)

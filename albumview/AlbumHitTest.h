@@ -33,6 +33,9 @@ int IsPointOnTrash(const AlbumRecord* album, POINT pt);
 int HitTestItemHandles(AlbumRecord* album, POINT pt, int* item);
 int HitTestTextBoxCorner(AlbumRecord* album, POINT pt, int* item);
 int ItemAtPoint(AlbumRecord* album, POINT pt, int* kind);
+// The shown spread's frame whose whole rectangle holds the point (the topmost), -1 none: where a
+// drop lands, whatever the frame shows.
+int FrameAtPoint(AlbumRecord* album, POINT pt);
 int HitTestItemMediaIcon(AlbumRecord* album, POINT pt, int* item, int* icon);
 int HitTestLinkMark(AlbumRecord* album, POINT pt);
 int GetPageAtPoint(const AlbumRecord* album, POINT pt);
