@@ -189,14 +189,8 @@ static int OpenCalendarSetup(HWND d)
     UpdateCalendarPrintMonths();
     InitCalendarPrintTables();
     PRINTDLGA& pd = p->PrintDialog;
-    memset(&pd, 0, sizeof(pd));
-    FillPrintDlgFromPrinter(d, &pd);
-    pd.nFromPage = pd.nToPage = 1;
-    pd.Flags = (pd.Flags & ~PD_RETURNDEFAULT) | PD_RETURNDEFAULT | PD_RETURNDC;
-    if (!PrintDlgA(&pd) || !pd.hDC) {
-        ShowError(d, IDS_PC_NO_DEFAULT_PRINTER);
+    if (!OpenDefaultPrinter(d, &pd))
         return 0;
-    }
     UpdatePageMetrics(&pd);
     ApplyStyleOrientation();
     UpdatePageMetrics(nullptr);
@@ -252,21 +246,8 @@ static void ChangePrinter(HWND d)
 {
     CalendarPrintData* p = CalendarPrint;
     PRINTDLGA& pd = p->PrintDialog;
-    FillPrintDlgFromPrinter(d, &pd);
-    pd.Flags = (pd.Flags & ~PD_RETURNDEFAULT) | PD_RETURNDC;
-    pd.hDC = nullptr;
-    pd.nFromPage = pd.nToPage = 1;
-    if (PrintDlgA(&pd) && pd.hDC) {
-        if (PageSetupMetrics.PrinterDC && PageSetupMetrics.PrinterDC != pd.hDC)
-            DeleteDC(PageSetupMetrics.PrinterDC);
-        PageSetupMetrics.PrinterDC = nullptr;
-        memset(&PageSetupArea, 0, sizeof(PageSetupArea));
+    if (ChooseOtherPrinter(d, &pd))
         ApplyCalendarPageSetup(d, &pd, 0);
-    } else {
-        // the kept handles may have been replaced by the dialog
-        PageSetupMetrics.DevMode = pd.hDevMode;
-        PageSetupMetrics.DevNames = pd.hDevNames;
-    }
     ShowPageSetupControls(d);
     InvalidateRect(d, nullptr, TRUE);
 }
@@ -442,16 +423,7 @@ static void PrintCalendarCopies(HWND owner)
 
 int PrintCalendarPages(HWND owner, const void* dib, const char* documentName)
 {
-    PRINTDLGA probe = {};
-    probe.lStructSize = sizeof(probe);
-    probe.hwndOwner = owner;
-    probe.Flags = PD_RETURNDEFAULT;
-    int found = PrintDlgA(&probe) && probe.hDevNames && probe.hDevMode;
-    if (probe.hDevMode)
-        GlobalFree(probe.hDevMode);
-    if (probe.hDevNames)
-        GlobalFree(probe.hDevNames);
-    if (!found) {
+    if (!HasDefaultPrinter(owner)) {
         ShowError(owner, IDS_PC_NO_DEFAULT_PRINTER);
         return 0;
     }

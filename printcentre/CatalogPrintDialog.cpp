@@ -205,14 +205,8 @@ static int OpenCatalogSetup(HWND d)
     SendDlgItemMessageA(d, IDC_CAP_FOOTER, EM_LIMITTEXT, 255, 0);
     ShowValues(d);
     PRINTDLGA& pd = r->PrintDialog;
-    memset(&pd, 0, sizeof(pd));
-    FillPrintDlgFromPrinter(d, &pd);
-    pd.nFromPage = pd.nToPage = 1;
-    pd.Flags = (pd.Flags & ~PD_RETURNDEFAULT) | PD_RETURNDEFAULT | PD_RETURNDC;
-    if (!PrintDlgA(&pd) || !pd.hDC) {
-        ShowError(d, IDS_PC_NO_DEFAULT_PRINTER);
+    if (!OpenDefaultPrinter(d, &pd))
         return 0;
-    }
     HWND holder = GetDlgItem(d, IDC_PS_PREVIEW);
     GetWindowRect(holder, &r->Preview);
     MapWindowPoints(nullptr, d, (POINT*)&r->Preview, 2);
@@ -255,20 +249,8 @@ static void ChangePrinter(HWND d)
 {
     CatalogPrintData* r = CatalogRun;
     PRINTDLGA& pd = r->PrintDialog;
-    FillPrintDlgFromPrinter(d, &pd);
-    pd.Flags = (pd.Flags & ~PD_RETURNDEFAULT) | PD_RETURNDC;
-    pd.hDC = nullptr;
-    pd.nFromPage = pd.nToPage = 1;
-    if (PrintDlgA(&pd) && pd.hDC) {
-        if (PageSetupMetrics.PrinterDC && PageSetupMetrics.PrinterDC != pd.hDC)
-            DeleteDC(PageSetupMetrics.PrinterDC);
-        PageSetupMetrics.PrinterDC = nullptr;
-        memset(&PageSetupArea, 0, sizeof(PageSetupArea));
+    if (ChooseOtherPrinter(d, &pd))
         RecreateCatalogPrinterDC(d, &pd);
-    } else {
-        PageSetupMetrics.DevMode = pd.hDevMode;
-        PageSetupMetrics.DevNames = pd.hDevNames;
-    }
     ShowPageSetupControls(d);
     InvalidateRect(d, nullptr, TRUE);
 }
@@ -508,19 +490,6 @@ static void ReleaseKeptPrinter(void)
     m.DevMode = m.DevNames = nullptr;
 }
 
-static int HasDefaultPrinter(HWND owner)
-{
-    PRINTDLGA probe = {};
-    probe.lStructSize = sizeof(probe);
-    probe.hwndOwner = owner;
-    probe.Flags = PD_RETURNDEFAULT;
-    int found = PrintDlgA(&probe) && probe.hDevNames && probe.hDevMode;
-    if (probe.hDevMode)
-        GlobalFree(probe.hDevMode);
-    if (probe.hDevNames)
-        GlobalFree(probe.hDevNames);
-    return found;
-}
 
 int PrintAlbumCatalog(HWND owner, AlbumRecord* album)
 {

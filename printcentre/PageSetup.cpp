@@ -3,6 +3,7 @@
 #include "PageSetup.h"
 #include "PrintCentreIds.h"
 #include "ProfileWriters.h"
+#include "MessageBoxes.h"
 #include <string.h>
 
 PageMetrics PageSetupMetrics = {};
@@ -169,4 +170,49 @@ void TakePageSetupEdits(HWND d)
     PageSetupArea.Top = top;
     PageSetupArea.Right = m->PrintableMm[2] - right;
     PageSetupArea.Bottom = m->PrintableMm[3] - bottom;
+}
+
+int HasDefaultPrinter(HWND owner)
+{
+    PRINTDLGA probe = {};
+    probe.lStructSize = sizeof(probe);
+    probe.hwndOwner = owner;
+    probe.Flags = PD_RETURNDEFAULT;
+    int found = PrintDlgA(&probe) && probe.hDevNames && probe.hDevMode;
+    if (probe.hDevMode)
+        GlobalFree(probe.hDevMode);
+    if (probe.hDevNames)
+        GlobalFree(probe.hDevNames);
+    return found;
+}
+
+int OpenDefaultPrinter(HWND owner, PRINTDLGA* pd)
+{
+    memset(pd, 0, sizeof(*pd));
+    FillPrintDlgFromPrinter(owner, pd);
+    pd->nFromPage = pd->nToPage = 1;
+    pd->Flags = (pd->Flags & ~PD_RETURNDEFAULT) | PD_RETURNDEFAULT | PD_RETURNDC;
+    if (!PrintDlgA(pd) || !pd->hDC) {
+        ShowError(owner, IDS_PC_NO_DEFAULT_PRINTER);
+        return 0;
+    }
+    return 1;
+}
+
+int ChooseOtherPrinter(HWND owner, PRINTDLGA* pd)
+{
+    FillPrintDlgFromPrinter(owner, pd);
+    pd->Flags = (pd->Flags & ~PD_RETURNDEFAULT) | PD_RETURNDC;
+    pd->hDC = nullptr;
+    pd->nFromPage = pd->nToPage = 1;
+    if (PrintDlgA(pd) && pd->hDC) {
+        if (PageSetupMetrics.PrinterDC && PageSetupMetrics.PrinterDC != pd->hDC)
+            DeleteDC(PageSetupMetrics.PrinterDC);
+        PageSetupMetrics.PrinterDC = nullptr;
+        memset(&PageSetupArea, 0, sizeof(PageSetupArea));
+        return 1;
+    }
+    PageSetupMetrics.DevMode = pd->hDevMode;
+    PageSetupMetrics.DevNames = pd->hDevNames;
+    return 0;
 }

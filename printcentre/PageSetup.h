@@ -41,6 +41,13 @@ void UpdatePageMetrics(const PRINTDLGA* result);
 void PreviewRectForHeight(RECT* out, const RECT* in);
 void PrintAreaInPreview(const RECT* preview, RECT* out);
 void FillPrintDlgFromPrinter(HWND owner, PRINTDLGA* pd);
+// 1 when a default printer is set up (nothing is kept).
+int HasDefaultPrinter(HWND owner);
+// The default printer's DC in a fresh pd; 0 with the no-printer message when there is none.
+int OpenDefaultPrinter(HWND owner, PRINTDLGA* pd);
+// The print dialog for another printer: 1 with its DC in pd (the kept DC and print area dropped),
+// 0 when it was cancelled (the handles it may have replaced are kept).
+int ChooseOtherPrinter(HWND owner, PRINTDLGA* pd);
 void FitDialogToPreview(HWND dialog, const RECT* preview);
 void ReadPrintAreaSetting(const char* shelfProfile);
 void WritePrintAreaSetting(const char* shelfProfile);
