@@ -154,7 +154,7 @@ TEST(CardWatcher, ANewDriveWithACameraFolderIsHandedToTheProgramOnce)
     CloseHandle(second.hProcess);
 
     MappedDrive without, with;
-    char a = FreeDriveLetter('M');
+    char a = FreeDriveLetter('S'); // M:, N: and Q: belong to other tests' fixtures
     ASSERT_TRUE(a);
     ASSERT_TRUE(without.Map(a, plain));
     EXPECT_EQ("", WaitForJob(jobs, 2500)); // no camera folder: no job
