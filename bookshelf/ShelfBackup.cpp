@@ -74,6 +74,8 @@ int AskFile(HWND owner, char* path, int save)
     return save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
 }
 
+} // namespace
+
 void ShowSpaceNeeded(HWND owner, char drive, double freeMB, unsigned long neededMB)
 {
     char format[512], text[600];
@@ -81,8 +83,6 @@ void ShowSpaceNeeded(HWND owner, char drive, double freeMB, unsigned long needed
     wsprintfA(text, format, drive, (unsigned long)(freeMB + 0.5), neededMB);
     ShowErrorText(owner, text);
 }
-
-} // namespace
 
 int GetBackupFileVersion(const char* path)
 {

@@ -16,3 +16,5 @@ int WriteBackupFile(HWND owner, const char* path);
 int BackupAllAlbums(HWND owner);
 // Restores path (asks for it when null) over all albums; 1 ok.
 int RestoreBackup(HWND owner, const char* path);
+// The message that a drive lacks room: its free megabytes (rounded) and the megabytes needed.
+void ShowSpaceNeeded(HWND owner, char drive, double freeMB, unsigned long neededMB);

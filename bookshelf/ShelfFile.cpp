@@ -1,5 +1,6 @@
 // The whole-bookshelf file: writing a shelf, reading it back as a new shelf.
 #include "ShelfFile.h"
+#include "ShelfBackup.h"
 #include "AlbumRecord.h"
 #include "Bookshelf.h"
 #include "BookshelfPassword.h"
@@ -183,9 +184,7 @@ int ExportBookshelfFile(HWND owner)
         return 0;
     double freeMB = GetFreeDiskSpace(path);
     if (freeMB < megabytes + 1) {
-        LoadProgramString(IDS_FREE_SPACE_NEEDED, format, sizeof(format));
-        wsprintfA(text, format, path[0], (unsigned long)(freeMB + 0.5), (unsigned long)needed);
-        ShowErrorText(owner, text);
+        ShowSpaceNeeded(owner, path[0], freeMB, (unsigned long)needed);
         return 0;
     }
     return WriteBookshelfFile(owner, ActiveBookshelf.active, path);
@@ -209,11 +208,7 @@ int ImportBookshelfFile(HWND owner, const char* given)
         size = ((uint64_t)facts.nFileSizeHigh << 32) | facts.nFileSizeLow;
     double freeMB = GetFreeDiskSpace(ActiveBookshelf.shelfFolder);
     if ((uint64_t)freeMB < size / 1048576 + 1) {
-        char format[512], text[600];
-        LoadProgramString(IDS_FREE_SPACE_NEEDED, format, sizeof(format));
-        wsprintfA(text, format, ActiveBookshelf.shelfFolder[0], (unsigned long)freeMB,
-                  (unsigned long)(size / 1048576 + 1));
-        ShowErrorText(owner, text);
+        ShowSpaceNeeded(owner, ActiveBookshelf.shelfFolder[0], freeMB, (unsigned long)(size / 1048576 + 1));
         return 0;
     }
     if (!VerifyBookshelfFileChecksum(owner, path, 2))
