@@ -5,6 +5,7 @@
 #include "CoverPicturesTab.h"
 #include "CoverLibraryTab.h"
 #include "ProgramOptions.h"
+#include "ProgramSettings.h"
 #include "AlbumSettingsIds.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
@@ -16,6 +17,7 @@
 #include "AlbumIndexFile.h"
 #include "AlbumItemRecord.h"
 #include "AlbumCovers.h"
+#include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
 #include "LayoutLibrary.h"
 #include "LayoutListDialog.h"
@@ -201,6 +203,14 @@ static void FollowThumbnailKind(HWND page)
 {
     EnableWindow(GetDlgItem(page, IDC_JPEG_QUALITY), IsDlgButtonChecked(page, IDC_THUMB_JPEG) == BST_CHECKED);
     EnableWindow(GetDlgItem(page, IDC_J2K_QUALITY), IsDlgButtonChecked(page, IDC_THUMB_J2K) == BST_CHECKED);
+}
+
+static void AskThumbnailQuality(HWND page, int mode, int* quality)
+{
+    int chosen = *quality;
+    if (ProgramSettingsHost.AskThumbnailQuality &&
+        ProgramSettingsHost.AskThumbnailQuality(GetParent(page), mode, &chosen))
+        *quality = chosen;
 }
 
 static void FollowTitleColourKind(HWND page)
@@ -411,6 +421,10 @@ static INT_PTR CALLBACK SettingsPageProc(HWND page, UINT msg, WPARAM wp, LPARAM 
         } else if (id == IDC_THUMB_BMP || id == IDC_THUMB_JPEG || id == IDC_THUMB_J2K ||
                    id == IDC_THUMB_NONE) {
             FollowThumbnailKind(page);
+        } else if (id == IDC_JPEG_QUALITY) {
+            AskThumbnailQuality(page, 1, &w.copy.jpegq);
+        } else if (id == IDC_J2K_QUALITY) {
+            AskThumbnailQuality(page, 2, &w.copy.j2kq);
         } else if (id == IDC_TITLE_AUTO || id == IDC_TITLE_FIXED) {
             FollowTitleColourKind(page);
         } else if (id == IDC_TEXT_FONT) {
@@ -687,7 +701,8 @@ int EditAlbumSettings(HWND owner, AlbumRecord* album)
         ApplyAlbumSettingsCopy(&w.copy, album);
         if (paging != album->PgngOrdr)
             HostFreeSpreadBitmapCache(album);
-        (void)thumbType;
+        if (thumbType != album->ThumbType)
+            RefreshAlbumThumbnails(owner, album, -1);
         if (w.layoutChanged && w.layoutFile[0]) {
             char target[MAX_PATH];
             GetAlbumPageCfgPath(album, target);

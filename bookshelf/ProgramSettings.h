@@ -13,6 +13,8 @@ struct ProgramSettingsHostRecord {
     void (*CloseViewWindows)(void);         // every picture and album window, before shelves move
     void (*ChooseTipInfoItems)(HWND owner); // which picture facts the tips list
     int (*AskSaveQuality)(HWND owner, int mode, int* quality); // mode 1 JPEG, 2 JPEG 2000; 1 on OK
+    // An album's thumbnail quality, without a sample picture; mode and answer as above.
+    int (*AskThumbnailQuality)(HWND owner, int mode, int* quality);
 };
 extern ProgramSettingsHostRecord ProgramSettingsHost;
 

@@ -314,3 +314,9 @@ int AskSaveQuality(HWND owner, int mode, int* quality)
     return AskPictureQuality(owner, mode == 2 ? QUALITY_KIND_J2K : QUALITY_KIND_JPEG, nullptr,
                              QUALITY_CONTEXT_PROGRAM, quality);
 }
+
+int AskThumbnailQuality(HWND owner, int mode, int* quality)
+{
+    return AskPictureQuality(owner, mode == 2 ? QUALITY_KIND_J2K : QUALITY_KIND_JPEG, nullptr,
+                             QUALITY_CONTEXT_REDUCED, quality);
+}

@@ -61,5 +61,7 @@ int RunAlbumQualityDialog(HWND owner, QualityDialogRequest* request);
 INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // The program settings' save quality: mode 1 JPEG, 2 JPEG 2000; 1 on OK with *quality set.
 int AskSaveQuality(HWND owner, int mode, int* quality);
+// An album's thumbnail quality (no source picture): mode 1 JPEG, 2 JPEG 2000; 1 on OK.
+int AskThumbnailQuality(HWND owner, int mode, int* quality);
 // The quality asked before one picture file is written as JPEG (kind 1) or JPEG 2000 (kind 2).
 int AskPictureQuality(HWND owner, int kind, const char* path, int context, int* quality);

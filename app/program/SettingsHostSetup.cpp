@@ -42,6 +42,7 @@ void InstallSettingsHosts(void)
     ProgramSettingsHost.ReloadPageFlip = ReloadPageFlip;
     ProgramSettingsHost.RebindMail = RebindMail;
     ProgramSettingsHost.AskSaveQuality = AskSaveQuality;
+    ProgramSettingsHost.AskThumbnailQuality = AskThumbnailQuality;
     ProgramSettingsHost.ChooseTipInfoItems = ChooseTipInfoItems;
     FileDialogsHost.IsInDataFolder = IsInShelfDataFolder;
     FolderWalkHost.IsInDataFolder = IsInShelfDataFolder;

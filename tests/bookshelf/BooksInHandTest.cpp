@@ -4,6 +4,10 @@
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
 #include "AlbumCreation.h"
+#include "AlbumThumbnailKinds.h"
+#include "ImageEffectIds.h"
+#include "QualityDialogs.h"
+#include "ProgramSettings.h"
 #include "AlbumSettingsIds.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
@@ -845,6 +849,63 @@ TEST_F(BooksInHandTest, EditingAnAlbumKeepsBadLinkFoldersOutAndAppliesTheTabs)
     ASSERT_EQ(1, AlbumTable.count);
     EXPECT_EQ(1, AlbumTable.records[0].YokoTitle);
     EXPECT_EQ(6, AlbumTable.records[0].mountDesign);
+}
+
+// The thumbnail-quality buttons ask through the quality dialog and keep its answer; a changed
+// thumbnail kind makes every thumbnail again in the new kind.
+TEST_F(BooksInHandTest, ThumbnailQualityIsAskedAndANewKindRemakesTheThumbnails)
+{
+    MakeAlbum(0, 8, kTitles[0]);
+    Open();
+    AlbumRecord* album = &AlbumTable.records[0];
+    ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+    void* dib = CreateDib(64, 48, 24, RGB(200, 40, 40));
+    ASSERT_NE(nullptr, dib);
+    ASSERT_TRUE(SaveImage((AlbumDir(0) + "\\p.bmp").c_str(), dib, IMAGE_FORMAT_BMP, 0, (COLORREF)-1, 1));
+    FreePtr(&dib);
+    lstrcpynA(album->items[0].name, "p.bmp", sizeof(album->items[0].name));
+    album->items[0].kind = 1;
+    album->ThumbType = 1;
+    ASSERT_EQ(1, SetNullThumbnail(album, 0));
+    ASSERT_EQ(1, RefreshAlbumThumbnails(window, album, 0));
+    ASSERT_EQ(THUMBNAIL_KIND_JFIF, GetThumbnailKind(GetItemThumbnail(album, 0)));
+    ASSERT_EQ(1, WriteAlbumIndex(album, 1, 0, 1));
+    ProgramSettingsHost.AskThumbnailQuality = AskThumbnailQuality;
+    int jpegEnabled = -1, askedJpeg = 0;
+    {
+        DialogDriver driver([&] {
+            HWND dialog = WaitForDialogWith(IDC_SETTINGS_TABS, 10000);
+            if (!dialog)
+                return;
+            HWND button = FindControl(dialog, IDC_JPEG_QUALITY);
+            jpegEnabled = IsWindowEnabled(button) ? 1 : 0;
+            PostMessageA(GetParent(button), WM_COMMAND, MAKEWPARAM(IDC_JPEG_QUALITY, BN_CLICKED),
+                         (LPARAM)button);
+            HWND quality = WaitForDialogWith(IDC_QTY_EDIT, 10000);
+            if (quality) {
+                askedJpeg = 1;
+                SetDlgItemTextA(quality, IDC_QTY_EDIT, "77");
+                PostMessageA(quality, WM_COMMAND, IDOK, 0);
+                for (int i = 0; i < 300 && IsWindow(quality); i++)
+                    Sleep(10);
+            }
+            ChooseRadio(dialog, IDC_THUMB_BMP, IDC_THUMB_J2K, IDC_THUMB_J2K);
+            Press(dialog, IDOK);
+            for (int i = 0; i < 500 && IsWindow(dialog); i++)
+                Sleep(10);
+        });
+        EXPECT_EQ(1, EditAlbumSettings(window, album));
+    }
+    ProgramSettingsHost.AskThumbnailQuality = nullptr;
+    EXPECT_EQ(1, jpegEnabled) << "the JPEG button is live while JPEG thumbnails are chosen";
+    EXPECT_EQ(1, askedJpeg);
+    album = &AlbumTable.records[0];
+    EXPECT_EQ(77, album->jpegq);
+    EXPECT_EQ(3, album->ThumbType);
+    // the new thumbnails are in the index on disk
+    FreeAlbumItems(album);
+    ASSERT_EQ(1, ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+    EXPECT_EQ(THUMBNAIL_KIND_J2K, GetThumbnailKind(GetItemThumbnail(album, 0)));
 }
 
 // Sends a button's click to its page, as a click of the user would.
