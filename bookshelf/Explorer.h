@@ -105,6 +105,8 @@ int GetExplorerNodeClassOf(const ExplorerNode* node);
 void GetExplorerNodePath(HTREEITEM item, char* out);
 HTREEITEM FindExplorerNode(HTREEITEM start, int key, int album);
 void RefreshExplorerNode(HTREEITEM item);
+// After the shelf's albums changed: the explorer's shelf node anew, else the main window repainted.
+void ShowShelfChange(HWND owner);
 void FillAlbumNodes(HTREEITEM shelfItem);
 int FillFolderNode(HTREEITEM item);
 int SwitchExplorerBookshelf(int n);

@@ -1097,3 +1097,18 @@ int CreateExplorerTree(void)
     }
     return 1;
 }
+
+// The shelf's albums changed: the explorer's shelf node is read again, or the shelf is repainted.
+void ShowShelfChange(HWND owner)
+{
+    if (IsExplorerMode()) {
+        HTREEITEM root = (HTREEITEM)ExplorerState.shelfRoot;
+        HTREEITEM shelf = root ? FindExplorerNode(root, ExplorerState.key, -1) : nullptr;
+        if (shelf)
+            RefreshExplorerNode(shelf);
+        return;
+    }
+    HWND main = ProgramState.BookshelfWindow ? ProgramState.BookshelfWindow : owner;
+    if (main)
+        InvalidateRect(main, nullptr, TRUE);
+}

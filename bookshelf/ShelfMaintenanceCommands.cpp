@@ -1,5 +1,6 @@
 // The shelf's album maintenance and search commands: the albums sorted here, the rest carried out
 // on the focused album by the album commands.
+#include "Explorer.h"
 #include "BookshelfView.h"
 #include "Bookshelf.h"
 #include "ShelfHost.h"
@@ -26,8 +27,11 @@ int IsShelfMaintenancePlainCommand(int id)
 
 int RunShelfMaintenanceCommand(HWND window, int id)
 {
-    if (id == IDM_SORT_ALBUM_NAME_DESCENDING || id == IDM_SORT_ALBUM_NAME_ASCENDING)
-        return SortAlbumsByTitle(window, id);
+    if (id == IDM_SORT_ALBUM_NAME_DESCENDING || id == IDM_SORT_ALBUM_NAME_ASCENDING) {
+        int sorted = SortAlbumsByTitle(window, id);
+        ShowShelfChange(window);
+        return sorted;
+    }
     AlbumRecord* album = GetAlbumRecord(BookshelfViewState.focusAlbum);
     if (!album || !BookshelfHost.RunMaintenanceCommand)
         return RunLaterShelfCommand(window, id);

@@ -22,20 +22,6 @@ void StartFolder(char* folder)
         lstrcpynA(folder, ProgramState.MyDocumentsFolder, MAX_PATH);
 }
 
-void ShowShelfChange(HWND owner)
-{
-    if (IsExplorerMode()) {
-        HTREEITEM root = (HTREEITEM)ExplorerState.shelfRoot;
-        HTREEITEM shelf = root ? FindExplorerNode(root, ExplorerState.key, -1) : nullptr;
-        if (shelf)
-            RefreshExplorerNode(shelf);
-        return;
-    }
-    HWND main = ProgramState.BookshelfWindow ? ProgramState.BookshelfWindow : owner;
-    if (main)
-        InvalidateRect(main, nullptr, TRUE);
-}
-
 // One chosen file into a new album at the end; the album goes again when the import fails.
 int ImportIntoNewAlbum(HWND owner, const char* path)
 {

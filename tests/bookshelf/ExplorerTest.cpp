@@ -10,6 +10,7 @@
 #include "TestKit.h"
 #include "Explorer.h"
 #include "Bookshelf.h"
+#include "BookshelfView.h"
 #include "BookshelfPassword.h"
 #include "AlbumRecord.h"
 #include "AlbumTableStartup.h"
@@ -285,6 +286,24 @@ TEST_F(ExplorerTest, TreeListsShelvesAlbumsDrivesAndNetwork)
     char path[MAX_PATH];
     GetExplorerNodePath(folder, path);
     EXPECT_EQ(0, lstrcmpiA(root.c_str(), path));
+}
+
+// Sorting the shelf's albums by title shows the new order in the tree at once.
+TEST_F(ExplorerTest, SortingTheAlbumsByTitleReordersTheShelfNode)
+{
+    MakeAlbum(0, 0, 4, "Cherry");
+    MakeAlbum(0, 1, 4, "Apple");
+    MakeAlbum(0, 2, 4, "Banana");
+    ASSERT_EQ(1, InitBookshelves());
+    Open();
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    ASSERT_EQ((std::vector<std::string>{ "Cherry", "Apple", "Banana" }), ChildTexts(tree, Shelf(0)));
+    ASSERT_EQ(1, RunShelfMaintenanceCommand(window, IDM_SORT_ALBUM_NAME_ASCENDING));
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    EXPECT_EQ((std::vector<std::string>{ "Apple", "Banana", "Cherry" }), ChildTexts(tree, Shelf(0)));
+    ASSERT_EQ(1, RunShelfMaintenanceCommand(window, IDM_SORT_ALBUM_NAME_DESCENDING));
+    TreeView_Expand(tree, Shelf(0), TVE_EXPAND);
+    EXPECT_EQ((std::vector<std::string>{ "Cherry", "Banana", "Apple" }), ChildTexts(tree, Shelf(0)));
 }
 
 TEST_F(ExplorerTest, FolderPaneShowsPicturesInNameOrderAndSubfoldersSorted)
