@@ -113,8 +113,9 @@ extern char CatalogFooterText[256];
 void ComputeCatalogBands(void);
 // Pages of the grid (rows x columns filled pictures each) or of the album (last page + 2).
 int CountCatalogPages(void);
-// With doc: every page in range printed on dc (width x height its printable size), one document per
-// copy; without: only the previewed page drawn scaled to width x height. 0 when a font cannot be made.
+// With doc: every page in range printed on dc (width x height its printable size), each page a
+// document of its own, with an abortable progress window; without: only the previewed page drawn
+// scaled to width x height. 0 when a font cannot be made.
 int PrintSelectionCatalog(HWND owner, HDC dc, int width, int height, const DOCINFOA* doc);
 int PrintAlbumPagesCatalog(HWND owner, HDC dc, int width, int height, const DOCINFOA* doc);
 // Whether page (from 1) is printed with the current range.

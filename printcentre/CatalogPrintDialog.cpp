@@ -542,16 +542,10 @@ int PrintAlbumCatalog(HWND owner, AlbumRecord* album)
         doc.cbSize = sizeof(doc);
         doc.lpszDocName = album->title;
         HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        if (BeginPrintAbort(owner, dc)) {
-            EnableWindow(owner, FALSE);
-            result = r->Selection ? PrintSelectionCatalog(owner, dc, PageSetupMetrics.PrintableWidth,
-                                                          PageSetupMetrics.PrintableHeight, &doc)
-                                  : PrintAlbumPagesCatalog(owner, dc, PageSetupMetrics.PrintableWidth,
-                                                           PageSetupMetrics.PrintableHeight, &doc);
-            EnableWindow(owner, TRUE);
-            EndPrintAbort();
-        } else
-            result = 0;
+        result = r->Selection ? PrintSelectionCatalog(owner, dc, PageSetupMetrics.PrintableWidth,
+                                                      PageSetupMetrics.PrintableHeight, &doc)
+                              : PrintAlbumPagesCatalog(owner, dc, PageSetupMetrics.PrintableWidth,
+                                                       PageSetupMetrics.PrintableHeight, &doc);
         SetCursor(old);
     }
     ReleaseKeptPrinter();

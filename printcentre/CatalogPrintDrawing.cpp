@@ -12,6 +12,7 @@
 #include "AlbumView.h"
 #include "AlbumViewSpreads.h"
 #include "PageGeometry.h"
+#include "Progress.h"
 #include "Common.h"
 #include <stdio.h>
 #include <string.h>
@@ -175,26 +176,52 @@ void DrawDecorations(const Sheet& s, int page)
     }
 }
 
+// The item's picture for a box of w x h and where it lands fitted and centred in the part
+// (px, py, pw, ph); *key its transparent colour or -1. Null when it cannot be made.
+void* FittedItemPicture(HWND owner, AlbumRecord* album, int item, int w, int h, int px, int py, int pw, int ph,
+                        COLORREF* key, RECT* drawn)
+{
+    *key = (COLORREF)-1;
+    if (w < 1 || h < 1)
+        return nullptr;
+    SIZE box = { w, h };
+    void* pic = BuildItemPictureDib(owner, album, item, 0, &box, key, 0);
+    SIZE size;
+    if (!pic || !GetDibSize(pic, &size) || size.cx <= 0 || size.cy <= 0) {
+        FreePtr(&pic);
+        return nullptr;
+    }
+    RECT fit = { 0, 0, size.cx, size.cy };
+    GetJustifyedRect(&fit, w, h, 1);
+    int fw = fit.right - fit.left, fh = fit.bottom - fit.top;
+    drawn->left = px + (pw - fw) / 2;
+    drawn->top = py + (ph - fh) / 2;
+    drawn->right = drawn->left + fw;
+    drawn->bottom = drawn->top + fh;
+    return pic;
+}
+
+void BlitPicture(HDC dc, const void* pic, const RECT& drawn, COLORREF key)
+{
+    SIZE size;
+    if (!GetDibSize(pic, &size))
+        return;
+    int w = drawn.right - drawn.left, h = drawn.bottom - drawn.top;
+    if (key != (COLORREF)-1)
+        MyDibBlt2(dc, drawn.left, drawn.top, w, h, (void*)pic, 0, 0, size.cx, size.cy, key);
+    else
+        StretchDibBlt(dc, drawn.left, drawn.top, w, h, (void*)pic, 0, 0, size.cx, size.cy);
+}
+
 // A picture fitted into w x h, centred in the part (px, py, pw, ph).
 void DrawFittedPicture(HDC dc, HWND owner, AlbumRecord* album, int item, int w, int h, int px, int py, int pw,
                        int ph, int keepKey)
 {
-    if (w < 1 || h < 1)
-        return;
-    SIZE box = { w, h };
-    COLORREF key = (COLORREF)-1;
-    void* pic = BuildItemPictureDib(owner, album, item, 0, &box, &key, 0);
-    SIZE size;
-    if (pic && GetDibSize(pic, &size) && size.cx > 0 && size.cy > 0) {
-        RECT fit = { 0, 0, size.cx, size.cy };
-        GetJustifyedRect(&fit, w, h, 1);
-        int fw = fit.right - fit.left, fh = fit.bottom - fit.top;
-        int x = px + (pw - fw) / 2, y = py + (ph - fh) / 2;
-        if (keepKey && key != (COLORREF)-1)
-            MyDibBlt2(dc, x, y, fw, fh, pic, 0, 0, size.cx, size.cy, key);
-        else
-            StretchDibBlt(dc, x, y, fw, fh, pic, 0, 0, size.cx, size.cy);
-    }
+    COLORREF key;
+    RECT drawn;
+    void* pic = FittedItemPicture(owner, album, item, w, h, px, py, pw, ph, &key, &drawn);
+    if (pic)
+        BlitPicture(dc, pic, drawn, keepKey ? key : (COLORREF)-1);
     FreePtr(&pic);
 }
 
@@ -285,7 +312,8 @@ void DrawSelectionCell(const Sheet& s, HWND owner, AlbumRecord* album, int item,
         DrawCellText(s, album, item, x + part, y, g.CellWidth - part, g.CellHeight, g.Gap, sheetForm);
 }
 
-void DrawSelectionPage(const Sheet& s, HWND owner, const std::vector<int>& pictures, int page)
+// 0 when the user stopped the job in the progress window (done counts the pictures printed).
+int DrawSelectionPage(const Sheet& s, HWND owner, const std::vector<int>& pictures, int page, int* done)
 {
     const CatalogPrintData* r = CatalogRun;
     const CatalogPrintOptions& o = r->Options;
@@ -306,7 +334,10 @@ void DrawSelectionPage(const Sheet& s, HWND owner, const std::vector<int>& pictu
         int x = s.X + column * (g.CellWidth + g.Gap) + g.Gap + shift;
         int y = s.Y + s.Top + row * (g.CellHeight + g.VerticalGap) + g.VerticalGap;
         DrawSelectionCell(s, owner, r->Album, pictures[n], x, y, g, sheetForm);
+        if (done && (StepProgress(++*done), IsProgressAborted()))
+            return 0;
     }
+    return 1;
 }
 
 // Which side of the spread the frame or text box [left, right) of thousandths is on.
@@ -365,6 +396,66 @@ int SpreadHasFilledItem(AlbumRecord* album, int first, int count)
     return 0;
 }
 
+struct SheetPicture {
+    void* pic;
+    COLORREF key;
+    RECT drawn;
+};
+
+// With transparency kept: every transparent picture on white first, then every other picture with
+// each transparent picture it overlaps composed into it at its place, so the overlap shows through.
+// 0 (nothing drawn) when the side has no transparent picture.
+int DrawComposedSheetPictures(const Sheet& s, HWND owner, AlbumRecord* album, int first, int count, int side,
+                              int rtl)
+{
+    std::vector<SheetPicture> keyed, plain;
+    for (int k = count - 1; k >= 0; k--) {
+        int i = first + k;
+        if (!ItemHasExistingPicture(album, i))
+            continue;
+        const Srect& f = album->items[i].frameSpec.frame;
+        if (!OnSide(f.left, f.right, side))
+            continue;
+        RECT r = PlaceOnSheet(s, f, side, rtl);
+        int w = r.right - r.left, h = r.bottom - r.top;
+        SheetPicture p;
+        p.pic = FittedItemPicture(owner, album, i, w, h, r.left, r.top, w, h, &p.key, &p.drawn);
+        if (p.pic)
+            (p.key != (COLORREF)-1 ? keyed : plain).push_back(p);
+    }
+    if (keyed.empty()) {
+        for (SheetPicture& p : plain)
+            FreePtr(&p.pic);
+        return 0;
+    }
+    for (SheetPicture& t : keyed) {
+        SIZE size;
+        GetDibSize(t.pic, &size);
+        void* white = CreateDib(size.cx, size.cy, 24, RGB(255, 255, 255));
+        if (white && DibSyn(&white, nullptr, t.pic, 100, t.key))
+            BlitPicture(s.dc, white, t.drawn, (COLORREF)-1);
+        FreePtr(&white);
+    }
+    for (SheetPicture& p : plain) {
+        SIZE size;
+        GetDibSize(p.pic, &size);
+        int dw = p.drawn.right - p.drawn.left, dh = p.drawn.bottom - p.drawn.top;
+        for (const SheetPicture& t : keyed) {
+            if (dw < 1 || dh < 1 || !RectsOverlap(&t.drawn, &p.drawn))
+                continue;
+            double sx = (double)size.cx / dw, sy = (double)size.cy / dh;
+            RECT at = { Rnd((t.drawn.left - p.drawn.left) * sx), Rnd((t.drawn.top - p.drawn.top) * sy),
+                        Rnd((t.drawn.right - p.drawn.left) * sx), Rnd((t.drawn.bottom - p.drawn.top) * sy) };
+            DibSyn(&p.pic, &at, t.pic, 100, t.key);
+        }
+        BlitPicture(s.dc, p.pic, p.drawn, (COLORREF)-1);
+        FreePtr(&p.pic);
+    }
+    for (SheetPicture& t : keyed)
+        FreePtr(&t.pic);
+    return 1;
+}
+
 // One side (0 left, 1 right) of the spread whose first page is spreadPage.
 void DrawAlbumSheet(const Sheet& s, HWND owner, AlbumRecord* album, int spreadPage, int side)
 {
@@ -377,8 +468,9 @@ void DrawAlbumSheet(const Sheet& s, HWND owner, AlbumRecord* album, int spreadPa
     // a frame over the middle shows on each sheet only its own half
     int saved = SaveDC(s.dc);
     IntersectClipRect(s.dc, s.X, s.Y + s.Top, s.X + s.W, s.Y + s.Top + s.H);
+    int composed = keep && DrawComposedSheetPictures(s, owner, album, first, count, side, rtl);
     // plain pictures first, then those with a transparent colour, each from the last item to the first
-    for (int pass = 0; pass < 2; pass++)
+    for (int pass = 0; pass < 2 && !composed; pass++)
         for (int k = count - 1; k >= 0; k--) {
             int i = first + k;
             if (!ItemHasExistingPicture(album, i))
@@ -391,7 +483,7 @@ void DrawAlbumSheet(const Sheet& s, HWND owner, AlbumRecord* album, int spreadPa
                 continue;
             RECT r = PlaceOnSheet(s, f, side, rtl);
             int w = r.right - r.left, h = r.bottom - r.top;
-            DrawFittedPicture(s.dc, owner, album, i, w, h, r.left, r.top, w, h, keep);
+            DrawFittedPicture(s.dc, owner, album, i, w, h, r.left, r.top, w, h, 0);
         }
     for (int k = count - 1; k >= 0 && CatalogRun->Options.PrintTexts; k--) {
         int i = first + k;
@@ -409,6 +501,27 @@ void EndSheet(const Sheet& s, int page)
     DrawDecorations(s, page);
 }
 
+// Each printed page is a document of its own. 0 when the document or its page cannot start.
+int StartPageDocument(HDC dc, const DOCINFOA* doc)
+{
+    if (StartDocA(dc, doc) <= 0)
+        return 0;
+    if (StartPage(dc) <= 0) {
+        AbortDoc(dc);
+        return 0;
+    }
+    return 1;
+}
+
+void EndPageDocument(HDC dc, int stopped)
+{
+    EndPage(dc);
+    if (stopped)
+        AbortDoc(dc);
+    else
+        EndDoc(dc);
+}
+
 } // namespace
 
 int PrintSelectionCatalog(HWND owner, HDC dc, int width, int height, const DOCINFOA* doc)
@@ -422,29 +535,26 @@ int PrintSelectionCatalog(HWND owner, HDC dc, int width, int height, const DOCIN
     std::vector<int> pictures = SelectionPictures(r->Album);
     if (!doc) {
         FillPreviewPaper(s, width, height);
-        DrawSelectionPage(s, owner, pictures, r->PreviewPage - 1);
+        DrawSelectionPage(s, owner, pictures, r->PreviewPage - 1, nullptr);
         EndSheet(s, r->PreviewPage);
         return 1;
     }
     int pages = CountCatalogPages();
     int copies = PageSetupMetrics.Copies ? PageSetupMetrics.Copies : 1;
-    for (int copy = 0; copy < copies && !PrintAborted(); copy++) {
-        if (StartDocA(dc, doc) <= 0)
-            continue;
-        for (int page = 1; page <= pages && !PrintAborted(); page++) {
+    int progress = BeginProgress(owner, (int)pictures.size() * copies, 1);
+    int done = 0, stopped = 0;
+    for (int copy = 0; copy < copies && !stopped; copy++)
+        for (int page = 1; page <= pages && !stopped; page++) {
             if (!CatalogPageInRange(page))
                 continue;
-            if (StartPage(dc) <= 0)
-                break;
-            DrawSelectionPage(s, owner, pictures, page - 1);
+            if (!StartPageDocument(dc, doc))
+                break; // on to the next copy
+            stopped = !DrawSelectionPage(s, owner, pictures, page - 1, progress ? &done : nullptr);
             EndSheet(s, page);
-            EndPage(dc);
+            EndPageDocument(dc, stopped);
         }
-        if (PrintAborted())
-            AbortDoc(dc);
-        else
-            EndDoc(dc);
-    }
+    if (progress)
+        EndProgress();
     return 1;
 }
 
@@ -466,28 +576,31 @@ int PrintAlbumPagesCatalog(HWND owner, HDC dc, int width, int height, const DOCI
     }
     int lastPage = LastAlbumPage(album);
     int copies = PageSetupMetrics.Copies ? PageSetupMetrics.Copies : 1;
-    for (int copy = 0; copy < copies && !PrintAborted(); copy++) {
-        if (StartDocA(dc, doc) <= 0)
-            continue;
-        for (int spread = 0; spread <= lastPage && !PrintAborted(); spread += 2) {
+    int progress = BeginProgress(owner, (lastPage + 1) * copies, 1);
+    int done = 0, stopped = 0;
+    for (int copy = 0; copy < copies && !stopped; copy++) {
+        int broken = 0;
+        for (int spread = 0; spread <= lastPage && !stopped && !broken; spread += 2) {
             int first = FindSpreadOfPage(album, spread);
             if (first >= album->frameCount || !SpreadHasFilledItem(album, first, CountSpreadItems(album, first)))
                 continue; // a spread without pictures gives no sheet
-            for (int side = 0; side < 2 && !PrintAborted(); side++) {
+            for (int side = 0; side < 2 && !stopped && !broken; side++) {
                 int page = spread + side + 1;
                 if (!CatalogPageInRange(page))
                     continue;
-                if (StartPage(dc) <= 0)
+                if (!StartPageDocument(dc, doc)) {
+                    broken = 1; // on to the next copy
                     break;
+                }
                 DrawAlbumSheet(s, owner, album, spread, side);
                 EndSheet(s, page);
-                EndPage(dc);
+                if (progress)
+                    stopped = (StepProgress(++done), IsProgressAborted());
+                EndPageDocument(dc, stopped);
             }
         }
-        if (PrintAborted())
-            AbortDoc(dc);
-        else
-            EndDoc(dc);
     }
+    if (progress)
+        EndProgress();
     return 1;
 }

@@ -194,6 +194,60 @@ TEST_F(CatalogDrawingTest, SpreadItemsGoToTheirSheetsAndOneOverTheMiddleToBoth)
     EXPECT_EQ(Colours[0], At(x, y));
 }
 
+// Transparent pictures on a sheet: without the option their colour key is drawn like any colour;
+// with it each transparent picture stands on white, so one in front hides one behind it where its
+// own key is.
+TEST_F(CatalogDrawingTest, TransparentPicturesAreComposedOnWhiteWhenTheOptionIsOn)
+{
+    const COLORREF key = RGB(0, 255, 0);
+    auto keyed = [&](const char* name, int redHalf) {
+        std::string path = folder + "\\" + name;
+        void* dib = CreateDib(60, 40, 24, redHalf ? key : RGB(0, 0, 255));
+        if (redHalf) {
+            void* red = CreateDib(30, 40, 24, RGB(255, 0, 0));
+            RECT left = { 0, 0, 30, 40 };
+            DibSyn(&dib, &left, red, 100, (COLORREF)-1);
+            FreePtr(&red);
+        }
+        SaveImage(path.c_str(), dib, IMAGE_FORMAT_GIF, 0, key, 0);
+        FreePtr(&dib);
+        return path;
+    };
+    a->frameCount = 2;
+    ResizeAlbumItems(a, 2);
+    // item 0 (in front): red left half, keyed right half; item 1 (behind): blue, keyed but all blue
+    SetItem(0, keyed("front.gif", 1), 0, Srect{ 100, 100, 300, 300 });
+    SetItem(1, keyed("back.gif", 0), 0, Srect{ 150, 100, 350, 300 });
+    ASSERT_NE((COLORREF)-1, GetTransparentColor((folder + "\\front.gif").c_str()));
+    run.Selection = 0;
+    run.Options.PrintPageNumbers = 0;
+    ComputeCatalogBands();
+    // front drawn at x 104..232, back at 136..264; rows 113..198
+    const int y = 156, redX = 120, keyX = 200, backX = 250;
+    struct Case {
+        int keep;
+        COLORREF red, key, back;
+    } cases[] = {
+        { 0, RGB(255, 0, 0), key, RGB(0, 0, 255) },
+        { 1, RGB(255, 0, 0), RGB(255, 255, 255), RGB(0, 0, 255) },
+    };
+    for (const Case& c : cases) {
+        run.Options.KeepTransparency = c.keep;
+        ASSERT_EQ(1, PrintAlbumPagesCatalog(nullptr, dc, W, H, nullptr));
+        EXPECT_EQ(c.red, At(redX, y)) << "keep " << c.keep;
+        EXPECT_EQ(c.key, At(keyX, y)) << "keep " << c.keep;
+        EXPECT_EQ(c.back, At(backX, y)) << "keep " << c.keep;
+    }
+    // a plain picture behind a transparent one gets it composed in: the front's red over it, its
+    // own colour through the front's key
+    SetItem(1, Solid("plain.bmp", RGB(255, 200, 0)), 0, Srect{ 150, 100, 350, 300 });
+    run.Options.KeepTransparency = 1;
+    ASSERT_EQ(1, PrintAlbumPagesCatalog(nullptr, dc, W, H, nullptr));
+    EXPECT_EQ(RGB(255, 0, 0), At(150, y));
+    EXPECT_EQ(RGB(255, 200, 0), At(keyX, y));
+    EXPECT_EQ(RGB(255, 255, 255), At(110, 205)) << "below the front picture's rows";
+}
+
 TEST_F(CatalogDrawingTest, PageNumberIsDrawnAtItsPosition)
 {
     a->frameCount = 1;
