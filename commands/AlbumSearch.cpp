@@ -92,35 +92,98 @@ void NormaliseSearchDate(SearchDate* from, SearchDate* to, int side)
     }
 }
 
-int SearchDateValue(const char* path)
+
+static int DateValueOfTime(const FILETIME* written)
 {
-    WIN32_FILE_ATTRIBUTE_DATA facts;
     FILETIME local;
     SYSTEMTIME st;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &facts) ||
-        !FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &st))
+    if (!FileTimeToLocalFileTime(written, &local) || !FileTimeToSystemTime(&local, &st))
         return -1;
     return (st.wMonth + st.wYear * 12) * 31 + st.wDay;
 }
 
-static int PassesDate(const char* path)
+// What the walk knows of an item's file: its length and when it was last written.
+struct FileFacts {
+    uint64_t length;
+    FILETIME written;
+};
+
+static int PassesDate(const FileFacts* facts)
 {
     if (!SearchState.dateFilter)
         return 1;
-    int v = SearchDateValue(path);
+    int v = DateValueOfTime(&facts->written);
     return v >= SearchDateValueOf(&SearchState.from) && v <= SearchDateValueOf(&SearchState.to);
 }
 
-static uint64_t FileLength(const char* path)
+int SearchDateValue(const char* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA facts;
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &facts))
+        return -1;
+    return DateValueOfTime(&facts.ftLastWriteTime);
+}
+
+// The files of an album's folder, listed once for the walk: upper-cased name -> facts.
+struct FolderListing {
+    char folder[MAX_PATH];
+    size_t folderLength;
+    std::unordered_map<std::string, FileFacts> files;
+};
+
+static std::string UpperName(const char* name)
+{
+    std::string key(name);
+    if (!key.empty())
+        CharUpperBuffA(&key[0], (DWORD)key.size());
+    return key;
+}
+
+static void ListFolder(const char* folder, FolderListing* listing)
+{
+    listing->files.clear();
+    lstrcpynA(listing->folder, folder, MAX_PATH);
+    listing->folderLength = strlen(listing->folder);
+    char pattern[MAX_PATH];
+    lstrcpynA(pattern, folder, MAX_PATH);
+    CatPath(pattern, "*");
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        FileFacts facts = { ((uint64_t)found.nFileSizeHigh << 32) | found.nFileSizeLow, found.ftLastWriteTime };
+        listing->files[UpperName(found.cFileName)] = facts;
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
+// 1 with the facts of an existing file, 0 when there is none; a file outside the listed folder is
+// asked of the file system.
+static int FileFactsOf(const FolderListing* listing, const char* path, FileFacts* out)
+{
+    size_t n = listing ? listing->folderLength : 0;
+    if (n && !strncmp(path, listing->folder, n) && path[n] == '\\' && !strchr(path + n + 1, '\\')) {
+        auto it = listing->files.find(UpperName(path + n + 1));
+        if (it == listing->files.end())
+            return 0;
+        *out = it->second;
+        return 1;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &facts) ||
+        (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return 0;
-    return ((uint64_t)facts.nFileSizeHigh << 32) | facts.nFileSizeLow;
+    out->length = ((uint64_t)facts.nFileSizeHigh << 32) | facts.nFileSizeLow;
+    out->written = facts.ftLastWriteTime;
+    return 1;
 }
 
 // One item of the walk; 0 stops the walk (out of memory).
-typedef int (*ItemVisit)(AlbumRecord* album, int n, int i, const char* path, void* context);
+typedef int (*ItemVisit)(AlbumRecord* album, int n, int i, const char* path, const FileFacts* facts,
+                         const FolderListing* listing, void* context);
 
 // Every existing picture in scope; 0 when an album could not be read or a visit failed.
 static int WalkScope(HWND owner, AlbumRecord* given, ItemVisit visit, void* context)
@@ -137,6 +200,7 @@ static int WalkScope(HWND owner, AlbumRecord* given, ItemVisit visit, void* cont
             total += GetAlbumRecord(n)->frameCount;
     int progress = BeginProgress(owner, total > 0 ? total : 1, 1);
     int done = 0, ok = 1, aborted = 0;
+    FolderListing listing;
     for (int n = first; ok && !aborted && n <= last; n++) {
         AlbumRecord* album = GetAlbumRecord(n);
         if (IsTrashAlbumRecord(album))
@@ -155,19 +219,25 @@ static int WalkScope(HWND owner, AlbumRecord* given, ItemVisit visit, void* cont
             }
             loaded = 1;
         }
+        char folder[MAX_PATH];
+        GetAlbumFolder(album, folder);
+        ListFolder(folder, &listing);
         for (int i = 0; i < album->frameCount; i++) {
-            if (progress) {
-                StepProgress(++done);
+            // the bar moves every sixteen items and at an album's end: a step repaints it
+            ++done;
+            if (progress && ((done & 15) == 0 || i == album->frameCount - 1)) {
+                StepProgress(done);
                 if (IsProgressAborted()) {
                     aborted = 1;
                     break;
                 }
             }
             char path[MAX_PATH];
+            FileFacts facts;
             if (!album->items[i].name[0] || !GetItemPicturePath(album, i, path) ||
-                CheckFileExistence(path) != 1)
+                !FileFactsOf(&listing, path, &facts))
                 continue;
-            if (!visit(album, n, i, path, context)) {
+            if (!visit(album, n, i, path, &facts, &listing, context)) {
                 ok = 0;
                 break;
             }
@@ -180,11 +250,12 @@ static int WalkScope(HWND owner, AlbumRecord* given, ItemVisit visit, void* cont
     return ok;
 }
 
-static int MemoHolds(AlbumRecord* album, int i)
+static int MemoHolds(AlbumRecord* album, int i, const FolderListing* listing)
 {
     char memo[MAX_PATH];
     GetItemMemoPath(album, i, memo);
-    if (!memo[0] || CheckFileExistence(memo) != 1)
+    FileFacts facts;
+    if (!memo[0] || !FileFactsOf(listing, memo, &facts))
         return 0;
     char* text = (char*)LoadWholeFile(memo);
     if (!text)
@@ -203,11 +274,12 @@ static int MemoHolds(AlbumRecord* album, int i)
     return SearchState.allWords ? all && found : found;
 }
 
-static int VisitText(AlbumRecord* album, int n, int i, const char* path, void*)
+static int VisitText(AlbumRecord* album, int n, int i, const char*, const FileFacts* facts,
+                     const FolderListing* listing, void*)
 {
-    if (!PassesDate(path))
+    if (!PassesDate(facts))
         return 1;
-    if (SearchState.wordCount > 0 && !MemoHolds(album, i))
+    if (SearchState.wordCount > 0 && !MemoHolds(album, i, listing))
         return 1;
     if (!AddHit(n, i, 0)) {
         ShowError(nullptr, IDS_OUT_OF_MEMORY);
@@ -244,14 +316,15 @@ static std::vector<std::string> SplitList(const char* list)
     return out;
 }
 
-static int VisitFileName(AlbumRecord*, int n, int i, const char* path, void* context)
+static int VisitFileName(AlbumRecord*, int n, int i, const char* path, const FileFacts* facts,
+                         const FolderListing*, void* context)
 {
     NameFilter* filter = (NameFilter*)context;
-    if (!PassesDate(path))
+    if (!PassesDate(facts))
         return 1;
     if (SearchState.sizeFrom >= 0 && SearchState.sizeTo >= 0 && SearchState.sizeTo >= SearchState.sizeFrom) {
         // sizes past 4 GB count whole
-        uint64_t size = FileLength(path);
+        uint64_t size = facts->length;
         if (size < (uint64_t)SearchState.sizeFrom * 1024 || size > (uint64_t)SearchState.sizeTo * 1024)
             return 1;
     }
@@ -328,9 +401,10 @@ struct SameEntry {
     uint64_t digest;
 };
 
-static int CollectSame(AlbumRecord*, int n, int i, const char* path, void* context)
+static int CollectSame(AlbumRecord*, int n, int i, const char* path, const FileFacts* facts,
+                       const FolderListing*, void* context)
 {
-    uint64_t length = FileLength(path);
+    uint64_t length = facts->length;
     if (length)
         ((std::vector<SameEntry>*)context)->push_back({ n, i, length, path, 0, 0 });
     return 1;

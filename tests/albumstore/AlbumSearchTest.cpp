@@ -170,6 +170,33 @@ TEST_F(AlbumSearchTest, FileNameExtensionSizeAndDateFilters)
     EXPECT_EQ(0, SearchHits.count);
 }
 
+// The walk lists each album folder once: a name held in another case is still the same file, a
+// linked picture outside the folder is looked up where it lies, and a vanished one is passed over.
+TEST_F(AlbumSearchTest, TheWalkFindsFilesByAnyCaseAndLinkedPicturesOutsideTheFolder)
+{
+    AlbumRecord* album = Album({ { "Mixed.JPG", "12345" }, { "gone.jpg", "x" } });
+    int n = GetAlbumNumber(album);
+    ASSERT_TRUE(MoveFileA(AlbumFile(n, "Mixed.JPG").c_str(), AlbumFile(n, "mixed.jpg").c_str()));
+    ASSERT_TRUE(DeleteFileA(AlbumFile(n, "gone.jpg").c_str()));
+    std::string outside = root_ + "\\linked.jpg";
+    WriteAll(outside, std::string(3000, 'l'));
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+    PutItem(album, 2, outside.c_str());
+    album->items[2].kind = ITEM_KIND_LINKED;
+    ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    ASSERT_EQ(1, RunFileNameSearch(nullptr, GetAlbumRecord(n)));
+    EXPECT_EQ((std::vector<std::string>{ "Mixed.JPG", outside }), HitNames());
+    // the sizes come with the listing: 5 bytes and 3000 bytes
+    SearchState.sizeFrom = 2;
+    SearchState.sizeTo = 3;
+    ASSERT_EQ(1, RunFileNameSearch(nullptr, GetAlbumRecord(n)));
+    EXPECT_EQ((std::vector<std::string>{ outside }), HitNames());
+    SearchState.sizeFrom = 0;
+    SearchState.sizeTo = 1;
+    ASSERT_EQ(1, RunFileNameSearch(nullptr, GetAlbumRecord(n)));
+    EXPECT_EQ((std::vector<std::string>{ "Mixed.JPG" }), HitNames());
+}
+
 TEST_F(AlbumSearchTest, IdenticalPicturesFormGroupsAndADifferenceInTheSecondBlockCounts)
 {
     std::string base(70000, 'p');

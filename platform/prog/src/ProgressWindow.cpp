@@ -128,7 +128,13 @@ PROG_API int IsProgBar(void)
 
 PROG_API int ChckProgBarAbort(void)
 {
-    PumpOwnMessages();
+    // asked once an item by long jobs: the stop button's messages are handled every 20 ms, as when
+    // stepping
+    DWORD now = GetTickCount();
+    if (now - g_lastPump >= 20) {
+        g_lastPump = now;
+        PumpOwnMessages();
+    }
     return g_aborted;
 }
 
