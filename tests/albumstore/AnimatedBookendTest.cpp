@@ -232,8 +232,12 @@ TEST_F(AnimatedBookendTest, TheCommandAsksTheTargetAndTheDelayAndWritesTheFile)
                 char text[32] = "";
                 GetDlgItemTextA(delay, IDC_BOOKEND_DELAY, text, sizeof(text));
                 shown = text;
-                if (run == 0)
+                if (run == 0) {
+                    Sleep(300);
+                    RedrawWindow(delay, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                    Sleep(200);
                     testkit::SaveScreenshot(delay, "bookend-delay-dialog");
+                }
                 if (row.typed) {
                     SetDlgItemTextA(delay, IDC_BOOKEND_DELAY, row.typed);
                     PostMessageA(delay, WM_COMMAND, IDOK, 0);
