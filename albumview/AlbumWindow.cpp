@@ -27,6 +27,7 @@
 #include "WindowMessageTable.h"
 #include "Menus.h"
 #include "AlbumTextEffect.h"
+#include "AnimatedBookendExport.h"
 #include "PackedCoverExport.h"
 
 static LRESULT OnAlbumCreate(HWND window, UINT, WPARAM, LPARAM)
@@ -155,6 +156,10 @@ static LRESULT OnAlbumKeyDown(HWND window, UINT, WPARAM wp, LPARAM)
         return 0;
     if (IsPackedCoverKeyHeld()) {
         ExportPackedCoverFile(window, album);
+        return 0;
+    }
+    if (IsAnimatedBookendKeyHeld()) {
+        MakeAnimatedBookend(window, album);
         return 0;
     }
     SettleTextEffects(album);

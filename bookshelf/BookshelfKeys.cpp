@@ -17,6 +17,7 @@
 #include "PathFolders.h"
 #include "ProgramFolders.h"
 #include "CommandIds.h"
+#include "AnimatedBookendExport.h"
 #include "PackedCoverExport.h"
 
 static int KeyGoesOnWhileAlbumOpen(WPARAM key)
@@ -104,6 +105,10 @@ LRESULT OnBookshelfKeyDown(HWND window, UINT, WPARAM key, LPARAM)
     AlbumRecord* focused = GetAlbumRecord(BookshelfViewState.focusAlbum);
     if (count > 0 && focused && IsPackedCoverKeyHeld()) {
         ExportPackedCoverFile(window, focused);
+        return 0;
+    }
+    if (count > 0 && focused && IsAnimatedBookendKeyHeld()) {
+        MakeAnimatedBookend(window, focused);
         return 0;
     }
     if (count > 0 && focused && focused->window && !KeyGoesOnWhileAlbumOpen(key))

@@ -616,7 +616,7 @@ static int AutoCorrect(HWND window, AlbumRecord* album, int id)
 }
 static int ClipArt(HWND window, AlbumRecord* album, int)
 {
-    return AddClipArt(window, album, -1, 0, 0);
+    return AddClipArt(window, album, -1, nullptr, 0);
 }
 static int EditLink(HWND window, AlbumRecord* album, int)
 {

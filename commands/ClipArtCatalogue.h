@@ -33,6 +33,7 @@ const char* ComposeDateText(const DateClipArtFields* fields, char* out, int size
 
 // The catalogue's chosen entry: the category's list position and number, and the entry.
 struct ClipArtChoice {
+    int forPicture; // in: an image window asks, which is offered only the two heading texts of the actions
     int position;
     int category;
     int entry;

@@ -1,4 +1,5 @@
-// Clip art into an album: the catalogue's choice becomes an item through the insertion job.
+// Clip art into an album, where the catalogue's choice becomes an item through the insertion job,
+// or onto an image window's picture, where it is pasted on top until the edits are merged.
 #include "ClipArtCatalogue.h"
 #include "ClipArtIds.h"
 #include "LaterAlbumCommands.h"
@@ -8,6 +9,7 @@
 #include "AlbumRecord.h"
 #include "CommandIds.h"
 #include "FileKinds.h"
+#include "ImageWindow.h"
 #include "ProgramState.h"
 #include "Common.h"
 
@@ -46,9 +48,35 @@ static int EditHeading(HWND owner, const void* picture, COLORREF transparent, in
     return 1;
 }
 
-int AddClipArt(HWND owner, AlbumRecord* album, int frame, int, int kind)
+// Where a clip art lands on the picture: the point the context menu was opened at, else the
+// middle of the picture; in zoomed picture pixels.
+static POINT PastePoint(ImageWindowRecord* record)
+{
+    RECT client;
+    GetClientRect(record->hwnd, &client);
+    SIZE zoomed;
+    GetZoomedPictureSize(record, &zoomed);
+    POINT at = { record->menuPoint.x + record->scrollX, record->menuPoint.y + record->scrollY };
+    if (!PtInRect(&client, record->menuPoint) || at.x >= zoomed.cx || at.y >= zoomed.cy) {
+        at.x = zoomed.cx / 2;
+        at.y = zoomed.cy / 2;
+    }
+    return at;
+}
+
+static void PasteClipArt(HWND owner, HWND imageWindow, const char* path)
+{
+    ImageWindowRecord* record;
+    if (!FindImageWindowRecord(imageWindow, &record))
+        return;
+    AddOverlayPictureFile(owner, imageWindow, path, PastePoint(record));
+    InvalidateRect(imageWindow, nullptr, FALSE);
+}
+
+int AddClipArt(HWND owner, AlbumRecord* album, int frame, HWND imageWindow, int kind)
 {
     ClipArtChoice choice = {};
+    choice.forPicture = imageWindow != nullptr;
     if (kind == CLIP_ART_MODE_DATE) {
         choice.position = CLIP_ART_ACTIONS;
         choice.entry = CLIP_ART_DATE;
@@ -59,6 +87,9 @@ int AddClipArt(HWND owner, AlbumRecord* album, int frame, int, int kind)
     char rendered[MAX_PATH] = "";
     const char* path = choice.path;
     if (choice.position == CLIP_ART_ACTIONS) {
+        if (imageWindow && choice.entry != CLIP_ART_HORIZONTAL && choice.entry != CLIP_ART_VERTICAL &&
+            kind != CLIP_ART_MODE_DATE)
+            return 1; // a picture is offered the two headings only
         if (choice.entry == CLIP_ART_FREE_TEXT && album && album->window)
             PostMessageA(album->window, WM_COMMAND, IDM_ADD_FREE_TEXT, 0);
         if (choice.entry == CLIP_ART_DATE) {
@@ -84,10 +115,17 @@ int AddClipArt(HWND owner, AlbumRecord* album, int frame, int, int kind)
     }
     if (path[0] && album)
         InsertClipArt(owner, album, frame, path);
-    // the album has its own copy of a rendered picture now
+    else if (path[0] && imageWindow)
+        PasteClipArt(owner, imageWindow, path);
+    // the album and the picture have their own copies of a rendered picture now
     if (rendered[0])
         DeleteFileA(rendered);
-    if (album->window)
+    if (album && album->window)
         InvalidateRect(album->window, nullptr, FALSE);
     return 1;
+}
+
+int AddClipArtToPicture(HWND owner, HWND imageWindow)
+{
+    return AddClipArt(owner, nullptr, -1, imageWindow, 0);
 }

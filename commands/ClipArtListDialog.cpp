@@ -14,6 +14,7 @@ namespace {
 
 const char CatalogueClass[] = "PLOV_CLIPARTCLG_WND";
 const char CellClass[] = "PLOV_CLIPARTCLGTN_WND";
+enum { CLIP_ART_PICTURE_ACTIONS = 2 }; // the horizontal and the vertical heading
 
 struct ClipArtEntry {
     HWND cell;
@@ -79,6 +80,9 @@ void LoadCategory(HWND dialog, int position)
     if (position >= 0 && position < Catalogue.categoryCount) {
         int count = 0;
         char* list = ListClipArtFiles(Catalogue.categories[position].number, &count);
+        if (position == CLIP_ART_ACTIONS && Catalogue.choice && Catalogue.choice->forPicture &&
+            count > CLIP_ART_PICTURE_ACTIONS)
+            count = CLIP_ART_PICTURE_ACTIONS;
         Catalogue.entries = list ? (ClipArtEntry*)AllocPtr(sizeof(ClipArtEntry) * count) : nullptr;
         if (Catalogue.entries) {
             Catalogue.count = count;

@@ -56,7 +56,11 @@ int TidyAlbumPages(HWND owner, AlbumRecord* album);
 int RunHomePagePlugin(HWND owner, AlbumRecord* album);
 int AddNewPicturesFromLinkFolder(HWND owner, AlbumRecord* album);
 int AutoCorrectPictures(HWND owner, AlbumRecord* album, int item, int all);
-int AddClipArt(HWND owner, AlbumRecord* album, int frame, int reserved, int kind);
+// The clip-art catalogue (kind 0) or the date clip art at once (kind 5); the result becomes an item
+// of the album (at frame, -1 the drop point) or is pasted onto the image window's picture. Always 1.
+int AddClipArt(HWND owner, AlbumRecord* album, int frame, HWND imageWindow, int kind);
+// The image window's clip-art command.
+int AddClipArtToPicture(HWND owner, HWND imageWindow);
 int PutImageInfoIntoText(HWND owner, AlbumRecord* album, int item);
 int PutImageInfoIntoAllTexts(HWND owner, AlbumRecord* album);
 int PrintAlbumCommand(HWND owner, AlbumRecord* album, int mode);

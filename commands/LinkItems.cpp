@@ -299,7 +299,7 @@ int RunControlButtonCommand(AlbumRecord* album, int frame, int word)
         return !viewer && !explorer && CreateViewerSet(ProgramState.BookshelfWindow, 0, 0, 1, 0);
     case IDM_EXPORT_HOME_PAGE: return !viewer && RunHomePagePlugin(window, album);
     case IDM_MAIL_ALBUM_FILE: return !viewer && MailAlbumFile(window, album, 1);
-    case IDM_CTRL_ENTER_DATE: return AddClipArt(window, album, frame, 0, 5);
+    case IDM_CTRL_ENTER_DATE: return AddClipArt(window, album, frame, nullptr, 5);
     case IDM_CTRL_JUMP_TO_PAGE: return !explorer && JumpToPage(album, HIWORD(word));
     default: return 0; // a word of no known command
     }

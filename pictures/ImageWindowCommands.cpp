@@ -163,6 +163,10 @@ static int RunPictureCommand(HWND hwnd, ImageWindowRecord* record, int id)
     case IDM_PRINT_CALENDAR2: PrintImageWindowCalendar(hwnd, record); return 1;
     case IDM_MAIL_PICTURE: MailImageWindowPicture(hwnd, record, 0); return 1;
     case IDM_OPEN_EDIT_WINDOW: EditImageWindowWithModule(hwnd, record); return 1;
+    case IDM_ADD_CLIP_ART:
+        if (!ProgramState.ViewerMode && PicturesHost.AddClipArt)
+            PicturesHost.AddClipArt(hwnd, hwnd);
+        return 1;
     }
     if (id >= PLUGIN_COMMAND_FIRST && id <= PLUGIN_COMMAND_LAST) {
         RunImageWindowPlugin(hwnd, record, id);

@@ -22,6 +22,8 @@ struct PicturesHostRecord {
     int (*PrintAlbumCatalog)(HWND owner, AlbumRecord* album);
     // the design dialog over the picture window
     int (*ShowDesignDialog)(HWND owner);
+    // the clip-art catalogue, its choice pasted onto the image window's picture
+    int (*AddClipArt)(HWND owner, HWND imageWindow);
 };
 extern PicturesHostRecord PicturesHost;
 

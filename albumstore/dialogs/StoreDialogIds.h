@@ -10,3 +10,6 @@
 // the name of a packed cover file's cover
 #define IDD_COVER_NAME  "SETCVRNAMEDIALOG"
 #define IDC_COVER_NAME  13381
+// the delay between an animated bookend's frames
+#define IDD_BOOKEND_DELAY  "GETDELAYDIALOG"
+#define IDC_BOOKEND_DELAY  10709

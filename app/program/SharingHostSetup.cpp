@@ -1,9 +1,12 @@
-// The picture windows mail their picture through the album commands' mail dialog.
+// The picture windows mail their picture through the album commands' mail dialog and take clip art
+// from their catalogue.
 #include "SharingHostSetup.h"
 #include "FrameCommands.h"
+#include "LaterAlbumCommands.h"
 #include "PicturesHost.h"
 
 void SetUpSharingHosts(void)
 {
     PicturesHost.MailPictureFile = MailPictureFile;
+    PicturesHost.AddClipArt = AddClipArtToPicture;
 }

@@ -1,3 +1,3 @@
-// Fills what the picture windows ask of mail and plug-ins.
+// Fills what the picture windows ask of mail, clip art and plug-ins.
 #pragma once
 void SetUpSharingHosts(void);

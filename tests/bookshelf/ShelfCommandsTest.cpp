@@ -11,6 +11,8 @@
 #include "AlbumItemRecord.h"
 #include "AlbumStoreHost.h"
 #include "AlbumTableStartup.h"
+#include "Bookends.h"
+#include "StoreDialogIds.h"
 #include "CommandIds.h"
 #include "FileKinds.h"
 #include "FrameCommandIds.h"
@@ -379,6 +381,40 @@ TEST_F(ShelfCommandsTest, BackupCommandWritesTheBackupFile)
     EXPECT_EQ(1, VerifyBackupChecksum(nullptr, target.c_str(), 2));
     EXPECT_NE(std::string::npos, testkit::ReadFileBytes(target).find("p1.bmp"))
         << "the album's pictures are in it";
+}
+
+// Ctrl+Shift+K on the shelf writes the focused album's pictures as an animated bookend.
+TEST_F(ShelfCommandsTest, TheBookendKeysWriteTheFocusedAlbumAsAnimatedBookend)
+{
+    MakeAlbum(0, 4, "Shelf");
+    Open();
+    PutPictures(0, { Red, Blue });
+    std::string target = root + "\\shelf.abk";
+    bool delayAsked = false;
+    {
+        DialogDriver driver([&] {
+            if (HWND d = WaitForFileDialog(10000))
+                ChooseFile(d, target);
+            HWND delay = WaitForDialogWith(IDC_BOOKEND_DELAY, 10000);
+            delayAsked = delay != nullptr;
+            if (delay)
+                Press(delay, IDOK);
+        });
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = keys[VK_SHIFT] = keys['K'] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageA(window, WM_KEYDOWN, 'K', 0);
+        BYTE none[256] = {};
+        SetKeyboardState(none);
+    }
+    EXPECT_TRUE(delayAsked);
+    std::string file = testkit::ReadFileBytes(target);
+    AnimatedBookendHeader header;
+    ASSERT_TRUE(ParseAnimatedBookend((const uint8_t*)file.data(), file.size(), &header, nullptr));
+    EXPECT_EQ(2u, header.frameCount);
+    EXPECT_EQ(240u, header.frameWidth);
+    EXPECT_EQ(180u, header.frameHeight);
+    EXPECT_EQ(200u, header.delay);
 }
 
 // The shelf's slide show plays the focused album's pictures full screen; Esc ends it.

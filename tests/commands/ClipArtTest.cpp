@@ -4,6 +4,10 @@
 #include "ClipArtCatalogue.h"
 #include "ClipArtIds.h"
 #include "LaterAlbumCommands.h"
+#include "../pictures/PictureFixtures.h"
+#include "CommandIds.h"
+#include "ImageWindow.h"
+#include "PicturesHost.h"
 #include "AlbumCreation.h"
 #include "AlbumIndexFile.h"
 #include "AlbumItemFiles.h"
@@ -182,6 +186,7 @@ class ClipArtDialogTest : public ::testing::Test {
         BookshelfHost.CreateMainWindow = nullptr;
         FolderWalkHost.IsInDataFolder = IsInShelfDataFolder;
         ASSERT_TRUE(MakeFolder(root + "\\data"));
+        testkit::RemoveTree(root + "\\CLIPART"); // the shipped clip art gives way to the test's own
         ASSERT_TRUE(MakeFolder(root + "\\CLIPART"));
         const struct {
             const char* folder;
@@ -501,6 +506,219 @@ TEST_F(ClipArtDialogTest, CancelAndTheActionsAddNothing)
         for (int i = 0; album->items && i < album->frameCount; i++)
             EXPECT_FALSE(IsItemFilled(album, i)) << press;
     }
+}
+
+// The clip art that ships with the program, in the catalogue as a user sees it.
+TEST(ShippedClipArt, EveryCategoryIsNamedAndEveryPictureShowsInTheCatalogue)
+{
+    static int n;
+    std::string root = testkit::CopyInstallFolder("clipart-shipped-" + std::to_string(++n));
+    lstrcpynA(ProgramState.InstallFolder, root.c_str(), MAX_PATH);
+    ProgramState.Instance = GetModuleHandleA(nullptr);
+    ClipArtCategory categories[CLIP_ART_MAX_CATEGORIES];
+    int count = ListClipArtCategories(categories, CLIP_ART_MAX_CATEGORIES);
+    ASSERT_GE(count, 3) << "the actions, the headings and pictures";
+    EXPECT_EQ(0, categories[CLIP_ART_ACTIONS].number) << "the sign that clip art is installed";
+    EXPECT_EQ(1, categories[CLIP_ART_HEADINGS].number);
+    EXPECT_EQ(Sjis(L"文字"), categories[CLIP_ART_ACTIONS].name);
+    for (int i = 0; i < count; i++)
+        EXPECT_STRNE("", categories[i].name) << categories[i].number;
+    int actions = 0;
+    FreePtr(ListClipArtFiles(0, &actions));
+    EXPECT_EQ(4, actions) << "headings across and down, free text and the date";
+
+    std::vector<int> cellsShown, cellsBlank;
+    std::vector<std::string> listed;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_CLIP_ART_CATEGORIES, 8000);
+        if (!dialog)
+            return;
+        Sleep(300);
+        for (int position = 0; position < count; position++) {
+            ShowCategory(dialog, position);
+            char text[64] = "";
+            SendDlgItemMessageA(dialog, IDC_CLIP_ART_CATEGORIES, LB_GETTEXT, position, (LPARAM)text);
+            listed.push_back(text);
+            int shown = 0, blank = 0;
+            for (HWND cell : Cells(dialog)) {
+                void* shot = DibFromWindow(cell, 0);
+                SIZE size = {};
+                GetDibSize(shot, &size);
+                // the picture's colours inside the middle of the cell, past the label and the frame
+                int coloured = 0;
+                for (int y = size.cy / 4; y < size.cy * 3 / 4; y += 2)
+                    for (int x = size.cx / 4; x < size.cx * 3 / 4; x += 2) {
+                        COLORREF p = GetDibPixel(shot, x, y);
+                        coloured += GetRValue(p) != GetGValue(p) || GetGValue(p) != GetBValue(p);
+                    }
+                FreePtr(&shot);
+                (coloured > 10 ? shown : blank)++;
+            }
+            cellsShown.push_back(shown);
+            cellsBlank.push_back(blank);
+            Screenshot(dialog, "clipart-shipped-" + std::to_string(position));
+        }
+        Press(dialog, IDCANCEL);
+    });
+    ClipArtChoice choice = {};
+    EXPECT_EQ(0, DialogBoxParamA(ProgramState.Instance, IDD_CLIP_ART_LIST, nullptr, ClipArtListDlgProc,
+                                 (LPARAM)&choice));
+    ASSERT_EQ((size_t)count, listed.size());
+    for (int i = 0; i < count; i++) {
+        EXPECT_EQ(categories[i].name, listed[i]);
+        int files = 0;
+        FreePtr(ListClipArtFiles(categories[i].number, &files));
+        EXPECT_EQ(files, cellsShown[i]) << "category " << categories[i].number;
+        EXPECT_EQ(0, cellsBlank[i]) << "category " << categories[i].number;
+    }
+}
+
+// Clip art pasted onto the picture of an image window: categories 0 (actions), 1 (headings) and
+// 5 (a blue square on a transparent white margin).
+class ClipArtPictureTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        static int n;
+        folder = picturetest::SetUpImageWindows(("clipart-picture-" + std::to_string(++n)).c_str(),
+                                                "CLIPARTTEST_image");
+        ASSERT_FALSE(folder.empty());
+        std::string install = folder + "\\install";
+        ASSERT_TRUE(MakeFolder(install));
+        ASSERT_TRUE(MakeFolder(install + "\\CLIPART"));
+        lstrcpynA(ProgramState.InstallFolder, install.c_str(), MAX_PATH);
+        for (const char* category : { "0", "1", "5" })
+            ASSERT_TRUE(MakeFolder(install + "\\CLIPART\\" + category));
+        for (int i = 0; i < 4; i++)
+            WritePicture(install + "\\CLIPART\\0\\a" + std::to_string(i) + ".bmp", RGB(9, 9, 9), 0);
+        WritePicture(install + "\\CLIPART\\1\\ribbon.bmp", RGB(9, 9, 9), 0);
+        WritePicture(install + "\\CLIPART\\5\\square.png", RGB(0, 0, 230), 1);
+        photo = folder + "\\photo.bmp";
+        void* green = CreateDib(200, 150, 24, RGB(0, 160, 0));
+        ASSERT_TRUE(green && SaveDib(photo.c_str(), green));
+        FreePtr(&green);
+        PicturesHost.AddClipArt = AddClipArtToPicture;
+    }
+    void TearDown() override
+    {
+        PicturesHost.AddClipArt = nullptr;
+        picturetest::CloseImageWindows();
+    }
+    // A 40 x 30 picture; with a margin, 5 pixels of white around the colour, white transparent.
+    static void WritePicture(const std::string& path, COLORREF colour, int margin)
+    {
+        void* dib = CreateDib(40, 30, 24, margin ? RGB(255, 255, 255) : colour);
+        ASSERT_NE(nullptr, dib);
+        uint8_t* bits = (uint8_t*)dib + sizeof(BITMAPINFOHEADER); // bottom-up rows of 120 bytes
+        for (int y = 5; margin && y < 25; y++)
+            for (int x = 5; x < 35; x++) {
+                uint8_t* p = bits + (29 - y) * 120 + x * 3;
+                p[0] = GetBValue(colour);
+                p[1] = GetGValue(colour);
+                p[2] = GetRValue(colour);
+            }
+        ASSERT_TRUE(margin ? SaveImage(path.c_str(), dib, IMAGE_FORMAT_PNG, 0, RGB(255, 255, 255), 0)
+                           : SaveDib(path.c_str(), dib));
+        FreePtr(&dib);
+    }
+    static ImageWindowRecord* Record(HWND window)
+    {
+        ImageWindowRecord* r = nullptr;
+        FindImageWindowRecord(window, &r);
+        return r;
+    }
+    std::string folder, photo;
+};
+
+TEST_F(ClipArtPictureTest, TheChosenClipArtIsPastedWhereTheMenuWasOpenedAndCanBeUndone)
+{
+    HWND window = OpenPictureFileWindow(nullptr, photo.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    testkit::PumpMessages(300);
+    ASSERT_EQ(100, Record(window)->zoom);
+    // the right button sets the point the menu opens at
+    SendMessageA(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(60, 50));
+    size_t actionCells = 0;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_CLIP_ART_CATEGORIES, 8000);
+        if (!dialog)
+            return;
+        Sleep(300);
+        actionCells = Cells(dialog).size();
+        ShowCategory(dialog, 2);
+        std::vector<HWND> cells = Cells(dialog);
+        if (cells.size() == 1)
+            ClickCell(cells[0]);
+        Press(dialog, IDOK);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_ADD_CLIP_ART, 0);
+    EXPECT_EQ(2u, actionCells) << "a picture is offered the two headings of the actions";
+    ImageWindowRecord* record = Record(window);
+    ASSERT_EQ(1, record->overlayCount);
+    const OverlayPicture& o = record->overlays[0];
+    EXPECT_EQ(40, o.left);
+    EXPECT_EQ(35, o.top);
+    EXPECT_EQ(80, o.right);
+    EXPECT_EQ(65, o.bottom);
+    EXPECT_TRUE(record->previousPicture) << "the picture counts as changed";
+    InvalidateRect(window, nullptr, FALSE);
+    testkit::PumpMessages(200);
+    Screenshot(window, "clipart-on-picture");
+
+    SendMessageA(window, WM_COMMAND, IDM_CONFIRM, 0);
+    record = Record(window);
+    EXPECT_EQ(0, record->overlayCount);
+    const struct {
+        int x, y;
+        COLORREF want;
+    } merged[] = {
+        { 60, 50, RGB(0, 0, 230) },  // the square's middle
+        { 45, 40, RGB(0, 0, 230) },  // its first and last pixels
+        { 74, 59, RGB(0, 0, 230) },
+        { 44, 40, RGB(0, 160, 0) },  // the transparent margin
+        { 75, 59, RGB(0, 160, 0) },
+        { 79, 64, RGB(0, 160, 0) },
+        { 10, 10, RGB(0, 160, 0) },  // outside
+        { 150, 100, RGB(0, 160, 0) },
+    };
+    for (const auto& m : merged)
+        EXPECT_EQ(m.want, GetDibPixel(record->picture, m.x, m.y)) << m.x << "," << m.y;
+
+    SendMessageA(window, WM_COMMAND, IDM_RESTORE_PICTURE, 0);
+    record = Record(window);
+    EXPECT_EQ(nullptr, record->previousPicture);
+    EXPECT_EQ(RGB(0, 160, 0), GetDibPixel(record->picture, 60, 50)) << "undo takes the clip art off";
+}
+
+TEST_F(ClipArtPictureTest, ARenderedHeadingIsPastedAndItsFileRemoved)
+{
+    HWND window = OpenPictureFileWindow(nullptr, photo.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    testkit::PumpMessages(300);
+    DialogDriver driver([&] {
+        HWND list = WaitForDialogWith(IDC_CLIP_ART_CATEGORIES, 8000);
+        if (!list)
+            return;
+        Sleep(200);
+        Press(list, IDOK); // the first action: a heading across
+        HWND editor = WaitForDialogWith(IDC_HEADING_TEXT, 8000);
+        if (!editor)
+            return;
+        SetDlgItemTextA(editor, IDC_HEADING_TEXT, Sjis(L"夏").c_str());
+        SendMessageA(editor, WM_COMMAND, MAKEWPARAM(IDC_HEADING_TEXT, EN_CHANGE),
+                     (LPARAM)GetDlgItem(editor, IDC_HEADING_TEXT));
+        Sleep(200);
+        Press(editor, IDOK);
+    });
+    SendMessageA(window, WM_COMMAND, IDM_ADD_CLIP_ART, 0);
+    ImageWindowRecord* record = Record(window);
+    ASSERT_EQ(1, record->overlayCount);
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), record->overlays[0].transparentColour);
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((std::string(ProgramState.TempFolder) + "\\*.png").c_str(), &entry);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, find) << entry.cFileName;
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
 }
 
 } // namespace
