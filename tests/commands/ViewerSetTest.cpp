@@ -368,9 +368,43 @@ bool AnyStagingLeft()
     return true;
 }
 
+// Runs a program with the temporary folder and the recorder's file set; its exit code.
+DWORD RunWith(const std::string& program, const std::string& temp, const std::string& record)
+{
+    char oldTmp[MAX_PATH] = "", oldTemp[MAX_PATH] = "";
+    GetEnvironmentVariableA("TMP", oldTmp, MAX_PATH);
+    GetEnvironmentVariableA("TEMP", oldTemp, MAX_PATH);
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    SetEnvironmentVariableA("ZELMIO_VIEWER_RECORD", record.c_str());
+    std::string line = "\"" + program + "\"";
+    STARTUPINFOA start = {};
+    start.cb = sizeof(start);
+    PROCESS_INFORMATION process = {};
+    BOOL started =
+        CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process);
+    SetEnvironmentVariableA("TMP", oldTmp[0] ? oldTmp : nullptr);
+    SetEnvironmentVariableA("TEMP", oldTemp[0] ? oldTemp : nullptr);
+    SetEnvironmentVariableA("ZELMIO_VIEWER_RECORD", nullptr);
+    if (!started)
+        return 99;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000));
+    DWORD code = 99;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
 TEST_F(ViewerSetTest, ASelfContainedSetIsTheViewerProgramWithTheWholeSetStoredBehindIt)
 {
     MakeAlbum(false);
+    // the set's program records where it runs and what it finds there
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string bin = self;
+    bin = bin.substr(0, bin.rfind('\\'));
+    ASSERT_TRUE(CopyFileA((bin + "\\viewer_recorder.exe").c_str(), (root + "\\ZELMIO.BIN").c_str(), FALSE));
     programFile = target + "\\VIEWER.EXE";
     std::vector<std::string> texts;
     ASSERT_EQ(1, Run(0, &texts, 1)) << Joined(texts);
@@ -392,6 +426,33 @@ TEST_F(ViewerSetTest, ASelfContainedSetIsTheViewerProgramWithTheWholeSetStoredBe
     EXPECT_EQ(testkit::ReadFileBytes(linked), units["data\\0\\far.jpg"]);
     EXPECT_EQ(0u, units.count("viewer\\readme.txt"));
     EXPECT_EQ(before, Tree(albumFolder));
+
+    // started on its own, it runs the set's program in viewer mode beside the set's albums and
+    // removes its temporary copy afterwards
+    std::string temp = root + "-temp", seen = root + "-ran.txt";
+    ASSERT_TRUE(MakeFolder(temp));
+    EXPECT_EQ(0u, RunWith(programFile, temp, seen));
+    std::string ran = testkit::ReadFileBytes(seen);
+    EXPECT_NE(std::string::npos, ran.find("ZELMIO.BIN\" viewer\n")) << ran;
+    EXPECT_NE(std::string::npos, ran.find("cwd=" + temp + "\\0\\viewer\n")) << ran;
+    EXPECT_NE(std::string::npos, ran.find("data=" + units["data\\0\\MMalbum"] + "\n"));
+    EXPECT_FALSE(Exists(temp + "\\0"));
+}
+
+TEST_F(ViewerSetTest, ASelfContainedSlideShowSetPlaysByItself)
+{
+    MakeAlbum(false);
+    ASSERT_TRUE(MakeFolder(root + "\\VHelp"));
+    ASSERT_TRUE(testkit::WriteFileBytes(root + "\\VHelp\\index.htm", "help"));
+    programFile = target + "\\SHOW.EXE";
+    std::vector<std::string> texts;
+    ASSERT_EQ(1, Run(1, &texts, 1)) << Joined(texts);
+    EXPECT_TRUE(Saw(texts, IDS_SLIDE_SHOW_SET_DONE));
+    std::string viewer = testkit::ReadFileBytes(std::string(ZELMIO_TEST_BUILD_DIR) + "\\viewerexe\\VIEWEREXE.EXE");
+    std::map<std::string, std::string> units = UnitsBehind(testkit::ReadFileBytes(programFile), viewer.size() + 23);
+    EXPECT_NE(std::string::npos, units["viewer\\Profile.dat"].find("AutoPlay=1"));
+    EXPECT_EQ(0u, units.count("viewer\\VHelp\\index.htm"));
+    EXPECT_FALSE(AnyStagingLeft());
 }
 
 TEST_F(ViewerSetTest, CancellingTheProgramFileMakesNothing)
