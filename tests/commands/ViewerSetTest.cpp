@@ -481,6 +481,13 @@ TEST_F(ViewerSetTest, AViewerCdHandsTheStagedSetWithItsAutorunToTheWriter)
     MakeAlbum(false);
     UseRecordingCdWriter();
     std::vector<std::string> texts;
+    // not while the writer runs already
+    HANDLE running = CreateMutexA(nullptr, FALSE, "BsGOLD");
+    EXPECT_EQ(0, Run(0, &texts, 0, 1));
+    CloseHandle(running);
+    EXPECT_TRUE(Saw(texts, IDS_CD_WRITER_RUNNING)) << Joined(texts);
+    EXPECT_FALSE(Exists(record));
+    texts.clear();
     ASSERT_EQ(1, Run(0, &texts, 0, 1)) << Joined(texts);
     std::string confirm = ProgramText(IDS_DATA_CD_CONFIRM);
     confirm = confirm.substr(confirm.find("%s") + 2, 16); // the words after the size
