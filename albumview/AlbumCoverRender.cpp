@@ -2,6 +2,7 @@
 // the first spread; a hidden window is opened for it when the album has none.
 #include "AlbumView.h"
 #include "AlbumWindowInternal.h"
+#include "AlbumItemPlayers.h"
 #include "PageGeometry.h"
 #include "AlbumRecord.h"
 #include "Common.h"
@@ -18,6 +19,7 @@ void* RenderAlbumCover(AlbumRecord* album)
         album = GetAlbumRecord(number);
         if (!album || !album->window)
             return nullptr;
+        CloseAlbumBgm(album); // the window is only drawn, never shown or heard
         opened = 1;
     }
     struct {
