@@ -14,6 +14,9 @@ int RunPageFlip(HDC memoryDc, AlbumRecord* album, int direction);
 
 void FreeSpreadBitmapCache(AlbumRecord* album);
 int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show);
+// A new DIB of the album's closed front cover as its window draws it (plain, first spread), through
+// a hidden window opened for it when the album has none; null when it cannot be drawn.
+void* RenderAlbumCover(AlbumRecord* album);
 void RelayAlbumPages(AlbumRecord* album);
 // The key colour of item n's picture file; CLR_INVALID when it has none (or there is no such item).
 COLORREF GetItemTransparentColor(AlbumRecord* album, int n);

@@ -4,6 +4,7 @@
 #include "AddressBook.h"
 #include "AlbumFileExport.h"
 #include "AlbumRecord.h"
+#include "AlbumView.h"
 #include "LaterAlbumCommands.h"
 #include "MailDialogIds.h"
 #include "MessageBoxes.h"
@@ -174,8 +175,7 @@ INT_PTR CALLBACK SendAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
     return FALSE;
 }
 
-// The cover as a JPEG of at most 256 x 256 in the temporary folder; 0 when there is no cover.
-static int SaveDeliveryCover(AlbumRecord* album, char* path)
+int SaveDeliveryCover(AlbumRecord* album, char* path)
 {
     path[0] = 0;
     void* cover = RenderAlbumCover(album);

@@ -24,5 +24,8 @@ INT_PTR CALLBACK SendAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 int NormalizeDeliveryAddresses(const char* text, char* out, int size);
 // Whether a file of bytes fits the service's limit of megabytes.
 int FitsDeliveryLimit(double bytes, int megabytes);
+// The album's cover as a JPEG fitted into 256 x 256, in a new temporary file; 1 with its path,
+// 0 (path empty) when the cover cannot be drawn.
+int SaveDeliveryCover(AlbumRecord* album, char* path);
 // The comment cut to 256 bytes without splitting a double-byte character.
 void CutDeliveryComment(char* comment);

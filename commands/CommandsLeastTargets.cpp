@@ -42,9 +42,3 @@ int AnyItemPlayerOpen(AlbumRecord*)
 {
     return 0;
 }
-
-// The album's cover as a picture (the album store's cover rendering is not built yet).
-void* RenderAlbumCover(AlbumRecord*)
-{
-    return nullptr;
-}

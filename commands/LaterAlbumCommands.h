@@ -44,7 +44,6 @@ int AutoCorrectImageWindow(HWND owner, ImageWindowRecord* record, int afterEdit)
 int SearchSamePicture(HWND owner, AlbumRecord* album);
 int RunBookEditorPlugin(HWND owner, AlbumRecord* album);
 int SendAlbumToDeliveryService(HWND owner, AlbumRecord* album);
-void* RenderAlbumCover(AlbumRecord* album); // a new DIB of the cover, or null
 int ResizePicturesBatch(HWND owner, AlbumRecord* album, int item, int all);
 int DeleteAllItemSounds(HWND owner, AlbumRecord* album);
 int DeleteAllItemTexts(HWND owner, AlbumRecord* album);

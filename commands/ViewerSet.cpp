@@ -1,7 +1,11 @@
-// The viewer set in a folder: data\<k> copies of the chosen albums, viewer\ with the program's own
-// files, its trimmed profile and design packs, and the launcher. Linked pictures are pulled into
-// the set's copy of an album; the album's own folder and index are only read.
+// Viewer sets: data\<k> copies of the chosen albums, viewer\ with the program's own files, its
+// trimmed profile and design packs, and the launcher; in a folder, packed behind the self-contained
+// viewer program, or staged for the CD writer (also as a data CD of the albums' files only). Linked
+// pictures are pulled into the set's copy of an album; the album's own folder and index are only read.
 #include "ViewerSet.h"
+#include "AlbumOutputCommands.h"
+#include "FileDialogs.h"
+#include "StoredFileUnits.h"
 #include "LaterAlbumCommands.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
@@ -43,6 +47,7 @@ const char* const kFormatModules[] = {
     "LFLMB12N.DLL", "LFIFF12N.DLL", "LFITG12N.DLL", "LFPNM12N.DLL", "LFXBM12N.DLL", "LFXPM12N.DLL",
     "LFCUT12N.DLL", "LFXWD12N.DLL", "LFFPX7.DLL",   "LFKODAK.DLL",
 };
+const char kViewerSeparator[] = "zelmio_viewer_separator";
 struct PackCopy {
     int (*locate)(char* out);
     const char* name;
@@ -81,6 +86,9 @@ double FileMegabytes(const char* path)
 struct ViewerSetRun {
     HWND owner;
     int slideShow;
+    int selfContained, cd, dataOnly;
+    char programFile[MAX_PATH]; // the self-contained program being written
+    char staging[MAX_PATH];     // the folder the set is made in before it is packed or written
     int onlyCommonPictures;
     int albums[1024];
     int count;
@@ -315,6 +323,201 @@ int ChooseTarget(ViewerSetRun* run, int needMegabytes)
     return 1;
 }
 
+char DriveLetter(const char* path)
+{
+    char c = path[0];
+    return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c;
+}
+
+int SameDrive(const char* a, const char* b)
+{
+    return a[0] && b[0] && DriveLetter(a) == DriveLetter(b) && a[1] == ':' && b[1] == ':';
+}
+
+// A new folder named base in folder, made unique; 1 with its path.
+int MakeNewFolder(const char* folder, const char* base, char* out)
+{
+    lstrcpynA(out, folder, MAX_PATH);
+    CatPath(out, base);
+    return GetUniqueFileName(out) && CreateDirectoryA(out, nullptr);
+}
+
+// The self-contained program's file and its staging folder; 0 when the user stops or space lacks.
+int ChooseProgramFile(ViewerSetRun* run, int needMegabytes)
+{
+    char temp[MAX_PATH] = "", text[1024];
+    MyGetTempPath(temp);
+    if (!ConfirmOperationText(run->owner, FormatProgramString(text, sizeof(text), IDS_VIEWER_PROGRAM_SPACE,
+                                                              DriveLetter(temp), needMegabytes * 2, needMegabytes)))
+        return 0;
+    char path[MAX_PATH] = "VIEWER.EXE";
+    for (;;) {
+        if (!ShowSaveFileDialog(run->owner, path, nullptr, IDS_PROGRAM_FILTER, nullptr, IDS_BROWSE_PROGRAM_TITLE))
+            return 0;
+        char folder[MAX_PATH];
+        lstrcpynA(folder, path, MAX_PATH);
+        char* name = FindLastBackslash(folder);
+        if (name)
+            *name = 0;
+        if (!IsInShelfDataFolder(path) && !IsInShelfDataFolder(folder))
+            break;
+        ShowError(run->owner, IDS_LINK_IN_DATA);
+        lstrcpyA(path, "VIEWER.EXE");
+    }
+    double free = GetFreeDiskSpace(path);
+    if (free < needMegabytes) {
+        FormatProgramString(run->messageText, sizeof(run->messageText), IDS_FREE_SPACE_NEEDED, DriveLetter(path),
+                            (unsigned long)(free + 0.5), (unsigned long)needMegabytes);
+        return 0;
+    }
+    // the set is made in the temporary folder and then packed behind the program
+    int total = (int)(run->albumMegabytes + run->programMegabytes);
+    int stagingNeed = (SameDrive(temp, path) ? total * 2 : total) + 1;
+    double stagingFree = GetFreeDiskSpace(temp);
+    if (stagingFree < stagingNeed) {
+        FormatProgramString(run->messageText, sizeof(run->messageText), IDS_VIEWER_STAGING_SPACE, DriveLetter(temp),
+                            (unsigned long)stagingFree, stagingNeed);
+        return 0;
+    }
+    if (!MakeNewFolder(temp, "pNum", run->staging)) {
+        run->staging[0] = 0;
+        run->messageId = IDS_FILE_WRITE_FAILED;
+        return 0;
+    }
+    lstrcpynA(run->programFile, path, MAX_PATH);
+    lstrcpynA(run->target, run->staging, MAX_PATH);
+    return 1;
+}
+
+// The CD's staging folder: in the program's temporary folder, else in the system's, on a drive with
+// room for the set.
+int ChooseCdStaging(ViewerSetRun* run, int needMegabytes)
+{
+    char systemTemp[MAX_PATH] = "";
+    MyGetTempPath(systemTemp);
+    const char* places[2] = { ProgramState.TempFolder, systemTemp };
+    for (const char* place : places) {
+        if (!place[0] || GetFreeDiskSpace(place) < needMegabytes)
+            continue;
+        if (!MakeNewFolder(place, "cdset", run->staging)) {
+            run->staging[0] = 0;
+            run->messageId = IDS_FILE_WRITE_FAILED;
+            return 0;
+        }
+        lstrcpynA(run->target, run->staging, MAX_PATH);
+        return 1;
+    }
+    if (SameDrive(places[0], places[1]) || !places[0][0])
+        FormatProgramString(run->messageText, sizeof(run->messageText), IDS_CD_SPACE_ONE_DRIVE,
+                            DriveLetter(systemTemp), needMegabytes);
+    else
+        FormatProgramString(run->messageText, sizeof(run->messageText), IDS_CD_SPACE_TWO_DRIVES,
+                            DriveLetter(places[0]), DriveLetter(systemTemp), needMegabytes);
+    return 0;
+}
+
+// The self-contained program: the viewer program's bytes, the separator, the staging folder's units.
+int WriteProgramFile(ViewerSetRun* run)
+{
+    HANDLE file = CreateFileA(run->programFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ShowFileCreateError(run->owner, run->programFile);
+        run->programFile[0] = 0;
+        return 0;
+    }
+    int ok = 0;
+    HRSRC found = FindResourceA(nullptr, "VIEWEREXE", (LPCSTR)RT_RCDATA);
+    HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (bytes)
+        ok = WriteWhole(file, bytes, SizeofResource(nullptr, found)) &&
+             WriteWhole(file, kViewerSeparator, sizeof(kViewerSeparator) - 1) &&
+             WriteFolderUnits(file, run->staging, run->staging, nullptr);
+    CloseHandle(file);
+    if (!ok)
+        run->messageId = IDS_FILE_WRITE_FAILED; // the half-written file is deleted at the end
+    return ok;
+}
+
+// A title as a folder name: characters a file name cannot hold become "_".
+void TitleAsFolderName(const char* title, char* out, int size)
+{
+    int n = 0;
+    for (const char* p = title; *p && n < size - 3;) {
+        const char* next = StepDBCS(p);
+        if (next - p == 1 && (strchr("\\/:*?\"<>|", *p) || (unsigned char)*p < 32))
+            out[n++] = '_';
+        else
+            while (p < next && n < size - 3)
+                out[n++] = *p++;
+        p = next;
+    }
+    while (n && (out[n - 1] == '.' || out[n - 1] == ' '))
+        n--;
+    out[n] = 0;
+    if (!n)
+        lstrcpyA(out, "album");
+}
+
+int IsAlbumOnlyFile(const char* name)
+{
+    static const char* const kNames[] = { "BKSPROF.DAT", "MMalbum",   "Password",    "PageCfg",
+                                          "@SpCvr@.JPG", "@FrCvr@.JPG", "@BkCvr@.JPG", "@SpCvr@",
+                                          "@FrCvr@",     "@BkCvr@" };
+    return InList(name, kNames, sizeof(kNames) / sizeof(kNames[0]));
+}
+
+int DeleteAlbumOnlyFile(const char* path, const WIN32_FIND_DATAA* fd, void* context)
+{
+    if (fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        EnumDirEntries(path, "*", DeleteAlbumOnlyFile, context);
+    else if (IsAlbumOnlyFile(fd->cFileName))
+        DeleteFileA(path);
+    return 1;
+}
+
+struct PathList {
+    char (*paths)[MAX_PATH];
+    int count, capacity;
+};
+
+int ListFolder(const char* path, const WIN32_FIND_DATAA* fd, void* context)
+{
+    PathList* list = (PathList*)context;
+    if ((fd->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && list->count < list->capacity)
+        lstrcpynA(list->paths[list->count++], path, MAX_PATH);
+    return 1;
+}
+
+// Hands the staged set to the CD writer: the data CD gets the albums' folders without the album's
+// own records, the viewer CD its four entries and AUTORUN.INF.
+int WriteSetToCd(ViewerSetRun* run)
+{
+    std::string data = Joined(run->target, "data");
+    PathList list = {};
+    list.capacity = run->dataOnly ? run->count + 1 : 4;
+    list.paths = (char(*)[MAX_PATH])AllocPtr((size_t)list.capacity * MAX_PATH);
+    if (!list.paths) {
+        run->messageId = IDS_OUT_OF_MEMORY;
+        return 0;
+    }
+    if (run->dataOnly) {
+        EnumDirEntries(data.c_str(), "*", DeleteAlbumOnlyFile, nullptr);
+        EnumDirEntries(data.c_str(), "*", ListFolder, &list);
+    } else {
+        std::string autorun = Joined(run->target, "AUTORUN.INF");
+        WritePrivateProfileStringA("autorun", "open", "ZVIEWER.EXE", autorun.c_str());
+        WritePrivateProfileStringA("autorun", "icon", "ZVIEWER.EXE", autorun.c_str());
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, autorun.c_str());
+        for (const char* name : { "data", "viewer", "ZVIEWER.EXE", "AUTORUN.INF" })
+            lstrcpynA(list.paths[list.count++], Joined(run->target, name).c_str(), MAX_PATH);
+    }
+    int ok = WriteDataCdWithOutsideWriter(run->owner, (const char*)list.paths, list.count);
+    FreePtr(&list.paths);
+    return ok;
+}
+
 void TrimViewerProfile(const char* profile, int slideShow, const char* bookendName)
 {
     WritePrivateProfileStringA("common", "AnimateCnt", nullptr, profile);
@@ -379,6 +582,16 @@ int WriteViewerSet(ViewerSetRun* run)
         }
         if (!PullLinkedFiles(run, album, copy.c_str()))
             return 0;
+        if (run->dataOnly) {
+            char name[MAX_PATH], titled[MAX_PATH];
+            TitleAsFolderName(album->title, name, (int)sizeof(name) - 8);
+            lstrcpynA(titled, data.c_str(), MAX_PATH);
+            CatPath(titled, name);
+            if (!GetUniqueFileName(titled) || !MoveFileA(copy.c_str(), titled)) {
+                run->messageId = IDS_FILE_WRITE_FAILED;
+                return 0;
+            }
+        }
     }
     return 1;
 }
@@ -440,8 +653,16 @@ int IsProgramOwnedFile(const char* name, int onlyCommonPictures)
 
 int CreateViewerSet(HWND owner, int selfContained, int slideShow, int cd, int dataOnly)
 {
-    if (selfContained || cd || dataOnly || ProgramState.ViewerMode)
-        return 0; // only the set in a folder is built
+    if (ProgramState.ViewerMode)
+        return 0;
+    if (cd) {
+        HANDLE writer = OpenMutexA(SYNCHRONIZE, FALSE, "BsGOLD");
+        if (writer) {
+            CloseHandle(writer);
+            ShowError(owner, IDS_CD_WRITER_RUNNING);
+            return 0;
+        }
+    }
     ViewerSetRun* run = (ViewerSetRun*)AllocPtr(sizeof(ViewerSetRun));
     if (!run) {
         ShowError(owner, IDS_OUT_OF_MEMORY);
@@ -449,6 +670,9 @@ int CreateViewerSet(HWND owner, int selfContained, int slideShow, int cd, int da
     }
     run->owner = owner;
     run->slideShow = slideShow;
+    run->selfContained = selfContained && !cd;
+    run->cd = cd;
+    run->dataOnly = cd && dataOnly;
     run->onlyCommonPictures = 1;
     int ok = TakeAlbums(run);
     int progress = 0;
@@ -468,19 +692,31 @@ int CreateViewerSet(HWND owner, int selfContained, int slideShow, int cd, int da
         }
         EnumDirEntries(ProgramState.InstallFolder, "*.*", AddProgramFileSize, run);
         int need = (int)(run->albumMegabytes + run->programMegabytes) + 1;
-        ok = ChooseTarget(run, need);
+        ok = run->selfContained ? ChooseProgramFile(run, need)
+             : run->cd          ? ChooseCdStaging(run, need)
+                                : ChooseTarget(run, need);
         if (ok) {
             WaitCursor wait;
             progress =
                 BeginProgress(owner, (int)((run->albumMegabytes + run->programMegabytes) * 1024) + 1, 0);
             ok = WriteViewerSet(run);
+            if (ok && run->selfContained)
+                ok = WriteProgramFile(run);
         }
     }
     if (progress)
         EndProgress();
     ReleaseAlbums(run);
-    if (ok)
+    if (ok && run->cd)
+        ok = WriteSetToCd(run);
+    else if (ok)
         ShowInformation(owner, slideShow ? IDS_SLIDE_SHOW_SET_DONE : IDS_VIEWER_DONE);
+    if (run->staging[0]) {
+        DeleteAllFilesUnderDir(run->staging);
+        RemoveDirectoryA(run->staging);
+    }
+    if (!ok && run->programFile[0])
+        DeleteFileA(run->programFile);
     else if (run->messageText[0])
         ShowErrorText(owner, run->messageText);
     else if (run->messageId)

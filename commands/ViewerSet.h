@@ -1,10 +1,11 @@
-// Viewer sets: the chosen albums with the parts of the program that show them, laid out in a folder
-// from which the program runs in viewer mode.
+// Viewer sets: the chosen albums with the parts of the program that show them, laid out so that the
+// program runs from them in viewer mode: in a folder, as one self-contained program, on a CD.
 #pragma once
 #include <windows.h>
 
-// Makes a set of the shelf's selected albums (self-contained program and CD forms are not built: 0);
-// 1 when the set was made.
+// Makes a set of the shelf's selected albums in a folder, packed behind the self-contained viewer
+// program, or handed to the CD writer (dataOnly: the albums' picture, sound and text files only);
+// 1 when the set was made (and written to the CD).
 int CreateViewerSet(HWND owner, int selfContained, int slideShow, int cd, int dataOnly);
 // Profile.dat and holiday.dat: taken from the data folder when it has them.
 int IsProgramDataFile(const char* name);

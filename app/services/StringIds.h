@@ -158,6 +158,11 @@
 #define IDS_VIEWER_TARGET_NOT_EMPTY 2023
 #define IDS_VIEWER_DONE            1203
 #define IDS_SLIDE_SHOW_SET_DONE    1205
+#define IDS_CD_WRITER_RUNNING      1757
+#define IDS_VIEWER_PROGRAM_SPACE   1445 // %c temporary drive, %d MB there, %d MB elsewhere
+#define IDS_VIEWER_STAGING_SPACE   1408 // %c drive, %lu MB free, %d MB needed
+#define IDS_CD_SPACE_TWO_DRIVES    1447 // %c drive, %c drive, %d MB
+#define IDS_CD_SPACE_ONE_DRIVE     1448 // %c drive, %d MB
 #define IDS_ALBUM_FILE_FILTER      2502 // self-running first, album data second
 #define IDS_PACKED_COVER_FILTER    2514
 #define IDS_PACKED_COVER_SAVE_TITLE 1139

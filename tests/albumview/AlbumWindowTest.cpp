@@ -2,6 +2,7 @@
 // and the wheel, the index written on close, screenshots of the covers and a spread against
 // reference grids, the title buttons, and the two workers.
 #include "AlbumWindowFixture.h"
+#include "AlbumDelivery.h"
 #include "TestKit.h"
 #include "AlbumViewSpreads.h"
 #include "AlbumView.h"
@@ -564,3 +565,69 @@ TEST_F(AlbumWindowTest, FocusHandlesAndSelectionFrames)
 }
 
 } // namespace
+
+// The cover picture the delivery service gets: the closed front cover as the window paints it, from
+// an album without a window (opened hidden and gone again) and from one open on a spread, whose view
+// is left as it was.
+TEST_F(AlbumWindowTest, RenderedCoverIsTheClosedFrontCoverAndLeavesTheViewAsItWas)
+{
+    AlbumRecord* album = MakePictureAlbum("Cover");
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    void* closed = RenderAlbumCover(album);
+    ASSERT_NE(nullptr, closed);
+    album = GetAlbumRecord(n);
+    EXPECT_EQ(nullptr, album->window);
+    EXPECT_EQ(0, album->plainMode);
+    SIZE size = {};
+    ASSERT_TRUE(GetDibSize(closed, &size));
+    EXPECT_EQ(GetAlbumWindowWidth(album), size.cx);
+    EXPECT_EQ(GetAlbumWindowHeight(album), size.cy);
+    std::string shots = testkit::BuildDir() + "\\screenshots";
+    CreateDirectoryA(shots.c_str(), nullptr);
+    EXPECT_TRUE(SaveDib((shots + "\\album-rendered-cover.bmp").c_str(), closed));
+
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SetForegroundWindow(window);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    testkit::PumpMessages(50);
+    void* shown = DibFromWindow(window, 1);
+    ASSERT_NE(nullptr, shown);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    testkit::PumpMessages(50);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(4, album->spreadFirstItem);
+    void* open = RenderAlbumCover(album);
+    ASSERT_NE(nullptr, open);
+    album = GetAlbumRecord(n);
+    EXPECT_EQ(window, album->window);
+    EXPECT_EQ(4, album->spreadFirstItem);
+    EXPECT_FALSE(album->frontCoverShown);
+    EXPECT_EQ(0, album->plainMode);
+
+    // the cover photo and the binding side of the book: what the window showed on its front cover
+    const POINT points[] = { { 480, 250 }, { 400, 150 }, { 560, 380 }, { 330, 300 } };
+    for (const POINT& p : points) {
+        EXPECT_EQ(GetDibPixel(shown, p.x, p.y), GetDibPixel(closed, p.x, p.y)) << p.x << "," << p.y;
+        EXPECT_EQ(GetDibPixel(closed, p.x, p.y), GetDibPixel(open, p.x, p.y)) << p.x << "," << p.y;
+    }
+    FreePtr(&closed);
+    FreePtr(&shown);
+    FreePtr(&open);
+    DestroyWindow(window);
+
+    // what the delivery service is sent: the cover as a JPEG fitted into 256 x 256
+    char sent[MAX_PATH] = "";
+    ASSERT_EQ(1, SaveDeliveryCover(GetAlbumRecord(n), sent));
+    void* jpeg = LoadDib(sent);
+    ASSERT_NE(nullptr, jpeg);
+    SIZE fitted = {};
+    ASSERT_TRUE(GetDibSize(jpeg, &fitted));
+    EXPECT_EQ(256, fitted.cx);
+    EXPECT_EQ(256 * size.cy / size.cx, fitted.cy);
+    FreePtr(&jpeg);
+    DeleteFileA(sent);
+}

@@ -16,9 +16,13 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include "StoredFileUnits.h"
+#include "BookshelfView.h"
+#include <commdlg.h>
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <string.h>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,7 +120,14 @@ class ViewerSetTest : public ::testing::Test {
         WritePrivateProfileStringA("common", "Title", "kept", ActiveBookshelf.profilePath);
         WritePrivateProfileStringA("common", "ViewerDir", target.c_str(), ActiveBookshelf.profilePath);
     }
-    void TearDown() override { ResetAlbumCount(); }
+    void TearDown() override
+    {
+        ProgramState.CdWriterPath[0] = 0;
+        SetEnvironmentVariableA("ZELMIO_VIEWER_RECORD", nullptr);
+        FreePtr(&ShelfView.selection);
+        ShelfView.selectionCount = 0;
+        ResetAlbumCount();
+    }
     // An album with a picture of its own and a linked one (JPEG, or JPEG 2000 when j2k).
     void MakeAlbum(bool j2k)
     {
@@ -125,9 +136,9 @@ class ViewerSetTest : public ::testing::Test {
         model.frameCount = 8;
         lstrcpyA(model.title, "set");
         ASSERT_TRUE(AppendNewAlbum(nullptr, &model));
-        AlbumRecord* album = GetAlbumRecord(0);
+        AlbumRecord* album = GetAlbumRecord(AlbumTable.count - 1);
         ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
-        album = GetAlbumRecord(0);
+        album = GetAlbumRecord(AlbumTable.count - 1);
         char folder[MAX_PATH] = "";
         GetAlbumFolder(album, folder);
         albumFolder = folder;
@@ -147,9 +158,11 @@ class ViewerSetTest : public ::testing::Test {
         ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         before = Tree(albumFolder);
     }
-    // Runs the command, accepting every question and the folder chooser; the texts shown.
-    int Run(int slideShow, std::vector<std::string>* texts)
+    // Runs the command, accepting every question and the folder chooser and giving the save dialog
+    // programFile (cancelled when empty); the texts shown.
+    int Run(int slideShow, std::vector<std::string>* texts, int selfContained = 0, int cd = 0, int dataOnly = 0)
     {
+        const std::string saveTitle = ProgramText(IDS_BROWSE_PROGRAM_TITLE);
         volatile LONG done = 0;
         int result;
         {
@@ -162,6 +175,14 @@ class ViewerSetTest : public ::testing::Test {
                     if (GetDlgItem(box, IDC_CHOOSER_FOLDER_LIST)) {
                         texts->push_back("<folder chooser>");
                         Press(box, IDOK);
+                    } else if (testkit::WindowText(box) == saveTitle) {
+                        texts->push_back("<save dialog>");
+                        if (programFile.empty()) {
+                            PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+                        } else {
+                            SendMessageA(box, CDM_SETCONTROLTEXT, 1152, (LPARAM)programFile.c_str());
+                            PostMessageA(box, WM_COMMAND, IDOK, 0);
+                        }
                     } else {
                         texts->push_back(testkit::MessageBoxText(box));
                         Press(box, GetDlgItem(box, IDYES) ? IDYES : IDOK);
@@ -169,12 +190,24 @@ class ViewerSetTest : public ::testing::Test {
                     WaitGone(box);
                 }
             });
-            result = CreateViewerSet(nullptr, 0, slideShow, 0, 0);
+            result = CreateViewerSet(nullptr, selfContained, slideShow, cd, dataOnly);
             done = 1;
         }
         return result;
     }
-    std::string root, outside, target, albumFolder, linked;
+    // The CD writer's stand-in records what it was handed.
+    void UseRecordingCdWriter()
+    {
+        char self[MAX_PATH];
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string bin = self;
+        bin = bin.substr(0, bin.rfind('\\'));
+        lstrcpynA(ProgramState.CdWriterPath, (bin + "\\viewer_recorder.exe").c_str(), MAX_PATH);
+        ProgramState.CdWriterKind = 0;
+        record = root + "-writer.txt";
+        SetEnvironmentVariableA("ZELMIO_VIEWER_RECORD", record.c_str());
+    }
+    std::string root, outside, target, albumFolder, linked, programFile, record;
     std::map<std::string, std::string> before;
 };
 
@@ -301,6 +334,203 @@ TEST_F(ViewerSetTest, AFolderThatHoldsASetAlreadyIsRefusedAndAnEmptyAlbumMakesNo
     texts.clear();
     EXPECT_EQ(0, Run(0, &texts));
     EXPECT_TRUE(Saw(texts, IDS_NO_USABLE_PICTURE));
+}
+
+// The units stored behind the viewer program in a self-contained set, by relative path.
+std::map<std::string, std::string> UnitsBehind(const std::string& file, size_t from)
+{
+    std::map<std::string, std::string> units;
+    size_t at = from;
+    while (at + STORED_UNIT_HEADER_SIZE <= file.size()) {
+        StoredFileUnitHeader header;
+        memcpy(&header, file.data() + at, sizeof(header));
+        if (memcmp(header.magic, STORED_UNIT_MAGIC, STORED_UNIT_MAGIC_SIZE))
+            break;
+        at += sizeof(header);
+        if (header.length > file.size() - at)
+            break;
+        units[header.path] = file.substr(at, header.length);
+        at += header.length;
+    }
+    EXPECT_EQ(file.size(), at);
+    return units;
+}
+
+bool AnyStagingLeft()
+{
+    char temp[MAX_PATH] = "";
+    MyGetTempPath(temp);
+    WIN32_FIND_DATAA e;
+    HANDLE find = FindFirstFileA((std::string(temp) + "pNum*").c_str(), &e);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(find);
+    return true;
+}
+
+// Runs a program with the temporary folder and the recorder's file set; its exit code.
+DWORD RunWith(const std::string& program, const std::string& temp, const std::string& record)
+{
+    char oldTmp[MAX_PATH] = "", oldTemp[MAX_PATH] = "";
+    GetEnvironmentVariableA("TMP", oldTmp, MAX_PATH);
+    GetEnvironmentVariableA("TEMP", oldTemp, MAX_PATH);
+    SetEnvironmentVariableA("TMP", temp.c_str());
+    SetEnvironmentVariableA("TEMP", temp.c_str());
+    SetEnvironmentVariableA("ZELMIO_VIEWER_RECORD", record.c_str());
+    std::string line = "\"" + program + "\"";
+    STARTUPINFOA start = {};
+    start.cb = sizeof(start);
+    PROCESS_INFORMATION process = {};
+    BOOL started =
+        CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process);
+    SetEnvironmentVariableA("TMP", oldTmp[0] ? oldTmp : nullptr);
+    SetEnvironmentVariableA("TEMP", oldTemp[0] ? oldTemp : nullptr);
+    SetEnvironmentVariableA("ZELMIO_VIEWER_RECORD", nullptr);
+    if (!started)
+        return 99;
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 60000));
+    DWORD code = 99;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST_F(ViewerSetTest, ASelfContainedSetIsTheViewerProgramWithTheWholeSetStoredBehindIt)
+{
+    MakeAlbum(false);
+    // the set's program records where it runs and what it finds there
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string bin = self;
+    bin = bin.substr(0, bin.rfind('\\'));
+    ASSERT_TRUE(CopyFileA((bin + "\\viewer_recorder.exe").c_str(), (root + "\\ZELMIO.BIN").c_str(), FALSE));
+    programFile = target + "\\VIEWER.EXE";
+    std::vector<std::string> texts;
+    ASSERT_EQ(1, Run(0, &texts, 1)) << Joined(texts);
+    EXPECT_TRUE(Saw(texts, IDS_VIEWER_PROGRAM_SPACE)) << Joined(texts);
+    EXPECT_TRUE(Saw(texts, IDS_VIEWER_DONE));
+    EXPECT_FALSE(Exists(target + "\\data")); // the set itself was made in the temporary folder
+    EXPECT_FALSE(AnyStagingLeft());
+
+    std::string file = testkit::ReadFileBytes(programFile);
+    std::string viewer = testkit::ReadFileBytes(std::string(ZELMIO_TEST_BUILD_DIR) + "\\viewerexe\\VIEWEREXE.EXE");
+    ASSERT_GT(viewer.size(), 1000u);
+    ASSERT_GT(file.size(), viewer.size() + 23);
+    EXPECT_EQ(viewer, file.substr(0, viewer.size()));
+    EXPECT_EQ("zelmio_viewer_separator", file.substr(viewer.size(), 23));
+    std::map<std::string, std::string> units = UnitsBehind(file, viewer.size() + 23);
+    for (const char* path : { "ZVIEWER.EXE", "viewer\\ZELMIO.BIN", "viewer\\Profile.dat", "data\\BKSPROF.DAT",
+                              "data\\0\\MMalbum", "data\\0\\own.jpg" })
+        EXPECT_EQ(1u, units.count(path)) << path;
+    EXPECT_EQ(testkit::ReadFileBytes(linked), units["data\\0\\far.jpg"]);
+    EXPECT_EQ(0u, units.count("viewer\\readme.txt"));
+    EXPECT_EQ(before, Tree(albumFolder));
+
+    // started on its own, it runs the set's program in viewer mode beside the set's albums and
+    // removes its temporary copy afterwards
+    std::string temp = root + "-temp", seen = root + "-ran.txt";
+    ASSERT_TRUE(MakeFolder(temp));
+    EXPECT_EQ(0u, RunWith(programFile, temp, seen));
+    std::string ran = testkit::ReadFileBytes(seen);
+    EXPECT_NE(std::string::npos, ran.find("ZELMIO.BIN\" viewer\n")) << ran;
+    EXPECT_NE(std::string::npos, ran.find("cwd=" + temp + "\\0\\viewer\n")) << ran;
+    EXPECT_NE(std::string::npos, ran.find("data=" + units["data\\0\\MMalbum"] + "\n"));
+    EXPECT_FALSE(Exists(temp + "\\0"));
+}
+
+TEST_F(ViewerSetTest, ASelfContainedSlideShowSetPlaysByItself)
+{
+    MakeAlbum(false);
+    ASSERT_TRUE(MakeFolder(root + "\\VHelp"));
+    ASSERT_TRUE(testkit::WriteFileBytes(root + "\\VHelp\\index.htm", "help"));
+    programFile = target + "\\SHOW.EXE";
+    std::vector<std::string> texts;
+    ASSERT_EQ(1, Run(1, &texts, 1)) << Joined(texts);
+    EXPECT_TRUE(Saw(texts, IDS_SLIDE_SHOW_SET_DONE));
+    std::string viewer = testkit::ReadFileBytes(std::string(ZELMIO_TEST_BUILD_DIR) + "\\viewerexe\\VIEWEREXE.EXE");
+    std::map<std::string, std::string> units = UnitsBehind(testkit::ReadFileBytes(programFile), viewer.size() + 23);
+    EXPECT_NE(std::string::npos, units["viewer\\Profile.dat"].find("AutoPlay=1"));
+    EXPECT_EQ(0u, units.count("viewer\\VHelp\\index.htm"));
+    EXPECT_FALSE(AnyStagingLeft());
+}
+
+TEST_F(ViewerSetTest, CancellingTheProgramFileMakesNothing)
+{
+    MakeAlbum(false);
+    std::vector<std::string> texts;
+    EXPECT_EQ(0, Run(0, &texts, 1));
+    EXPECT_TRUE(Saw(texts, IDS_VIEWER_PROGRAM_SPACE));
+    EXPECT_FALSE(Saw(texts, IDS_VIEWER_DONE));
+    EXPECT_FALSE(AnyStagingLeft());
+    EXPECT_FALSE(Exists(target + "\\VIEWER.EXE"));
+    EXPECT_EQ(before, Tree(albumFolder));
+}
+
+// What the writer stand-in saw: the paths of the job file in order, with the files under each.
+std::vector<std::string> HandedPaths(const std::string& record)
+{
+    std::vector<std::string> paths;
+    for (size_t at = record.find("path="); at != std::string::npos; at = record.find("path=", at + 1))
+        paths.push_back(record.substr(at + 5, record.find('\n', at) - at - 5));
+    return paths;
+}
+
+TEST_F(ViewerSetTest, AViewerCdHandsTheStagedSetWithItsAutorunToTheWriter)
+{
+    MakeAlbum(false);
+    UseRecordingCdWriter();
+    std::vector<std::string> texts;
+    // not while the writer runs already
+    HANDLE running = CreateMutexA(nullptr, FALSE, "BsGOLD");
+    EXPECT_EQ(0, Run(0, &texts, 0, 1));
+    CloseHandle(running);
+    EXPECT_TRUE(Saw(texts, IDS_CD_WRITER_RUNNING)) << Joined(texts);
+    EXPECT_FALSE(Exists(record));
+    texts.clear();
+    ASSERT_EQ(1, Run(0, &texts, 0, 1)) << Joined(texts);
+    std::string confirm = ProgramText(IDS_DATA_CD_CONFIRM);
+    confirm = confirm.substr(confirm.find("%s") + 2, 16); // the words after the size
+    EXPECT_NE(std::string::npos, Joined(texts).find(confirm)) << Joined(texts);
+    EXPECT_FALSE(Saw(texts, IDS_VIEWER_DONE));
+    std::string seen = testkit::ReadFileBytes(record);
+    std::vector<std::string> paths = HandedPaths(seen);
+    ASSERT_EQ(4u, paths.size()) << seen;
+    const char* names[] = { "data", "viewer", "ZVIEWER.EXE", "AUTORUN.INF" };
+    std::string staging = paths[0].substr(0, paths[0].rfind('\\'));
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(staging + "\\" + names[i], paths[i]);
+    EXPECT_NE(std::string::npos, seen.find("  file 0\\far.jpg\n")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("  file ZELMIO.BIN\n")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("open=ZVIEWER.EXE")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("icon=ZVIEWER.EXE")) << seen;
+    EXPECT_FALSE(Exists(staging)); // emptied once the writer is done
+    EXPECT_EQ(before, Tree(albumFolder));
+}
+
+TEST_F(ViewerSetTest, ADataCdHoldsTheAlbumsFilesUnderDistinctTitlesWithoutTheirRecords)
+{
+    MakeAlbum(false);
+    MakeAlbum(false); // the same title
+    ShelfView.selection = (int*)AllocPtr(sizeof(int));
+    ShelfView.selection[0] = 1;
+    ShelfView.selectionCount = 1;
+    BookshelfViewState.focusAlbum = 0;
+    UseRecordingCdWriter();
+    std::vector<std::string> texts;
+    ASSERT_EQ(1, Run(0, &texts, 0, 1, 1)) << Joined(texts);
+    std::string seen = testkit::ReadFileBytes(record);
+    std::vector<std::string> paths = HandedPaths(seen);
+    ASSERT_EQ(2u, paths.size()) << seen;
+    std::vector<std::string> names;
+    for (const std::string& p : paths)
+        names.push_back(p.substr(p.rfind('\\') + 1));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{ "set", "set(1)" }), names);
+    EXPECT_NE(std::string::npos, seen.find("  file own.jpg\n")) << seen;
+    EXPECT_NE(std::string::npos, seen.find("  file far.jpg\n")) << seen;
+    for (const char* name : { "MMalbum", "BKSPROF.DAT", "PageCfg", "@FrCvr@", "Password" })
+        EXPECT_EQ(std::string::npos, seen.find(std::string("file ") + name)) << name;
 }
 
 } // namespace
