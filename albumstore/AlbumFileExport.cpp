@@ -1,6 +1,7 @@
 // Album file export: the header, one entry per frame, the covers, the HTML and music folders as
 // stored units, the page layout, and the running checksum at the end.
 #include "AlbumFileExport.h"
+#include "FolderListing.h"
 #include "AlbumFileDialog.h"
 #include "AlbumCovers.h"
 #include "AlbumFolder.h"
@@ -33,6 +34,7 @@ struct ExportRun {
     HANDLE file;
     uint32_t checksum;
     int ok;
+    FolderListing folder; // the album folder's files, asked for every frame's sound and memo
 };
 
 int Put(ExportRun* run, const void* data, size_t size)
@@ -102,15 +104,30 @@ void PutEmptyEntry(ExportRun* run, const AlbumItemRecord* source)
     Put(run, &head, sizeof(head));
 }
 
+// The frame's sound (not an empty recording) and its memo (not empty), as far as they exist.
+void ListedCompanions(const FolderListing* listing, const AlbumRecord* album, int i, char* sound, char* memo)
+{
+    char base[MAX_PATH];
+    if (!GetItemCompanionBase(album, i, base))
+        return;
+    FileFacts facts;
+    GetItemMemoPath(album, i, memo);
+    if (memo[0] && (!FileFactsOf(listing, memo, &facts) || facts.length == 0))
+        memo[0] = 0;
+    char* ext = GetFileExtension(base);
+    if (ext)
+        ext[-1] = 0;
+    if (FindListedSoundFile(listing, base, sound) &&
+        (!FileFactsOf(listing, sound, &facts) || facts.length == EMPTY_WAV_SIZE))
+        sound[0] = 0;
+}
+
 // One frame with its data; 0 when it went without data (the caller notes that), the run's ok
 // flag tells about failures.
 int PutFilledEntry(ExportRun* run, AlbumRecord* album, int i, const char* picture, int decodeLocked)
 {
     char sound[MAX_PATH] = "", memo[MAX_PATH] = "";
-    if (ItemHasSound(album, i))
-        GetItemSoundPath(album, i, sound);
-    if (ItemHasMemo(album, i))
-        GetItemMemoPath(album, i, memo);
+    ListedCompanions(&run->folder, album, i, sound, memo);
     AlbumItemRecord record = album->items[i];
     char source[MAX_PATH], decoded[MAX_PATH] = "";
     lstrcpynA(source, picture, MAX_PATH);
@@ -281,7 +298,10 @@ int WriteAlbumFile(HWND owner, char* pathInOut, AlbumRecord* album, int showDial
     AnimationPause pause;
     HostStopAlbumThumbnailThread(album);
 
-    ExportRun run = { owner, INVALID_HANDLE_VALUE, 0, 1 };
+    ExportRun run = { owner, INVALID_HANDLE_VALUE, 0, 1, {} };
+    char albumFolder[MAX_PATH];
+    if (GetAlbumFolder(album, albumFolder))
+        ListFolderFiles(albumFolder, &run.folder);
     uint64_t headerOffset = 0;
     if (selfRunning) {
         if (!SaveRawResData(nullptr, "ABMSTUBEXE", pathInOut)) {

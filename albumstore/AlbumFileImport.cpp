@@ -2,6 +2,7 @@
 // and music units and the page layout. Every length is held against the bytes that remain and every
 // name against the folder it lands in.
 #include "AlbumFileImport.h"
+#include "FolderListing.h"
 #include "AlbumCovers.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
@@ -31,6 +32,7 @@ struct ImportRun {
     HANDLE file;
     uint64_t dataEnd; // before the checksum
     int result;
+    FolderListing target; // the new album's folder, kept up to date as files land in it
 };
 
 uint64_t Remaining(ImportRun* run)
@@ -72,8 +74,10 @@ int SaveItemBytes(ImportRun* run, const char* path, const void* bytes, const Alb
     memcpy(&created, stored->reserved1, 8);
     memcpy(&written, stored->reserved1 + 8, 8);
     bool timed = written.dwLowDateTime || written.dwHighDateTime;
-    if (SaveFile(path, bytes, GetPtrLen(bytes), timed ? &created : nullptr, timed ? &written : nullptr))
+    if (SaveFile(path, bytes, GetPtrLen(bytes), timed ? &created : nullptr, timed ? &written : nullptr)) {
+        AddListedFile(&run->target, path, GetPtrLen(bytes));
         return 1;
+    }
     ShowError(run->owner, IDS_FILE_WRITE_FAILED);
     run->result = IMPORT_FAILED;
     return 0;
@@ -143,7 +147,7 @@ int ReadFrame(ImportRun* run, AlbumRecord* album, int i, int fileLayoutType, int
         char target[MAX_PATH];
         lstrcpynA(target, hasLink ? album->linkFolder : folder, MAX_PATH);
         CatPath(target, stored.name);
-        ok = GetUniqueFileName(target) && SaveItemBytes(run, target, picture, &stored);
+        ok = UniqueListedName(&run->target, target) && SaveItemBytes(run, target, picture, &stored);
         if (ok) {
             if (hasLink) {
                 lstrcpynA(record.name, target, ITEM_NAME_SIZE);
@@ -164,10 +168,11 @@ int ReadFrame(ImportRun* run, AlbumRecord* album, int i, int fileLayoutType, int
             }
         }
         if (ok && sound) {
-            char path[MAX_PATH], ext[SOUND_EXT_SIZE + 1];
-            GetItemSoundPath(album, i, path);
-            SoundExtension(&stored, ext);
-            ChangeFileExtension(path, ext);
+            char path[MAX_PATH] = "", ext[SOUND_EXT_SIZE + 1];
+            if (GetItemCompanionBase(album, i, path)) {
+                SoundExtension(&stored, ext);
+                ChangeFileExtension(path, ext);
+            }
             ok = path[0] && SaveItemBytes(run, path, sound, &stored);
         }
         if (ok && memo) {
@@ -480,7 +485,8 @@ int ReadAlbumFile(HWND owner, const char* path, AlbumRecord* album)
     if (TakesBookmarks(h))
         memcpy(album->bookmarks, h->bookmarks, sizeof(album->bookmarks));
 
-    ImportRun run = { owner, INVALID_HANDLE_VALUE, 0, IMPORT_OK };
+    ImportRun run = { owner, INVALID_HANDLE_VALUE, 0, IMPORT_OK, {} };
+    ListFolderFiles(folder, &run.target);
     run.file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (run.file == INVALID_HANDLE_VALUE) {
         ShowError(owner, IDS_FILE_READ_FAILED);

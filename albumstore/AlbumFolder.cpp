@@ -1,5 +1,6 @@
 // The album folder: <album folder of the shelf>\<n>, its unit files, item file paths and BGM.DAT.
 #include "AlbumFolder.h"
+#include "FolderListing.h"
 #include "StringIds.h"
 #include "AlbumStoreHost.h"
 #include "AlbumRecord.h"
@@ -187,8 +188,7 @@ void BuildMediumItemBase(const char* albumFolder, int32_t mediumId, const char* 
     CatPath(out, name);
 }
 
-// Base path of an item's sound and memo (extension still the picture's); 0 when none.
-static int ItemCompanionBase(const AlbumRecord* album, int i, char* out)
+int GetItemCompanionBase(const AlbumRecord* album, int i, char* out)
 {
     char picture[MAX_PATH];
     if (!GetItemPicturePath(album, i, picture))
@@ -208,7 +208,7 @@ void GetItemSoundPath(const AlbumRecord* album, int i, char* out)
 {
     char base[MAX_PATH];
     out[0] = 0;
-    if (!ItemCompanionBase(album, i, base))
+    if (!GetItemCompanionBase(album, i, base))
         return;
     char* ext = GetFileExtension(base);
     if (ext)
@@ -222,7 +222,7 @@ void GetItemSoundPath(const AlbumRecord* album, int i, char* out)
 void GetItemMemoPath(const AlbumRecord* album, int i, char* out)
 {
     out[0] = 0;
-    if (!ItemCompanionBase(album, i, out))
+    if (!GetItemCompanionBase(album, i, out))
         return;
     ChangeFileExtension(out, "txt");
 }
@@ -389,7 +389,7 @@ int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out)
     return 0;
 }
 
-int FindSoundFile(const char* basePath, char* out)
+int FindListedSoundFile(const FolderListing* listing, const char* basePath, char* out)
 {
     // "cda": the link to a track of an audio disc
     static const char* const kSoundExtensions[] = { "wav", "mid", "mp3", "wma", "cda" };
@@ -398,13 +398,19 @@ int FindSoundFile(const char* basePath, char* out)
         lstrcpynA(path, basePath, MAX_PATH - 5);
         lstrcatA(path, ".");
         lstrcatA(path, ext);
-        if (CheckFileExistence(path) == 1) {
+        FileFacts facts;
+        if (listing ? FileFactsOf(listing, path, &facts) : CheckFileExistence(path) == 1) {
             lstrcpynA(out, path, MAX_PATH);
             return 1;
         }
     }
     out[0] = 0;
     return 0;
+}
+
+int FindSoundFile(const char* basePath, char* out)
+{
+    return FindListedSoundFile(nullptr, basePath, out);
 }
 
 int HasLinkFolder(const AlbumRecord* constAlbum)

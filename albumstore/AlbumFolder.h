@@ -39,6 +39,11 @@ int AddAlbumBgm(const AlbumRecord* album, const char* source);
 int SetAsideDamagedFile(const char* path);
 // Sound file beside a picture: base path (no extension) in, full path of an existing sound out. 1 found.
 int FindSoundFile(const char* basePath, char* out);
+struct FolderListing;
+// The same, asking the listing of the folder instead of the file system.
+int FindListedSoundFile(const FolderListing* listing, const char* basePath, char* out);
+// Base path of an item's sound and memo (extension still the picture's); 0 when none.
+int GetItemCompanionBase(const AlbumRecord* album, int i, char* out);
 // Whether the album has a link folder; a missing one on a fixed disk is cleared first (the record
 // changes even through a const pointer: painters ask too).
 int HasLinkFolder(const AlbumRecord* album);

@@ -10,6 +10,7 @@
 #include "AlbumCreation.h"
 #include "AlbumFrameCount.h"
 #include "AlbumView.h"
+#include "FolderListing.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"
 #include "Progress.h"
@@ -102,12 +103,6 @@ static int DateValueOfTime(const FILETIME* written)
     return (st.wMonth + st.wYear * 12) * 31 + st.wDay;
 }
 
-// What the walk knows of an item's file: its length and when it was last written.
-struct FileFacts {
-    uint64_t length;
-    FILETIME written;
-};
-
 static int PassesDate(const FileFacts* facts)
 {
     if (!SearchState.dateFilter)
@@ -122,63 +117,6 @@ int SearchDateValue(const char* path)
     if (!GetFileAttributesExA(path, GetFileExInfoStandard, &facts))
         return -1;
     return DateValueOfTime(&facts.ftLastWriteTime);
-}
-
-// The files of an album's folder, listed once for the walk: upper-cased name -> facts.
-struct FolderListing {
-    char folder[MAX_PATH];
-    size_t folderLength;
-    std::unordered_map<std::string, FileFacts> files;
-};
-
-static std::string UpperName(const char* name)
-{
-    std::string key(name);
-    if (!key.empty())
-        CharUpperBuffA(&key[0], (DWORD)key.size());
-    return key;
-}
-
-static void ListFolder(const char* folder, FolderListing* listing)
-{
-    listing->files.clear();
-    lstrcpynA(listing->folder, folder, MAX_PATH);
-    listing->folderLength = strlen(listing->folder);
-    char pattern[MAX_PATH];
-    lstrcpynA(pattern, folder, MAX_PATH);
-    CatPath(pattern, "*");
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA(pattern, &found);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            continue;
-        FileFacts facts = { ((uint64_t)found.nFileSizeHigh << 32) | found.nFileSizeLow, found.ftLastWriteTime };
-        listing->files[UpperName(found.cFileName)] = facts;
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
-}
-
-// 1 with the facts of an existing file, 0 when there is none; a file outside the listed folder is
-// asked of the file system.
-static int FileFactsOf(const FolderListing* listing, const char* path, FileFacts* out)
-{
-    size_t n = listing ? listing->folderLength : 0;
-    if (n && !strncmp(path, listing->folder, n) && path[n] == '\\' && !strchr(path + n + 1, '\\')) {
-        auto it = listing->files.find(UpperName(path + n + 1));
-        if (it == listing->files.end())
-            return 0;
-        *out = it->second;
-        return 1;
-    }
-    WIN32_FILE_ATTRIBUTE_DATA facts;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &facts) ||
-        (facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return 0;
-    out->length = ((uint64_t)facts.nFileSizeHigh << 32) | facts.nFileSizeLow;
-    out->written = facts.ftLastWriteTime;
-    return 1;
 }
 
 // One item of the walk; 0 stops the walk (out of memory).
@@ -221,7 +159,7 @@ static int WalkScope(HWND owner, AlbumRecord* given, ItemVisit visit, void* cont
         }
         char folder[MAX_PATH];
         GetAlbumFolder(album, folder);
-        ListFolder(folder, &listing);
+        ListFolderFiles(folder, &listing);
         for (int i = 0; i < album->frameCount; i++) {
             // the bar moves every sixteen items and at an album's end: a step repaints it
             ++done;

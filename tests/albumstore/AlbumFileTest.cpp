@@ -433,6 +433,30 @@ TEST_F(AlbumFileTest, ImportGivesBackTheSameAlbumFileForFile)
     }
 }
 
+// Only sounds and memos that hold something travel: an empty recording and an empty memo stay
+// behind, and a sound the frame is marked for that is gone does not stop the export.
+TEST_F(AlbumFileTest, EmptyRecordingsAndMemosStayBehindAndAVanishedSoundIsPassedOver)
+{
+    AlbumRecord* album = SampleAlbum();
+    std::string f = Folder(album);
+    ASSERT_TRUE(ReadAlbumIndex(album, READ_INDEX_THUMBNAILS));
+    WriteAll(f + "\\p2.wav", std::string((const char*)EmptyWavBytes, EMPTY_WAV_SIZE));
+    WriteAll(f + "\\p2.txt", "");
+    SetFrameFlag(&album->items[0], FRAME_FLAG_SOUND, 1);
+    ASSERT_TRUE(DeleteFileA((f + "\\p0.mp3").c_str()));
+    ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    std::map<std::string, std::string> before = Files(f);
+    std::string path = Export(GetAlbumRecord(0), "b.abm");
+    int n = Import(path);
+    ASSERT_GE(n, 0);
+    std::map<std::string, std::string> after = Files(Folder(GetAlbumRecord(n)));
+    before.erase("p2.wav");
+    before.erase("p2.txt");
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(0u, after.count("p0.mp3"));
+    EXPECT_EQ("memo", after["p0.txt"]);
+}
+
 TEST_F(AlbumFileTest, LockedAlbumTravelsWithItsPasswordDigest)
 {
     AlbumRecord* album = SampleAlbum();
