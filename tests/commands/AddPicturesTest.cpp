@@ -15,6 +15,7 @@
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
+#include "AlbumMaintenanceIds.h"
 #include "AlbumTableStartup.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
@@ -273,6 +274,117 @@ TEST_F(AddPicturesTest, AllPicturesModeTakesNoSelectionAndCancelMakesNothing)
     EXPECT_EQ(0, AlbumTable.count) << "a cancelled chooser makes no album";
 }
 
+BOOL CALLBACK CollectCatalogueCell(HWND child, LPARAM lp)
+{
+    if (IsCatalogCellWindow(child))
+        ((std::vector<HWND>*)lp)->push_back(child);
+    return TRUE;
+}
+
+// The catalogue's cells in their order on the screen, once there are want of them.
+std::vector<HWND> WaitForCells(HWND dialog, size_t want)
+{
+    std::vector<HWND> cells;
+    for (int i = 0; i < 500; i++) {
+        cells.clear();
+        EnumChildWindows(dialog, CollectCatalogueCell, (LPARAM)&cells);
+        if (cells.size() >= want)
+            break;
+        Sleep(20);
+    }
+    Sleep(200);
+    cells.clear();
+    EnumChildWindows(dialog, CollectCatalogueCell, (LPARAM)&cells);
+    std::sort(cells.begin(), cells.end(), [](HWND a, HWND b) {
+        RECT ra, rb;
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    return cells;
+}
+
+struct PopupSeen {
+    std::string title;
+    SIZE size;
+};
+std::vector<PopupSeen> Popups;
+int RecordViewerPopup(const char* title, const void* dib, int)
+{
+    PopupSeen seen = { title, {} };
+    GetDibSize(dib, &seen.size);
+    Popups.push_back(seen);
+    return 1;
+}
+
+void Click(HWND cell, UINT msg = WM_LBUTTONDOWN)
+{
+    SendMessageA(cell, msg, MK_LBUTTON, MAKELPARAM(5, 5));
+}
+
+TEST_F(AddPicturesTest, TheThumbnailCatalogueTakesTheCellsInTheOrderTheyWerePicked)
+{
+    std::string park = PictureFolder("Park", 6);
+    ASSERT_TRUE(testkit::WriteFileBytes(park + "\\notes.txt", "not a picture"));
+    WriteProfileText("common", "LoadSelDir", park.c_str(), ProgramState.ProfilePath);
+    WriteProfileInt("common", "Showtn", 1, ProgramState.ProfilePath);
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    Popups.clear();
+    BookshelfHost.ShowViewerPopup = RecordViewerPopup;
+    size_t cellCount = 0;
+    bool listHidden = false, refusedEmpty = false;
+    int pickedWhileAll = -1;
+    RECT first = {}, sixth = {}, size = {};
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_PICTURES_LIST, 8000);
+        if (!dialog)
+            return;
+        std::vector<HWND> cells = WaitForCells(dialog, 6);
+        cellCount = cells.size();
+        listHidden = !IsWindowVisible(GetDlgItem(dialog, IDC_PICTURES_LIST));
+        if (cells.size() < 6)
+            return Press(dialog, IDCANCEL);
+        GetClientRect(cells[0], &size);
+        GetWindowRect(cells[0], &first);
+        GetWindowRect(cells[5], &sixth);
+        // while every picture is taken a click picks nothing
+        Click(cells[1]);
+        pickedWhileAll = FolderChooserResult.selectionCount;
+        Click(cells[2], WM_LBUTTONDBLCLK);
+        Press(dialog, IDC_PICTURES_SELECTED);
+        Sleep(200);
+        Press(dialog, IDOK); // nothing picked: refused without a word
+        Sleep(300);
+        refusedEmpty = IsWindowVisible(dialog) != 0;
+        for (int i : { 3, 0, 4, 4 }) // the last one picked and dropped again
+            Click(cells[i]);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(300);
+        Screenshot(dialog, "picture-chooser-catalogue");
+        Press(dialog, IDOK);
+    });
+    ASSERT_EQ(1, AddFolderOrDriveToAlbum(window, &AlbumTable.records[0], -1, IDM_ADD_FOLDER));
+    BookshelfHost.ShowViewerPopup = nullptr;
+    WaitForInsertion();
+    EXPECT_EQ(6u, cellCount) << "the text file gets no cell";
+    EXPECT_TRUE(listHidden);
+    EXPECT_GT(size.right, 10);
+    EXPECT_EQ(size.right, size.bottom) << "picture cells are square";
+    // four a row, 8 px apart
+    EXPECT_EQ(size.right + 8, sixth.left - first.left);
+    EXPECT_EQ(size.bottom + 8, sixth.top - first.top);
+    EXPECT_EQ(0, pickedWhileAll);
+    EXPECT_TRUE(refusedEmpty);
+    ASSERT_EQ(1u, Popups.size());
+    EXPECT_EQ("p2.jpg", Popups[0].title);
+    EXPECT_EQ(32, Popups[0].size.cx) << "the picture at its own size";
+    AlbumRecord* album = &AlbumTable.records[0];
+    ASSERT_EQ(2, FilledFrames(album));
+    EXPECT_STREQ("p3.jpg", album->items[0].name);
+    EXPECT_STREQ("p0.jpg", album->items[1].name);
+    EXPECT_EQ(1, ReadProfileInt("common", "Showtn", 0, ProgramState.ProfilePath));
+}
+
 TEST_F(AddPicturesTest, TheShelfDataIsNeverWalkedThroughTheChooser)
 {
     // the chooser refuses to start inside the shelf's data: it starts in the temporary folder
@@ -518,6 +630,113 @@ TEST_F(AddPicturesTest, AForwardedCommandFileMakesAnAlbumOfItsFiles)
     EXPECT_NE(std::string::npos, index.find("single.jpg"));
     EXPECT_NE(std::string::npos, index.find("p1.jpg"));
     EXPECT_EQ(0, CommandFileJob.count);
+    EXPECT_EQ(0, CommandFileJob.operation) << "the job ended";
+    BookshelfHost.RunCommandFileJob = nullptr;
+}
+
+// Runs a command file through the shelf's forwarding while script answers what it shows; the
+// script's end ends the wait.
+void RunCommandFile(HWND window, const std::string& command, std::function<void()> script)
+{
+    volatile LONG done = 0;
+    {
+        DialogDriver driver([&] {
+            script();
+            InterlockedExchange(&done, 1);
+        });
+        PostMessageA(window, UM_COMMANDFILE, GlobalAddAtomA(command.c_str()), 0);
+        DWORD end = GetTickCount() + 20000;
+        while (!done && (int)(end - GetTickCount()) > 0)
+            testkit::PumpMessages(50);
+    }
+    WaitForInsertion();
+    testkit::PumpMessages(300);
+}
+
+TEST_F(AddPicturesTest, ACommandFileAddsItsFilesToTheAlbumTheUserChooses)
+{
+    BookshelfHost.RunCommandFileJob = RunCommandFileJob;
+    std::string single = pictures + "\\single.jpg";
+    ASSERT_TRUE(SaveJpeg(single, RGB(10, 200, 10)));
+    std::string command = pictures + "\\ADDFILE";
+    ASSERT_TRUE(testkit::WriteFileBytes(command, "[file]\r\nsrc0=" + single +
+                                                     "\r\n[operation]\r\nfunction=album_add\r\n"));
+    // no album to add to: told so
+    std::string told;
+    RunCommandFile(window, command, [&] {
+        HWND box = WaitForMessageBoxWithout(IDC_PICTURES_LIST, 8000);
+        if (!box)
+            return;
+        Sleep(100);
+        told = DialogText(box, 0xFFFF);
+        Press(box, IDOK);
+        WaitGone(box);
+    });
+    EXPECT_EQ(ProgramText(IDS_NO_ALBUM_ON_SHELF), told);
+    EXPECT_EQ(0, AlbumTable.count);
+
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    lstrcpyA(AlbumTable.records[0].title, "Spring");
+    lstrcpyA(AlbumTable.records[1].title, "\x89\xc4"); // 夏
+    enum Answer { BY_CANCEL, BY_OK, BY_DOUBLE_CLICK };
+    struct Case {
+        const char* name;
+        Answer answer;
+        int pick;
+    } cases[] = {
+        { "cancelled", BY_CANCEL, 1 },
+        { "chosen with OK", BY_OK, 1 },
+        { "double-clicked", BY_DOUBLE_CLICK, 0 },
+    };
+    int filled[2] = { 0, 0 };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; i++)
+            if (AlbumTable.records[i].window)
+                DestroyWindow(AlbumTable.records[i].window);
+        std::vector<std::string> titles;
+        int selected = -1;
+        RunCommandFile(window, command, [&] {
+            HWND dialog = WaitForDialogWith(IDC_CHOOSE_ALBUM_LIST, 8000);
+            if (!dialog)
+                return;
+            HWND list = GetDlgItem(dialog, IDC_CHOOSE_ALBUM_LIST);
+            int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+            for (int i = 0; i < n; i++) {
+                char text[MAX_PATH] = "";
+                SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+                titles.push_back(text);
+            }
+            selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+            SendMessageA(list, LB_SETCURSEL, (WPARAM)c.pick, 0);
+            if (c.answer == BY_OK) {
+                Sleep(200);
+                Screenshot(dialog, "album-chooser");
+            }
+            if (c.answer == BY_DOUBLE_CLICK)
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_ALBUM_LIST, LBN_DBLCLK), (LPARAM)list);
+            else
+                Press(dialog, c.answer == BY_OK ? IDOK : IDCANCEL);
+            WaitGone(dialog);
+        });
+        EXPECT_EQ((std::vector<std::string>{ "Spring", "\x89\xc4" }), titles) << c.name;
+        EXPECT_EQ(0, selected) << c.name << ": the first album starts selected";
+        ASSERT_EQ(2, AlbumTable.count) << c.name << ": no album is made";
+        if (c.answer != BY_CANCEL)
+            filled[c.pick]++;
+        for (int i = 0; i < 2; i++) {
+            AlbumRecord* album = &AlbumTable.records[i];
+            bool chosen = c.answer != BY_CANCEL && i == c.pick;
+            EXPECT_EQ(chosen, album->window != nullptr) << c.name << ": the chosen album's window opens";
+            if (album->window) {
+                EXPECT_EQ(filled[i], FilledFrames(album)) << c.name << " " << i;
+            }
+        }
+    }
+    EXPECT_EQ(1, filled[0]);
+    EXPECT_EQ(1, filled[1]);
+    std::string index = ReadAll(AlbumFolder(1) + "\\MMalbum");
+    EXPECT_NE(std::string::npos, index.find("single.jpg"));
     EXPECT_EQ(0, CommandFileJob.operation) << "the job ended";
     BookshelfHost.RunCommandFileJob = nullptr;
 }
