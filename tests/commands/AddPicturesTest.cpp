@@ -605,6 +605,8 @@ TEST_F(AddPicturesTest, AForwardedCommandFileMakesAnAlbumOfItsFiles)
                       "\r\n[album]\r\nname=\x97\xb7\x82\xcc\x8e\xca\x90\x5e\r\nmag=150\r\nslider=0\r\n"
                       "sfc=99\r\ncolour=blue\r\n[operation]\r\nfunction=album_make\r\n[later]\r\nx=1\r\n";
     ASSERT_TRUE(testkit::WriteFileBytes(command, ini));
+    // a work area that takes the window at 150 %
+    ProgramState.WorkArea = RECT{ -3000, 0, -3000 + 1280, 1024 };
     std::vector<std::string> seen = AnswerBoxesWhile(
         [&] {
             PostMessageA(window, UM_COMMANDFILE, GlobalAddAtomA(command.c_str()), 0);
@@ -620,6 +622,7 @@ TEST_F(AddPicturesTest, AForwardedCommandFileMakesAnAlbumOfItsFiles)
     EXPECT_STREQ("\x97\xb7\x82\xcc\x8e\xca\x90\x5e", album->title);
     EXPECT_EQ(1, album->HideSldr);
     EXPECT_EQ(7, album->mountDesign) << "out of range: the nearest allowed design";
+    EXPECT_EQ(150, album->zoom) << "the zoom survives the opening of its window";
     EXPECT_EQ((std::set<std::string>{ "single.jpg", "p0.jpg", "p1.jpg" }), ItemNames(album));
     ASSERT_EQ(1u, seen.size()) << "the data folder's file was refused with a message";
     char want[1024];
@@ -629,6 +632,10 @@ TEST_F(AddPicturesTest, AForwardedCommandFileMakesAnAlbumOfItsFiles)
     EXPECT_NE(std::string::npos, index.find("\x97\xb7\x82\xcc\x8e\xca\x90\x5e"));
     EXPECT_NE(std::string::npos, index.find("single.jpg"));
     EXPECT_NE(std::string::npos, index.find("p1.jpg"));
+    AlbumIndexHeader header;
+    ASSERT_GE(index.size(), sizeof(header));
+    memcpy(&header, index.data(), sizeof(header));
+    EXPECT_EQ(150, header.zoom) << "and is stored with the album";
     EXPECT_EQ(0, CommandFileJob.count);
     EXPECT_EQ(0, CommandFileJob.operation) << "the job ended";
     BookshelfHost.RunCommandFileJob = nullptr;
