@@ -3,6 +3,7 @@
 #include "ChooserCatalogue.h"
 #include "Bookshelf.h"
 #include "FolderChooser.h"
+#include "FolderChooserIds.h"
 #include "ShelfHost.h"
 #include "AlbumFileCovers.h"
 #include "AlbumFileInsert.h"
@@ -11,9 +12,12 @@
 #include "MemoryDc.h"
 #include "ProgramState.h"
 #include "Progress.h"
+#include "MessageBoxes.h"
 #include "Common.h"
 #include "CommonMedia.h"
+#include "CommonText.h"
 #include <string.h>
+#include <stdio.h>
 
 namespace {
 
@@ -489,4 +493,48 @@ void EndChooserCatalogue(void)
     FreeCells();
     FolderChooserResult.catalogue = nullptr;
     Catalogue.dialog = nullptr;
+}
+
+int GetCatalogCellTipText(HWND window, char labels[][CATALOG_TIP_TEXT_SIZE], char values[][CATALOG_TIP_TEXT_SIZE])
+{
+    int index = FolderChooserResult.catalogue ? CellIndexOf(window) : -1;
+    if (index < 0)
+        return 0;
+    for (int i = 0; i < CATALOG_TIP_LINES; i++)
+        labels[i][0] = values[i][0] = 0;
+    const CatalogCell* cell = Cell(index);
+    lstrcpynA(values[0], GetFileName(cell->path), CATALOG_TIP_TEXT_SIZE);
+    if (!Catalogue.albums)
+        return 1;
+    LoadProgramString(IDS_CELL_TIP_FILE_NAME, labels[0], CATALOG_TIP_TEXT_SIZE);
+    LoadProgramString(IDS_CELL_TIP_ALBUM_NAME, labels[1], CATALOG_TIP_TEXT_SIZE);
+    if (cell->header) {
+        const AlbumFileHeader* h = (const AlbumFileHeader*)cell->header;
+        size_t n = strnlen(h->title, sizeof(h->title));
+        memcpy(values[1], h->title, n);
+        values[1][n] = 0;
+    }
+    LoadProgramString(IDS_CELL_TIP_FILE_SIZE, labels[2], CATALOG_TIP_TEXT_SIZE);
+    LoadProgramString(IDS_CELL_TIP_FILE_TIME, labels[3], CATALOG_TIP_TEXT_SIZE);
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    if (GetFileAttributesExA(cell->path, GetFileExInfoStandard, &facts)) {
+        double length = (double)(((uint64_t)facts.nFileSizeHigh << 32) | facts.nFileSizeLow);
+        char size[BYTE_SIZE_TEXT];
+        GetByteSizeString(length / 1048576.0, size, 0);
+        lstrcpynA(values[2], size, CATALOG_TIP_TEXT_SIZE);
+        FILETIME local;
+        SYSTEMTIME t;
+        if (FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &t))
+            snprintf(values[3], CATALOG_TIP_TEXT_SIZE, "%d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay,
+                     t.wHour, t.wMinute, t.wSecond);
+    }
+    return 1;
+}
+
+int IsChooserCatalogueWindow(HWND window)
+{
+    HWND catalogue = FolderChooserResult.catalogue;
+    if (!window || !catalogue || !IsWindow(catalogue))
+        return 0;
+    return window == catalogue || window == GetParent(catalogue) || CellIndexOf(window) >= 0;
 }

@@ -50,3 +50,10 @@ void ScrollCatalogueByWheel(WPARAM wp);
 int CollectCatalogueChoice(HWND dialog, int listId, int catalogue);
 // Every cell destroyed and freed; the catalogue forgotten (its window goes with the dialog).
 void EndChooserCatalogue(void);
+
+enum { CATALOG_TIP_LINES = 4, CATALOG_TIP_TEXT_SIZE = 256 };
+// The lines of a cell's balloon tip: a picture's file name; an album file's name, album title, size
+// and last write time, each with its label. 1 when window is a cell of the open catalogue.
+int GetCatalogCellTipText(HWND window, char labels[][CATALOG_TIP_TEXT_SIZE], char values[][CATALOG_TIP_TEXT_SIZE]);
+// The chooser dialog that shows the open catalogue, the catalogue or one of its cells.
+int IsChooserCatalogueWindow(HWND window);

@@ -23,6 +23,7 @@
 #include "CommandFileJobs.h"
 #include "CommandLine.h"
 #include "AppMessages.h"
+#include "ChooserCatalogue.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
 #include "FolderWalk.h"
@@ -335,6 +336,7 @@ TEST_F(AddPicturesTest, TheThumbnailCatalogueTakesTheCellsInTheOrderTheyWerePick
     bool listHidden = false, refusedEmpty = false;
     int pickedWhileAll = -1;
     RECT first = {}, sixth = {}, size = {};
+    std::string tip;
     DialogDriver driver([&] {
         HWND dialog = WaitForDialogWith(IDC_PICTURES_LIST, 8000);
         if (!dialog)
@@ -347,6 +349,9 @@ TEST_F(AddPicturesTest, TheThumbnailCatalogueTakesTheCellsInTheOrderTheyWerePick
         GetClientRect(cells[0], &size);
         GetWindowRect(cells[0], &first);
         GetWindowRect(cells[5], &sixth);
+        char labels[CATALOG_TIP_LINES][CATALOG_TIP_TEXT_SIZE], values[CATALOG_TIP_LINES][CATALOG_TIP_TEXT_SIZE];
+        if (GetCatalogCellTipText(cells[1], labels, values))
+            tip = std::string(labels[0]) + "|" + values[0];
         // while every picture is taken a click picks nothing
         Click(cells[1]);
         pickedWhileAll = FolderChooserResult.selectionCount;
@@ -373,6 +378,7 @@ TEST_F(AddPicturesTest, TheThumbnailCatalogueTakesTheCellsInTheOrderTheyWerePick
     // four a row, 8 px apart
     EXPECT_EQ(size.right + 8, sixth.left - first.left);
     EXPECT_EQ(size.bottom + 8, sixth.top - first.top);
+    EXPECT_EQ("|p1.jpg", tip) << "a picture's tip is its name alone";
     EXPECT_EQ(0, pickedWhileAll);
     EXPECT_TRUE(refusedEmpty);
     ASSERT_EQ(1u, Popups.size());
