@@ -5,7 +5,6 @@
 #include "ChooserCatalogue.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
-#include "FileKinds.h"
 #include "IgnoredExtensions.h"
 #include "AlbumFileInsert.h"
 #include "ModalState.h"

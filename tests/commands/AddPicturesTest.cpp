@@ -391,6 +391,46 @@ TEST_F(AddPicturesTest, TheThumbnailCatalogueTakesTheCellsInTheOrderTheyWerePick
     EXPECT_EQ(1, ReadProfileInt("common", "Showtn", 0, ProgramState.ProfilePath));
 }
 
+TEST_F(AddPicturesTest, TheWheelScrollsTheCatalogueAPageANotchUpToItsEnd)
+{
+    std::string many = PictureFolder("Many", 20);
+    WriteProfileText("common", "LoadSelDir", many.c_str(), ProgramState.ProfilePath);
+    WriteProfileInt("common", "Showtn", 1, ProgramState.ProfilePath);
+    int h = 0, most = -1;
+    int moved[3] = { -1, -1, -1 };
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_PICTURES_LIST, 8000);
+        if (!dialog)
+            return;
+        std::vector<HWND> cells = WaitForCells(dialog, 20);
+        if (cells.size() == 20) {
+            RECT r;
+            GetClientRect(cells[0], &r);
+            h = r.bottom;
+            GetWindowRect(cells[0], &r);
+            int top = r.top;
+            most = FolderChooserResult.catalogueScrollMax;
+            auto turn = [&](int delta) {
+                SendMessageA(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)delta), 0);
+                RECT now;
+                GetWindowRect(cells[0], &now);
+                return top - now.top;
+            };
+            moved[0] = turn(-120);
+            moved[1] = turn(-360); // past the end
+            turn(60);              // half a notch waits for the other half
+            moved[2] = turn(60);
+        }
+        Press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(1, AddFolderOrDriveToAlbum(window, nullptr, -1, IDM_ADD_FOLDER));
+    ASSERT_GT(most, h) << "five rows reach further than a page";
+    EXPECT_EQ(h, moved[0]) << "a notch is a cell's height";
+    EXPECT_EQ(most, moved[1]);
+    EXPECT_EQ(most - h, moved[2]);
+    EXPECT_EQ(0, AlbumTable.count);
+}
+
 TEST_F(AddPicturesTest, TheShelfDataIsNeverWalkedThroughTheChooser)
 {
     // the chooser refuses to start inside the shelf's data: it starts in the temporary folder
