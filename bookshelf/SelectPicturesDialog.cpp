@@ -1,10 +1,10 @@
 // SELIMGDIRDIALOG: a folder of pictures and what of it to take: every picture, the ones the user
-// selects in the list, or those that meet the search conditions. The list is made one second after
-// the user stops moving between folders.
+// selects in the list or the catalogue of thumbnails, or those that meet the search conditions. The
+// list or the catalogue is made one second after the user stops moving between folders.
 #include "Bookshelf.h"
+#include "ChooserCatalogue.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
-#include "FileKinds.h"
 #include "IgnoredExtensions.h"
 #include "AlbumFileInsert.h"
 #include "ModalState.h"
@@ -22,8 +22,6 @@ struct PictureChooserState {
     UINT savedErrorMode;
     char* files; // the folder's candidates, 260-byte full paths, sorted
     int fileCount;
-    char* shown; // the listed pictures, in list order
-    int shownCount;
     int catalogue; // the "show thumbnails" switch
     char listedFolder[MAX_PATH];
 };
@@ -59,23 +57,10 @@ int FillPictureChooserLists(HWND dialog, int first)
     return drives;
 }
 
-void BuildPictureList(HWND dialog)
+void BuildPictureCatalog(HWND dialog)
 {
     KillTimer(dialog, TIMER_PICTURE_CHOOSER_BUILD);
-    HWND list = GetDlgItem(dialog, IDC_PICTURES_LIST);
-    SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    FreePtr(&Chooser.shown);
-    Chooser.shownCount = 0;
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    for (int i = 0; i < Chooser.fileCount; i++) {
-        const char* path = Chooser.files + (size_t)i * MAX_PATH;
-        // only pictures and movies
-        if (!GetFileKind(path) || !AppendPathEntry(&Chooser.shown, &Chooser.shownCount, path))
-            continue;
-        SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)GetFileName(path));
-    }
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, TRUE);
+    BuildChooserCatalogue(dialog, IDC_PICTURES_LIST, Chooser.files, Chooser.fileCount, Chooser.catalogue);
 }
 
 void SetImportMode(HWND dialog, int mode)
@@ -85,11 +70,17 @@ void SetImportMode(HWND dialog, int mode)
         SendDlgItemMessageA(dialog, IDC_PICTURES_LIST, LB_SETSEL, FALSE, -1);
     EnableWindow(GetDlgItem(dialog, IDC_CHOOSER_CONDITIONS), mode == 2);
     ShowWindow(GetDlgItem(dialog, IDC_CHOOSER_SUBFOLDERS), mode == 0 ? SW_HIDE : SW_SHOW);
+    ClearCatalogueSelection();
 }
 
 INT_PTR OnPictureChooserInit(HWND dialog)
 {
     FolderChooserResultRecord* r = &FolderChooserResult;
+    r->catalogue = nullptr;
+    r->cells = nullptr;
+    r->cellCount = 0;
+    r->selection = nullptr;
+    r->selectionCount = 0;
     FreePtr(&r->chosenFiles);
     r->chosenCount = 0;
     r->searchConditions = 0;
@@ -109,11 +100,12 @@ INT_PTR OnPictureChooserInit(HWND dialog)
     if (IsInShelfDataFolder(start))
         MyGetTempPath(start);
     SetCurrentDirectoryA(start);
-    if (!FillPictureChooserLists(dialog, 1)) {
+    if (!FillPictureChooserLists(dialog, 1) || !CreateChooserCatalogue(dialog, IDC_PICTURES_LIST, 0)) {
         SetCurrentDirectoryA(Chooser.savedDirectory);
         EndDialog(dialog, 0);
         return TRUE;
     }
+    ShowChooserCatalogue(dialog, IDC_PICTURES_LIST, Chooser.catalogue);
     CheckDlgButton(dialog, IDC_PICTURES_ALL, BST_CHECKED);
     CheckDlgButton(dialog, IDC_CHOOSER_USE_CONDITIONS, BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_PICTURES_SELECTED, BST_UNCHECKED);
@@ -125,27 +117,12 @@ INT_PTR OnPictureChooserInit(HWND dialog)
     return TRUE;
 }
 
-// The selected list entries, in list order, as the chosen files.
-int CollectChosenFiles(HWND dialog)
-{
-    FolderChooserResultRecord* r = &FolderChooserResult;
-    HWND list = GetDlgItem(dialog, IDC_PICTURES_LIST);
-    int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < n && i < Chooser.shownCount; i++)
-        if (SendMessageA(list, LB_GETSEL, (WPARAM)i, 0) > 0 &&
-            !AppendPathEntry(&r->chosenFiles, &r->chosenCount, Chooser.shown + (size_t)i * MAX_PATH)) {
-            FreePtr(&r->chosenFiles);
-            r->chosenCount = 0;
-            return 0;
-        }
-    return 1;
-}
-
 void OnPictureChooserOk(HWND dialog)
 {
     FolderChooserResultRecord* r = &FolderChooserResult;
     HWND list = GetDlgItem(dialog, IDC_PICTURES_LIST);
-    if (r->importMode == 0 && SendMessageA(list, LB_GETSELCOUNT, 0, 0) <= 0)
+    int chosen = Chooser.catalogue ? r->selectionCount : (int)SendMessageA(list, LB_GETSELCOUNT, 0, 0);
+    if (r->importMode == 0 && chosen <= 0)
         return; // refused silently: nothing chosen
     if (IsInShelfDataFolder(r->folder))
         return;
@@ -153,7 +130,7 @@ void OnPictureChooserOk(HWND dialog)
     r->includeSubfolders =
         r->importMode != 0 && IsDlgButtonChecked(dialog, IDC_CHOOSER_SUBFOLDERS) == BST_CHECKED;
     r->searchConditions = IsDlgButtonChecked(dialog, IDC_CHOOSER_USE_CONDITIONS) == BST_CHECKED;
-    if (r->importMode == 0 && !CollectChosenFiles(dialog))
+    if (r->importMode == 0 && !CollectCatalogueChoice(dialog, IDC_PICTURES_LIST, Chooser.catalogue))
         return;
     SetCurrentDirectoryA(Chooser.savedDirectory);
     EndDialog(dialog, 1);
@@ -180,6 +157,7 @@ INT_PTR OnPictureChooserCommand(HWND dialog, int id, int code)
         return TRUE;
     case IDC_PICTURES_CATALOGUE_CHECK:
         Chooser.catalogue = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
+        ShowChooserCatalogue(dialog, IDC_PICTURES_LIST, Chooser.catalogue);
         SetTimer(dialog, TIMER_PICTURE_CHOOSER_BUILD, 1000, nullptr);
         return TRUE;
     case IDC_PICTURES_LIST:
@@ -204,15 +182,16 @@ INT_PTR CALLBACK SelectFolderPicturesDlgProc(HWND dialog, UINT msg, WPARAM wp, L
     case WM_INITDIALOG: return OnPictureChooserInit(dialog);
     case WM_TIMER:
         if (wp == TIMER_PICTURE_CHOOSER_BUILD)
-            BuildPictureList(dialog);
+            BuildPictureCatalog(dialog);
         return TRUE;
     case WM_COMMAND: return OnPictureChooserCommand(dialog, LOWORD(wp), HIWORD(wp));
+    case WM_MOUSEWHEEL: ScrollCatalogueByWheel(wp); return TRUE;
     case WM_CLOSE: PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); return TRUE;
     case WM_DESTROY:
         KillTimer(dialog, TIMER_PICTURE_CHOOSER_BUILD);
+        EndChooserCatalogue();
         FreePtr(&Chooser.files);
-        FreePtr(&Chooser.shown);
-        Chooser.fileCount = Chooser.shownCount = 0;
+        Chooser.fileCount = 0;
         Chooser.listedFolder[0] = 0;
         SetErrorMode(Chooser.savedErrorMode);
         EndModalState(GetWindow(dialog, GW_OWNER));

@@ -39,5 +39,7 @@ struct BookshelfHostRecord {
     int (*RunShelfCommand)(HWND window, int id, AlbumRecord* focused);
     // The design dialog over the owner window.
     int (*ShowDesignDialog)(HWND owner);
+    // A picture at its own size in the viewer popup (wait: until its popups are closed).
+    int (*ShowViewerPopup)(const char* title, const void* dib, int wait);
 };
 extern BookshelfHostRecord BookshelfHost;

@@ -22,3 +22,6 @@ INT_PTR CALLBACK PageCountDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK SeparateAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK CombineAlbumsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK DuplicateModeDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+// SELABMDIALOG: every album's title; lp (or null) points to the int that receives the chosen
+// album's number. 1 when one was chosen, 0 cancelled.
+INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

@@ -1,5 +1,6 @@
 // The small dialogs of the maintenance commands: page count, split point, album to combine and
-// the way to duplicate. Each leaves its answer in MaintenanceDialogChoice.
+// the way to duplicate. Each leaves its answer in MaintenanceDialogChoice. Also the album chooser
+// of the command files and the wizard.
 #include "AlbumMaintenance.h"
 #include "AlbumMaintenanceIds.h"
 #include "AlbumRecord.h"
@@ -204,6 +205,43 @@ INT_PTR CALLBACK DuplicateModeDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM l
             return TRUE;
         }
         return FALSE;
+    default: return CommonMessages(dialog, msg);
+    }
+}
+
+INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
+{
+    static int* answer;
+    switch (msg) {
+    case WM_INITDIALOG: {
+        answer = (int*)lp;
+        HWND list = GetDlgItem(dialog, IDC_CHOOSE_ALBUM_LIST);
+        for (int n = 0; n < AlbumTable.count; n++)
+            SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)AlbumTable.records[n].title);
+        SendMessageA(list, LB_SETCURSEL, 0, 0);
+        CenterWindow(dialog);
+        BeginModalState();
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        int id = LOWORD(wp);
+        if (id == IDC_CHOOSE_ALBUM_LIST && HIWORD(wp) == LBN_DBLCLK)
+            id = IDOK;
+        if (id == IDOK) {
+            int chosen = (int)SendDlgItemMessageA(dialog, IDC_CHOOSE_ALBUM_LIST, LB_GETCURSEL, 0, 0);
+            if (chosen < 0 || chosen >= AlbumTable.count)
+                return TRUE;
+            if (answer)
+                *answer = chosen;
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        if (id == IDCANCEL) {
+            EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    }
     default: return CommonMessages(dialog, msg);
     }
 }

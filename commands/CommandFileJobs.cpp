@@ -4,6 +4,7 @@
 #include "AddPictures.h"
 #include "AlbumOutputLeastTargets.h"
 #include "LaterAlbumCommands.h"
+#include "AlbumMaintenance.h"
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"
 #include "AlbumRecord.h"

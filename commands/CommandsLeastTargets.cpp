@@ -28,13 +28,6 @@ int RunAlbumPluginCommand(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-// No album chooser yet: it ends at once as cancelled.
-INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM, LPARAM)
-{
-    if (msg == WM_INITDIALOG)
-        EndDialog(dialog, 0);
-    return FALSE;
-}
 
 // The album output commands' hand-overs: the album window's current album and its item players.
 void SetCurrentAlbum(AlbumRecord*) {}

@@ -72,5 +72,3 @@ int PrintItemCalendar(HWND owner, AlbumRecord* album, int frame);
 int RunAlbumPluginCommand(HWND owner, AlbumRecord* album, int id);
 // A duplicate of the album whose pictures are written again as JPEG (kind 1) or JPEG 2000 (2).
 int DuplicateAlbumRecompressed(HWND owner, AlbumRecord* album, int kind, int quality);
-// SELABMDIALOG: lp points to the int that receives the chosen album's number; nonzero when chosen.
-INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

@@ -1,5 +1,5 @@
 // What the wizard calls of pieces that other parts of the program bring (the TWAIN layer of COMMON,
-// the album chooser, the automatic correction); until they arrive, WizardLeastTargets.cpp stands in.
+// the automatic correction); until they arrive, WizardLeastTargets.cpp stands in.
 #pragma once
 #include <windows.h>
 
@@ -17,7 +17,5 @@ int SelectTwainDevice(HWND owner);
 int AcquireFromTwainDevice(HWND owner, TwainPictureCallback callback, void* context);
 int SaveImageFromTwain(TwainAcquireRecord* record);
 
-// SELABMDIALOG: ends with the chosen album's number + 1, 0 when cancelled.
-INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 // The picture of path corrected automatically (a new DIB), or null.
 void* AutoCorrectPicture(HWND owner, const char* path, int mode);

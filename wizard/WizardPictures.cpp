@@ -5,6 +5,7 @@
 #include "StringIds.h"
 #include "WizardDrawing.h"
 #include "WizardNeighbours.h"
+#include "AlbumMaintenance.h"
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
@@ -276,8 +277,10 @@ static int LoadPicturesFromAlbum(void)
     WizardState* s = Wizard;
     if (AlbumTable.count <= 0)
         return 0;
-    INT_PTR n = DialogBoxParamA(ProgramState.Instance, "SELABMDIALOG", s->frame, ChooseAlbumDlgProc, 0);
-    AlbumRecord* album = n > 0 ? GetAlbumRecord((int)n - 1) : nullptr;
+    int chosen = -1;
+    INT_PTR ok =
+        DialogBoxParamA(ProgramState.Instance, "SELABMDIALOG", s->frame, ChooseAlbumDlgProc, (LPARAM)&chosen);
+    AlbumRecord* album = ok > 0 ? GetAlbumRecord(chosen) : nullptr;
     if (!album)
         return 0;
     if (album->window)

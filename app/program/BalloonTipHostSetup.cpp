@@ -4,6 +4,7 @@
 #include "BalloonTipText.h"
 #include "AlbumView.h"
 #include "Bookshelf.h"
+#include "ChooserCatalogue.h"
 #include "BookshelfView.h"
 #include "Menus.h"
 #include "Pictures.h"
@@ -35,9 +36,15 @@ static void OpenViewContextMenu(HWND window, POINT screen)
         SendMessageA(view, WM_CONTEXTMENU, (WPARAM)view, MAKELPARAM(screen.x, screen.y));
 }
 
+// Besides the program's own windows: the print centre, and a chooser with its catalogue.
+static int IsServedWindow(HWND window)
+{
+    return IsPrintCentreWindow(window) || IsChooserCatalogueWindow(window);
+}
+
 void InstallBalloonTipHost(void)
 {
-    BalloonTipHost.IsServedWindow = IsPrintCentreWindow;
+    BalloonTipHost.IsServedWindow = IsServedWindow;
     BalloonTipHost.BuildText = BuildTipText;
     BalloonTipHost.OpenContextMenu = OpenViewContextMenu;
 }

@@ -6,6 +6,7 @@
 #include "AlbumTipText.h"
 #include "BalloonHelp.h"
 #include "Bookshelf.h"
+#include "ChooserCatalogue.h"
 #include "BookshelfTipText.h"
 #include "FullScreenPicture.h"
 #include "ImageListShow.h"
@@ -63,6 +64,18 @@ void AddItem(int* line, const ImageInfoItem& item)
     CopyField(name, sizeof name, item.label, sizeof item.label);
     snprintf(label, sizeof label, " %s", name);
     SetBalloonTipLine((*line)++, value, HideImageInfoNames ? nullptr : label);
+}
+
+// A chooser's catalogue cell: its lines, each with its label when it has one.
+int CatalogCellTipText(HWND window)
+{
+    char labels[CATALOG_TIP_LINES][CATALOG_TIP_TEXT_SIZE], values[CATALOG_TIP_LINES][CATALOG_TIP_TEXT_SIZE];
+    if (!GetCatalogCellTipText(window, labels, values))
+        return BALLOON_TEXT_NONE;
+    int lines = labels[0][0] ? CATALOG_TIP_LINES : 1;
+    for (int i = 0; i < lines; i++)
+        SetBalloonTipLine(i, values[i][0] ? values[i] : " ", labels[i][0] ? labels[i] : nullptr);
+    return BALLOON_TEXT_FILTERED;
 }
 
 int PrintCentreTipText(HWND window, POINT client)
@@ -155,6 +168,10 @@ void BuildBalloonTipText(void)
     HWND under = WindowFromPoint(screen);
     if (!under)
         return;
+    if (IsChooserCatalogueWindow(under)) {
+        ApplyBalloonTipFilter(CatalogCellTipText(under));
+        return;
+    }
     int printCentre = PrintCentre && IsPrintCentreWindow(under);
     int wizard = !printCentre && IsWizardWindow(under);
     if (!printCentre && !wizard && !IsOwnWindow(under))

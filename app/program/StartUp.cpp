@@ -34,6 +34,7 @@
 #include "AlbumTableStartup.h"
 #include "PageLayoutFormat.h"
 #include "AlbumView.h"
+#include "ViewerPopups.h"
 #include "Bookshelf.h"
 #include "ShelfOnline.h"
 #include "Commands.h"
@@ -273,6 +274,7 @@ static int ReadInstallation(void)
     BookshelfHost.RunCommandFileJob = RunCommandFileJob;
     BookshelfHost.RunShelfCommand = RunShelfCommand;
     BookshelfHost.ShowDesignDialog = ShowDesignDialog;
+    BookshelfHost.ShowViewerPopup = ShowViewerPopup;
     PicturesHost.ShowDesignDialog = ShowDesignDialog;
     DesignServices.RedrawAlbumWindows = RedrawOpenAlbumWindows;
     SetUpPrintCentreHosts();

@@ -15,6 +15,7 @@
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
+#include "AlbumMaintenanceIds.h"
 #include "AlbumTableStartup.h"
 #include "Bookshelf.h"
 #include "BookshelfView.h"
@@ -22,6 +23,7 @@
 #include "CommandFileJobs.h"
 #include "CommandLine.h"
 #include "AppMessages.h"
+#include "ChooserCatalogue.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
 #include "FolderWalk.h"
@@ -273,6 +275,162 @@ TEST_F(AddPicturesTest, AllPicturesModeTakesNoSelectionAndCancelMakesNothing)
     EXPECT_EQ(0, AlbumTable.count) << "a cancelled chooser makes no album";
 }
 
+BOOL CALLBACK CollectCatalogueCell(HWND child, LPARAM lp)
+{
+    if (IsCatalogCellWindow(child))
+        ((std::vector<HWND>*)lp)->push_back(child);
+    return TRUE;
+}
+
+// The catalogue's cells in their order on the screen, once there are want of them.
+std::vector<HWND> WaitForCells(HWND dialog, size_t want)
+{
+    std::vector<HWND> cells;
+    for (int i = 0; i < 500; i++) {
+        cells.clear();
+        EnumChildWindows(dialog, CollectCatalogueCell, (LPARAM)&cells);
+        if (cells.size() >= want)
+            break;
+        Sleep(20);
+    }
+    Sleep(200);
+    cells.clear();
+    EnumChildWindows(dialog, CollectCatalogueCell, (LPARAM)&cells);
+    std::sort(cells.begin(), cells.end(), [](HWND a, HWND b) {
+        RECT ra, rb;
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    return cells;
+}
+
+struct PopupSeen {
+    std::string title;
+    SIZE size;
+};
+std::vector<PopupSeen> Popups;
+int RecordViewerPopup(const char* title, const void* dib, int)
+{
+    PopupSeen seen = { title, {} };
+    GetDibSize(dib, &seen.size);
+    Popups.push_back(seen);
+    return 1;
+}
+
+void Click(HWND cell, UINT msg = WM_LBUTTONDOWN)
+{
+    SendMessageA(cell, msg, MK_LBUTTON, MAKELPARAM(5, 5));
+}
+
+TEST_F(AddPicturesTest, TheThumbnailCatalogueTakesTheCellsInTheOrderTheyWerePicked)
+{
+    std::string park = PictureFolder("Park", 6);
+    ASSERT_TRUE(testkit::WriteFileBytes(park + "\\notes.txt", "not a picture"));
+    WriteProfileText("common", "LoadSelDir", park.c_str(), ProgramState.ProfilePath);
+    WriteProfileInt("common", "Showtn", 1, ProgramState.ProfilePath);
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    Popups.clear();
+    BookshelfHost.ShowViewerPopup = RecordViewerPopup;
+    size_t cellCount = 0;
+    bool listHidden = false, refusedEmpty = false;
+    int pickedWhileAll = -1;
+    RECT first = {}, sixth = {}, size = {};
+    std::string tip;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_PICTURES_LIST, 8000);
+        if (!dialog)
+            return;
+        std::vector<HWND> cells = WaitForCells(dialog, 6);
+        cellCount = cells.size();
+        listHidden = !IsWindowVisible(GetDlgItem(dialog, IDC_PICTURES_LIST));
+        if (cells.size() < 6)
+            return Press(dialog, IDCANCEL);
+        GetClientRect(cells[0], &size);
+        GetWindowRect(cells[0], &first);
+        GetWindowRect(cells[5], &sixth);
+        char labels[CATALOG_TIP_LINES][CATALOG_TIP_TEXT_SIZE], values[CATALOG_TIP_LINES][CATALOG_TIP_TEXT_SIZE];
+        if (GetCatalogCellTipText(cells[1], labels, values))
+            tip = std::string(labels[0]) + "|" + values[0];
+        // while every picture is taken a click picks nothing
+        Click(cells[1]);
+        pickedWhileAll = FolderChooserResult.selectionCount;
+        Click(cells[2], WM_LBUTTONDBLCLK);
+        Press(dialog, IDC_PICTURES_SELECTED);
+        Sleep(200);
+        Press(dialog, IDOK); // nothing picked: refused without a word
+        Sleep(300);
+        refusedEmpty = IsWindowVisible(dialog) != 0;
+        for (int i : { 3, 0, 4, 4 }) // the last one picked and dropped again
+            Click(cells[i]);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(300);
+        Screenshot(dialog, "picture-chooser-catalogue");
+        Press(dialog, IDOK);
+    });
+    ASSERT_EQ(1, AddFolderOrDriveToAlbum(window, &AlbumTable.records[0], -1, IDM_ADD_FOLDER));
+    BookshelfHost.ShowViewerPopup = nullptr;
+    WaitForInsertion();
+    EXPECT_EQ(6u, cellCount) << "the text file gets no cell";
+    EXPECT_TRUE(listHidden);
+    EXPECT_GT(size.right, 10);
+    EXPECT_EQ(size.right, size.bottom) << "picture cells are square";
+    // four a row, 8 px apart
+    EXPECT_EQ(size.right + 8, sixth.left - first.left);
+    EXPECT_EQ(size.bottom + 8, sixth.top - first.top);
+    EXPECT_EQ("|p1.jpg", tip) << "a picture's tip is its name alone";
+    EXPECT_EQ(0, pickedWhileAll);
+    EXPECT_TRUE(refusedEmpty);
+    ASSERT_EQ(1u, Popups.size());
+    EXPECT_EQ("p2.jpg", Popups[0].title);
+    EXPECT_EQ(32, Popups[0].size.cx) << "the picture at its own size";
+    AlbumRecord* album = &AlbumTable.records[0];
+    ASSERT_EQ(2, FilledFrames(album));
+    EXPECT_STREQ("p3.jpg", album->items[0].name);
+    EXPECT_STREQ("p0.jpg", album->items[1].name);
+    EXPECT_EQ(1, ReadProfileInt("common", "Showtn", 0, ProgramState.ProfilePath));
+}
+
+TEST_F(AddPicturesTest, TheWheelScrollsTheCatalogueAPageANotchUpToItsEnd)
+{
+    std::string many = PictureFolder("Many", 20);
+    WriteProfileText("common", "LoadSelDir", many.c_str(), ProgramState.ProfilePath);
+    WriteProfileInt("common", "Showtn", 1, ProgramState.ProfilePath);
+    int h = 0, most = -1;
+    int moved[3] = { -1, -1, -1 };
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_PICTURES_LIST, 8000);
+        if (!dialog)
+            return;
+        std::vector<HWND> cells = WaitForCells(dialog, 20);
+        if (cells.size() == 20) {
+            RECT r;
+            GetClientRect(cells[0], &r);
+            h = r.bottom;
+            GetWindowRect(cells[0], &r);
+            int top = r.top;
+            most = FolderChooserResult.catalogueScrollMax;
+            auto turn = [&](int delta) {
+                SendMessageA(dialog, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)delta), 0);
+                RECT now;
+                GetWindowRect(cells[0], &now);
+                return top - now.top;
+            };
+            moved[0] = turn(-120);
+            moved[1] = turn(-360); // past the end
+            turn(60);              // half a notch waits for the other half
+            moved[2] = turn(60);
+        }
+        Press(dialog, IDCANCEL);
+    });
+    EXPECT_EQ(1, AddFolderOrDriveToAlbum(window, nullptr, -1, IDM_ADD_FOLDER));
+    ASSERT_GT(most, h) << "five rows reach further than a page";
+    EXPECT_EQ(h, moved[0]) << "a notch is a cell's height";
+    EXPECT_EQ(most, moved[1]);
+    EXPECT_EQ(most - h, moved[2]);
+    EXPECT_EQ(0, AlbumTable.count);
+}
+
 TEST_F(AddPicturesTest, TheShelfDataIsNeverWalkedThroughTheChooser)
 {
     // the chooser refuses to start inside the shelf's data: it starts in the temporary folder
@@ -493,6 +651,8 @@ TEST_F(AddPicturesTest, AForwardedCommandFileMakesAnAlbumOfItsFiles)
                       "\r\n[album]\r\nname=\x97\xb7\x82\xcc\x8e\xca\x90\x5e\r\nmag=150\r\nslider=0\r\n"
                       "sfc=99\r\ncolour=blue\r\n[operation]\r\nfunction=album_make\r\n[later]\r\nx=1\r\n";
     ASSERT_TRUE(testkit::WriteFileBytes(command, ini));
+    // a work area that takes the window at 150 %
+    ProgramState.WorkArea = RECT{ -3000, 0, -3000 + 1280, 1024 };
     std::vector<std::string> seen = AnswerBoxesWhile(
         [&] {
             PostMessageA(window, UM_COMMANDFILE, GlobalAddAtomA(command.c_str()), 0);
@@ -508,6 +668,7 @@ TEST_F(AddPicturesTest, AForwardedCommandFileMakesAnAlbumOfItsFiles)
     EXPECT_STREQ("\x97\xb7\x82\xcc\x8e\xca\x90\x5e", album->title);
     EXPECT_EQ(1, album->HideSldr);
     EXPECT_EQ(7, album->mountDesign) << "out of range: the nearest allowed design";
+    EXPECT_EQ(150, album->zoom) << "the zoom survives the opening of its window";
     EXPECT_EQ((std::set<std::string>{ "single.jpg", "p0.jpg", "p1.jpg" }), ItemNames(album));
     ASSERT_EQ(1u, seen.size()) << "the data folder's file was refused with a message";
     char want[1024];
@@ -517,7 +678,118 @@ TEST_F(AddPicturesTest, AForwardedCommandFileMakesAnAlbumOfItsFiles)
     EXPECT_NE(std::string::npos, index.find("\x97\xb7\x82\xcc\x8e\xca\x90\x5e"));
     EXPECT_NE(std::string::npos, index.find("single.jpg"));
     EXPECT_NE(std::string::npos, index.find("p1.jpg"));
+    AlbumIndexHeader header;
+    ASSERT_GE(index.size(), sizeof(header));
+    memcpy(&header, index.data(), sizeof(header));
+    EXPECT_EQ(150, header.zoom) << "and is stored with the album";
     EXPECT_EQ(0, CommandFileJob.count);
+    EXPECT_EQ(0, CommandFileJob.operation) << "the job ended";
+    BookshelfHost.RunCommandFileJob = nullptr;
+}
+
+// Runs a command file through the shelf's forwarding while script answers what it shows; the
+// script's end ends the wait.
+void RunCommandFile(HWND window, const std::string& command, std::function<void()> script)
+{
+    volatile LONG done = 0;
+    {
+        DialogDriver driver([&] {
+            script();
+            InterlockedExchange(&done, 1);
+        });
+        PostMessageA(window, UM_COMMANDFILE, GlobalAddAtomA(command.c_str()), 0);
+        DWORD end = GetTickCount() + 20000;
+        while (!done && (int)(end - GetTickCount()) > 0)
+            testkit::PumpMessages(50);
+    }
+    WaitForInsertion();
+    testkit::PumpMessages(300);
+}
+
+TEST_F(AddPicturesTest, ACommandFileAddsItsFilesToTheAlbumTheUserChooses)
+{
+    BookshelfHost.RunCommandFileJob = RunCommandFileJob;
+    std::string single = pictures + "\\single.jpg";
+    ASSERT_TRUE(SaveJpeg(single, RGB(10, 200, 10)));
+    std::string command = pictures + "\\ADDFILE";
+    ASSERT_TRUE(testkit::WriteFileBytes(command, "[file]\r\nsrc0=" + single +
+                                                     "\r\n[operation]\r\nfunction=album_add\r\n"));
+    // no album to add to: told so
+    std::string told;
+    RunCommandFile(window, command, [&] {
+        HWND box = WaitForMessageBoxWithout(IDC_PICTURES_LIST, 8000);
+        if (!box)
+            return;
+        Sleep(100);
+        told = DialogText(box, 0xFFFF);
+        Press(box, IDOK);
+        WaitGone(box);
+    });
+    EXPECT_EQ(ProgramText(IDS_NO_ALBUM_ON_SHELF), told);
+    EXPECT_EQ(0, AlbumTable.count);
+
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    lstrcpyA(AlbumTable.records[0].title, "Spring");
+    lstrcpyA(AlbumTable.records[1].title, "\x89\xc4"); // 夏
+    enum Answer { BY_CANCEL, BY_OK, BY_DOUBLE_CLICK };
+    struct Case {
+        const char* name;
+        Answer answer;
+        int pick;
+    } cases[] = {
+        { "cancelled", BY_CANCEL, 1 },
+        { "chosen with OK", BY_OK, 1 },
+        { "double-clicked", BY_DOUBLE_CLICK, 0 },
+    };
+    int filled[2] = { 0, 0 };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; i++)
+            if (AlbumTable.records[i].window)
+                DestroyWindow(AlbumTable.records[i].window);
+        std::vector<std::string> titles;
+        int selected = -1;
+        RunCommandFile(window, command, [&] {
+            HWND dialog = WaitForDialogWith(IDC_CHOOSE_ALBUM_LIST, 8000);
+            if (!dialog)
+                return;
+            HWND list = GetDlgItem(dialog, IDC_CHOOSE_ALBUM_LIST);
+            int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0);
+            for (int i = 0; i < n; i++) {
+                char text[MAX_PATH] = "";
+                SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+                titles.push_back(text);
+            }
+            selected = (int)SendMessageA(list, LB_GETCURSEL, 0, 0);
+            SendMessageA(list, LB_SETCURSEL, (WPARAM)c.pick, 0);
+            if (c.answer == BY_OK) {
+                Sleep(200);
+                Screenshot(dialog, "album-chooser");
+            }
+            if (c.answer == BY_DOUBLE_CLICK)
+                PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSE_ALBUM_LIST, LBN_DBLCLK), (LPARAM)list);
+            else
+                Press(dialog, c.answer == BY_OK ? IDOK : IDCANCEL);
+            WaitGone(dialog);
+        });
+        EXPECT_EQ((std::vector<std::string>{ "Spring", "\x89\xc4" }), titles) << c.name;
+        EXPECT_EQ(0, selected) << c.name << ": the first album starts selected";
+        ASSERT_EQ(2, AlbumTable.count) << c.name << ": no album is made";
+        if (c.answer != BY_CANCEL)
+            filled[c.pick]++;
+        for (int i = 0; i < 2; i++) {
+            AlbumRecord* album = &AlbumTable.records[i];
+            bool chosen = c.answer != BY_CANCEL && i == c.pick;
+            EXPECT_EQ(chosen, album->window != nullptr) << c.name << ": the chosen album's window opens";
+            if (album->window) {
+                EXPECT_EQ(filled[i], FilledFrames(album)) << c.name << " " << i;
+            }
+        }
+    }
+    EXPECT_EQ(1, filled[0]);
+    EXPECT_EQ(1, filled[1]);
+    std::string index = ReadAll(AlbumFolder(1) + "\\MMalbum");
+    EXPECT_NE(std::string::npos, index.find("single.jpg"));
     EXPECT_EQ(0, CommandFileJob.operation) << "the job ended";
     BookshelfHost.RunCommandFileJob = nullptr;
 }

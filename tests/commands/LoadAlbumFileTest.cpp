@@ -13,6 +13,8 @@
 #include "Bookshelf.h"
 #include "Bookshelf.h"
 #include "ChooserCatalogue.h"
+#include "BalloonHelp.h"
+#include "BalloonTipHostSetup.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
 #include "ProfileWriters.h"
@@ -23,7 +25,9 @@
 #include "ShelfHost.h"
 #include "StoreDialogIds.h"
 #include "Common.h"
+#include "CommonText.h"
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 #include <algorithm>
 #include <string>
@@ -270,6 +274,8 @@ TEST_F(LoadAlbumFileTest, CatalogueImportsTheCellsInTheOrderTheyWerePicked)
     size_t cellCount = 0;
     bool listHidden = false;
     int cellWidth = 0, cellHeight = 0;
+    int tipOk = 0, notCell = -1;
+    char tipLabels[8][CATALOG_TIP_TEXT_SIZE] = {}, tipValues[8][CATALOG_TIP_TEXT_SIZE] = {};
     DialogDriver driver([&] {
         HWND dialog = WaitForDialogWith(IDC_ALBUMS_LIST, 30000);
         if (!dialog)
@@ -283,6 +289,8 @@ TEST_F(LoadAlbumFileTest, CatalogueImportsTheCellsInTheOrderTheyWerePicked)
         GetClientRect(cells[0], &r);
         cellWidth = r.right;
         cellHeight = r.bottom;
+        tipOk = GetCatalogCellTipText(cells[1], tipLabels, tipValues);
+        notCell = GetCatalogCellTipText(dialog, tipLabels + 4, tipValues + 4);
         SendMessageA(cells[1], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         SendMessageA(cells[2], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         SendMessageA(cells[0], WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
@@ -298,7 +306,79 @@ TEST_F(LoadAlbumFileTest, CatalogueImportsTheCellsInTheOrderTheyWerePicked)
     EXPECT_TRUE(listHidden);
     EXPECT_GT(cellWidth, 0);
     EXPECT_EQ(cellWidth * 3 / 4, cellHeight);
+    // the second cell's balloon tip: the file, its album's title, size and time, each labelled
+    EXPECT_EQ(1, tipOk);
+    EXPECT_EQ(0, notCell) << "the dialog is no cell";
+    const char* labels[4] = { "\x83\x74\x83\x40\x83\x43\x83\x8b\x96\xbc", "\x83\x41\x83\x8b\x83\x6f\x83\x80\x96\xbc",
+                              "\x83\x74\x83\x40\x83\x43\x83\x8b\x83\x54\x83\x43\x83\x59",
+                              "\x83\x74\x83\x40\x83\x43\x83\x8b\x8d\x58\x90\x56\x93\xfa\x8e\x9e" };
+    for (int i = 0; i < 4; i++)
+        EXPECT_STREQ(labels[i], tipLabels[i]) << i;
+    EXPECT_STREQ("a1.exe", tipValues[0]);
+    EXPECT_STREQ("\x97\xb7\x8d\x73", tipValues[1]);
+    char size[BYTE_SIZE_TEXT];
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    ASSERT_TRUE(GetFileAttributesExA((files + "\\a1.exe").c_str(), GetFileExInfoStandard, &facts));
+    GetByteSizeString(facts.nFileSizeLow / 1048576.0, size, 0);
+    EXPECT_STREQ(size, tipValues[2]);
+    int y, mo, d, h, mi, sec;
+    EXPECT_EQ(6, sscanf(tipValues[3], "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &sec)) << tipValues[3];
+    EXPECT_EQ(19u, strlen(tipValues[3])) << "two digits each after the year";
     EXPECT_EQ((std::vector<std::string>{ "\x97\xb7\x8d\x73", "gamma" }), Titles());
+}
+
+void MoveMouseTo(int x, int y)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(in));
+}
+
+TEST_F(LoadAlbumFileTest, ACoverCellsBalloonTipNamesItsAlbum)
+{
+    SetCatalogue(1);
+    InstallBalloonTipHost();
+    ProgramOptions.BHelp = 1;
+    ProgramOptions.TiBh = 1;
+    OptionCompanions.bhlpwait = 100;
+    MoveMouseTo(2, 2);
+    ASSERT_TRUE(CreateBalloonHelpTimerWindow());
+    std::vector<std::string> lines;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_ALBUMS_LIST, 30000);
+        if (!dialog)
+            return;
+        std::vector<HWND> cells = WaitForCells(dialog, 3);
+        if (cells.size() == 3) {
+            SetForegroundWindow(dialog);
+            RECT r;
+            GetWindowRect(cells[2], &r);
+            MoveMouseTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            HWND tip = nullptr;
+            for (int i = 0; i < 250 && !(tip = GetBalloonTipWindow()); i++)
+                Sleep(20);
+            if (tip) {
+                Sleep(300);
+                for (int i = 0; i < GetBalloonTipLineCount(); i++)
+                    lines.push_back(std::string(GetBalloonTipLabel(i)) + "|" + GetBalloonTipValue(i));
+                testkit::SaveScreenshot(tip, "album-file-chooser-tip");
+            }
+            MoveMouseTo(2, 2);
+            Sleep(500);
+        }
+        Press(dialog, IDCANCEL);
+        WaitGone(dialog);
+    });
+    EXPECT_EQ(0, LoadAlbumFileCommand(nullptr, nullptr));
+    HideBalloonTip();
+    DestroyBalloonHelpTimerWindow();
+    BalloonTipHost = BalloonTipHostRecord{};
+    ASSERT_EQ(4u, lines.size());
+    EXPECT_EQ(ProgramText(IDS_CELL_TIP_FILE_NAME) + "|a2.abm", lines[0]);
+    EXPECT_EQ(ProgramText(IDS_CELL_TIP_ALBUM_NAME) + "|gamma", lines[1]);
 }
 
 TEST_F(LoadAlbumFileTest, ALockedFilesCoverIsMaskedAndCarriesTheKey)

@@ -7,6 +7,10 @@
 #include "CoverGeometry.h"
 #include "AlbumStoreFixture.h"
 #include "AlbumFolder.h"
+#include "AlbumFileInsert.h"
+#include "AlbumIndexFile.h"
+#include "AlbumMaintenanceIds.h"
+#include "AlbumStoreHost.h"
 #include "AlbumSettingsIds.h"
 #include "AlbumDesignImages.h"
 #include "DesignPacks.h"
@@ -520,6 +524,68 @@ TEST_F(WizardWindowTest, TheFolderSourceTakesWhatThePictureChooserLetsThrough)
     ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
     EXPECT_EQ((std::vector<std::string>{ "p1.bmp" }), CatalogueNames());
     EXPECT_EQ(0, ReadProfileInt("common", "RecursiveSrch", 1, ProgramState.ProfilePath));
+}
+
+// Filling an album without its window: opening only loads the index.
+int LoadAlbumInsteadOfOpening(HWND, AlbumRecord* album, int)
+{
+    return album->items || ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
+}
+
+TEST_F(WizardWindowTest, TheAlbumSourceTakesThePicturesOfTheChosenAlbum)
+{
+    AddAlbum(8, "first");
+    AddAlbum(8, "\x89\xc4"); // 夏
+    MakeEmptyFrames(GetAlbumRecord(1), 8, 4);
+    AlbumStoreHost.OpenAlbumWindow = LoadAlbumInsteadOfOpening;
+    // pictures from outside the data folder, which the store takes no files from
+    std::string outside = testkit::ScratchFolder("wizard-album-source");
+    for (const char* name : { "s0.bmp", "s1.bmp" }) {
+        char path[MAX_PATH];
+        lstrcpynA(path, WritePicture(outside, name, 160, 120).c_str(), MAX_PATH);
+        ASSERT_EQ(1, AddFileToAlbum(nullptr, path, GetAlbumRecord(1), -1, 0, 0));
+    }
+    ASSERT_TRUE(WriteAlbumIndex(GetAlbumRecord(1), 1, 0, 1));
+    AlbumStoreHost.OpenAlbumWindow = nullptr;
+
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    Command(IDC_WIZ_NEXT);
+    for (const WizardItemCell& cell : Wizard->cells)
+        if (cell.enabled && cell.code == WIZ_SRC_ALBUM)
+            ClickFrame(cell.rect.left + 10, cell.rect.top + 10);
+    ASSERT_EQ(WIZ_SRC_ALBUM, Wizard->source);
+    // Next from the source step through the album chooser, answered from another thread
+    auto next = [&](int pick) {
+        std::vector<std::string> titles;
+        std::thread driver([&] {
+            HWND dialog = testkit::WaitForOwnDialog(
+                [](HWND h) { return GetDlgItem(h, IDC_CHOOSE_ALBUM_LIST) != nullptr; }, 8000);
+            if (!dialog)
+                return;
+            HWND list = GetDlgItem(dialog, IDC_CHOOSE_ALBUM_LIST);
+            for (int i = 0; i < (int)SendMessageA(list, LB_GETCOUNT, 0, 0); i++) {
+                char text[MAX_PATH] = "";
+                SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+                titles.push_back(text);
+            }
+            if (pick < 0)
+                return testkit::PressButton(dialog, IDCANCEL);
+            SendMessageA(list, LB_SETCURSEL, (WPARAM)pick, 0);
+            testkit::PressButton(dialog, IDOK);
+            WaitGone(dialog);
+        });
+        Command(IDC_WIZ_NEXT);
+        driver.join();
+        testkit::PumpMessages(200);
+        return titles;
+    };
+    EXPECT_EQ((std::vector<std::string>{ "first", "\x89\xc4" }), next(-1));
+    EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step) << "a cancelled choice stays at the source";
+    EXPECT_EQ(0, Wizard->pictures.count);
+    next(1);
+    ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    EXPECT_EQ((std::vector<std::string>{ "s0.bmp", "s1.bmp" }), CatalogueNames());
+    Shot("wizard_102_album_source");
 }
 
 TEST_F(WizardWindowTest, EscapeAsksAndNoKeepsTheStep)
