@@ -12,10 +12,6 @@ int RunBookEditorPlugin(HWND, AlbumRecord*)
 {
     return 0;
 }
-int RunUpdater(HWND)
-{
-    return 0;
-}
 int RunHomePagePlugin(HWND, AlbumRecord*)
 {
     return 0;
