@@ -3,6 +3,7 @@
 // buttons that reach them are harmless until their owners exist.
 #include "LaterAlbumCommands.h"
 #include "AlbumOutputLeastTargets.h"
+#include "AlbumItemPlayers.h"
 
 int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
@@ -36,7 +37,7 @@ INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM, LPARAM)
 void SetCurrentAlbum(AlbumRecord*) {}
 int AnyItemPlayerOpen(AlbumRecord*)
 {
-    return 0;
+    return AnyMoviePlayerOpen();
 }
 
 // The album's cover as a picture (the album store's cover rendering is not built yet).
