@@ -213,6 +213,51 @@ TEST_F(PageMediaTest, ASpreadsMediaStartByThemselvesAndEndWithAKey)
     EXPECT_EQ(0, ProgramState.ItemMediaStarting);
 }
 
+TEST_F(PageMediaTest, ShiftWhileLeavingMakesThePanesPageTheLinksThumbnail)
+{
+    AlbumRecord* album = AddAlbum(16, "capture");
+    ASSERT_NE(nullptr, album);
+    album->zoom = 100;
+    MakeEmptyFrames(album, 16, 4);
+    PlaceFourFramesASpread(album, 16);
+    PutLink(album, 4, "site.url", "http://example.invalid/");
+    PutLink(album, 5, "plain.url", "http://example.invalid/plain"); // left without Shift: kept
+    ASSERT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+    int n = GetAlbumNumber(album);
+    HWND window = Open(GetAlbumRecord(n));
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    testkit::PumpMessages(200);
+    bool panesShown = false;
+    steps = { [&] {
+        panesShown = PagePaneWindow(0) && PagePaneWindow(1);
+        // the second pane goes without Shift, the first while Shift is held
+        DestroyWindow(PagePaneWindow(1));
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        BYTE was = keys[VK_SHIFT];
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+        keys[VK_SHIFT] = was;
+        SetKeyboardState(keys);
+    } };
+    nextStep = 0;
+    stepAlbum = window;
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, StepTimer);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    testkit::PumpMessages(1500);
+    KillTimer(nullptr, timer);
+    ASSERT_TRUE(panesShown);
+    album = GetAlbumRecord(n);
+    const void* captured = GetItemThumbnail(album, 4);
+    const void* kept = GetItemThumbnail(album, 5);
+    ASSERT_TRUE(captured && kept);
+    // the pane's page (the empty pane's window colour) in place of the blue picture
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), GetDibPixel(captured, 20, 20));
+    EXPECT_EQ(RGB(90, 90, 200), GetDibPixel(kept, 20, 20));
+}
+
 TEST_F(PageMediaTest, FileLinksOpenPagesOnlyInsideTheAlbumsHtmlFolder)
 {
     AlbumRecord* album = AddAlbum(4, "links");
