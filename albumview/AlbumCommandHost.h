@@ -13,6 +13,6 @@ struct AlbumCommandHostRecord {
 extern AlbumCommandHostRecord AlbumCommandHost;
 
 LRESULT OnAlbumCommand(HWND window, UINT message, WPARAM wp, LPARAM lp);
-// The item players of the album windows (sounds, movies, page media) close; all of them when
-// closeMusic is nonzero, also the background music.
-void CloseItemPlayers(int closeMusic);
+// The shown spread's movies and web panes close, with all also its stereo viewers; 1 when some
+// window was closed.
+int CloseItemPlayers(int all);

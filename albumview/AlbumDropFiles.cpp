@@ -1,5 +1,6 @@
 // Files dropped on an album window: one file handled by its kind, frames moved within the album,
 // everything else handed to the file insertion job.
+#include "AlbumCommandHost.h"
 #include "AlbumInsertPicture.h"
 #include "AlbumDropFiles.h"
 #include "AlbumFileInsert.h"
@@ -274,6 +275,7 @@ void DropFilesOnAlbum(HWND target, HWND source, HDROP drop, AlbumRecord* album, 
 
 LRESULT OnAlbumDropFiles(HWND window, UINT, WPARAM wp, LPARAM)
 {
+    CloseItemPlayers(1); // the spread's players live only while nothing happens to it
     HDROP drop = (HDROP)wp;
     HWND source = GetForegroundWindow();
     HideBalloonTip();

@@ -2,6 +2,10 @@
 // file, so the album's own file may be moved or deleted meanwhile.
 #include "AlbumItemPlayers.h"
 #include "AlbumCommandHost.h"
+#include "AlbumFileInsert.h"
+#include "AlbumHitTest.h"
+#include "AlbumItemRecord.h"
+#include "AlbumSpreads.h"
 #include "AlbumRecord.h"
 #include "AlbumStoreHost.h"
 #include "AlbumFolder.h"
@@ -12,6 +16,12 @@
 #include "ProgramState.h"
 #include "CommonCdAudio.h"
 #include "Common.h"
+#include "CommonItemFiles.h"
+#include "CommonKeyFiles.h"
+#include "CommonMedia.h"
+#include <string.h>
+#include <string>
+#include <vector>
 #include <vfw.h>
 
 enum : DWORD {
@@ -173,9 +183,144 @@ LRESULT OnAlbumPlayItemSound(HWND window, UINT, WPARAM wp, LPARAM)
     return 0;
 }
 
-// Movies, web panes and stereo pictures of the page come with their players; nothing to start yet.
-LRESULT OnAlbumPlayPageMedia(HWND, UINT, WPARAM, LPARAM)
+// The players of the one spread that plays at a time.
+enum { PAGE_PLAYERS_MAX = 8, PAGE_MEDIA_REPOSTS_MAX = 9 };
+static struct {
+    char moviePaths[PAGE_PLAYERS_MAX][MAX_PATH];
+    RECT movieRects[PAGE_PLAYERS_MAX];
+    HWND movies[PAGE_PLAYERS_MAX];
+    int movieCount;
+    int movieStop;
+    RECT paneRects[PAGE_PLAYERS_MAX];
+    char paneUrls[PAGE_PLAYERS_MAX][INTERNET_URL_SIZE];
+    HWND panes[PAGE_PLAYERS_MAX];
+    int paneItems[PAGE_PLAYERS_MAX];
+    int paneCount;
+    int paneAlbum;
+    char stereoPaths[PAGE_PLAYERS_MAX][MAX_PATH];
+    RECT stereoRects[PAGE_PLAYERS_MAX];
+    HWND viewers[PAGE_PLAYERS_MAX];
+    int viewerCount;
+    int busy;
+    int reposts;
+} Players;
+
+void ResolveAlbumHtmlLink(const AlbumRecord* album, char* url)
 {
+    if (_strnicmp(url, "file:", 5) != 0)
+        return;
+    const char* rest = url + 5;
+    if (!rest[0] || rest[0] == '\\' || rest[0] == '/' || strchr(rest, ':'))
+        return;
+    for (const char* p = rest; *p;) {
+        const char* end = p;
+        while (*end && *end != '\\' && *end != '/')
+            end = CharNextA(end);
+        if (end - p == 2 && p[0] == '.' && p[1] == '.')
+            return;
+        p = *end ? end + 1 : end;
+    }
+    char path[MAX_PATH];
+    GetAlbumHtmlFolder(album, path);
+    if (strlen(path) + strlen(rest) + 2 > sizeof(path))
+        return;
+    CatPath(path, rest);
+    for (char* p = path; *p; p = CharNextA(p))
+        if (*p == '/')
+            *p = '\\';
+    if (CheckFileExistence(path) == 1)
+        lstrcpynA(url, path, INTERNET_URL_SIZE);
+}
+
+int AnyMoviePlayerOpen(void)
+{
+    for (int i = 0; i < Players.movieCount; i++)
+        if (Players.movies[i] && IsWindow(Players.movies[i]))
+            return 1;
+    return 0;
+}
+
+HWND PagePaneWindow(int n)
+{
+    return n >= 0 && n < PAGE_PLAYERS_MAX ? Players.panes[n] : nullptr;
+}
+
+LRESULT OnAlbumPlayPageMedia(HWND window, UINT, WPARAM, LPARAM)
+{
+    AlbumRecord* album;
+    if (!GetAlbumByWindow(window, &album) || !album->items || album->frontCoverShown || album->backCoverShown ||
+        InsertFilesJob.paths)
+        return 0;
+    if (Players.busy) {
+        // the players being started dispatch messages: a few come back later, the rest are dropped
+        if (Players.reposts < PAGE_MEDIA_REPOSTS_MAX) {
+            Players.reposts++;
+            PostMessageA(window, UM_PLAYPAGEMEDIA, 0, 0);
+        }
+        return 0;
+    }
+    CloseItemPlayers(1); // a start never doubles the players of an earlier one
+    Players.busy = 1;
+    Players.reposts = 0;
+    Players.movieCount = Players.paneCount = Players.viewerCount = 0;
+    std::vector<std::string> copies;
+    int first = album->spreadFirstItem, end = first + CountSpreadItems(album, first);
+    for (int i = first; i < end && i < album->frameCount; i++) {
+        char path[MAX_PATH];
+        if (!IsItemFilled(album, i) || !GetItemPicturePath(album, i, path))
+            continue;
+        bool decoded = IsKeyFile(path) < 0 && GetKeyDecodedFile(path, 1);
+        RECT rect;
+        bool used = true;
+        if (GetFrameFlag(&album->items[i], FRAME_FLAG_PLAYMOVIE) && IsMovFile(path) == 1 &&
+            Players.movieCount < PAGE_PLAYERS_MAX) {
+            GetItemRect(album, i, &rect, 1);
+            lstrcpynA(Players.moviePaths[Players.movieCount], path, MAX_PATH);
+            Players.movieRects[Players.movieCount++] = rect;
+        } else if (GetFrameFlag(&album->items[i], FRAME_FLAG_SHOWWEB) && IsUrlLinkFile(path) &&
+                   Players.paneCount < PAGE_PLAYERS_MAX) {
+            char* url = Players.paneUrls[Players.paneCount];
+            used = GetUrlFromUrlLinkFile(path, url) != 0;
+            if (used) {
+                ResolveAlbumHtmlLink(album, url);
+                GetItemRect(album, i, &rect, 1);
+                Players.paneRects[Players.paneCount] = rect;
+                Players.panes[Players.paneCount] = nullptr;
+                Players.paneItems[Players.paneCount++] = i;
+            }
+        } else if (IsRealStereoImage(path, 0) && Players.viewerCount < PAGE_PLAYERS_MAX) {
+            GetItemRect(album, i, &rect, 1);
+            lstrcpynA(Players.stereoPaths[Players.viewerCount], path, MAX_PATH);
+            Players.stereoRects[Players.viewerCount++] = rect;
+        } else
+            used = false;
+        if (decoded) {
+            if (used)
+                copies.push_back(path);
+            else
+                DeleteFileA(path);
+        }
+    }
+    ProgramState.ItemMediaStarting = 1;
+    if (Players.movieCount) {
+        Players.movieStop = 0;
+        PlayMovs(window, Players.moviePaths, Players.movieRects, Players.movies, Players.movieCount,
+                 &Players.movieStop);
+    }
+    // the stereo viewers before the panes, whose call returns only when they are closed
+    if (Players.viewerCount)
+        CreateRealStreoWindows(window, Players.stereoRects, Players.stereoPaths, Players.viewers,
+                               Players.viewerCount);
+    if (Players.paneCount) {
+        Players.paneAlbum = GetAlbumNumber(album);
+        CreateBrowserWindows(window, Players.paneRects, Players.paneUrls, Players.panes, Players.paneCount);
+    }
+    for (const std::string& copy : copies)
+        DeleteFileA(copy.c_str());
+    ProgramState.ItemMediaStarting = 0;
+    Players.busy = 0;
+    if (ProgramState.BookshelfWindow && !IsWindow(ProgramState.BookshelfWindow))
+        PostQuitMessage(0); // the program was closed while the players started
     return 0;
 }
 
@@ -196,10 +341,53 @@ LRESULT OnAlbumMciNotifyMode(HWND window, UINT, WPARAM wp, LPARAM lp)
     return 0;
 }
 
-void CloseItemPlayers(int closeMusic)
+int CloseItemPlayers(int all)
 {
-    // movies, web panes and stereo viewers: none is opened yet. Sounds stop with the page.
-    (void)closeMusic;
+    int closed = 0;
+    for (int i = 0; i < PAGE_PLAYERS_MAX; i++) {
+        if (Players.movies[i] && IsWindow(Players.movies[i])) {
+            DestroyWindow(Players.movies[i]);
+            closed = 1;
+        }
+        Players.movies[i] = nullptr;
+    }
+    Players.movieStop = 1;
+    Players.movieCount = 0;
+    AlbumRecord* album = nullptr;
+    if (Players.paneAlbum >= 0 && Players.paneAlbum < AlbumTable.count)
+        album = &AlbumTable.records[Players.paneAlbum];
+    for (int i = Players.paneCount - 1; i >= 0; i--) {
+        HWND pane = Players.panes[i];
+        if (!pane || !IsWindow(pane))
+            continue;
+        // with Shift held the page as shown becomes its link item's thumbnail
+        int item = Players.paneItems[i];
+        if ((GetKeyState(VK_SHIFT) & 0x8000) && album && album->items && item >= 0 && item < album->frameCount) {
+            void* picture = DibFromWindow(pane, 1);
+            if (picture) {
+                if (IsItemFilled(album, item))
+                    FreeItemThumbnail(album, item);
+                SetItemThumbnail(album, item, picture);
+            }
+        }
+        DestroyWindow(pane);
+        for (int wait = 0; wait < 100 && Players.panes[i]; wait++)
+            Sleep(10);
+        Players.panes[i] = nullptr;
+        closed = 1;
+    }
+    Players.paneCount = 0;
+    if (all) {
+        for (int i = 0; i < PAGE_PLAYERS_MAX; i++) {
+            if (Players.viewers[i] && IsWindow(Players.viewers[i])) {
+                DestroyWindow(Players.viewers[i]);
+                closed = 1;
+            }
+            Players.viewers[i] = nullptr;
+        }
+        Players.viewerCount = 0;
+    }
+    return closed;
 }
 
 int OpenItemPicture(HWND window, AlbumRecord* album, int item, int openFlag, int actionFlag)

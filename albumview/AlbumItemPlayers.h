@@ -15,6 +15,13 @@ void PostPlayPageItems(AlbumRecord* album);
 int NextBgmTune(const AlbumRecord* album, int n);
 
 LRESULT OnAlbumPlayItemSound(HWND window, UINT message, WPARAM wp, LPARAM lp);
+// A "file:" link (INTERNET_URL_SIZE bytes) to a page below the album's _HTML_ folder becomes that
+// file's path when it is there; a name that would leave the folder keeps the link as written.
+void ResolveAlbumHtmlLink(const AlbumRecord* album, char* url);
+// Some movie of the shown spread plays.
+int AnyMoviePlayerOpen(void);
+// The window of browser pane n of the shown spread (tests look at it); null when none.
+HWND PagePaneWindow(int n);
 LRESULT OnAlbumPlayPageMedia(HWND window, UINT message, WPARAM wp, LPARAM lp);
 LRESULT OnAlbumMciNotifyMode(HWND window, UINT message, WPARAM wp, LPARAM lp);
 

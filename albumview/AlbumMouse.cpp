@@ -1,5 +1,6 @@
 // Mouse input of the album window: a left press is tried against the window's zones in a fixed
 // order; the move handler shows the cursor of the zone under the pointer and lets the focus follow.
+#include "AlbumCommandHost.h"
 #include "AlbumMouse.h"
 #include "AlbumItemSounds.h"
 #include "AlbumFrameEdit.h"
@@ -234,6 +235,7 @@ static void PressOnSpread(HWND window, AlbumRecord* album, POINT pt, WPARAM keys
 
 LRESULT OnAlbumLButtonDown(HWND window, UINT, WPARAM wp, LPARAM lp)
 {
+    CloseItemPlayers(1); // the spread's players live only while nothing happens to it
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !album->items)
         return 0;
@@ -311,6 +313,7 @@ static void ToggleFitZoom(AlbumRecord* album)
 
 LRESULT OnAlbumLButtonDblClk(HWND window, UINT, WPARAM, LPARAM lp)
 {
+    CloseItemPlayers(1); // the spread's players live only while nothing happens to it
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !album->items)
         return 0;
@@ -339,6 +342,7 @@ LRESULT OnAlbumLButtonDblClk(HWND window, UINT, WPARAM, LPARAM lp)
 
 LRESULT OnAlbumRButtonDown(HWND window, UINT, WPARAM, LPARAM lp)
 {
+    CloseItemPlayers(1); // the spread's players live only while nothing happens to it
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album))
         return 0;

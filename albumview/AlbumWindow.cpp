@@ -146,6 +146,7 @@ static void SelectPageSurface(AlbumRecord* album, int digit)
 
 static LRESULT OnAlbumKeyDown(HWND window, UINT, WPARAM wp, LPARAM)
 {
+    CloseItemPlayers(1); // the spread's players live only while nothing happens to it
     if (wp == VK_F12) {
         if (ProgramState.BookshelfWindow)
             PostMessageA(ProgramState.BookshelfWindow, UM_RUNWIZARD, 0, 0);
@@ -208,6 +209,7 @@ static LRESULT OnAlbumMouseWheel(HWND window, UINT, WPARAM wp, LPARAM lp)
         PostMessageA(GetBalloonTipWindow(), WM_MOUSEWHEEL, wp, lp);
         return 0;
     }
+    CloseItemPlayers(1); // the spread's players live only while nothing happens to it
     AlbumRecord* album;
     if (HandlingWheel || !GetAlbumByWindow(window, &album))
         return 0;

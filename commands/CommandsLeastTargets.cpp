@@ -3,16 +3,13 @@
 // buttons that reach them are harmless until their owners exist.
 #include "LaterAlbumCommands.h"
 #include "AlbumOutputLeastTargets.h"
+#include "AlbumItemPlayers.h"
 
 int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
     return 0;
 }
 int RunBookEditorPlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
-int RunUpdater(HWND)
 {
     return 0;
 }
@@ -33,5 +30,5 @@ int RunAlbumPluginCommand(HWND, AlbumRecord*, int)
 void SetCurrentAlbum(AlbumRecord*) {}
 int AnyItemPlayerOpen(AlbumRecord*)
 {
-    return 0;
+    return AnyMoviePlayerOpen();
 }

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <vector>
+#include <bcrypt.h>
 #include "ConnectionCheck.h"
 #include "HttpTransfers.h"
 #include "OnlineModule.h"
@@ -16,6 +17,38 @@
 #include "OnlineTempFiles.h"
 #include "OnlineWaitCursor.h"
 
+
+std::string FileSha256(const char* path)
+{
+    std::string digest;
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return digest;
+    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0 &&
+        BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0) == 0) {
+        std::vector<UCHAR> buffer(65536);
+        DWORD got = 0;
+        bool ok = true;
+        while (ok && ReadFile(file, buffer.data(), (DWORD)buffer.size(), &got, nullptr) && got > 0)
+            ok = BCryptHashData(hash, buffer.data(), got, 0) == 0;
+        UCHAR value[32];
+        if (ok && BCryptFinishHash(hash, value, sizeof(value), 0) == 0) {
+            static const char hex[] = "0123456789abcdef";
+            for (UCHAR b : value) {
+                digest += hex[b >> 4];
+                digest += hex[b & 15];
+            }
+        }
+    }
+    if (hash)
+        BCryptDestroyHash(hash);
+    if (algorithm)
+        BCryptCloseAlgorithmProvider(algorithm, 0);
+    CloseHandle(file);
+    return digest;
+}
 
 static void ShowNoUpdate()
 {
@@ -59,10 +92,11 @@ int CUpdateRequest::FetchUpdate(char* outputPath, HWND owner)
         }
         if (!reply.empty()) {
             CTagReply tags(reply);
-            std::string code, url, comment;
+            std::string code, url, comment, digest;
             tags.GetTagValue(&code, "result", 0);
             tags.GetNestedTagValue(&url, "update", "url", 0, 0);
             tags.GetNestedTagValue(&comment, "update", "comment", 0, 0);
+            tags.GetNestedTagValue(&digest, "update", "sha256", 0, 0);
             result = DecimalValueOf(code);
             if (LowerCased(code) == "0" && !url.empty() && !comment.empty()) {
                 ShowProgressWindow(false);
@@ -77,6 +111,9 @@ int CUpdateRequest::FetchUpdate(char* outputPath, HWND owner)
                     out.close();
                     if (!out)
                         throw CQbException(1010);
+                    // only the archive the service described is handed on
+                    if (digest.size() != 64 || LowerCased(digest) != FileSha256(file.c_str()))
+                        throw CQbException(UPDATE_BAD_ARCHIVE);
                 } else
                     result = 2;
             } else {

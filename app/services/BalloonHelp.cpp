@@ -607,7 +607,7 @@ int StartBalloonHelpTimer(void)
 
 int ShowBalloonTip(void)
 {
-    if (GetCapture() || ModifierHeld() || ProgramState.DragOutRunning) {
+    if (GetCapture() || ModifierHeld() || ProgramState.DragOutRunning || ProgramState.ItemMediaStarting) {
         TouchInputTime();
         return 0;
     }

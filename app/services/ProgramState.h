@@ -78,6 +78,7 @@ struct ProgramStateRecord {
     int WizardRunning;
     int PrintCentreRunning; // 1 while the print centre is open
     int DragOutRunning;
+    int ItemMediaStarting; // an album spread's movies, web panes and stereo viewers are being made
     DWORD LastInputTime;
 };
 

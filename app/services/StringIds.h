@@ -132,6 +132,9 @@
 #define IDS_SAVE_SCREEN_AS_WALLPAPER    2016
 #define IDS_SAVE_SCREEN_TO_ALBUM        2017
 #define IDS_END_IMAGE_LIST              2043
+// the updater
+#define IDS_ASK_FOR_UPDATER             2031
+#define IDS_UPDATE_AFTER_RESTART        1269
 // album files, stored units, backups and whole-bookshelf files
 #define IDS_ITEM_FILE_UNREADABLE   307
 #define IDS_NOT_ALBUM_FILE         1621

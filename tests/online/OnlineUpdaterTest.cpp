@@ -26,10 +26,14 @@ struct UpdaterFixture : ::testing::Test {
     std::string OutputPath() const { return (const char*)call.block.exchange; }
 };
 
-std::string UpdateReply(const std::string& url, const std::string& comment)
+std::string UpdateReply(const std::string& url, const std::string& comment, const std::string& sha256 = "")
 {
-    return "<result>0</result><update><url>" + url + "</url><comment>" + comment + "</comment></update>";
+    return "<result>0</result><update><url>" + url + "</url><comment>" + comment + "</comment>" +
+           (sha256.empty() ? "" : "<sha256>" + sha256 + "</sha256>") + "</update>";
 }
+// SHA-256 of the text "updater archive"
+const char kGoodArchive[] = "updater archive";
+const char kGoodDigest[] = "82303a5ce1a2263fd7fddc9fb631776aa0174c021718323c2722862033d3d81c";
 
 } // namespace
 
@@ -41,7 +45,8 @@ TEST_F(UpdaterFixture, YesDownloadsTheArchive)
         archive[i] = (char)(i * 31);
     SetReply(scenario, "updater.zip", archive);
     std::string comment = Sjis("バージョン 10.1\r\n修正を含みます");
-    SetReply(scenario, "GetUpdate", UpdateReply(ScenarioUrl(scenario) + "/files/updater.zip", comment));
+    SetReply(scenario, "GetUpdate", UpdateReply(ScenarioUrl(scenario) + "/files/updater.zip", comment,
+                                                "2D7715E10E6A6B755397710AA81B61349EF6287FFD3A38699DC55BE565FD2DAD"));
     auto before = QbTempFiles();
     int result = -1;
     Worker w([&] { result = GetUpdater(&call.block); });
@@ -83,7 +88,15 @@ TEST_F(UpdaterFixture, OutcomesOfEachReply)
           "要求が拒否されました" },
         { UpdateReply("file:///C:/windows/win.ini", "c"), "", "質問", IDYES, 20005,
           "サーバが見つかりません。" },
+        // an archive the service gave no digest for, or another one, is not handed on
+        { UpdateReply(ScenarioUrl("up-outcomes") + "/good.zip", "c"), "", "質問", IDYES, 1040,
+          "サーバより受信したデータに誤りがある" },
+        { UpdateReply(ScenarioUrl("up-outcomes") + "/good.zip", "c", std::string(kGoodDigest).substr(1) + "0"), "",
+          "質問", IDYES, 1040, "サーバより受信したデータに誤りがある" },
+        { UpdateReply(ScenarioUrl("up-outcomes") + "/good.zip", "c", std::string(kGoodDigest).substr(0, 63)), "",
+          "質問", IDYES, 1040, "サーバより受信したデータに誤りがある" },
     };
+    SetReply(scenario, "good.zip", kGoodArchive);
     SetReply(scenario, "half.zip", std::string(20000, 'h'));
     SetMode(scenario, "half.zip", "stop-mid-body");
     auto before = QbTempFiles();

@@ -31,3 +31,8 @@ typedef int (*DirEntryProc)(const char* path, const WIN32_FIND_DATAA* entry, voi
 COMMON_API int EnumDirEntries(const char* folder, const char* pattern, DirEntryProc proc, void* context);
 COMMON_API const char* StepDBCS(const char* p);       // next character (CharNext in code page 932)
 COMMON_API char* FindLastBackslash(const char* path); // DBCS-aware; null when none
+// Unpacks the zip archive into folder (which must exist), making sub-folders as its entries say.
+// Every entry name is checked first: an absolute name, a drive or stream (':') or a ".." part
+// refuses the whole archive before anything is written. 1 ok; 0 with a message (Shift-JIS, cut to
+// 512 bytes) in errorText, which may be null. Files unpacked before a later failure stay.
+COMMON_API int DecompressFile(const char* archive, const char* folder, char* errorText);

@@ -25,3 +25,14 @@ COMMON_API int IsRealStereoImage(const char* path, int reserved);
 // are the eyes' files; the same stereo picture twice shows its two halves. 1 shown, 0 not.
 COMMON_API int CreateRealStereoWindow(HWND owner, const char* left, const char* right, const RECT* square,
                                       int reserved1, int reserved2);
+// Stereo pictures as red and cyan pictures in child viewers of owner over rects[i] (client
+// coordinates), each window into viewers[i] (0 when it cannot be shown); they stay until owner
+// destroys them, and pass their keys to owner. The count made.
+COMMON_API int CreateRealStreoWindows(HWND owner, const RECT* rects, const char (*paths)[MAX_PATH], HWND* viewers,
+                                      int count);
+// Web pages in child panes of parent, one over each rects[i] (client coordinates) showing urls[i],
+// through WEBPANE.DLL beside this library. Each pane's window goes into panes[i] and back to 0 when
+// it is destroyed; the call dispatches the thread's messages until every pane is gone or parent is,
+// then gives 1. 0 when a panes[i] was not 0 on entry, no pane could be made or the library is missing.
+COMMON_API int CreateBrowserWindows(HWND parent, const RECT* rects, const char (*urls)[INTERNET_URL_SIZE],
+                                    HWND* panes, int count);

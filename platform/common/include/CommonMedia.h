@@ -22,5 +22,12 @@ COMMON_API int PreparePlayMov(HWND owner, const char* path, void** thumbnail, HW
 // Plays a prepared movie until it ends, Esc is pressed, its window is closed or *stop (or null)
 // becomes nonzero; then closes it. Afterwards *player and *stop are 0. 1 when it played.
 COMMON_API int PlayMov(HWND* player, int* stop);
+// A movie file that exists (IsMovExtension): 1.
+COMMON_API int IsMovFile(const char* path);
+// Starts each movie in a player child of owner over rects[i] (client coordinates), its window into
+// players[i] (0 when it cannot be played); nothing more starts once *stop (or null) is set. The
+// players run until owner destroys them. The count started.
+COMMON_API int PlayMovs(HWND owner, const char (*paths)[MAX_PATH], const RECT* rects, HWND* players, int count,
+                        int* stop);
 // The QuickTime player's program when one is registered; 1 found.
 COMMON_API int GetQuickTimeMoviePlayerPath(char* out);

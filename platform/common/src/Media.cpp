@@ -1,5 +1,6 @@
 // Drives, removable discs, and the library's own sound and movie players (MCI underneath).
 #include "CommonMedia.h"
+#include "CommonItemFiles.h"
 #include <mmsystem.h>
 #include <stdio.h>
 #include <string.h>
@@ -83,6 +84,14 @@ LRESULT CALLBACK PlayerProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
         if (wp == VK_ESCAPE && player)
             player->closed = 1;
         return 0;
+    case WM_NCDESTROY:
+        // a player destroyed by its owner closes its movie
+        if (player) {
+            Mci("close %s", player->alias);
+            SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+            delete player;
+        }
+        break;
     case WM_ERASEBKGND: {
         RECT r;
         GetClientRect(window, &r);
@@ -234,6 +243,31 @@ COMMON_API int PlayMov(HWND* player, int* stop)
     if (stop)
         *stop = 0;
     return ok;
+}
+
+COMMON_API int IsMovFile(const char* path)
+{
+    return path && IsMovExtension(path) && CheckFileExistence(path) == 1 ? 1 : 0;
+}
+
+COMMON_API int PlayMovs(HWND owner, const char (*paths)[MAX_PATH], const RECT* rects, HWND* players, int count,
+                        int* stop)
+{
+    int started = 0;
+    for (int i = 0; i < count; i++) {
+        players[i] = nullptr;
+        if ((stop && *stop) || !PreparePlayMov(owner, paths[i], nullptr, &players[i], &rects[i], 1))
+            continue;
+        MoviePlayer* movie = (MoviePlayer*)GetWindowLongPtrA(players[i], GWLP_USERDATA);
+        ShowWindow(players[i], SW_SHOWNA);
+        if (!movie || !Mci("play %s", movie->alias)) {
+            DestroyWindow(players[i]);
+            players[i] = nullptr;
+            continue;
+        }
+        started++;
+    }
+    return started;
 }
 
 COMMON_API int GetQuickTimeMoviePlayerPath(char* out)

@@ -7,6 +7,7 @@ static const char StereoViewerClassName[] = "VESTORIN_V10_STEREO_WND";
 
 struct StereoViewerRecord {
     void* picture; // the red and cyan picture fitted to the client area; owned
+    int own;       // the window owns this record (the viewers over a page's frames)
 };
 
 // A copy of one half of a DIB; owned by the caller.
@@ -90,6 +91,23 @@ static LRESULT CALLBACK StereoViewerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
         EndPaint(hwnd, &ps);
         return 0;
     }
+    case WM_NCDESTROY:
+        if (record && record->own) {
+            FreePtr(&record->picture);
+            delete record;
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    // a viewer over a page's frame leaves keys and clicks to its page
+    if (record && record->own) {
+        if (msg == WM_KEYDOWN) {
+            PostMessageA(GetParent(hwnd), msg, wp, lp);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    }
+    switch (msg) {
     case WM_KEYDOWN:
         if (wp == VK_ESCAPE || wp == VK_RETURN || wp == VK_SPACE)
             DestroyWindow(hwnd);
@@ -98,6 +116,54 @@ static LRESULT CALLBACK StereoViewerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     case WM_RBUTTONUP: DestroyWindow(hwnd); return 0;
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+static bool RegisterViewerClass(HINSTANCE instance)
+{
+    WNDCLASSA existing;
+    if (GetClassInfoA(instance, StereoViewerClassName, &existing))
+        return true;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = StereoViewerProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.lpszClassName = StereoViewerClassName;
+    return RegisterClassA(&wc) != 0;
+}
+
+COMMON_API int CreateRealStreoWindows(HWND owner, const RECT* rects, const char (*paths)[MAX_PATH], HWND* viewers,
+                                      int count)
+{
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    int made = 0;
+    for (int i = 0; i < count; i++) {
+        viewers[i] = nullptr;
+        const RECT& r = rects[i];
+        if (!owner || r.right <= r.left || r.bottom <= r.top || !RegisterViewerClass(instance))
+            continue;
+        void* views = LoadViews(paths[i], paths[i]);
+        if (!views)
+            continue;
+        int border = GetSystemMetrics(SM_CXBORDER);
+        StereoViewerRecord* record = new StereoViewerRecord();
+        record->own = 1;
+        record->picture =
+            GetJustifyedDib(views, r.right - r.left - 2 * border, r.bottom - r.top - 2 * border, 1, 1, 0);
+        FreePtr(&views);
+        HWND viewer = record->picture ? CreateWindowExA(0, StereoViewerClassName, "",
+                                                        WS_CHILD | WS_BORDER | WS_VISIBLE | WS_CLIPSIBLINGS, r.left,
+                                                        r.top, r.right - r.left, r.bottom - r.top, owner, nullptr,
+                                                        instance, record)
+                                        : nullptr;
+        if (!viewer) {
+            FreePtr(&record->picture);
+            delete record;
+            continue;
+        }
+        viewers[i] = viewer;
+        made++;
+    }
+    return made;
 }
 
 COMMON_API int CreateRealStereoWindow(HWND owner, const char* left, const char* right, const RECT* square,
