@@ -702,6 +702,76 @@ TEST_F(WizardWindowTest, CoverModeTurnsDeletesAndWritesTheCovers)
     EXPECT_EQ(1, album->stdwdt);
 }
 
+// Pixels of a DIB near a colour within a rectangle.
+int PixelsNear(const void* dib, RECT r, COLORREF colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += ColourDistance(Pixel(dib, x, y), colour) < 90;
+    return n;
+}
+
+// A free-form text placed between two guide lines on the cover: held in cover coordinates, given up
+// on a mere click, moved by its body, thrown into the trash, and written into the cover files.
+TEST_F(WizardWindowTest, AFreeTextPlacedOnTheCoverIsMovedAndWrittenWithIt)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    album->PgngOrdr = 0; // the front cover on the right
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    HWND canvas = Wizard->canvas;
+    LOGFONTA font;
+    GetDefFont(&font, 20);
+    const COLORREF yellow = RGB(255, 230, 0); // clear of the cover's reds and golds
+
+    ASSERT_EQ(1, BeginCoverFreeText("WAVE", &font, yellow));
+    DragOnCanvas(canvas, { 560, 150 }, { 900, 150 });
+    EXPECT_EQ(1, Wizard->placingFreeText.rec.Placing) << "the second line is awaited";
+    DragOnCanvas(canvas, { 600, 300 }, { 600, 300 });
+    EXPECT_EQ(0, Wizard->placingFreeText.rec.Placing);
+    EXPECT_EQ(0, Wizard->coverFreeTextCount) << "a second line that is a mere click adds nothing";
+
+    ASSERT_EQ(1, BeginCoverFreeText("WAVE", &font, yellow));
+    DragOnCanvas(canvas, { 560, 150 }, { 900, 150 });
+    DragOnCanvas(canvas, { 560, 260 }, { 900, 260 });
+    ASSERT_EQ(1, Wizard->coverFreeTextCount);
+    const TextFxObject& fx = Wizard->coverFreeTexts[0];
+    TextFxPointers p = TextFxPointersOf(&fx);
+    EXPECT_NEAR(900, p.firstLine[fx.rec.FirstCount - 1].x, 3);
+    EXPECT_NEAR(150, p.firstLine[fx.rec.FirstCount - 1].y, 3);
+    EXPECT_NEAR(260, p.secondLine[fx.rec.SecondCount - 1].y, 3);
+    HMENU menu = BuildCoverCanvasMenu({ 760, 205 });
+    EXPECT_EQ("[20918,20919,20920],20944,20943", MenuIds(menu));
+    DestroyMenu(menu);
+
+    POINT start = p.firstLine[0];
+    DragOnCanvas(canvas, { 760, 205 }, { 760, 305 });
+    p = TextFxPointersOf(&Wizard->coverFreeTexts[0]);
+    EXPECT_NEAR(start.x, p.firstLine[0].x, 3);
+    EXPECT_NEAR(start.y + 100, p.firstLine[0].y, 3);
+    Shot("wizard_250_free_text");
+
+    // a second one dragged by its body into the trash corner goes
+    ASSERT_EQ(1, BeginCoverFreeText("X", &font, RGB(0, 0, 230)));
+    DragOnCanvas(canvas, { 40, 100 }, { 300, 100 });
+    DragOnCanvas(canvas, { 40, 200 }, { 300, 200 });
+    ASSERT_EQ(2, Wizard->coverFreeTextCount);
+    DragOnCanvas(canvas, { 170, 150 }, { 950, 594 });
+    ASSERT_EQ(1, Wizard->coverFreeTextCount);
+    EXPECT_EQ(yellow, Wizard->coverFreeTexts[0].rec.Colour);
+
+    Command(IDC_WIZ_OK);
+    CloseWizard(nullptr);
+    void* front = LoadPictureDib(AlbumFile(0, "@FrCvr@").c_str(), 0, nullptr);
+    ASSERT_NE(nullptr, front);
+    // the band now lies from 250 to 360 across x 600 - 900 of the set: 87 - 387 of the front cover
+    int inBand = PixelsNear(front, { 100, 260, 380, 350 }, yellow);
+    int below = PixelsNear(front, { 100, 440, 380, 530 }, yellow);
+    EXPECT_GT(inBand, below + 500) << inBand << " against " << below;
+    FreePtr(&front);
+}
+
 TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
 {
     UseAlbumWindows();
