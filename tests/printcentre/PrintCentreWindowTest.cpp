@@ -654,4 +654,37 @@ TEST_F(PrintCentreWindowTest, AFreeTextBeingDrawnIsGivenUpWithoutAddingAnything)
     }
 }
 
+// The text command's free-form choice: the dialog, then the CP932 message telling the user to draw
+// two lines, then the view waits for them with the pointer held on the page.
+TEST_F(PrintCentreWindowTest, TheTextCommandsFreeFormChoiceAsksForTwoLines)
+{
+    enum { TEXT_EDIT = 13620, FREE_FORM_RADIO = 13624 };
+    Open(nullptr, 0);
+    HWND view = PrintCentre->ViewWindow;
+    std::string message;
+    std::thread driver([&] {
+        HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+        if (!d)
+            return;
+        SendDlgItemMessageA(d, TEXT_EDIT, WM_SETTEXT, 0, (LPARAM)pctest::Sjis("旅").c_str());
+        SendDlgItemMessageA(d, FREE_FORM_RADIO, BM_CLICK, 0, 0);
+        testkit::PressButton(d, IDOK);
+        HWND box = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) == nullptr; }, 10000);
+        if (!box)
+            return;
+        message = testkit::MessageBoxText(box);
+        testkit::PressButton(box, IDOK);
+    });
+    SendMessageA(view, WM_COMMAND, IDM_PV_TEXT_INPUT, 0);
+    driver.join();
+    EXPECT_NE(std::string::npos,
+              message.find(pctest::Sjis("マウスで２本の線を引いてください。\r\nそれらの線の間に文章が入ります。")))
+        << message;
+    ASSERT_EQ(1, PrintCentre->NewFreeTextActive);
+    EXPECT_EQ(pctest::Sjis("旅"), TextFxPointersOf(&PrintCentre->NewFreeText).text);
+    EXPECT_FALSE(CursorFree());
+    CancelNewFreeText();
+    EXPECT_TRUE(CursorFree());
+}
+
 } // namespace

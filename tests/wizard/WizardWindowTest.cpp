@@ -772,6 +772,46 @@ TEST_F(WizardWindowTest, AFreeTextPlacedOnTheCoverIsMovedAndWrittenWithIt)
     FreePtr(&front);
 }
 
+// The add-text button's free-form choice tells the user to draw two lines and holds the pointer on
+// the canvas until they are drawn or the placing ends.
+TEST_F(WizardWindowTest, TheCoverTextsFreeFormChoiceAsksForTwoLines)
+{
+    enum { TEXT_EDIT = 13620, FREE_FORM_RADIO = 13624 };
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    std::string message;
+    std::thread driver([&] {
+        HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+        if (!d)
+            return;
+        SendDlgItemMessageA(d, TEXT_EDIT, WM_SETTEXT, 0, (LPARAM) "abc");
+        SendDlgItemMessageA(d, FREE_FORM_RADIO, BM_CLICK, 0, 0);
+        testkit::PressButton(d, IDOK);
+        HWND box = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) == nullptr; }, 10000);
+        if (!box)
+            return;
+        message = testkit::MessageBoxText(box);
+        testkit::PressButton(box, IDOK);
+    });
+    int texts = Wizard->coverTextCount;
+    AddCoverText();
+    driver.join();
+    EXPECT_NE(std::string::npos,
+              message.find(Sjis(L"マウスで２本の線を引いてください。\r\nそれらの線の間に文章が入ります。")))
+        << message;
+    EXPECT_EQ(1, Wizard->placingFreeText.rec.Placing);
+    EXPECT_EQ(texts, Wizard->coverTextCount) << "no plain text was added";
+    RECT clip, canvas;
+    GetClipCursor(&clip);
+    GetWindowRect(Wizard->canvas, &canvas);
+    EXPECT_TRUE(EqualRect(&clip, &canvas));
+    EndCoverFreeTextPlacing();
+    EXPECT_EQ(0, Wizard->placingFreeText.rec.Placing);
+    GetClipCursor(&clip);
+    EXPECT_FALSE(EqualRect(&clip, &canvas));
+}
+
 TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
 {
     UseAlbumWindows();
