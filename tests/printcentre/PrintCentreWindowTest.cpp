@@ -687,4 +687,38 @@ TEST_F(PrintCentreWindowTest, TheTextCommandsFreeFormChoiceAsksForTwoLines)
     EXPECT_TRUE(CursorFree());
 }
 
+TEST_F(PrintCentreWindowTest, ADoubleClickEditsAFreeTextAndAnEmptyTextRemovesIt)
+{
+    enum { TEXT_EDIT = 13620 };
+    Open(nullptr, 0);
+    HWND view = PrintCentre->ViewWindow;
+    ASSERT_EQ(1, pctest::AddFreeText("old", pctest::Line({ 40, 80 }, { 300, 80 }, 6),
+                                     pctest::Line({ 40, 160 }, { 300, 160 }, 6), RGB(220, 0, 0)));
+    const struct {
+        const char* typed;
+        int count;
+    } cases[] = { { "新しい", 1 }, { "", 0 } };
+    for (const auto& c : cases) {
+        std::string typed = pctest::Sjis(c.typed), shown;
+        std::thread driver([&] {
+            HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+            if (!d)
+                return;
+            char text[256] = "";
+            GetDlgItemTextA(d, TEXT_EDIT, text, sizeof(text));
+            shown = text;
+            SetDlgItemTextA(d, TEXT_EDIT, typed.c_str());
+            testkit::PressButton(d, IDOK);
+        });
+        SendMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(170, 120));
+        Pump(1500); // the posted edit command opens the dialog here
+        driver.join();
+        ASSERT_EQ(c.count, PrintCentre->FreeTextCount) << c.typed;
+        if (c.count) {
+            EXPECT_EQ("old", shown);
+            EXPECT_EQ(typed, TextFxPointersOf(&PrintCentre->FreeTexts[0]).text);
+        }
+    }
+}
+
 } // namespace

@@ -812,6 +812,40 @@ TEST_F(WizardWindowTest, TheCoverTextsFreeFormChoiceAsksForTwoLines)
     EXPECT_FALSE(EqualRect(&clip, &canvas));
 }
 
+TEST_F(WizardWindowTest, EditingACoverFreeTextToNothingRemovesIt)
+{
+    enum { TEXT_EDIT = 13620 };
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    LOGFONTA font;
+    GetDefFont(&font, 20);
+    ASSERT_EQ(1, BeginCoverFreeText("old", &font, RGB(0, 0, 230)));
+    DragOnCanvas(Wizard->canvas, { 560, 150 }, { 900, 150 });
+    DragOnCanvas(Wizard->canvas, { 560, 260 }, { 900, 260 });
+    ASSERT_EQ(1, Wizard->coverFreeTextCount);
+    int texts = Wizard->coverTextCount;
+    const char* typed[] = { "new", "" };
+    for (const char* t : typed) {
+        std::thread driver([&] {
+            HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+            if (!d)
+                return;
+            SetDlgItemTextA(d, TEXT_EDIT, t);
+            testkit::PressButton(d, IDOK);
+        });
+        Wizard->lastPoint = { 760, 205 };
+        SendMessageA(Wizard->canvas, WM_COMMAND, IDM_PV_TEXT_EDIT, 0);
+        driver.join();
+        if (t[0]) {
+            ASSERT_EQ(1, Wizard->coverFreeTextCount);
+            EXPECT_STREQ(t, TextFxPointersOf(&Wizard->coverFreeTexts[0]).text);
+        }
+    }
+    EXPECT_EQ(0, Wizard->coverFreeTextCount);
+    EXPECT_EQ(texts, Wizard->coverTextCount) << "the other texts stay";
+}
+
 TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
 {
     UseAlbumWindows();
