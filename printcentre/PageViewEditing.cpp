@@ -1,5 +1,6 @@
 // The page view's window: painting, and editing the page with the mouse (bring to front, move,
-// resize with the aspect kept at corners, the lattice, undo slots, off-page rescue, dropped files).
+// resize with the aspect kept at corners, the lattice, undo slots, off-page rescue, dropped files),
+// and the free-form texts drawn between two guide lines and reshaped by their handles.
 #include "PrintCentre.h"
 #include "Calendar.h"
 #include "SampleStrip.h"
@@ -220,7 +221,7 @@ int GetPageViewTipText(POINT pt)
     return BALLOON_TEXT_FILTERED;
 }
 
-// ---------------------------------------------------------------- free-form texts
+// Free-form texts.
 
 int FreeTextFromPoint(const POINT* pt)
 {
@@ -352,8 +353,6 @@ static LRESULT OnViewKeyDown(HWND, UINT, WPARAM, LPARAM)
     CancelNewFreeText();
     return 0;
 }
-
-// ----------------------------------------------------------------
 
 static void RedrawNow(HWND view)
 {

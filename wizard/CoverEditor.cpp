@@ -1,6 +1,7 @@
 // Step 250: the cover editor. The whole cover set (back, spine, front) is edited at 958 x 600 and
-// shown at 663 x 423; pictures and texts are placed, moved, resized, turned and flipped on it, and
-// the result is written as the album's three cover files.
+// shown at 663 x 423; pictures and texts are placed, moved, resized, turned and flipped on it,
+// free-form texts drawn between two guide lines, and the result is written as the album's three
+// cover files.
 #include "WizardState.h"
 #include "WizardIds.h"
 #include "StringIds.h"
