@@ -79,10 +79,11 @@ int WriteLayoutFile(HWND owner, const char* path)
     }
     for (int i = 0; ok && i < s->FreeTextCount; i++) {
         const PrintFreeTextItem& t = s->FreeTexts[i];
-        uint32_t n = t.text ? (uint32_t)strlen(t.text) : 0;
-        ok = WriteAll(f, &t.rec, sizeof(t.rec)) && WriteAll(f, &n, 4) && (!n || WriteAll(f, t.text, n)) &&
-             WriteAll(f, t.firstLine, (size_t)t.rec.firstCount * 8) &&
-             WriteAll(f, t.secondLine, (size_t)t.rec.secondCount * 8);
+        TextFxPointers p = TextFxPointersOf(&t);
+        uint32_t n = p.text ? (uint32_t)strlen(p.text) : 0;
+        ok = WriteAll(f, &t.rec, sizeof(t.rec)) && WriteAll(f, &n, 4) && (!n || WriteAll(f, p.text, n)) &&
+             WriteAll(f, p.firstLine, (size_t)t.rec.FirstCount * 8) &&
+             WriteAll(f, p.secondLine, (size_t)t.rec.SecondCount * 8);
     }
     ok = ok && WriteAll(f, s->PageSettings, PAGE_SETTINGS_SIZE);
     FreePtr(&header);
@@ -266,23 +267,23 @@ int LoadLayoutFile(HWND owner, const char* path)
     for (int i = 0; ok && i < freeTexts; i++) {
         PrintFreeTextItem item = {};
         uint32_t n = 0;
+        char* text = nullptr;
+        POINT *first = nullptr, *second = nullptr;
         ok = ReadAll(f, &item.rec, sizeof(item.rec)) && ReadAll(f, &n, 4) &&
-             (item.text = (char*)ReadBlock(f, n, 1)) != nullptr;
-        uint32_t c1 = (uint32_t)item.rec.firstCount, c2 = (uint32_t)item.rec.secondCount;
-        ok = ok && c1 < 0x10000000 && c2 < 0x10000000 && (item.firstLine = (POINT*)ReadBlock(f, c1 * 8, 0)) &&
-             (item.secondLine = (POINT*)ReadBlock(f, c2 * 8, 0));
+             (text = (char*)ReadBlock(f, n, 1)) != nullptr;
+        uint32_t c1 = (uint32_t)item.rec.FirstCount, c2 = (uint32_t)item.rec.SecondCount;
+        ok = ok && c1 < 0x10000000 && c2 < 0x10000000 && (first = (POINT*)ReadBlock(f, c1 * 8, 0)) &&
+             (second = (POINT*)ReadBlock(f, c2 * 8, 0));
         void* grown = ok ? GrowArray(s->FreeTexts, s->FreeTextCount, sizeof(PrintFreeTextItem)) : nullptr;
         if (!grown) {
-            FreePtr(&item.text);
-            FreePtr(&item.firstLine);
-            FreePtr(&item.secondLine);
+            FreePtr(&text);
+            FreePtr(&first);
+            FreePtr(&second);
             ok = 0;
             break;
         }
         s->FreeTexts = (PrintFreeTextItem*)grown;
-        item.rec.text = AddressWord(item.text);
-        item.rec.firstLine = AddressWord(item.firstLine);
-        item.rec.secondLine = AddressWord(item.secondLine);
+        SetTextFxPointers(&item, first, second, text);
         s->FreeTexts[s->FreeTextCount++] = item;
     }
     CloseHandle(f);

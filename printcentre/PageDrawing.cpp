@@ -266,6 +266,18 @@ static void DrawTextItems(HDC dc, const RECT* t, int purpose)
     ReleaseDC(nullptr, screen);
 }
 
+// The guides are in view pixels; the engine maps them from the view's page onto the target.
+static void DrawFreeTexts(HDC dc, const RECT* target, int purpose)
+{
+    PrintCentreState* s = PrintCentre;
+    RECT view = { 0, 0, PageWidth(), PageHeight() };
+    for (int i = 0; i < s->FreeTextCount; i++) {
+        if (purpose == DRAW_SCREEN)
+            TextFxShowGuide(dc, &s->FreeTexts[i]);
+        TextFx(dc, &s->FreeTexts[i], target, &view);
+    }
+}
+
 int DrawPrintCentrePage(HDC dc, const RECT* target, int purpose)
 {
     SetStretchBltMode(dc, COLORONCOLOR);
@@ -278,7 +290,7 @@ int DrawPrintCentrePage(HDC dc, const RECT* target, int purpose)
     DrawAddressSide(dc, target, purpose);
     DrawAlbumArea(dc, target, purpose);
     DrawTextItems(dc, target, purpose);
-    // free-form texts are drawn by the text-effect engine once it exists
+    DrawFreeTexts(dc, target, purpose);
     return 1;
 }
 
@@ -290,7 +302,7 @@ static inline bool In(int v, int lo, int hi)
 int ItemHandleFromPoint(const POINT* pt, const RECT* r, int kind)
 {
     if (kind == HIT_FREETEXT)
-        return 0;
+        return TextFxPortionFromPoint2(pt, PrintCentre->FreeTextCount, PrintCentre->FreeTexts);
     int x = pt->x, y = pt->y, L = r->left, T = r->top, R = r->right, B = r->bottom;
     if (In(x, L - 8, L + 8) && In(y, T - 8, T + 8))
         return 1;

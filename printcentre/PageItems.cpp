@@ -68,14 +68,9 @@ void FreePageItems(void)
 {
     PrintCentreState* s = PrintCentre;
     s->NewFreeTextActive = 0;
-    FreePtr(&s->NewFreeText.text);
-    FreePtr(&s->NewFreeText.firstLine);
-    FreePtr(&s->NewFreeText.secondLine);
-    for (int i = 0; i < s->FreeTextCount; i++) {
-        FreePtr(&s->FreeTexts[i].firstLine);
-        FreePtr(&s->FreeTexts[i].secondLine);
-        FreePtr(&s->FreeTexts[i].text);
-    }
+    TextFxDelTemp(&s->NewFreeText);
+    for (int i = 0; i < s->FreeTextCount; i++)
+        TextFxDelTemp(&s->FreeTexts[i]);
     FreePtr(&s->FreeTexts);
     s->FreeTextCount = 0;
     for (int i = 0; i < s->PictureCount; i++) {

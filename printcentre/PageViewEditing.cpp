@@ -1,5 +1,6 @@
 // The page view's window: painting, and editing the page with the mouse (bring to front, move,
-// resize with the aspect kept at corners, the lattice, undo slots, off-page rescue, dropped files).
+// resize with the aspect kept at corners, the lattice, undo slots, off-page rescue, dropped files),
+// and the free-form texts drawn between two guide lines and reshaped by their handles.
 #include "PrintCentre.h"
 #include "Calendar.h"
 #include "SampleStrip.h"
@@ -140,7 +141,13 @@ static int AreaHit(const RECT& area, const POINT* pt, RECT* out)
 static int ObjectFromPoint(const POINT* pt, int* index, RECT* r)
 {
     PrintCentreState* s = PrintCentre;
-    int i = TextItemFromPoint(pt, r);
+    int i = FreeTextFromPoint(pt);
+    if (i >= 0) {
+        *index = i;
+        SetRectEmpty(r);
+        return HIT_FREETEXT;
+    }
+    i = TextItemFromPoint(pt, r);
     if (i >= 0) {
         *index = i;
         return HIT_TEXT;
@@ -214,6 +221,139 @@ int GetPageViewTipText(POINT pt)
     return BALLOON_TEXT_FILTERED;
 }
 
+// Free-form texts.
+
+int FreeTextFromPoint(const POINT* pt)
+{
+    PrintCentreState* s = PrintCentre;
+    return s ? TextFxGetNumFromPoint(pt, s->FreeTextCount, s->FreeTexts) : -1;
+}
+
+static void* CopyOfBlock(const void* block, size_t size)
+{
+    void* copy = block && size ? AllocPtr(size) : nullptr;
+    if (copy)
+        memcpy(copy, block, size);
+    return copy;
+}
+
+int AppendFreeText(const PrintFreeTextItem* made)
+{
+    PrintCentreState* s = PrintCentre;
+    if (!s || !IsTextFxComplete(made))
+        return 0;
+    TextFxPointers p = TextFxPointersOf(made);
+    POINT* first = (POINT*)CopyOfBlock(p.firstLine, (size_t)made->rec.FirstCount * sizeof(POINT));
+    POINT* second = (POINT*)CopyOfBlock(p.secondLine, (size_t)made->rec.SecondCount * sizeof(POINT));
+    char* text = (char*)CopyOfBlock(p.text, strlen(p.text) + 1);
+    PrintFreeTextItem* grown = first && second && text
+                                   ? (PrintFreeTextItem*)ReAllocPtr(s->FreeTexts, sizeof(PrintFreeTextItem) *
+                                                                                      (s->FreeTextCount + 1))
+                                   : nullptr;
+    if (!grown) {
+        FreePtr(&first);
+        FreePtr(&second);
+        FreePtr(&text);
+        return 0;
+    }
+    s->FreeTexts = grown;
+    PrintFreeTextItem& item = s->FreeTexts[s->FreeTextCount++];
+    item = *made;
+    item.rec.Placing = 0;
+    SetTextFxPointers(&item, first, second, text);
+    return 1;
+}
+
+void RemoveFreeText(int index)
+{
+    PrintCentreState* s = PrintCentre;
+    if (!s || index < 0 || index >= s->FreeTextCount)
+        return;
+    TextFxDelTemp(&s->FreeTexts[index]);
+    memmove(&s->FreeTexts[index], &s->FreeTexts[index + 1],
+            sizeof(PrintFreeTextItem) * (s->FreeTextCount - 1 - index));
+    s->FreeTextCount--;
+}
+
+int BeginNewFreeText(HWND view, const char* text, const LOGFONTA* font, COLORREF colour)
+{
+    PrintCentreState* s = PrintCentre;
+    if (!s || !text || !*text)
+        return 0;
+    CancelNewFreeText();
+    char* copy = (char*)CopyOfBlock(text, strlen(text) + 1);
+    if (!copy)
+        return 0;
+    SetTextFxPointers(&s->NewFreeText, nullptr, nullptr, copy);
+    s->NewFreeText.rec.Font = *font;
+    s->NewFreeText.rec.Colour = colour;
+    s->NewFreeText.rec.Page = s->CurrentPage;
+    s->NewFreeText.rec.Placing = 1;
+    s->NewFreeTextActive = 1;
+    s->NewFreeTextPhase = 1;
+    RECT r;
+    GetClientRect(view, &r);
+    MapWindowPoints(view, nullptr, (POINT*)&r, 2);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    ClipCursor(&r);
+    SetFocus(view);
+    return 1;
+}
+
+void CancelNewFreeText(void)
+{
+    PrintCentreState* s = PrintCentre;
+    if (!s)
+        return;
+    if (s->NewFreeTextActive) {
+        ClipCursor(nullptr);
+        if (s->ViewWindow)
+            InvalidateRect(s->ViewWindow, nullptr, FALSE); // the lines drawn so far go
+    }
+    TextFxDelTemp(&s->NewFreeText);
+    s->NewFreeTextActive = 0;
+    s->NewFreeTextPhase = 1;
+}
+
+// A press while a free-form text is being drawn draws its next guide line; after the second the
+// text joins the page.
+static void DrawNextGuideLine(HWND view)
+{
+    PrintCentreState* s = PrintCentre;
+    POINT* line = nullptr;
+    int count = 0;
+    TextFxGetGuideLine(view, &line, &count, s->NewFreeTextPhase);
+    if (!line || !count) {
+        FreePtr(&line);
+        CancelNewFreeText();
+        return;
+    }
+    TextFxPointers p = TextFxPointersOf(&s->NewFreeText);
+    if (s->NewFreeTextPhase) {
+        FreePtr(&p.firstLine);
+        p.firstLine = line;
+        s->NewFreeText.rec.FirstCount = count;
+    } else {
+        FreePtr(&p.secondLine);
+        p.secondLine = line;
+        s->NewFreeText.rec.SecondCount = count;
+    }
+    SetTextFxPointers(&s->NewFreeText, p.firstLine, p.secondLine, p.text);
+    s->NewFreeTextPhase = !s->NewFreeTextPhase;
+    if (!s->NewFreeTextPhase)
+        return; // the first line is drawn; the next press draws the second
+    AppendFreeText(&s->NewFreeText);
+    CancelNewFreeText();
+    InvalidateRect(view, nullptr, FALSE);
+}
+
+static LRESULT OnViewKeyDown(HWND, UINT, WPARAM, LPARAM)
+{
+    CancelNewFreeText();
+    return 0;
+}
+
 static void RedrawNow(HWND view)
 {
     HDC dc = GetDC(view);
@@ -256,11 +396,66 @@ static void BringToFront(int kind, int* index)
     }
 }
 
+// The drag of a free-form text's guide handle (1000-1003) or of its body (1004); the capture and
+// the cursor confinement are set.
+static void DragFreeText(HWND view, int index, int part, POINT press)
+{
+    PrintCentreState* s = PrintCentre;
+    int g = s->GridStep;
+    POINT previous = press;
+    if (part == 1004 && g) {
+        previous.x = SnapToGrid(previous.x, g);
+        previous.y = SnapToGrid(previous.y, g);
+    }
+    MSG msg;
+    while (index < s->FreeTextCount) {
+        if (!PeekMessageA(&msg, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+            if (GetCapture() != view)
+                break;
+            WaitMessage();
+            continue;
+        }
+        if (msg.message == WM_LBUTTONUP)
+            break;
+        POINT c;
+        GetCursorPos(&c);
+        ScreenToClient(view, &c);
+        SetHandleCursor(part);
+        if (part == 1004) {
+            if (g) {
+                c.x = SnapToGrid(c.x, g);
+                c.y = SnapToGrid(c.y, g);
+            }
+            POINT step = { c.x - previous.x, c.y - previous.y };
+            if (GetKeyState(VK_SHIFT) < 0) {
+                if (abs(step.x) >= abs(step.y))
+                    step.y = 0;
+                else
+                    step.x = 0;
+            }
+            TextFxMargeGuideOffset(&step, part, &s->FreeTexts[index]);
+            previous = c;
+        } else {
+            TextFxMargeGuideOffset(&c, part, &s->FreeTexts[index]);
+        }
+        RedrawNow(view);
+    }
+    ClipCursor(nullptr);
+    ReleaseCapture();
+    GetCursorPos(&s->ClickPoint);
+    ScreenToClient(view, &s->ClickPoint);
+    InvalidateRect(view, nullptr, FALSE);
+}
+
 static LRESULT OnViewButtonDown(HWND view, UINT, WPARAM, LPARAM lp)
 {
     PrintCentreState* s = PrintCentre;
     HideBalloonTip();
     POINT pt = { (short)LOWORD(lp), (short)HIWORD(lp) };
+    if (s->NewFreeTextActive) {
+        DrawNextGuideLine(view);
+        return 0;
+    }
     int index;
     RECT pix;
     int kind = ObjectFromPoint(&pt, &index, &pix);
@@ -312,6 +507,10 @@ static LRESULT OnViewButtonDown(HWND view, UINT, WPARAM, LPARAM lp)
         return 0;
     }
     SetHandleCursor(9);
+    if (kind == HIT_FREETEXT) {
+        DragFreeText(view, index, part, pt);
+        return 0;
+    }
     if (kind == HIT_YEAR || kind == HIT_CALENDAR)
         SetCalendarPosition(CAL_POS_FREE); // a dragged calendar stays where it is put
     RECT* target = ObjectRect(kind, index);
@@ -395,6 +594,7 @@ static LRESULT OnViewButtonDown(HWND view, UINT, WPARAM, LPARAM lp)
 
 static LRESULT OnViewDoubleClick(HWND view, UINT, WPARAM, LPARAM lp)
 {
+    CancelNewFreeText();
     POINT pt = { (short)LOWORD(lp), (short)HIWORD(lp) };
     int index;
     RECT r;
@@ -411,6 +611,7 @@ static LRESULT OnViewDoubleClick(HWND view, UINT, WPARAM, LPARAM lp)
 
 static LRESULT OnViewRightDown(HWND view, UINT, WPARAM, LPARAM lp)
 {
+    CancelNewFreeText();
     POINT pt = { (short)LOWORD(lp), (short)HIWORD(lp) };
     PrintCentre->ClickPoint = pt;
     ShowPageViewMenu(view, pt);
@@ -419,6 +620,8 @@ static LRESULT OnViewRightDown(HWND view, UINT, WPARAM, LPARAM lp)
 
 static LRESULT OnViewMouseMove(HWND, UINT, WPARAM, LPARAM lp)
 {
+    if (!PrintCentre || PrintCentre->NewFreeTextActive)
+        return 0;
     POINT pt = { (short)LOWORD(lp), (short)HIWORD(lp) };
     int index;
     RECT r;
@@ -552,6 +755,7 @@ static LRESULT OnViewDestroy(HWND, UINT, WPARAM, LPARAM)
 
 static const WindowMessageEntry ViewEntries[] = {
     { WM_SETFOCUS, OnViewSetFocus },       { WM_PAINT, OnViewPaint },
+    { WM_KEYDOWN, OnViewKeyDown },
     { WM_LBUTTONDOWN, OnViewButtonDown },  { WM_LBUTTONDBLCLK, OnViewDoubleClick },
     { WM_RBUTTONDOWN, OnViewRightDown },   { WM_MOUSEMOVE, OnViewMouseMove },
     { WM_DROPFILES, OnViewDropFiles },     { WM_COMMAND, OnViewCommand },

@@ -40,7 +40,8 @@ void ShowPageViewMenu(HWND view, POINT pt)
     PrintCentreState* s = PrintCentre;
     if (s->Mode == PCMODE_ADDRESS)
         return;
-    int text = TextItemFromPoint(&pt, nullptr), picture = -1, undo = 0;
+    int freeText = FreeTextFromPoint(&pt) >= 0;
+    int text = freeText ? -1 : TextItemFromPoint(&pt, nullptr), picture = -1, undo = freeText;
     if (text >= 0 && UndoMatches(HIT_TEXT, text))
         undo = 1;
     if (!undo) {
@@ -50,7 +51,7 @@ void ShowPageViewMenu(HWND view, POINT pt)
     }
     HMENU menu = CreatePopupMenu();
     HMENU position = PositionMenu();
-    if (undo)
+    if (undo && !freeText)
         AppendText(menu, IDM_PV_UNDO);
     if (picture >= 0) {
         HMENU pm = CreatePopupMenu();
@@ -70,7 +71,10 @@ void ShowPageViewMenu(HWND view, POINT pt)
     }
     HMENU tm = CreatePopupMenu();
     AppendText(tm, IDM_PV_TEXT_INPUT);
-    if (text >= 0) {
+    if (freeText) {
+        AppendText(tm, IDM_PV_TEXT_EDIT);
+        AppendText(tm, IDM_PV_TEXT_DELETE);
+    } else if (text >= 0) {
         AppendText(tm, IDM_PV_TEXT_EDIT);
         AppendText(tm, IDM_PV_TEXT_DELETE);
         AppendSub(tm, position, IDM_PV_POSITION);
@@ -243,9 +247,47 @@ static void TextInput(HWND view)
     rec.orientation = -1;
     if (DialogBoxParamA(GetModuleHandleA(nullptr), "ADDTEXTDIALOG", view, AddTextDialogProc, (LPARAM)&rec) >
             0 &&
-        rec.text && *rec.text && rec.orientation != 2) {
-        if (AddTextItem(rec.text, &rec.font, rec.colour, rec.orientation == 1))
+        rec.text && *rec.text) {
+        if (rec.orientation == 2) {
+            CancelNewFreeText();
+            ShowInformation(view, IDS_DRAW_TWO_LINES);
+            BeginNewFreeText(view, rec.text, &rec.font, rec.colour);
+        } else if (AddTextItem(rec.text, &rec.font, rec.colour, rec.orientation == 1)) {
             InvalidateRect(view, nullptr, FALSE);
+        }
+    }
+    FreePtr(&rec.text);
+}
+
+static void FreeTextEdit(HWND view, int index)
+{
+    PrintCentreState* s = PrintCentre;
+    TextFxPointers p = TextFxPointersOf(&s->FreeTexts[index]);
+    TextEntryRecord rec = {};
+    rec.text = (char*)AllocPtr(strlen(p.text ? p.text : "") + 64);
+    if (!rec.text)
+        return;
+    strcpy(rec.text, p.text ? p.text : "");
+    rec.font = s->FreeTexts[index].rec.Font;
+    rec.colour = s->FreeTexts[index].rec.Colour;
+    rec.scale = 100;
+    rec.orientation = 2;
+    if (DialogBoxParamA(GetModuleHandleA(nullptr), "EDITTEXTDIALOG", view, EditTextDialogProc, (LPARAM)&rec) >
+        0) {
+        if (!rec.text || !*rec.text) {
+            RemoveFreeText(index);
+        } else {
+            char* copy = (char*)AllocPtr(strlen(rec.text) + 1);
+            if (copy) {
+                PrintFreeTextItem& t = s->FreeTexts[index];
+                strcpy(copy, rec.text);
+                FreePtr(&p.text);
+                SetTextFxPointers(&t, p.firstLine, p.secondLine, copy);
+                t.rec.Font = rec.font;
+                t.rec.Colour = rec.colour;
+            }
+        }
+        InvalidateRect(view, nullptr, FALSE);
     }
     FreePtr(&rec.text);
 }
@@ -366,13 +408,24 @@ void OnPageViewCommand(HWND view, int id)
     }
     case IDM_PV_TEXT_INPUT: TextInput(view); return;
     case IDM_PV_TEXT_EDIT: {
-        int i = TextItemFromPoint(&pt, nullptr);
+        int i = FreeTextFromPoint(&pt);
+        if (i >= 0) {
+            FreeTextEdit(view, i);
+            return;
+        }
+        i = TextItemFromPoint(&pt, nullptr);
         if (i >= 0)
             TextEdit(view, i);
         return;
     }
     case IDM_PV_TEXT_DELETE: {
-        int i = TextItemFromPoint(&pt, nullptr);
+        int i = FreeTextFromPoint(&pt);
+        if (i >= 0) {
+            RemoveFreeText(i);
+            changed = 1;
+            break;
+        }
+        i = TextItemFromPoint(&pt, nullptr);
         if (i < 0)
             return;
         FreePtr(&s->Texts[i].text);

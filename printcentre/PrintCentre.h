@@ -58,6 +58,14 @@ int RescueOffPageRect(RECT* r); // 1 when the rectangle was put back in the midd
 int SnapToGrid(int pixel, int step);
 int AddPicturesFromFiles(const char* const* paths, int count);
 
+// free-form texts of the page (view pixels)
+int FreeTextFromPoint(const POINT* pt); // -1 none
+int AppendFreeText(const PrintFreeTextItem* made); // a copy with blocks of its own; 1 ok
+void RemoveFreeText(int index);
+// Starts drawing a new free-form text: the next two presses in the view draw its guide lines.
+int BeginNewFreeText(HWND view, const char* text, const LOGFONTA* font, COLORREF colour);
+void CancelNewFreeText(void);
+
 // view menu and item commands
 void ShowPageViewMenu(HWND view, POINT pt);
 void OnPageViewCommand(HWND view, int id);

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <stdint.h>
 #include <stddef.h>
+#include "CommonTextFx.h"
 
 struct PrintPictureRecord {
     uint32_t picture; // the DIB's address word; meaningless in a file
@@ -35,17 +36,10 @@ static_assert(offsetof(PrintTextRecord, text) == 16 && offsetof(PrintTextRecord,
                   offsetof(PrintTextRecord, colour) == 80 && offsetof(PrintTextRecord, alignColon) == 92,
               "layout");
 
-struct PrintFreeTextRecord {
-    uint32_t firstLine, secondLine;
-    int32_t firstCount, secondCount;
-    uint32_t text;
-    LOGFONTA font;
-    COLORREF colour;
-    int32_t page;
-    uint8_t effect[168];
-};
-static_assert(sizeof(PrintFreeTextRecord) == 256, "layout");
-static_assert(offsetof(PrintFreeTextRecord, font) == 20 && offsetof(PrintFreeTextRecord, page) == 84,
+// A free-form text is COMMON's text-effect object: its record is what layout files hold (the guide
+// points in page-view pixels), and the object keeps the blocks' pointers.
+typedef TextFxRecord PrintFreeTextRecord;
+static_assert(offsetof(PrintFreeTextRecord, Font) == 20 && offsetof(PrintFreeTextRecord, Page) == 84,
               "layout");
 
 // In memory: the record and the blocks it names.
@@ -60,12 +54,7 @@ struct PrintTextItem {
     PrintTextRecord rec;
     char* text;
 };
-struct PrintFreeTextItem {
-    PrintFreeTextRecord rec;
-    POINT* firstLine;
-    POINT* secondLine;
-    char* text;
-};
+typedef TextFxObject PrintFreeTextItem;
 
 // The address word of a block as the record stores it.
 inline uint32_t AddressWord(const void* p)

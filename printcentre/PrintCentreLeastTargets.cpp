@@ -1,11 +1,6 @@
 // Parts of the print centre that later work builds, in their least form.
 #include "PrintCentreLeastTargets.h"
 
-// Mailing the page picture goes through the album commands' mail dialog, not reachable from here yet.
-int SendPageMail(HWND, const char*)
-{
-    return 0;
-}
 // The font dialog's size box (cmb3) and its label (stc3) hidden.
 UINT_PTR CALLBACK FontDialogHookProc(HWND dialog, UINT msg, WPARAM, LPARAM)
 {

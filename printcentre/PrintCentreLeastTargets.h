@@ -7,6 +7,5 @@
 #include "AlbumPrint.h"
 #include "SampleStrip.h"
 
-int SendPageMail(HWND owner, const char* jpegPath);
 // The program's font-dialog hook, which hides the size field and its label.
 UINT_PTR CALLBACK FontDialogHookProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

@@ -1,6 +1,7 @@
 // Printing the page (printer and paper choice, page set-up with its preview, the cancel box, one
 // document per copy and page) and the page as a picture.
 #include "PrintCentre.h"
+#include "PrintCentreHost.h"
 #include "PrintCentreIds.h"
 #include "PrintCentreLeastTargets.h"
 #include "MessageBoxes.h"
@@ -408,7 +409,7 @@ int MailPageAsPicture(HWND frame)
     FreePtr(&dib);
     if (!ok)
         return 0;
-    int result = SendPageMail(frame, path);
+    int result = PrintCentreHost.MailPicture ? PrintCentreHost.MailPicture(frame, path) : 0;
     DeleteFileA(path);
     return result;
 }

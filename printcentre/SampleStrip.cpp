@@ -235,7 +235,7 @@ LRESULT OnPrintCentreWheel(HWND, UINT, WPARAM wp, LPARAM)
     if (InWheel || !PrintCentre)
         return 0;
     InWheel = 1;
-    PrintCentre->NewFreeTextActive = 0; // a free-form text being drawn is given up
+    CancelNewFreeText();
     WheelSum += (short)HIWORD(wp);
     while (WheelSum >= WHEEL_DELTA) {
         WheelSum -= WHEEL_DELTA;

@@ -1,6 +1,7 @@
 // Step 250: the cover editor. The whole cover set (back, spine, front) is edited at 958 x 600 and
-// shown at 663 x 423; pictures and texts are placed, moved, resized, turned and flipped on it, and
-// the result is written as the album's three cover files.
+// shown at 663 x 423; pictures and texts are placed, moved, resized, turned and flipped on it,
+// free-form texts drawn between two guide lines, and the result is written as the album's three
+// cover files.
 #include "WizardState.h"
 #include "WizardIds.h"
 #include "StringIds.h"
@@ -173,6 +174,128 @@ static int FindCoverTextAt(POINT p)
     return -1;
 }
 
+int FindCoverFreeTextAt(POINT p)
+{
+    return Wizard ? TextFxGetNumFromPoint(&p, Wizard->coverFreeTextCount, Wizard->coverFreeTexts) : -1;
+}
+
+static void RemoveFreeText(int i)
+{
+    WizardState* s = Wizard;
+    TextFxDelTemp(&s->coverFreeTexts[i]);
+    memmove(s->coverFreeTexts + i, s->coverFreeTexts + i + 1,
+            (size_t)(s->coverFreeTextCount - i - 1) * sizeof(TextFxObject));
+    s->coverFreeTextCount--;
+}
+
+static void* CopyOfBlock(const void* block, size_t size)
+{
+    void* copy = block && size ? AllocPtr(size) : nullptr;
+    if (copy)
+        memcpy(copy, block, size);
+    return copy;
+}
+
+// A copy of a finished placement, with blocks of its own, on top of the others.
+static int AppendFreeText(const TextFxObject* made)
+{
+    WizardState* s = Wizard;
+    if (!IsTextFxComplete(made))
+        return 0;
+    TextFxPointers p = TextFxPointersOf(made);
+    POINT* first = (POINT*)CopyOfBlock(p.firstLine, (size_t)made->rec.FirstCount * sizeof(POINT));
+    POINT* second = (POINT*)CopyOfBlock(p.secondLine, (size_t)made->rec.SecondCount * sizeof(POINT));
+    char* text = (char*)CopyOfBlock(p.text, strlen(p.text) + 1);
+    TextFxObject* bigger =
+        first && second && text
+            ? (TextFxObject*)ReAllocPtr(s->coverFreeTexts, (size_t)(s->coverFreeTextCount + 1) * sizeof(TextFxObject))
+            : nullptr;
+    if (!bigger) {
+        FreePtr(&first);
+        FreePtr(&second);
+        FreePtr(&text);
+        return 0;
+    }
+    s->coverFreeTexts = bigger;
+    TextFxObject& o = s->coverFreeTexts[s->coverFreeTextCount++];
+    o = *made;
+    o.rec.Placing = 0;
+    SetTextFxPointers(&o, first, second, text);
+    return 1;
+}
+
+int BeginCoverFreeText(const char* text, const LOGFONTA* font, COLORREF colour)
+{
+    WizardState* s = Wizard;
+    if (!s || !s->canvas || !text || !text[0])
+        return 0;
+    EndCoverFreeTextPlacing();
+    char* copy = (char*)CopyOfBlock(text, strlen(text) + 1);
+    if (!copy)
+        return 0;
+    SetTextFxPointers(&s->placingFreeText, nullptr, nullptr, copy);
+    s->placingFreeText.rec.Font = *font;
+    s->placingFreeText.rec.Colour = colour;
+    s->placingFreeText.rec.Placing = 1;
+    s->freeTextPhase = 1;
+    POINT middle = { CANVAS_W / 2, CANVAS_H / 2 };
+    ClientToScreen(s->canvas, &middle);
+    SetCursorPos(middle.x, middle.y);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    RECT r = { 0, 0, CANVAS_W, CANVAS_H };
+    MapWindowPoints(s->canvas, nullptr, (POINT*)&r, 2);
+    ClipCursor(&r);
+    SetFocus(s->canvas);
+    return 1;
+}
+
+void EndCoverFreeTextPlacing(void)
+{
+    WizardState* s = Wizard;
+    if (!s)
+        return;
+    if (s->placingFreeText.rec.Placing) {
+        ClipCursor(nullptr);
+        if (s->canvas)
+            InvalidateRect(s->canvas, nullptr, FALSE); // the lines drawn so far go
+    }
+    TextFxDelTemp(&s->placingFreeText);
+    s->freeTextPhase = 1;
+}
+
+// A press while a free-form text is being placed draws its next guide line, kept in cover
+// coordinates; after the second the text joins the cover.
+static void PlaceNextGuideLine(HWND canvas)
+{
+    WizardState* s = Wizard;
+    POINT* line = nullptr;
+    int count = 0;
+    TextFxGetGuideLine(canvas, &line, &count, s->freeTextPhase);
+    if (!line || count <= 3) {
+        FreePtr(&line);
+        EndCoverFreeTextPlacing();
+        return;
+    }
+    for (int i = 0; i < count; i++)
+        line[i] = CanvasToCover(line[i]);
+    TextFxPointers p = TextFxPointersOf(&s->placingFreeText);
+    if (s->freeTextPhase) {
+        FreePtr(&p.firstLine);
+        p.firstLine = line;
+        s->placingFreeText.rec.FirstCount = count;
+    } else {
+        FreePtr(&p.secondLine);
+        p.secondLine = line;
+        s->placingFreeText.rec.SecondCount = count;
+    }
+    SetTextFxPointers(&s->placingFreeText, p.firstLine, p.secondLine, p.text);
+    s->freeTextPhase = !s->freeTextPhase;
+    if (!s->freeTextPhase)
+        return; // the first line is drawn; the next press draws the second
+    AppendFreeText(&s->placingFreeText);
+    EndCoverFreeTextPlacing();
+}
+
 // ---------------------------------------------------------------- drawing
 
 static void InvertSquare(HDC dc, int x, int y, int size)
@@ -273,6 +396,12 @@ static void ComposeCover(HDC dc, int guides, int live)
         BitBlt(dc, 0, 0, COVER_W, COVER_H, background.dc, 0, 0, SRCCOPY);
     DrawCoverPictures(dc, guides);
     DrawCoverTexts(dc, guides);
+    RECT cover = { 0, 0, COVER_W, COVER_H };
+    for (int i = 0; i < s->coverFreeTextCount; i++) {
+        if (guides)
+            TextFxShowGuide(dc, &s->coverFreeTexts[i]);
+        TextFx(dc, &s->coverFreeTexts[i], &cover, &cover);
+    }
     if (live && !s->trashHidden && s->trash) {
         SIZE t;
         GetDibSize(s->trash, &t);
@@ -443,12 +572,80 @@ static RECT DraggedRect(int portion, RECT from, POINT start, POINT p, int shift)
     return r;
 }
 
+// A free-form text's guide handle (1000-1003) follows the pointer, its body (1004) the pointer's
+// travel; a body let go in the trash corner is deleted.
+static void DragCoverFreeText(HWND hwnd, int index, POINT press)
+{
+    WizardState* s = Wizard;
+    int portion = TextFxPortionFromPoint2(&press, s->coverFreeTextCount, s->coverFreeTexts);
+    s->lastPoint = press;
+    SetCapture(hwnd);
+    RECT cover = { 0, 0, COVER_W, COVER_H };
+    ConfineCursor(hwnd, &cover);
+    int started = 0;
+    POINT last = press, previous = press;
+    MSG msg;
+    while (GetCapture() == hwnd && GetMessageA(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_LBUTTONUP) {
+            last = EventPoint(msg.lParam);
+            break;
+        }
+        if (msg.message != WM_MOUSEMOVE) {
+            if (msg.message < WM_MOUSEFIRST || msg.message > WM_MOUSELAST) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+            continue;
+        }
+        POINT p = EventPoint(msg.lParam);
+        last = p;
+        int dx = p.x - press.x, dy = p.y - press.y;
+        if (!started && dx * dx + dy * dy < 16)
+            continue;
+        started = 1;
+        if (index >= s->coverFreeTextCount)
+            break;
+        if (portion == 1004) {
+            POINT step = { p.x - previous.x, p.y - previous.y };
+            if (GetKeyState(VK_SHIFT) & 0x8000) {
+                if (abs(step.x) >= abs(step.y))
+                    step.y = 0;
+                else
+                    step.x = 0;
+            }
+            TextFxMargeGuideOffset(&step, portion, &s->coverFreeTexts[index]);
+            previous = p;
+        } else {
+            TextFxMargeGuideOffset(&p, portion, &s->coverFreeTexts[index]);
+        }
+        SetCursor(portion == 1004 && InTrash(p) ? WizardCursor(CUR_HANDCUR3)
+                  : portion == 1004            ? WizardCursor(CUR_HANDCUR2)
+                                               : WizardCursor(CUR_HANDCUR));
+        RedrawCanvasNow();
+    }
+    ClipCursor(nullptr);
+    ReleaseCapture();
+    s->lastPoint = last;
+    if (started && portion == 1004 && InTrash(last))
+        SendMessageA(hwnd, WM_COMMAND, IDM_PV_TEXT_DELETE, 0);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 static LRESULT OnCoverCanvasLButtonDown(HWND hwnd, UINT, WPARAM, LPARAM lp)
 {
     WizardState* s = Wizard;
     if (!s)
         return 0;
+    if (s->placingFreeText.rec.Placing) {
+        PlaceNextGuideLine(hwnd);
+        return 0;
+    }
     POINT press = EventPoint(lp);
+    int freeText = FindCoverFreeTextAt(press);
+    if (freeText >= 0) {
+        DragCoverFreeText(hwnd, freeText, press);
+        return 0;
+    }
     int text = FindCoverTextAt(press), picture = text < 0 ? FindCoverPictureAt(press) : -1;
     if (text < 0 && picture < 0)
         return 0;
@@ -552,8 +749,17 @@ static LRESULT OnCoverCanvasSetCursor(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     GetCursorPos(&c);
     ScreenToClient(hwnd, &c);
     POINT p = CanvasToCover(c);
-    int portion = 0, i = FindCoverTextAt(p);
-    if (i >= 0)
+    if (Wizard->placingFreeText.rec.Placing) {
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
+    }
+    int portion = 0, i = FindCoverFreeTextAt(p);
+    if (i >= 0) {
+        portion = TextFxPortionFromPoint2(&p, Wizard->coverFreeTextCount, Wizard->coverFreeTexts);
+        SetCursor(portion == 1004 ? WizardCursor(CUR_HANDCUR2) : WizardCursor(CUR_HANDCUR));
+        return TRUE;
+    }
+    if ((i = FindCoverTextAt(p)) >= 0)
         portion = HitTestCoverObject(p, &Wizard->coverTexts[i].rect, COVER_KIND_TEXT);
     else if ((i = FindCoverPictureAt(p)) >= 0)
         portion = HitTestCoverObject(p, &Wizard->coverPictures[i].rect, COVER_KIND_PICTURE);
@@ -629,7 +835,9 @@ static LRESULT OnCoverCanvasDrawItem(HWND, UINT, WPARAM, LPARAM lp)
 HMENU BuildCoverCanvasMenu(POINT p)
 {
     WizardState* s = Wizard;
-    int text = FindCoverTextAt(p), picture = text < 0 ? FindCoverPictureAt(p) : -1;
+    int freeText = FindCoverFreeTextAt(p);
+    int text = freeText < 0 ? FindCoverTextAt(p) : -1;
+    int picture = freeText < 0 && text < 0 ? FindCoverPictureAt(p) : -1;
     HMENU menu = CreatePopupMenu();
     if (picture >= 0) {
         const CoverPictureObject& o = s->coverPictures[picture];
@@ -646,7 +854,7 @@ HMENU BuildCoverCanvasMenu(POINT p)
     }
     HMENU texts = CreatePopupMenu();
     AddMenuItem(texts, 0, IDM_PV_TEXT_INPUT, IDM_PV_TEXT_INPUT);
-    if (text >= 0) {
+    if (text >= 0 || freeText >= 0) {
         AddMenuItem(texts, 0, IDM_PV_TEXT_EDIT, IDM_PV_TEXT_EDIT);
         AddMenuItem(texts, 0, IDM_PV_TEXT_DELETE, IDM_PV_TEXT_DELETE);
     }
@@ -663,6 +871,7 @@ static LRESULT OnCoverCanvasRButtonDown(HWND hwnd, UINT, WPARAM, LPARAM lp)
     WizardState* s = Wizard;
     if (!s)
         return 0;
+    EndCoverFreeTextPlacing();
     POINT p = EventPoint(lp);
     s->lastPoint = p;
     HMENU menu = BuildCoverCanvasMenu(p);
@@ -735,6 +944,37 @@ static void EditCoverText(HWND canvas, int i)
     FreePtr(&rec.text);
 }
 
+static void EditCoverFreeText(HWND canvas, int i)
+{
+    TextFxPointers p = TextFxPointersOf(&Wizard->coverFreeTexts[i]);
+    TextEntryRecord rec = {};
+    rec.text = (char*)AllocPtr(strlen(p.text) + 64);
+    if (!rec.text)
+        return;
+    strcpy(rec.text, p.text);
+    rec.font = Wizard->coverFreeTexts[i].rec.Font;
+    rec.colour = Wizard->coverFreeTexts[i].rec.Colour;
+    rec.scale = 100;
+    rec.orientation = 2;
+    if (DialogBoxParamA(ProgramState.Instance, "EDITTEXTDIALOG", canvas, EditTextDialogProc, (LPARAM)&rec) >
+        0) {
+        if (!rec.text || !rec.text[0]) {
+            RemoveFreeText(i);
+        } else {
+            char* copy = (char*)AllocPtr(strlen(rec.text) + 1);
+            if (copy) {
+                TextFxObject& o = Wizard->coverFreeTexts[i];
+                strcpy(copy, rec.text);
+                FreePtr(&p.text);
+                SetTextFxPointers(&o, p.firstLine, p.secondLine, copy);
+                o.rec.Font = rec.font;
+                o.rec.Colour = rec.colour;
+            }
+        }
+    }
+    FreePtr(&rec.text);
+}
+
 // Replaces a picture with its turned or mirrored copy.
 static void TransformCoverPicture(int i, int command)
 {
@@ -794,7 +1034,7 @@ static LRESULT OnCoverCanvasCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
         return 0;
     int id = LOWORD(wp);
     POINT p = s->lastPoint;
-    int picture = FindCoverPictureAt(p), text = FindCoverTextAt(p);
+    int picture = FindCoverPictureAt(p), text = FindCoverTextAt(p), freeText = FindCoverFreeTextAt(p);
     switch (id) {
     case IDM_PV_TEXT_INPUT: AddCoverText(); break;
     case IDM_CV_TRASH_SHOW: s->trashHidden = 0; break;
@@ -804,11 +1044,15 @@ static LRESULT OnCoverCanvasCommand(HWND hwnd, UINT, WPARAM wp, LPARAM)
             return 0; // cancelled: not even a redraw
         break;
     case IDM_PV_TEXT_EDIT:
-        if (text >= 0)
+        if (freeText >= 0)
+            EditCoverFreeText(hwnd, freeText);
+        else if (text >= 0)
             EditCoverText(hwnd, text);
         break;
     case IDM_PV_TEXT_DELETE:
-        if (text >= 0)
+        if (freeText >= 0)
+            RemoveFreeText(freeText);
+        else if (text >= 0)
             RemoveText(text);
         break;
     case IDM_OPEN_EDIT_WINDOW:
@@ -876,8 +1120,15 @@ void AddCoverText(void)
     rec.orientation = -1;
     if (DialogBoxParamA(ProgramState.Instance, "ADDTEXTDIALOG", s->canvas, AddTextDialogProc, (LPARAM)&rec) >
             0 &&
-        rec.text && rec.text[0])
-        AppendText(rec.text, &rec.font, rec.colour, rec.orientation == 1, 1, 0);
+        rec.text && rec.text[0]) {
+        if (rec.orientation == 2) {
+            EndCoverFreeTextPlacing();
+            ShowInformation(s->canvas, IDS_DRAW_TWO_LINES);
+            BeginCoverFreeText(rec.text, &rec.font, rec.colour);
+        } else {
+            AppendText(rec.text, &rec.font, rec.colour, rec.orientation == 1, 1, 0);
+        }
+    }
     FreePtr(&rec.text);
     InvalidateRect(s->canvas, nullptr, FALSE);
 }
@@ -1106,6 +1357,10 @@ void DestroyCoverEditor(void)
         RemovePicture(s->coverPictureCount - 1);
     while (s->coverTextCount)
         RemoveText(s->coverTextCount - 1);
+    EndCoverFreeTextPlacing();
+    while (s->coverFreeTextCount)
+        RemoveFreeText(s->coverFreeTextCount - 1);
+    FreePtr(&s->coverFreeTexts);
     FreePtr(&s->coverPictures);
     FreePtr(&s->coverTexts);
     if (s->background)

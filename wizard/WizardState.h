@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "Wizard.h"
+#include "CommonTextFx.h"
 
 struct WizardCatalogueEntry {
     HWND cell;
@@ -92,6 +93,10 @@ struct WizardState {
     int coverPictureCount;
     CoverTextObject* coverTexts;
     int coverTextCount;
+    TextFxObject placingFreeText; // guide lines in cover coordinates; Placing set while it waits for them
+    int freeTextPhase;            // 1: the next press draws the first line, 0 the second
+    TextFxObject* coverFreeTexts;
+    int coverFreeTextCount;
     HBITMAP background;
     POINT lastPoint;
     void* addButtons;
@@ -186,6 +191,10 @@ void ShowCoverEditor(int show);
 int SaveEditedCovers(AlbumRecord* album);
 void AddCoverPicture(void);
 void AddCoverText(void);
+// Starts placing a free-form text: the next two presses on the canvas draw its guide lines.
+int BeginCoverFreeText(const char* text, const LOGFONTA* font, COLORREF colour);
+void EndCoverFreeTextPlacing(void);
+int FindCoverFreeTextAt(POINT cover); // -1 none
 void DrawCoverEditorHint(HDC dc);
 void RenderCoverCanvas(HDC target, int guides, int live);
 // The canvas's context menu for the object under the cover point (the caller destroys it).

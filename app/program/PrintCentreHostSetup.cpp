@@ -1,6 +1,8 @@
 // The shelf and the picture windows open layout files and print commands in the print centre.
 #include "PrintCentreHostSetup.h"
 #include "PrintCentre.h"
+#include "PrintCentreHost.h"
+#include "FrameCommands.h"
 #include "Calendar.h"
 #include "CalendarPrint.h"
 #include "CatalogPrint.h"
@@ -8,8 +10,15 @@
 #include "PicturesHost.h"
 #include "ShelfHost.h"
 
+// The page picture goes through the album commands' mail dialog as an ordinary mail.
+static int MailPagePicture(HWND owner, const char* path)
+{
+    return MailPictureFile(owner, path, "", "", 0);
+}
+
 void SetUpPrintCentreHosts(void)
 {
+    PrintCentreHost.MailPicture = MailPagePicture;
     BookshelfHost.RunPrintCentre = RunPrintCentre;
     BookshelfHost.ProbeLayoutFile = ProbeLayoutFile;
     BookshelfHost.ProbeGreetingCardFile = ProbeGreetingCardFile;

@@ -134,3 +134,28 @@ void SavePng(const void* dib, const std::string& name)
 }
 
 } // namespace pctest
+
+namespace pctest {
+
+int AddFreeText(const char* text, const std::vector<POINT>& first, const std::vector<POINT>& second,
+                 COLORREF colour)
+{
+    PrintFreeTextItem made = {};
+    GetDefFont(&made.rec.Font, 20);
+    made.rec.Colour = colour;
+    made.rec.Page = PrintCentre->CurrentPage;
+    made.rec.FirstCount = (int)first.size();
+    made.rec.SecondCount = (int)second.size();
+    SetTextFxPointers(&made, (POINT*)first.data(), (POINT*)second.data(), (char*)text);
+    return AppendFreeText(&made);
+}
+
+std::vector<POINT> Line(POINT a, POINT b, int count)
+{
+    std::vector<POINT> out;
+    for (int i = 0; i < count; i++)
+        out.push_back({ a.x + (b.x - a.x) * i / (count - 1), a.y + (b.y - a.y) * i / (count - 1) });
+    return out;
+}
+
+} // namespace pctest

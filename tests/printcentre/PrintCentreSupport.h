@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 #include "TestKit.h"
 
 struct PrintCentreState;
@@ -20,6 +21,11 @@ void FreePageState(void);
 // Adds a picture (a copy of dib) or a text to the page.
 void AddPicture(void* dib, RECT rect, int page = 0);
 void AddText(const char* text, RECT rect, int page = 0);
+// Adds a free-form text between two guide lines (view pixels) in the default font; 1 ok.
+int AddFreeText(const char* text, const std::vector<POINT>& first, const std::vector<POINT>& second,
+                 COLORREF colour);
+// A straight guide line of count points from a to b.
+std::vector<POINT> Line(POINT a, POINT b, int count);
 
 using testkit::BoxAnswer;
 // The Shift-JIS form of a UTF-8 text, as the program's windows hold it.

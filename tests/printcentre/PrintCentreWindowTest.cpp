@@ -544,4 +544,181 @@ TEST_F(PrintCentreWindowTest, ThePagePictureAndItsFilesMatchTheScreen)
               IsImage(jpg.c_str()) == IMAGE_FORMAT_EXIFJPEG ? IMAGE_FORMAT_JPEG : IsImage(jpg.c_str()));
 }
 
+int RedPixels(const void* dib, RECT r)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++) {
+            COLORREF c = pctest::PixelOf(dib, x, y);
+            n += GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90;
+        }
+    return n;
+}
+
+bool CursorFree()
+{
+    RECT clip, screen = { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+    GetClipCursor(&clip);
+    return EqualRect(&clip, &screen) != 0;
+}
+
+TEST_F(PrintCentreWindowTest, TwoGuideLinesMakeAFreeTextThatTheMouseMovesAndReshapes)
+{
+    Open(nullptr, 0);
+    HWND view = PrintCentre->ViewWindow;
+    LOGFONTA font;
+    GetDefFont(&font, 20);
+    ASSERT_EQ(1, BeginNewFreeText(view, pctest::Sjis("たのしい旅行").c_str(), &font, RGB(220, 0, 0)));
+    EXPECT_FALSE(CursorFree()) << "the pointer stays on the page while the lines are drawn";
+    Drag(view, 30, 80, 330, 80);
+    EXPECT_EQ(1, PrintCentre->NewFreeTextActive) << "one line drawn, the second is awaited";
+    EXPECT_EQ(0, PrintCentre->FreeTextCount);
+    Drag(view, 30, 160, 330, 200);
+    ASSERT_EQ(1, PrintCentre->FreeTextCount);
+    EXPECT_EQ(0, PrintCentre->NewFreeTextActive);
+    EXPECT_TRUE(CursorFree());
+    PrintFreeTextItem& t = PrintCentre->FreeTexts[0];
+    EXPECT_EQ(RGB(220, 0, 0), t.rec.Colour);
+    EXPECT_EQ(pctest::Sjis("たのしい旅行"), TextFxPointersOf(&t).text);
+    ASSERT_GE(t.rec.FirstCount, 4);
+    ASSERT_GE(t.rec.SecondCount, 4);
+    TextFxPointers p = TextFxPointersOf(&t);
+    // the line starts at the first move after the press: within one of the drag's eight steps
+    EXPECT_GE(p.firstLine[0].x, 30);
+    EXPECT_LE(p.firstLine[0].x, 30 + 300 / 8 + 2);
+    EXPECT_NEAR(80, p.firstLine[0].y, 2);
+    EXPECT_NEAR(330, p.firstLine[t.rec.FirstCount - 1].x, 2);
+    EXPECT_NEAR(200, p.secondLine[t.rec.SecondCount - 1].y, 2);
+    Shot("pc_free_text_drawn");
+
+    // the body moves by the pointer's travel
+    POINT first0 = p.firstLine[0], second0 = p.secondLine[0];
+    Drag(view, 180, 130, 210, 170);
+    p = TextFxPointersOf(&PrintCentre->FreeTexts[0]);
+    EXPECT_NEAR(first0.x + 30, p.firstLine[0].x, 1);
+    EXPECT_NEAR(first0.y + 40, p.firstLine[0].y, 1);
+    EXPECT_NEAR(second0.y + 40, p.secondLine[0].y, 1);
+    // a guide handle goes where it is dragged, the line's other end stays
+    POINT end = p.firstLine[PrintCentre->FreeTexts[0].rec.FirstCount - 1];
+    Drag(view, p.firstLine[0].x, p.firstLine[0].y, 40, 100);
+    p = TextFxPointersOf(&PrintCentre->FreeTexts[0]);
+    EXPECT_NEAR(40, p.firstLine[0].x, 1);
+    EXPECT_NEAR(100, p.firstLine[0].y, 1);
+    EXPECT_EQ(end.x, p.firstLine[PrintCentre->FreeTexts[0].rec.FirstCount - 1].x);
+    EXPECT_EQ(end.y, p.firstLine[PrintCentre->FreeTexts[0].rec.FirstCount - 1].y);
+    Shot("pc_free_text_moved");
+
+    // the page picture holds the text where the screen shows it, scaled to the page's size
+    void* page = RenderPageToDib();
+    ASSERT_NE(nullptr, page);
+    double k = 1024.0 / PageWidth();
+    RECT band = { (LONG)(60 * k), (LONG)(130 * k), (LONG)(360 * k), (LONG)(230 * k) };
+    EXPECT_GT(RedPixels(page, band), 0);
+    EXPECT_EQ(0, RedPixels(page, { 0, (LONG)(260 * k), 1024, 1412 }));
+    FreePtr(&page);
+}
+
+TEST_F(PrintCentreWindowTest, AFreeTextBeingDrawnIsGivenUpWithoutAddingAnything)
+{
+    std::string a = pctest::WritePicture(folder, "a.bmp", 300, 400, 2);
+    Open(a.c_str(), 0);
+    HWND view = PrintCentre->ViewWindow;
+    LOGFONTA font;
+    GetDefFont(&font, 20);
+    const RECT& r = PrintCentre->Pictures[0].rec.rect;
+    POINT onPicture = { PageToPixel(PageWidth(), (r.left + r.right) / 2),
+                        PageToPixel(PageHeight(), (r.top + r.bottom) / 2) };
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wp;
+        LPARAM lp;
+    } cases[] = {
+        { "a second line that is a mere click", 0, 0, 0 },
+        { "a key", WM_KEYDOWN, 'A', 0 },
+        { "the wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0 },
+        { "a double click", WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(onPicture.x, onPicture.y) },
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(1, BeginNewFreeText(view, "abc", &font, RGB(220, 0, 0)));
+        Drag(view, 30, 80, 330, 80);
+        ASSERT_EQ(1, PrintCentre->NewFreeTextActive) << c.what;
+        if (c.message)
+            SendMessageA(view, c.message, c.wp, c.lp);
+        else
+            Click(view, 60, 160);
+        Pump(100);
+        EXPECT_EQ(0, PrintCentre->NewFreeTextActive) << c.what;
+        EXPECT_EQ(0, PrintCentre->FreeTextCount) << c.what;
+        EXPECT_TRUE(CursorFree()) << c.what;
+    }
+}
+
+// The text command's free-form choice: the dialog, then the CP932 message telling the user to draw
+// two lines, then the view waits for them with the pointer held on the page.
+TEST_F(PrintCentreWindowTest, TheTextCommandsFreeFormChoiceAsksForTwoLines)
+{
+    enum { TEXT_EDIT = 13620, FREE_FORM_RADIO = 13624 };
+    Open(nullptr, 0);
+    HWND view = PrintCentre->ViewWindow;
+    std::string message;
+    std::thread driver([&] {
+        HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+        if (!d)
+            return;
+        SendDlgItemMessageA(d, TEXT_EDIT, WM_SETTEXT, 0, (LPARAM)pctest::Sjis("旅").c_str());
+        SendDlgItemMessageA(d, FREE_FORM_RADIO, BM_CLICK, 0, 0);
+        testkit::PressButton(d, IDOK);
+        HWND box = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) == nullptr; }, 10000);
+        if (!box)
+            return;
+        message = testkit::MessageBoxText(box);
+        testkit::PressButton(box, IDOK);
+    });
+    SendMessageA(view, WM_COMMAND, IDM_PV_TEXT_INPUT, 0);
+    driver.join();
+    EXPECT_NE(std::string::npos,
+              message.find(pctest::Sjis("マウスで２本の線を引いてください。\r\nそれらの線の間に文章が入ります。")))
+        << message;
+    ASSERT_EQ(1, PrintCentre->NewFreeTextActive);
+    EXPECT_EQ(pctest::Sjis("旅"), TextFxPointersOf(&PrintCentre->NewFreeText).text);
+    EXPECT_FALSE(CursorFree());
+    CancelNewFreeText();
+    EXPECT_TRUE(CursorFree());
+}
+
+TEST_F(PrintCentreWindowTest, ADoubleClickEditsAFreeTextAndAnEmptyTextRemovesIt)
+{
+    enum { TEXT_EDIT = 13620 };
+    Open(nullptr, 0);
+    HWND view = PrintCentre->ViewWindow;
+    ASSERT_EQ(1, pctest::AddFreeText("old", pctest::Line({ 40, 80 }, { 300, 80 }, 6),
+                                     pctest::Line({ 40, 160 }, { 300, 160 }, 6), RGB(220, 0, 0)));
+    const struct {
+        const char* typed;
+        int count;
+    } cases[] = { { "新しい", 1 }, { "", 0 } };
+    for (const auto& c : cases) {
+        std::string typed = pctest::Sjis(c.typed), shown;
+        std::thread driver([&] {
+            HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+            if (!d)
+                return;
+            char text[256] = "";
+            GetDlgItemTextA(d, TEXT_EDIT, text, sizeof(text));
+            shown = text;
+            SetDlgItemTextA(d, TEXT_EDIT, typed.c_str());
+            testkit::PressButton(d, IDOK);
+        });
+        SendMessageA(view, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(170, 120));
+        Pump(1500); // the posted edit command opens the dialog here
+        driver.join();
+        ASSERT_EQ(c.count, PrintCentre->FreeTextCount) << c.typed;
+        if (c.count) {
+            EXPECT_EQ("old", shown);
+            EXPECT_EQ(typed, TextFxPointersOf(&PrintCentre->FreeTexts[0]).text);
+        }
+    }
+}
+
 } // namespace

@@ -44,6 +44,10 @@ struct PrintTest : ::testing::Test {
         LOGFONTA font;
         GetDefFont(&font, 40);
         AddTextItem("\x88\xf3\x8d\xfc", &font, RGB(0, 0, 160), 0); // 印刷
+        // a free-form text across the page's top, white over the picture: the printer must draw it too
+        int W = PageWidth();
+        ASSERT_EQ(1, pctest::AddFreeText("WIDE", pctest::Line({ 10, 40 }, { W - 10, 40 }, 8),
+                                         pctest::Line({ 10, 150 }, { W - 10, 150 }, 8), RGB(255, 255, 255)));
         PrintCentre->PaperColour = RGB(255, 250, 230);
     }
 };

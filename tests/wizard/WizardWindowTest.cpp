@@ -768,6 +768,150 @@ TEST_F(WizardWindowTest, CoverModeTurnsDeletesAndWritesTheCovers)
     EXPECT_EQ(1, album->stdwdt);
 }
 
+// Pixels of a DIB near a colour within a rectangle.
+int PixelsNear(const void* dib, RECT r, COLORREF colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += ColourDistance(Pixel(dib, x, y), colour) < 90;
+    return n;
+}
+
+// A free-form text placed between two guide lines on the cover: held in cover coordinates, given up
+// on a mere click, moved by its body, thrown into the trash, and written into the cover files.
+TEST_F(WizardWindowTest, AFreeTextPlacedOnTheCoverIsMovedAndWrittenWithIt)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    album->PgngOrdr = 0; // the front cover on the right
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    HWND canvas = Wizard->canvas;
+    LOGFONTA font;
+    GetDefFont(&font, 20);
+    const COLORREF yellow = RGB(255, 230, 0); // clear of the cover's reds and golds
+
+    ASSERT_EQ(1, BeginCoverFreeText("WAVE", &font, yellow));
+    DragOnCanvas(canvas, { 560, 150 }, { 900, 150 });
+    EXPECT_EQ(1, Wizard->placingFreeText.rec.Placing) << "the second line is awaited";
+    DragOnCanvas(canvas, { 600, 300 }, { 600, 300 });
+    EXPECT_EQ(0, Wizard->placingFreeText.rec.Placing);
+    EXPECT_EQ(0, Wizard->coverFreeTextCount) << "a second line that is a mere click adds nothing";
+
+    ASSERT_EQ(1, BeginCoverFreeText("WAVE", &font, yellow));
+    DragOnCanvas(canvas, { 560, 150 }, { 900, 150 });
+    DragOnCanvas(canvas, { 560, 260 }, { 900, 260 });
+    ASSERT_EQ(1, Wizard->coverFreeTextCount);
+    const TextFxObject& fx = Wizard->coverFreeTexts[0];
+    TextFxPointers p = TextFxPointersOf(&fx);
+    EXPECT_NEAR(900, p.firstLine[fx.rec.FirstCount - 1].x, 3);
+    EXPECT_NEAR(150, p.firstLine[fx.rec.FirstCount - 1].y, 3);
+    EXPECT_NEAR(260, p.secondLine[fx.rec.SecondCount - 1].y, 3);
+    HMENU menu = BuildCoverCanvasMenu({ 760, 205 });
+    EXPECT_EQ("[20918,20919,20920],20944,20943", MenuIds(menu));
+    DestroyMenu(menu);
+
+    POINT start = p.firstLine[0];
+    DragOnCanvas(canvas, { 760, 205 }, { 760, 305 });
+    p = TextFxPointersOf(&Wizard->coverFreeTexts[0]);
+    EXPECT_NEAR(start.x, p.firstLine[0].x, 3);
+    EXPECT_NEAR(start.y + 100, p.firstLine[0].y, 3);
+    Shot("wizard_250_free_text");
+
+    // a second one dragged by its body into the trash corner goes
+    ASSERT_EQ(1, BeginCoverFreeText("X", &font, RGB(0, 0, 230)));
+    DragOnCanvas(canvas, { 40, 100 }, { 300, 100 });
+    DragOnCanvas(canvas, { 40, 200 }, { 300, 200 });
+    ASSERT_EQ(2, Wizard->coverFreeTextCount);
+    DragOnCanvas(canvas, { 170, 150 }, { 950, 594 });
+    ASSERT_EQ(1, Wizard->coverFreeTextCount);
+    EXPECT_EQ(yellow, Wizard->coverFreeTexts[0].rec.Colour);
+
+    Command(IDC_WIZ_OK);
+    CloseWizard(nullptr);
+    void* front = LoadPictureDib(AlbumFile(0, "@FrCvr@").c_str(), 0, nullptr);
+    ASSERT_NE(nullptr, front);
+    // the band now lies from 250 to 360 across x 600 - 900 of the set: 87 - 387 of the front cover
+    int inBand = PixelsNear(front, { 100, 260, 380, 350 }, yellow);
+    int below = PixelsNear(front, { 100, 440, 380, 530 }, yellow);
+    EXPECT_GT(inBand, below + 500) << inBand << " against " << below;
+    FreePtr(&front);
+}
+
+// The add-text button's free-form choice tells the user to draw two lines and holds the pointer on
+// the canvas until they are drawn or the placing ends.
+TEST_F(WizardWindowTest, TheCoverTextsFreeFormChoiceAsksForTwoLines)
+{
+    enum { TEXT_EDIT = 13620, FREE_FORM_RADIO = 13624 };
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    std::string message;
+    std::thread driver([&] {
+        HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+        if (!d)
+            return;
+        SendDlgItemMessageA(d, TEXT_EDIT, WM_SETTEXT, 0, (LPARAM) "abc");
+        SendDlgItemMessageA(d, FREE_FORM_RADIO, BM_CLICK, 0, 0);
+        testkit::PressButton(d, IDOK);
+        HWND box = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) == nullptr; }, 10000);
+        if (!box)
+            return;
+        message = testkit::MessageBoxText(box);
+        testkit::PressButton(box, IDOK);
+    });
+    int texts = Wizard->coverTextCount;
+    AddCoverText();
+    driver.join();
+    EXPECT_NE(std::string::npos,
+              message.find(Sjis(L"マウスで２本の線を引いてください。\r\nそれらの線の間に文章が入ります。")))
+        << message;
+    EXPECT_EQ(1, Wizard->placingFreeText.rec.Placing);
+    EXPECT_EQ(texts, Wizard->coverTextCount) << "no plain text was added";
+    RECT clip, canvas;
+    GetClipCursor(&clip);
+    GetWindowRect(Wizard->canvas, &canvas);
+    EXPECT_TRUE(EqualRect(&clip, &canvas));
+    EndCoverFreeTextPlacing();
+    EXPECT_EQ(0, Wizard->placingFreeText.rec.Placing);
+    GetClipCursor(&clip);
+    EXPECT_FALSE(EqualRect(&clip, &canvas));
+}
+
+TEST_F(WizardWindowTest, EditingACoverFreeTextToNothingRemovesIt)
+{
+    enum { TEXT_EDIT = 13620 };
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    LOGFONTA font;
+    GetDefFont(&font, 20);
+    ASSERT_EQ(1, BeginCoverFreeText("old", &font, RGB(0, 0, 230)));
+    DragOnCanvas(Wizard->canvas, { 560, 150 }, { 900, 150 });
+    DragOnCanvas(Wizard->canvas, { 560, 260 }, { 900, 260 });
+    ASSERT_EQ(1, Wizard->coverFreeTextCount);
+    int texts = Wizard->coverTextCount;
+    const char* typed[] = { "new", "" };
+    for (const char* t : typed) {
+        std::thread driver([&] {
+            HWND d = testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, TEXT_EDIT) != nullptr; }, 10000);
+            if (!d)
+                return;
+            SetDlgItemTextA(d, TEXT_EDIT, t);
+            testkit::PressButton(d, IDOK);
+        });
+        Wizard->lastPoint = { 760, 205 };
+        SendMessageA(Wizard->canvas, WM_COMMAND, IDM_PV_TEXT_EDIT, 0);
+        driver.join();
+        if (t[0]) {
+            ASSERT_EQ(1, Wizard->coverFreeTextCount);
+            EXPECT_STREQ(t, TextFxPointersOf(&Wizard->coverFreeTexts[0]).text);
+        }
+    }
+    EXPECT_EQ(0, Wizard->coverFreeTextCount);
+    EXPECT_EQ(texts, Wizard->coverTextCount) << "the other texts stay";
+}
+
 TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
 {
     UseAlbumWindows();

@@ -1,0 +1,3 @@
+#include "PrintCentreHost.h"
+
+PrintCentreHostRecord PrintCentreHost;
