@@ -8,23 +8,11 @@ int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int RunBookEditorPlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
 int RunUpdater(HWND)
 {
     return 0;
 }
-int RunHomePagePlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
 int MailPicturesToOnlineAlbum(HWND, AlbumRecord*, const char*, int)
-{
-    return 0;
-}
-int RunAlbumPluginCommand(HWND, AlbumRecord*, int)
 {
     return 0;
 }

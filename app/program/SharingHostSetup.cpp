@@ -2,8 +2,10 @@
 #include "SharingHostSetup.h"
 #include "FrameCommands.h"
 #include "PicturesHost.h"
+#include "Plugins.h"
 
 void SetUpSharingHosts(void)
 {
     PicturesHost.MailPictureFile = MailPictureFile;
+    PicturesHost.RunPicturePlugin = RunPicturePlugin;
 }

@@ -132,6 +132,7 @@
 #define IDS_SAVE_SCREEN_AS_WALLPAPER    2016
 #define IDS_SAVE_SCREEN_TO_ALBUM        2017
 #define IDS_END_IMAGE_LIST              2043
+#define IDS_PLUGIN_FAULTED              1699 // a plug-in faulted; its call ended
 // album files, stored units, backups and whole-bookshelf files
 #define IDS_ITEM_FILE_UNREADABLE   307
 #define IDS_NOT_ALBUM_FILE         1621
