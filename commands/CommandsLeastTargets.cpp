@@ -12,10 +12,6 @@ int RunUpdater(HWND)
 {
     return 0;
 }
-int MailPicturesToOnlineAlbum(HWND, AlbumRecord*, const char*, int)
-{
-    return 0;
-}
 // No album chooser yet: it ends at once as cancelled.
 INT_PTR CALLBACK ChooseAlbumDlgProc(HWND dialog, UINT msg, WPARAM, LPARAM)
 {

@@ -127,6 +127,20 @@ static void ExtendSearchPath(const char* folder)
         SetEnvironmentVariableA("path", added.c_str());
 }
 
+// The album-level plug-ins offered for single pictures only (their Shift-JIS menu texts).
+static int IsPictureOnlyPlugin(const char* text)
+{
+    static const char* const kTexts[] = {
+        "\x83\x56\x81\x5b\x83\x8b\x83\x76\x83\x8a\x83\x93\x83\x67", // seal print
+        "\x96\xbc\x8e\x68",                                             // business card
+        "\x82\xcd\x82\xaa\x82\xab\x88\xf3\x8d\xfc",                         // post-card print
+    };
+    for (const char* t : kTexts)
+        if (strcmp(text, t) == 0)
+            return 1;
+    return 0;
+}
+
 static void ReadPlugin(const char* path, int* primary, int* secondary)
 {
     HMODULE module = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -147,7 +161,7 @@ static void ReadPlugin(const char* path, int* primary, int* secondary)
     if (!text[0] || !menuString || !pluginType || !function)
         return;
     if (kind == PLUGIN_CALL_ALBUM) {
-        if (strcmp(text, "シールプリント") != 0 && strcmp(text, "名刺") != 0 && strcmp(text, "はがき印刷") != 0)
+        if (!IsPictureOnlyPlugin(text))
             AddEntry(path, PLUGIN_CALL_ALBUM, second, text, (*primary)++);
         AddEntry(path, PLUGIN_CALL_PICTURE, second, text, (*secondary)++);
     } else if (kind == PLUGIN_CALL_ALBUM_HALF) {
@@ -606,6 +620,29 @@ int RunShelfPluginCommand(HWND owner, AlbumRecord* album, int id)
     return ran;
 }
 
+// The memo and sound of the loaded album item that shows path, when there is one.
+static void FindItemCompanions(const char* path)
+{
+    for (int n = 0; path && path[0] && n < AlbumTable.count; n++) {
+        AlbumRecord* album = GetAlbumRecord(n);
+        for (int i = 0; album && album->items && i < album->frameCount; i++) {
+            char shown[MAX_PATH];
+            if (!IsItemFilled(album, i) || !GetItemPicturePath(album, i, shown) || lstrcmpiA(shown, path) != 0)
+                continue;
+            char companion[MAX_PATH];
+            if (ItemHasMemo(album, i)) {
+                GetItemMemoPath(album, i, companion);
+                lstrcpynA(Call.block.memoPath, companion, PLUGIN_PATH_SIZE);
+            }
+            if (ItemHasSound(album, i)) {
+                GetItemSoundPath(album, i, companion);
+                lstrcpynA(Call.block.soundPath, companion, PLUGIN_PATH_SIZE);
+            }
+            return;
+        }
+    }
+}
+
 int RunPicturePlugin(HWND owner, int id, void** dib, const char* path)
 {
     const PluginMenuEntry* e = FindEntry(id, PLUGIN_CALL_PICTURE, PLUGIN_CALL_PICTURE_HALF);
@@ -623,6 +660,7 @@ int RunPicturePlugin(HWND owner, int id, void** dib, const char* path)
     }
     SetPluginPicture(&Call.block, handle);
     lstrcpynA(Call.block.picturePath, path ? path : "", PLUGIN_PATH_SIZE);
+    FindItemCompanions(path);
     Call.block.transparent = path && path[0] ? (uint32_t)GetTransparentColor(path) : 0xFFFFFFFFu;
     std::string plugin = e->path;
     int ran = CallPlugin(owner, plugin.c_str());

@@ -304,6 +304,7 @@
 #define IDS_MAIL_NO_SERVER            1740
 #define IDS_MAIL_ONLINE_ALBUM_TITLE   1116
 #define IDS_MAIL_ONLINE_ALBUM_TO      1117
+#define IDS_ONLINE_ALBUM_INFO         1537 // %d pictures, %s size
 #define IDS_CSV_FILE_FILTER           2506
 #define IDS_CSV_OPEN_TITLE            1023
 #define IDS_DELIVERY_TOO_LARGE        1433 // %d megabytes

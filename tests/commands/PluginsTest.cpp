@@ -18,6 +18,15 @@
 
 namespace {
 
+std::string Sjis(const char* utf8)
+{
+    wchar_t wide[512];
+    char out[1024];
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, 512);
+    WideCharToMultiByte(932, 0, wide, -1, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
+
 std::string BuiltPlugin(const char* name)
 {
     return std::string(ZELMIO_TEST_BUILD_DIR) + "\\bin\\" + name;
@@ -96,7 +105,7 @@ class PluginsTest : public AlbumStoreTest {
     // second), and one tune.
     AlbumRecord* MakeAlbum()
     {
-        AlbumRecord* album = AddAlbum(8, "旅行の写真");
+        AlbumRecord* album = AddAlbum(8, Sjis("旅行の写真").c_str());
         MakeEmptyFrames(album, 8, 8);
         PutItem(album, 0, "first.bmp");
         PutItem(album, 3, "second.bmp");
@@ -133,7 +142,7 @@ TEST_F(PluginsTest, TableGivesPrimaryAndSecondaryIdsAndSkipsWhatIsNoPlugin)
         { "PageSmith.plg", "Home", 1 }, { "BookCrafter.plg", "Book", 1 },
     };
     for (const Case& c : cases)
-        AddPlugin("PLGREAD.DLL", c.file, std::string("text=") + c.text + "\r\nkind=" + std::to_string(c.kind) + "\r\n");
+        AddPlugin("PLGREAD.DLL", c.file, "text=" + Sjis(c.text) + "\r\nkind=" + std::to_string(c.kind) + "\r\n");
     WriteAll(plugins_ + "\\text.plg", "not a library");
     ASSERT_TRUE(LoadPluginMenu());
 
@@ -146,7 +155,7 @@ TEST_F(PluginsTest, TableGivesPrimaryAndSecondaryIdsAndSkipsWhatIsNoPlugin)
         EXPECT_EQ(e->kind == 2 || e->kind == 5, e->commandId >= IDM_PICTURE_PLUGIN_FIRST) << e->text;
     }
     std::map<std::string, std::set<int>> expected = {
-        { "名刺", { 2 } }, { "Four A", { 4, 5 } }, { "Four B", { 4, 5 } }, { "All frames", { 3 } }, { "Album", { 1, 2 } },
+        { Sjis("名刺"), { 2 } }, { "Four A", { 4, 5 } }, { "Four B", { 4, 5 } }, { "All frames", { 3 } }, { "Album", { 1, 2 } },
     };
     EXPECT_EQ(expected, kindsByText);
     EXPECT_EQ((std::set<int>{ 15000, 15001, 15002, 15003 }), primary);
@@ -184,7 +193,7 @@ TEST_F(PluginsTest, ReaderSeesTheWholeAlbumAndItsAlbumFileIsDeletedAfterwards)
     GetAlbumBgm(album, tune, 0);
     std::map<std::string, std::string> expected = {
         { "instance", Hex(GetModuleHandleA(nullptr)) },
-        { "reserved", "0" }, { "kind", "1" }, { "title", "旅行の写真" }, { "album", "1" },
+        { "reserved", "0" }, { "kind", "1" }, { "title", Sjis("旅行の写真") }, { "album", "1" },
         { "load", "1" }, { "store", "1" }, { "count", "8" }, { "index", "-1" }, { "picture", "0" },
         { "picturePath", "" }, { "memoPath", "" }, { "soundPath", "" }, { "order", "1" },
         { "transparent", "ffffffff" }, { "files", "1" }, { "list", "0" }, { "listCount", "0" },
@@ -291,7 +300,10 @@ TEST_F(PluginsTest, ImageWindowCallHasNoAlbumAndTakesThePictureBack)
 {
     AddPlugin("PLGWRITE.DLL", "invert.plg", "text=Invert\r\nkind=4\r\nmode=invert\r\n");
     ASSERT_TRUE(LoadPluginMenu());
-    std::string path = root_ + "\\shown.bmp";
+    AlbumRecord* album = MakeAlbum(); // the window shows the album's picture that has a memo
+    std::string path = ItemPath(album, 0);
+    char memo[MAX_PATH];
+    GetItemMemoPath(album, 0, memo);
     WritePicture(path, 16, 8, RGB(0, 0, 0));
     void* dib = DibFromFile(path.c_str(), nullptr, nullptr);
     ASSERT_TRUE(dib);
@@ -305,6 +317,7 @@ TEST_F(PluginsTest, ImageWindowCallHasNoAlbumAndTakesThePictureBack)
     std::map<std::string, std::string> expected = {
         { "kind", "5" }, { "title", "(none)" }, { "album", "0" }, { "load", "0" }, { "store", "0" },
         { "count", "1" }, { "index", "0" }, { "picture", "1" }, { "picturePath", path }, { "order", "0" },
+        { "memoPath", memo }, { "soundPath", "" },
         { "files", "1" }, { "covers", "1" }, { "write", "0" },
     };
     for (const auto& field : expected)
