@@ -11,6 +11,7 @@
 #define IDC_MAIL_PORT           13549
 #define IDC_MAIL_SENDER         13550
 #define IDC_MAIL_BODY           13551
+#define IDC_MAIL_TO_LABEL       13552
 #define IDC_MAIL_TO             13553
 #define IDC_MAIL_SERVER         13554
 #define IDC_MAIL_SETTINGS       13555

@@ -303,6 +303,15 @@ static void OnSendMailInit(HWND dialog, SendMailDialogState* s)
     if (s->kind == MAIL_KIND_ONLINE_ALBUM) {
         char text[256];
         SetWindowTextA(dialog, LoadProgramString(IDS_MAIL_ONLINE_ALBUM_TITLE, text, sizeof(text)));
+        SetDlgItemTextA(dialog, IDC_MAIL_TO_LABEL, LoadProgramString(IDS_MAIL_ONLINE_ALBUM_TO, text, sizeof(text)));
+        // the longer label takes the front of the address field
+        RECT label = { 8, 10, 88, 19 }, field = { 90, 8, 250, 20 };
+        MapDialogRect(dialog, &label);
+        MapDialogRect(dialog, &field);
+        MoveWindow(GetDlgItem(dialog, IDC_MAIL_TO_LABEL), label.left, label.top, label.right - label.left,
+                   label.bottom - label.top, FALSE);
+        MoveWindow(GetDlgItem(dialog, IDC_MAIL_TO), field.left, field.top, field.right - field.left,
+                   field.bottom - field.top, FALSE);
         ShowWindow(GetDlgItem(dialog, IDC_MAIL_CC_LABEL), SW_HIDE);
         ShowWindow(GetDlgItem(dialog, IDC_MAIL_CC), SW_HIDE);
     }

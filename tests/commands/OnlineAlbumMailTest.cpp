@@ -4,6 +4,7 @@
 #include <functional>
 #include "../albumstore/AlbumStoreFixture.h"
 #include "LaterAlbumCommands.h"
+#include "FrameCommands.h"
 #include "MailSending.h"
 #include "MailDialogIds.h"
 #include "MessageBoxes.h"
@@ -168,6 +169,43 @@ TEST_F(OnlineAlbumMailTest, FocusedPictureTakesItsMemoAsTheText)
     EXPECT_EQ("1\n", mailpeer::ReadFile(got + "\\attachments.txt"));
     EXPECT_EQ("first.jpg", mailpeer::ReadFile(got + "\\att-0.name"));
     EXPECT_EQ(0u, mailpeer::ReadFile(got + "\\body.utf8").find("memo of the first"));
+}
+
+TEST_F(OnlineAlbumMailTest, OnePictureGoesThroughTheSendDialogAsARegistration)
+{
+    const char* sender = "register-single@example.jp";
+    Settings(sender);
+    AlbumRecord* album = MakeAlbum();
+    void* picture = CreateDib(64, 48, 24, RGB(20, 120, 220)); // the dialog previews it
+    ASSERT_TRUE(SaveDibWithJFIF(Path(album, 2).c_str(), picture, 2));
+    FreePtr(&picture);
+    std::string title, label;
+    bool ccShown = true;
+    Probe probe([&] {
+        HWND d = testkit::WaitForOwnDialog([](HWND w) { return HasChild(w, IDC_MAIL_WIDTH); }, 20000);
+        if (!d)
+            return;
+        char caption[256] = "";
+        GetWindowTextA(d, caption, sizeof(caption));
+        title = caption;
+        label = ItemText(d, IDC_MAIL_TO_LABEL);
+        ccShown = IsWindowVisible(GetDlgItem(d, IDC_MAIL_CC)) != 0;
+        SetDlgItemTextA(d, IDC_MAIL_TO, "album-9@take-along.example");
+        Press(d, IDOK);
+        HWND box = testkit::WaitForOwnDialog(
+            [](HWND w) { return !HasChild(w, IDC_MAIL_TO) && HasChild(w, IDOK) && !HasChild(w, IDCANCEL); }, 30000);
+        if (box)
+            Press(box, IDOK);
+    });
+    EXPECT_EQ(1, MailItemPictures(nullptr, album, 2, nullptr, nullptr, MAIL_KIND_ONLINE_ALBUM));
+    probe.Finish();
+    EXPECT_EQ(ProgramText(IDS_MAIL_ONLINE_ALBUM_TITLE), title);
+    EXPECT_EQ(ProgramText(IDS_MAIL_ONLINE_ALBUM_TO), label);
+    EXPECT_FALSE(ccShown);
+    std::string got = mailpeer::WaitForReal(sender, 20000);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ("album-9@take-along.example\n", mailpeer::ReadFile(got + "\\to.txt"));
+    EXPECT_EQ("second.jpg", mailpeer::ReadFile(got + "\\att-0.name"));
 }
 
 TEST_F(OnlineAlbumMailTest, AlbumWithoutPicturesIsToldAndNothingIsAsked)

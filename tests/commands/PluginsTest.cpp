@@ -8,6 +8,8 @@
 #include "Commands.h"
 #include "LaterAlbumCommands.h"
 #include "Plugins.h"
+#include "MenuSourcesSetup.h"
+#include "SharedSubmenus.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "CommandIds.h"
@@ -160,6 +162,16 @@ TEST_F(PluginsTest, TableGivesPrimaryAndSecondaryIdsAndSkipsWhatIsNoPlugin)
     EXPECT_EQ(expected, kindsByText);
     EXPECT_EQ((std::set<int>{ 15000, 15001, 15002, 15003 }), primary);
     EXPECT_EQ((std::set<int>{ 15200, 15201, 15202, 15203 }), secondary);
+
+    // the menus list the table's entries of a kind under their ids
+    InstallMenuSources();
+    HMENU menu = CreatePopupMenu();
+    ASSERT_EQ(2, AppendPluginMenuType4(menu, 1, 1));
+    HMENU sub = SharedSubmenus[AlbumPluginMenu];
+    std::set<int> listed = { (int)GetMenuItemID(sub, 0), (int)GetMenuItemID(sub, 1) };
+    EXPECT_EQ((std::set<int>{ IdOf("Four A", 4), IdOf("Four B", 4) }), listed);
+    DestroyMenu(menu);
+    DestroySharedSubmenus();
 }
 
 TEST_F(PluginsTest, PathGainsRealSubFoldersOnlyAndComesBackWhole)
