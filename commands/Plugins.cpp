@@ -404,6 +404,8 @@ static int __cdecl PluginWriteAlbumFile(void)
 static void* FaultReturn[5];
 static DWORD CallThread;
 static volatile LONG InsidePlugin;
+static PVOID volatile FaultHandler;
+static volatile int FaultOk;
 alignas(16) static unsigned char LandingStack[64 * 1024];
 
 static void __cdecl LandFromFault(void)
@@ -445,17 +447,19 @@ static int __attribute__((noinline)) Guarded(void (*work)(void*), void* arg)
         return 1;
     }
     CallThread = GetCurrentThreadId();
-    PVOID handler = AddVectoredExceptionHandler(1, PluginFaultHandler);
-    int ok = 1;
+    FaultHandler = AddVectoredExceptionHandler(1, PluginFaultHandler);
+    FaultOk = 1;
     if (__builtin_setjmp(FaultReturn))
-        ok = 0;
+        FaultOk = 0; // back from the landing: only statics are trusted here
     else {
         InsidePlugin = 1;
         work(arg);
     }
     InsidePlugin = 0;
-    if (handler)
-        RemoveVectoredExceptionHandler(handler);
+    if (FaultHandler)
+        RemoveVectoredExceptionHandler(FaultHandler);
+    FaultHandler = nullptr;
+    int ok = FaultOk;
     return ok;
 }
 
