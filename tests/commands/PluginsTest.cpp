@@ -8,6 +8,9 @@
 #include "Commands.h"
 #include "LaterAlbumCommands.h"
 #include "Plugins.h"
+#include "../pictures/PictureFixtures.h"
+#include "ImageWindow.h"
+#include "SharingHostSetup.h"
 #include "MenuSourcesSetup.h"
 #include "SharedSubmenus.h"
 #include "AlbumFolder.h"
@@ -349,6 +352,40 @@ TEST_F(PluginsTest, NamedCommandsNeedTheirPlugin)
     ASSERT_EQ(1, RunBookEditorPlugin(nullptr, album));
     EXPECT_EQ("0", Report("BookCrafter.plg")["write"]);
     EXPECT_EQ("8", Report("BookCrafter.plg")["count"]);
+}
+
+// The image window's plug-in command, through the host the program fills: the picture the
+// plug-in hands back becomes the window's changed picture; an album-level id does nothing there.
+TEST(PluginImageWindow, HandedBackPictureBecomesTheWindowsChange)
+{
+    std::string folder = picturetest::SetUpImageWindows("plugin-image-window", "PLUGTEST_gazo");
+    ASSERT_FALSE(folder.empty());
+    lstrcpynA(ProgramState.InstallFolder, folder.c_str(), MAX_PATH);
+    std::string plugins = folder + "\\Plugin";
+    CreateDirectoryA(plugins.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(BuiltPlugin("PLGWRITE.DLL").c_str(), (plugins + "\\invert.plg").c_str(), FALSE));
+    ASSERT_TRUE(WriteAll(plugins + "\\invert.ini", "[plugin]\r\ntext=Invert\r\nkind=4\r\nmode=invert\r\n"));
+    ASSERT_TRUE(LoadPluginMenu());
+    SetUpSharingHosts();
+    std::string path = folder + "\\black.bmp";
+    WritePicture(path, 64, 48, RGB(0, 0, 0));
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    ImageWindowRecord* record = nullptr;
+    ASSERT_TRUE(FindImageWindowRecord(window, &record));
+
+    SendMessageA(window, WM_COMMAND, IDM_PLUGIN_FIRST, 0); // the album half of the plug-in
+    ASSERT_TRUE(FindImageWindowRecord(window, &record));
+    EXPECT_FALSE(record->previousPicture);
+    SendMessageA(window, WM_COMMAND, IDM_PICTURE_PLUGIN_FIRST, 0);
+    ASSERT_TRUE(FindImageWindowRecord(window, &record));
+    EXPECT_TRUE(record->previousPicture) << "the change can be undone";
+    EXPECT_EQ(RGB(255, 255, 255), picturetest::PixelOf(record->picture, 10, 10));
+
+    picturetest::CloseImageWindows();
+    UnloadPluginMenu();
+    SetCurrentDirectoryA(ZELMIO_TEST_BUILD_DIR);
+    testkit::RemoveTree(folder);
 }
 
 } // namespace
