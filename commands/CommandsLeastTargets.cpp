@@ -9,22 +9,6 @@ int AcquireFromTwain(HWND, AlbumRecord*, int)
 {
     return 0;
 }
-int RunBookEditorPlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
-int RunHomePagePlugin(HWND, AlbumRecord*)
-{
-    return 0;
-}
-int MailPicturesToOnlineAlbum(HWND, AlbumRecord*, const char*, int)
-{
-    return 0;
-}
-int RunAlbumPluginCommand(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 
 // The album output commands' hand-overs: the album window's current album and its item players.
 void SetCurrentAlbum(AlbumRecord*) {}

@@ -11,6 +11,7 @@
 #define IDC_MAIL_PORT           13549
 #define IDC_MAIL_SENDER         13550
 #define IDC_MAIL_BODY           13551
+#define IDC_MAIL_TO_LABEL       13552
 #define IDC_MAIL_TO             13553
 #define IDC_MAIL_SERVER         13554
 #define IDC_MAIL_SETTINGS       13555
@@ -19,6 +20,7 @@
 #define IDC_MAIL_SOUND_SIZE     13558
 #define IDC_MAIL_ATTACH_NAME    13559
 #define IDC_MAIL_SOUND_ON       13560
+#define IDC_MAIL_INFO           13563
 #define IDC_MAIL_ADDRESS_BOOK   13572
 #define IDC_MAIL_ATTACH_SIZE    13573
 #define IDC_MAIL_ACTUAL_SIZE    13574
@@ -34,6 +36,8 @@
 #define IDC_MAIL_ORIGINAL       13584
 #define IDC_MAIL_ALBUM_SIZE     13585
 #define IDC_MAIL_ALBUM_NAME     13586
+#define IDC_MAIL_PHONE          13587 // the phone's address before its domain
+#define IDC_MAIL_PHONE_DOMAIN   13588
 #define IDC_MAIL_CC_LABEL       13589
 #define IDC_ADDR_CC             13590
 #define IDC_ADDR_LIST           13600

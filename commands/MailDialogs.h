@@ -6,6 +6,7 @@ struct MailRequest;
 
 INT_PTR CALLBACK SendMailDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK MailSettingsDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+INT_PTR CALLBACK OnlineAlbumMailDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp); // lp: MailRequestBlock*
 INT_PTR CALLBACK SendingMailDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK AddressBookDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
 INT_PTR CALLBACK AddressEntryDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);

@@ -15,6 +15,7 @@
 #include "CommonItemFiles.h"
 #include <stdio.h>
 #include <string.h>
+#include <string>
 
 static const char kMailSection[] = "smail";
 
@@ -217,6 +218,39 @@ static void ApplyAddressBook(HWND dialog, SendMailDialogState* s)
         SetDlgItemTextA(dialog, IDC_MAIL_CC, chosen.address);
 }
 
+// Destination n of the mobile destination list for mail kind 100 + n, null when there is none.
+static const MobileDestination* DestinationOfKind(int kind)
+{
+    int n = kind - MAIL_KIND_MOBILE;
+    if (kind < MAIL_KIND_MOBILE || !ProgramState.MobileDestinations || n >= ProgramState.MobileDestinationCount)
+        return nullptr;
+    return &ProgramState.MobileDestinations[n];
+}
+
+static std::string FieldText(const char* field, size_t size)
+{
+    return std::string(field, strnlen(field, size));
+}
+
+// The mobile mail's body: the phone's address (the typed part and the destination's domain) on
+// the first line, then the text. Null when no phone address was typed.
+static char* MobileMailBody(HWND dialog, const MobileDestination* d)
+{
+    char phone[256] = "";
+    GetDlgItemTextA(dialog, IDC_MAIL_PHONE, phone, sizeof(phone));
+    if (!phone[0])
+        return nullptr;
+    int length = GetWindowTextLengthA(GetDlgItem(dialog, IDC_MAIL_BODY));
+    std::string text((size_t)length + 1, '\0');
+    GetDlgItemTextA(dialog, IDC_MAIL_BODY, &text[0], length + 1);
+    text.resize(strlen(text.c_str()));
+    std::string body = std::string(phone) + FieldText(d->mailDomain, sizeof(d->mailDomain)) + "\r\n\r\n" + text;
+    char* block = (char*)AllocPtr(body.size() + 1);
+    if (block)
+        memcpy(block, body.c_str(), body.size());
+    return block;
+}
+
 static int OnSendMailOk(HWND dialog, SendMailDialogState* s)
 {
     for (MSG msg; s->timerPending && GetMessageA(&msg, nullptr, 0, 0);) {
@@ -226,9 +260,11 @@ static int OnSendMailOk(HWND dialog, SendMailDialogState* s)
         }
     }
     MailRequest& r = s->block->request;
-    // without a mobile destination list the gateway address of a mobile mail is typed in too
-    GetDlgItemTextA(dialog, IDC_MAIL_TO, r.to, sizeof(r.to));
-    GetDlgItemTextA(dialog, IDC_MAIL_CC, r.cc, sizeof(r.cc));
+    const MobileDestination* destination = DestinationOfKind(s->kind);
+    if (!destination) { // a mobile mail keeps its destination's gateway address
+        GetDlgItemTextA(dialog, IDC_MAIL_TO, r.to, sizeof(r.to));
+        GetDlgItemTextA(dialog, IDC_MAIL_CC, r.cc, sizeof(r.cc));
+    }
     GetDlgItemTextA(dialog, IDC_MAIL_SUBJECT, r.subject, sizeof(r.subject));
     int missing = !r.server[0]                                  ? IDS_MAIL_NO_SERVER
                   : !SplitMailAddresses(r.to, nullptr, nullptr) ? IDS_MAIL_NO_TO
@@ -238,11 +274,20 @@ static int OnSendMailOk(HWND dialog, SendMailDialogState* s)
         ShowError(dialog, missing);
         return 0;
     }
-    int length = GetWindowTextLengthA(GetDlgItem(dialog, IDC_MAIL_BODY));
-    char* body = (char*)AllocPtr((size_t)length + 1);
-    if (!body)
-        return 0;
-    GetDlgItemTextA(dialog, IDC_MAIL_BODY, body, length + 1);
+    char* body;
+    if (destination) {
+        body = MobileMailBody(dialog, destination);
+        if (!body) {
+            ShowError(dialog, IDS_MAIL_NO_TO);
+            return 0;
+        }
+    } else {
+        int length = GetWindowTextLengthA(GetDlgItem(dialog, IDC_MAIL_BODY));
+        body = (char*)AllocPtr((size_t)length + 1);
+        if (!body)
+            return 0;
+        GetDlgItemTextA(dialog, IDC_MAIL_BODY, body, length + 1);
+    }
     FreePtr(&s->block->body);
     s->block->body = body;
     if (r.pictureCount == 1 && s->onePicture && IsDlgButtonChecked(dialog, IDC_MAIL_SOUND_ON) != BST_CHECKED)
@@ -258,8 +303,22 @@ static void OnSendMailInit(HWND dialog, SendMailDialogState* s)
     if (s->kind == MAIL_KIND_ONLINE_ALBUM) {
         char text[256];
         SetWindowTextA(dialog, LoadProgramString(IDS_MAIL_ONLINE_ALBUM_TITLE, text, sizeof(text)));
+        SetDlgItemTextA(dialog, IDC_MAIL_TO_LABEL, LoadProgramString(IDS_MAIL_ONLINE_ALBUM_TO, text, sizeof(text)));
+        // the longer label takes the front of the address field
+        RECT label = { 8, 10, 88, 19 }, field = { 90, 8, 250, 20 };
+        MapDialogRect(dialog, &label);
+        MapDialogRect(dialog, &field);
+        MoveWindow(GetDlgItem(dialog, IDC_MAIL_TO_LABEL), label.left, label.top, label.right - label.left,
+                   label.bottom - label.top, FALSE);
+        MoveWindow(GetDlgItem(dialog, IDC_MAIL_TO), field.left, field.top, field.right - field.left,
+                   field.bottom - field.top, FALSE);
         ShowWindow(GetDlgItem(dialog, IDC_MAIL_CC_LABEL), SW_HIDE);
         ShowWindow(GetDlgItem(dialog, IDC_MAIL_CC), SW_HIDE);
+    }
+    if (const MobileDestination* d = DestinationOfKind(s->kind)) {
+        SetWindowTextA(dialog, FieldText(d->name, sizeof(d->name)).c_str());
+        SetDlgItemTextA(dialog, IDC_MAIL_PHONE_DOMAIN, FieldText(d->mailDomain, sizeof(d->mailDomain)).c_str());
+        SendDlgItemMessageA(dialog, IDC_MAIL_PHONE, EM_LIMITTEXT, 191, 0);
     }
     SetScrollRange(GetDlgItem(dialog, IDC_MAIL_QUALITY), SB_CTL, 0, 255, FALSE);
     SetScrollPos(GetDlgItem(dialog, IDC_MAIL_QUALITY), SB_CTL, s->quality, TRUE);
@@ -533,8 +592,12 @@ static int FillMailRequest(MailRequestBlock* b, const MailFileList* list)
     MailRequest& r = b->request;
     r.kind = list->kind;
     ReadMailSettings(&r);
-    if (list->kind >= MAIL_KIND_MOBILE)
-        r.to[0] = 0; // the destination's gateway address is typed into the dialog
+    if (list->kind >= MAIL_KIND_MOBILE) {
+        const MobileDestination* d = DestinationOfKind(list->kind);
+        if (!d)
+            return 0;
+        lstrcpynA(r.to, FieldText(d->serviceKey, sizeof(d->serviceKey)).c_str(), sizeof(r.to));
+    }
     if (list->kind < MAIL_KIND_MOBILE && list->subject && list->subject[0])
         lstrcpynA(r.subject, list->subject, sizeof(r.subject));
     b->pictures = (char(*)[MAX_PATH])AllocPaths(list->count);
@@ -598,6 +661,8 @@ static const char* SendTemplate(const MailRequest& r)
 {
     if (r.kind == MAIL_KIND_ALBUM_FILE)
         return "SENDABMMAILDIALOG";
+    if (r.kind >= MAIL_KIND_MOBILE)
+        return "IMODEDIRECTDIALOG";
     return r.pictureCount > 1 ? "SENDMULTIPHOTOMAILDIALOG" : "SENDMAILDIALOG";
 }
 

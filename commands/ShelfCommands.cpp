@@ -10,6 +10,7 @@
 #include "Commands.h"
 #include "LaterAlbumCommands.h"
 #include "LinkItems.h"
+#include "Plugins.h"
 #include "PicturesHost.h"
 #include "AlbumRecord.h"
 #include "Bookshelf.h"
@@ -151,6 +152,11 @@ static int CoverWizard(HWND window, AlbumRecord* album, int)
     return RunCoverWizard(window, album);
 }
 
+static int Plugin(HWND window, AlbumRecord* album, int id)
+{
+    return RunShelfPluginCommand(window, album, id);
+}
+
 struct ShelfAlbumCommand {
     int first, last;
     int needsAlbum; // nothing on the empty shelf
@@ -197,6 +203,7 @@ static const ShelfAlbumCommand kShelfAlbumCommands[] = {
     { IDM_ALL_PICTURE_INFO_TO_TEXT, IDM_ALL_PICTURE_INFO_TO_TEXT, 1, AllInfoToTexts },
     { IDM_TOVREL_REGISTER_ALL, IDM_TOVREL_REGISTER_ALL, 1, RegisterAll },
     { IDM_EDIT_BOOK_COVER, IDM_EDIT_BOOK_COVER, 1, CoverWizard },
+    { IDM_PLUGIN_FIRST, IDM_PLUGIN_LAST, 1, Plugin },
 };
 
 int IsShelfAlbumCommand(int id)

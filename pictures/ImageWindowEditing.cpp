@@ -2,6 +2,7 @@
 // rotating, the clipboard, the wallpaper, printing, mail, the editing add-on and plug-ins.
 #include "ImageWindow.h"
 #include "PictureEditing.h"
+#include "ScopeWindow.h"
 #include "PictureSaving.h"
 #include "PicturesHost.h"
 #include "AlbumFileLookups.h"
@@ -367,7 +368,13 @@ int RunImageWindowPlugin(HWND window, ImageWindowRecord* record, int command)
     uint32_t before = CalcCheckSum(dib, GetPtrLen(dib));
     char path[MAX_PATH];
     lstrcpynA(path, record->path, MAX_PATH);
+    HWND scope = GetScopeWindow(); // the navigator stays out of the plug-in's way
+    int scopeShown = scope && IsWindowVisible(scope);
+    if (scopeShown)
+        ShowWindow(scope, SW_HIDE);
     int ran = HostRunPicturePlugin(window, command, &dib, path);
+    if (scopeShown && IsWindow(scope))
+        ShowWindow(scope, SW_SHOWNA);
     // a plug-in that hands the picture back as it was leaves no undo step
     if (!ran || !dib || CalcCheckSum(dib, GetPtrLen(dib)) == before ||
         !FindImageWindowRecord(window, &record)) {

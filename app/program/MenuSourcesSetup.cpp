@@ -4,6 +4,8 @@
 #include "Menus.h"
 #include "BookshelfView.h"
 #include "ImageWindow.h"
+#include "MailSending.h"
+#include "Plugins.h"
 #include "Common.h"
 
 // The still picture of a picture window; an animation is previewed as painted.
@@ -19,4 +21,7 @@ void InstallMenuSources(void)
 {
     MenuSources.IsTrashAlbum = IsTrashAlbumRecord;
     MenuSources.CopyPicture = CopyPicture;
+    MenuSources.PluginCount = PluginMenuCount;
+    MenuSources.PluginEntry = PluginMenuEntryFields;
+    MenuSources.MailLibraryBound = IsMailLibraryBound;
 }

@@ -4,9 +4,11 @@
 #include "FrameCommands.h"
 #include "LaterAlbumCommands.h"
 #include "PicturesHost.h"
+#include "Plugins.h"
 
 void SetUpSharingHosts(void)
 {
     PicturesHost.MailPictureFile = MailPictureFile;
     PicturesHost.AddClipArt = AddClipArtToPicture;
+    PicturesHost.RunPicturePlugin = RunPicturePlugin;
 }

@@ -135,6 +135,7 @@
 // the updater
 #define IDS_ASK_FOR_UPDATER             2031
 #define IDS_UPDATE_AFTER_RESTART        1269
+#define IDS_PLUGIN_FAULTED              1699 // a plug-in faulted; its call ended
 // album files, stored units, backups and whole-bookshelf files
 #define IDS_ITEM_FILE_UNREADABLE   307
 #define IDS_NOT_ALBUM_FILE         1621
@@ -314,6 +315,7 @@
 #define IDS_MAIL_NO_SERVER            1740
 #define IDS_MAIL_ONLINE_ALBUM_TITLE   1116
 #define IDS_MAIL_ONLINE_ALBUM_TO      1117
+#define IDS_ONLINE_ALBUM_INFO         1537 // %d pictures, %s size
 #define IDS_CSV_FILE_FILTER           2506
 #define IDS_CSV_OPEN_TITLE            1023
 #define IDS_DELIVERY_TOO_LARGE        1433 // %d megabytes

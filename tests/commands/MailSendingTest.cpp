@@ -196,7 +196,7 @@ HWND WaitForResultBox(int timeoutMs)
 {
     return FindDialog(
         [](HWND w) {
-            return !HasChild(w, IDC_MAIL_TO) && !HasChild(w, IDC_ADDR_LIST) &&
+            return !HasChild(w, IDC_MAIL_TO) && !HasChild(w, IDC_MAIL_PHONE) && !HasChild(w, IDC_ADDR_LIST) &&
                    (HasChild(w, IDOK) || HasChild(w, IDYES));
         },
         timeoutMs);
@@ -418,16 +418,30 @@ TEST_F(MailSendTest, MobileMailAttachesASmallJpegWithoutTheSound)
     char texts[1][MAX_PATH] = { "" }, pictures[1][MAX_PATH], sounds[1][MAX_PATH];
     lstrcpynA(pictures[0], picture.c_str(), MAX_PATH);
     lstrcpynA(sounds[0], sound.c_str(), MAX_PATH);
+    // destination 1 of the list: its gateway gets the mail, the phone's address leads the body
+    MobileDestination destinations[2] = { { "Phone A", "@a.example.jp", "gate-a@example.jp", 21500 },
+                                          { "", "@b.example.jp", "gate-b@example.jp", 21501 } };
+    wchar_t name[] = L"携帯B";
+    WideCharToMultiByte(932, 0, name, -1, destinations[1].name, sizeof(destinations[1].name), nullptr, nullptr);
+    ProgramState.MobileDestinations = destinations;
+    ProgramState.MobileDestinationCount = 2;
+    MailFileList beyond = { MAIL_KIND_MOBILE + 2, "", texts, pictures, sounds, 1 };
+    EXPECT_EQ(SendMailWithDialog(nullptr, &beyond), 0) << "no such destination: no dialog";
     MailFileList list = { MAIL_KIND_MOBILE + 1, "", texts, pictures, sounds, 1 };
-    std::string width, height, quality;
+    std::string width, height, quality, title, domain;
     Probe probe([&] {
-        HWND d = FindDialog([](HWND w) { return HasChild(w, IDC_MAIL_TO); }, 20000);
+        HWND d = FindDialog([](HWND w) { return HasChild(w, IDC_MAIL_PHONE); }, 20000);
         if (!d)
             return;
         width = ItemText(d, IDC_MAIL_WIDTH);
         height = ItemText(d, IDC_MAIL_HEIGHT);
         quality = ItemText(d, IDC_MAIL_QUALITY_VALUE);
-        SetItemText(d, IDC_MAIL_TO, "phone@example.jp");
+        char caption[128] = "";
+        GetWindowTextA(d, caption, sizeof(caption));
+        title = caption;
+        domain = ItemText(d, IDC_MAIL_PHONE_DOMAIN);
+        SetItemText(d, IDC_MAIL_PHONE, "090-1234");
+        SetItemText(d, IDC_MAIL_BODY, "hello");
         Press(d, IDOK);
         HWND box = WaitForResultBox(30000);
         if (box)
@@ -435,11 +449,19 @@ TEST_F(MailSendTest, MobileMailAttachesASmallJpegWithoutTheSound)
     });
     EXPECT_EQ(SendMailWithDialog(nullptr, &list), 1);
     probe.Finish();
+    ProgramState.MobileDestinations = nullptr;
+    ProgramState.MobileDestinationCount = 0;
     EXPECT_EQ(width, "256");
     EXPECT_EQ(height, "192");
     EXPECT_EQ(quality, "32");
+    EXPECT_EQ(title, "\x8c\x67\x91\xd1" "B");
+    EXPECT_EQ(domain, "@b.example.jp");
     std::string got = mailpeer::WaitForReal(sender, 20000);
     ASSERT_FALSE(got.empty());
+    EXPECT_EQ(mailpeer::ReadFile(got + "\\to.txt"), "gate-b@example.jp\n");
+    std::string body = mailpeer::ReadFile(got + "\\body.utf8");
+    body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+    EXPECT_EQ(body.find("090-1234@b.example.jp\n\nhello"), 0u) << body;
     EXPECT_EQ(mailpeer::ReadFile(got + "\\attachments.txt"), "1\n") << "the sound is not sent";
     EXPECT_EQ(mailpeer::ReadFile(got + "\\att-0.name"), "wide.jpg");
     std::string attachment = mailpeer::ReadFile(got + "\\att-0.bin");
