@@ -4,10 +4,6 @@
 #include "LaterAlbumCommands.h"
 #include "AlbumOutputLeastTargets.h"
 
-int AcquireFromTwain(HWND, AlbumRecord*, int)
-{
-    return 0;
-}
 int RunBookEditorPlugin(HWND, AlbumRecord*)
 {
     return 0;

@@ -20,6 +20,8 @@ void RemoveTree(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// Installs the tests' data source ZTESTSCAN.ds (tests/kit/scanner) where the source manager loads it.
+bool InstallTestScanner();
 
 struct Program {
     PROCESS_INFORMATION pi{};

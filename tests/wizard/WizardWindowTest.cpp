@@ -522,6 +522,61 @@ TEST_F(WizardWindowTest, TheFolderSourceTakesWhatThePictureChooserLetsThrough)
     EXPECT_EQ(0, ReadProfileInt("common", "RecursiveSrch", 1, ProgramState.ProfilePath));
 }
 
+// The scanner source: the manager's chooser over the frame; cancelled, its message and the source
+// step stay; chosen, the tests' data source's pictures fill the catalogue, all chosen.
+TEST_F(WizardWindowTest, TheScannerSourceFillsTheCatalogueFromTheSource)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_AT_SOURCE, nullptr));
+    for (const WizardItemCell& cell : Wizard->cells)
+        if (cell.enabled && cell.code == WIZ_SRC_TWAIN)
+            ClickFrame(cell.rect.left + 10, cell.rect.top + 10);
+    ASSERT_EQ(WIZ_SRC_TWAIN, Wizard->source);
+
+    auto nextThroughChooser = [&](int button) {
+        std::string box;
+        std::thread driver([&] {
+            HWND chooser = testkit::WaitForOwnDialog(
+                [](HWND h) {
+                    return GetDlgItem(h, IDOK) && GetDlgItem(h, IDCANCEL) &&
+                           FindWindowExA(h, nullptr, "ListBox", nullptr);
+                },
+                10000);
+            if (!chooser)
+                return;
+            Sleep(200);
+            testkit::PressButton(chooser, button);
+            WaitGone(chooser);
+            if (button != IDCANCEL)
+                return;
+            HWND message = testkit::WaitForMessageBox(GetCurrentProcessId(), 8000);
+            if (!message)
+                return;
+            Sleep(100);
+            box = testkit::MessageBoxText(message);
+            testkit::PressButton(message, IDOK);
+        });
+        Command(IDC_WIZ_NEXT);
+        driver.join();
+        testkit::PumpMessages(200);
+        return box;
+    };
+
+    EXPECT_EQ(ProgramText(IDS_NO_TWAIN_DEVICE), nextThroughChooser(IDCANCEL));
+    EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+    EXPECT_EQ(0, Wizard->pictures.count);
+
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", "2");
+    EXPECT_EQ("", nextThroughChooser(IDOK));
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+    ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    ASSERT_EQ(2, Wizard->pictures.count);
+    for (const std::string& name : CatalogueNames())
+        EXPECT_EQ(0, name.compare(0, 4, "scan")) << name;
+    EXPECT_EQ(2, Wizard->chosenCount);
+    Shot("wizard_102_scanner_source");
+}
+
 TEST_F(WizardWindowTest, EscapeAsksAndNoKeepsTheStep)
 {
     MessageBoxWatcher boxes(false);
