@@ -40,6 +40,8 @@
 #include "Pictures.h"
 #include "PicturesHost.h"
 #include "ShelfHost.h"
+#include "ScannerLaunchHost.h"
+#include "ScannerButtonJob.h"
 #include "DesignDialog.h"
 #include "DesignPacks.h"
 #include "Common.h"
@@ -271,6 +273,7 @@ static int ReadInstallation(void)
     BookshelfHost.RunMaintenanceCommand = RunMaintenanceCommand;
     BookshelfHost.BuildAlbumStatisticsText = BuildAlbumStatisticsText;
     BookshelfHost.RunCommandFileJob = RunCommandFileJob;
+    ScannerLaunchHost.RunScannerButtonJob = RunScannerButtonJob;
     BookshelfHost.RunShelfCommand = RunShelfCommand;
     BookshelfHost.ShowDesignDialog = ShowDesignDialog;
     PicturesHost.ShowDesignDialog = ShowDesignDialog;

@@ -31,6 +31,8 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "ShelfHost.h"
+#include "ScannerLaunchHost.h"
+#include "ScannerButtonJob.h"
 #include "StringIds.h"
 #include "Common.h"
 #include "CommonMedia.h"
@@ -585,6 +587,62 @@ TEST_F(AddPicturesTest, NoSourceChosenTellsSoAndMakesNoAlbum)
                             "\x82\xb5\x82\xbd\x81" "B"))
         << boxes[0];
     EXPECT_EQ(0, AlbumTable.count);
+}
+
+// A scanner's button launched the program: the still-image service names the device's source.
+TEST_F(AddPicturesTest, AScannerButtonMakesAnAlbumNamedAfterItsSource)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    ASSERT_TRUE(testkit::InstallTestStillImage());
+    ScannerLaunchHost.RunScannerButtonJob = RunScannerButtonJob;
+    const char* device = "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0000";
+    auto press = [&] {
+        SendMessageA(window, UM_SCANNERLAUNCH, GlobalAddAtomA(device), GlobalAddAtomA("{A6C5A715}"));
+    };
+
+    // while the program is busy: its message, and nothing made
+    ProgramState.ModalBusy = 1;
+    std::vector<std::string> seen = AnswerBoxesWhile(press, 1);
+    ProgramState.ModalBusy = 0;
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_NE(std::string::npos, seen[0].find(ProgramText(IDS_BUSY).substr(0, 16)));
+    EXPECT_STREQ(device, ProgramState.StiDeviceName);
+    EXPECT_EQ(0, GlobalFindAtomA(device)) << "the atoms are taken";
+    EXPECT_EQ(0, AlbumTable.count);
+
+    // the service cannot tell the launch, or the device names no source: nothing happens
+    for (const char* plan : { "fail", "nosource" }) {
+        SetEnvironmentVariableA("ZTESTSTI", plan);
+        press();
+        EXPECT_EQ(0, AlbumTable.count) << plan;
+    }
+    SetEnvironmentVariableA("ZTESTSTI", nullptr);
+
+    // the source's picture in a new album under the source's name, open in its window
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", "1");
+    press();
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+    ScannerLaunchHost.RunScannerButtonJob = nullptr;
+    ASSERT_EQ(1, AlbumTable.count);
+    AlbumRecord* album = &AlbumTable.records[0];
+    EXPECT_STREQ(TEST_SCANNER_NAME, album->title);
+    EXPECT_TRUE(album->window && IsWindow(album->window));
+    ASSERT_EQ(1, FilledFrames(album));
+    char path[MAX_PATH];
+    ASSERT_NE(nullptr, GetItemPicturePath(album, 0, path));
+    void* dib = LoadDib(path);
+    ASSERT_NE(nullptr, dib);
+    EXPECT_EQ(TestScannerColour(0), GetDibPixel(dib, 3, 3));
+    FreePtr(&dib);
+    // the open window keeps the index; closed, the index names the album and its picture
+    std::string name = album->items[0].name;
+    DestroyWindow(album->window);
+    testkit::PumpMessages(200);
+    std::string index = ReadAll(AlbumFolder(0) + "\\MMalbum");
+    EXPECT_NE(std::string::npos, index.find(TEST_SCANNER_NAME));
+    EXPECT_NE(std::string::npos, index.find(name)) << name;
+    HMODULE sti = GetModuleHandleA("STI.DLL");
+    EXPECT_EQ(nullptr, sti) << "the service is unloaded after the question";
 }
 
 // ---- command files ----

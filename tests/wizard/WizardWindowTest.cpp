@@ -22,6 +22,7 @@
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "TestKit.h"
+#include "TestScannerPlan.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -571,8 +572,14 @@ TEST_F(WizardWindowTest, TheScannerSourceFillsTheCatalogueFromTheSource)
     SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
     ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
     ASSERT_EQ(2, Wizard->pictures.count);
-    for (const std::string& name : CatalogueNames())
-        EXPECT_EQ(0, name.compare(0, 4, "scan")) << name;
+    // in the order scanned, though both came within one second
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(0, CatalogueNames()[i].compare(0, 4, "scan")) << CatalogueNames()[i];
+        void* dib = LoadDib(Wizard->pictures.entries[i].path);
+        ASSERT_NE(nullptr, dib);
+        EXPECT_EQ(TestScannerColour(i), GetDibPixel(dib, 5, 5)) << i;
+        FreePtr(&dib);
+    }
     EXPECT_EQ(2, Wizard->chosenCount);
     Shot("wizard_102_scanner_source");
 }

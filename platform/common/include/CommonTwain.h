@@ -35,6 +35,10 @@ COMMON_API int SelectTwainDevice(HWND owner);
 // hands over its pictures until the source asks to be closed or the callback returns 0. Runs its own
 // message loop on the calling thread. The number of pictures handed over; -1 when no source opened.
 COMMON_API int AcquireFromTwainDevice(HWND owner, TwainImageCallback callback, void* context);
+// The same with the source of that product name (the manager's default when it has none such) and
+// the number of pictures asked of it (-1 any).
+COMMON_API int AcquireFromNamedTwainSource(HWND owner, const char* productName, int transfers,
+                                           TwainImageCallback callback, void* context);
 // Writes record->picture as a new BMP file in record->folder and puts its path in record->savedPath.
 // 1 ok; 0 leaves no file and an empty path.
 COMMON_API int SaveImageFromTwain(TwainAcquireRecord* record);

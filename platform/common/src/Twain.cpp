@@ -194,13 +194,20 @@ COMMON_API int SelectTwainDevice(HWND owner)
 
 COMMON_API int AcquireFromTwainDevice(HWND owner, TwainImageCallback callback, void* context)
 {
+    return AcquireFromNamedTwainSource(owner, Chosen.ProductName, -1, callback, context);
+}
+
+COMMON_API int AcquireFromNamedTwainSource(HWND owner, const char* productName, int transfers,
+                                           TwainImageCallback callback, void* context)
+{
     if (!callback || Acquiring)
         return -1;
     TwainManager m;
     if (!OpenManager(&m, owner))
         return -1;
-    TwainIdentity source = Chosen;
-    source.Id = 0;
+    TwainIdentity source = {};
+    if (productName)
+        lstrcpynA(source.ProductName, productName, sizeof(source.ProductName));
     if (m.entry(&m.app, nullptr, TWAIN_DG_CONTROL, TWAIN_DAT_IDENTITY, TWAIN_MSG_OPENDS, &source) !=
         TWAIN_RC_SUCCESS) {
         CloseManager(&m);
@@ -208,13 +215,13 @@ COMMON_API int AcquireFromTwainDevice(HWND owner, TwainImageCallback callback, v
     }
     Acquiring = 1;
     ProbeCapability(&m, &source, TWAIN_ICAP_PIXELTYPE);
-    SetCapabilityInt16(&m, &source, TWAIN_CAP_XFERCOUNT, -1); // as many as the user scans
+    int enabled = SetCapabilityInt16(&m, &source, TWAIN_CAP_XFERCOUNT, (int16_t)transfers) || transfers < 0;
     TwainUserInterface ui = {};
     ui.ShowUI = 1;
     ui.hParent = owner;
     Acquisition a = { &m, &source, callback, context, 0 };
-    int enabled = m.entry(&m.app, &source, TWAIN_DG_CONTROL, TWAIN_DAT_USERINTERFACE, TWAIN_MSG_ENABLEDS, &ui) ==
-                  TWAIN_RC_SUCCESS;
+    enabled = enabled && m.entry(&m.app, &source, TWAIN_DG_CONTROL, TWAIN_DAT_USERINTERFACE,
+                                 TWAIN_MSG_ENABLEDS, &ui) == TWAIN_RC_SUCCESS;
     int quit = 0;
     WPARAM quitCode = 0;
     for (int running = enabled; running;) {
@@ -256,9 +263,10 @@ COMMON_API int SaveImageFromTwain(TwainAcquireRecord* record)
         return 0;
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char name[40];
-    sprintf(name, "scan%04d%02d%02d_%02d%02d%02d.bmp", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-            now.wSecond);
+    // the acquisition's own count keeps the names of one second in the order of scanning
+    char name[48];
+    sprintf(name, "scan%04d%02d%02d_%02d%02d%02d_%03d.bmp", now.wYear, now.wMonth, now.wDay, now.wHour,
+            now.wMinute, now.wSecond, (int)(record->count + 1) % 1000);
     char path[MAX_PATH];
     lstrcpynA(path, record->folder, MAX_PATH);
     CatPath(path, name);

@@ -4,6 +4,7 @@
 // the scanner libraries. So ours takes that name in the test prefix, with the native file preferred
 // over Wine's built-in one. The manager looks when it opens a source or its chooser.
 #include "TestKit.h"
+#include <string.h>
 
 namespace testkit {
 
@@ -34,6 +35,22 @@ bool InstallTestScanner()
     RegCloseKey(key);
     installed = r == ERROR_SUCCESS;
     return installed;
+}
+
+bool InstallTestStillImage()
+{
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    const char* name = strrchr(program, '\\');
+    std::string key = std::string("Software\\Wine\\AppDefaults\\") + (name ? name + 1 : program) + "\\DllOverrides";
+    HKEY h;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    static const char native[] = "native";
+    LONG r = RegSetValueExA(h, "sti", 0, REG_SZ, (const BYTE*)native, sizeof(native));
+    RegCloseKey(h);
+    return r == ERROR_SUCCESS;
 }
 
 } // namespace testkit
