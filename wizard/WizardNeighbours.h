@@ -1,5 +1,5 @@
-// What the wizard calls of pieces that other parts of the program bring (the album chooser, the
-// automatic correction); until they arrive, WizardLeastTargets.cpp stands in.
+// What the wizard calls of pieces that other parts of the program bring: the album chooser (a
+// stand-in among the album commands' until it is built) and the automatic correction.
 #pragma once
 #include <windows.h>
 
