@@ -553,6 +553,35 @@ TEST_F(AddPicturesTest, ScannedPicturesLandInTheAlbumInTheirOrder)
     EXPECT_EQ(0u, ItemNames(album).count("other.jpg"));
 }
 
+// Scanned at a given frame, the pictures come there one after the other, before what stood there.
+TEST_F(AddPicturesTest, ScannedPicturesAtAFrameKeepTheirOrder)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    std::string folder = PictureFolder("Before", 2);
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    AlbumRecord* album = &AlbumTable.records[0];
+    ASSERT_EQ(1, BeginInsertFiles(window, folder.c_str(), album, -1, 0));
+    WaitForInsertion();
+    album = &AlbumTable.records[0];
+    ASSERT_EQ(2, FilledFrames(album));
+    std::string second = album->items[1].name;
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", "2");
+    RunWithSourceChooser(IDOK, [&] { EXPECT_EQ(1, AcquireFromTwain(window, album, 1)); });
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+    album = &AlbumTable.records[0];
+    ASSERT_EQ(4, FilledFrames(album));
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        char path[MAX_PATH];
+        ASSERT_NE(nullptr, GetItemPicturePath(album, 1 + i, path));
+        void* dib = LoadDib(path);
+        ASSERT_NE(nullptr, dib);
+        EXPECT_EQ(TestScannerColour(i), GetDibPixel(dib, 3, 3));
+        FreePtr(&dib);
+    }
+    EXPECT_EQ(second, album->items[3].name);
+}
+
 TEST_F(AddPicturesTest, AFailingScannerAddsNothingOfTheFailedPicture)
 {
     ASSERT_TRUE(testkit::InstallTestScanner());
