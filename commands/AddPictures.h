@@ -16,5 +16,7 @@ void CutAlbumTitle(char* text);
 // The job takes the list (260-byte paths) and runs one file per tick of the shelf's timer.
 // start -1 appends. 1 handed over.
 int HandOverInsertJob(HWND owner, AlbumRecord* album, char* list, int count, int start);
+// COMMON's per-picture callback of AcquireFromTwain; record is its TwainAcquireRecord. 0 ends.
+int CALLBACK TwainImageReceived(HGLOBAL image, void* record);
 // The shelf's commands that add pictures (-1 for other ids): into the focused album, or a new one.
 int RunShelfAddPicturesCommand(HWND window, int id, AlbumRecord* focused);

@@ -241,7 +241,7 @@ struct WizardTwainContext {
     int* capacity;
 };
 
-static int CALLBACK OnTwainPictureAcquired(void* picture, void* context)
+static int CALLBACK OnTwainPictureAcquired(HGLOBAL picture, void* context)
 {
     WizardTwainContext* c = (WizardTwainContext*)context;
     c->record.picture = picture;

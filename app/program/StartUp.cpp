@@ -41,6 +41,8 @@
 #include "Pictures.h"
 #include "PicturesHost.h"
 #include "ShelfHost.h"
+#include "ScannerLaunchHost.h"
+#include "ScannerButtonJob.h"
 #include "DesignDialog.h"
 #include "DesignPacks.h"
 #include "Common.h"
@@ -272,6 +274,7 @@ static int ReadInstallation(void)
     BookshelfHost.RunMaintenanceCommand = RunMaintenanceCommand;
     BookshelfHost.BuildAlbumStatisticsText = BuildAlbumStatisticsText;
     BookshelfHost.RunCommandFileJob = RunCommandFileJob;
+    ScannerLaunchHost.RunScannerButtonJob = RunScannerButtonJob;
     BookshelfHost.RunShelfCommand = RunShelfCommand;
     BookshelfHost.ShowDesignDialog = ShowDesignDialog;
     BookshelfHost.ShowViewerPopup = ShowViewerPopup;

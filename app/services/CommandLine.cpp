@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "ProgramOptions.h"
 #include "WizardHost.h"
+#include "ScannerLaunchHost.h"
 #include "Common.h"
 #include <stdlib.h>
 #include <string.h>
@@ -239,11 +240,18 @@ int ParseCommandLine(const char* text)
     return 0;
 }
 
-LRESULT OnScannerButtonLaunch(HWND, UINT, WPARAM wp, LPARAM lp)
+ScannerLaunchHostRecord ScannerLaunchHost;
+
+LRESULT OnScannerButtonLaunch(HWND hwnd, UINT, WPARAM wp, LPARAM lp)
 {
-    char device[256], event[256];
-    TakeGlobalAtomText(wp, device, sizeof(device));
-    TakeGlobalAtomText((WPARAM)lp, event, sizeof(event));
+    TakeGlobalAtomText(wp, ProgramState.StiDeviceName, sizeof(ProgramState.StiDeviceName));
+    TakeGlobalAtomText((WPARAM)lp, ProgramState.StiEventName, sizeof(ProgramState.StiEventName));
+    if (ProgramState.ModalBusy) {
+        ShowError(hwnd, IDS_BUSY);
+        return 0;
+    }
+    if (ScannerLaunchHost.RunScannerButtonJob)
+        ScannerLaunchHost.RunScannerButtonJob(hwnd);
     return 0;
 }
 

@@ -33,9 +33,12 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "ShelfHost.h"
+#include "ScannerLaunchHost.h"
+#include "ScannerButtonJob.h"
 #include "StringIds.h"
 #include "Common.h"
 #include "CommonMedia.h"
+#include "TestScannerPlan.h"
 #include <gtest/gtest.h>
 #include <string.h>
 #include <algorithm>
@@ -631,6 +634,202 @@ TEST_F(AddPicturesTest, TheFirstCardDriveWithPicturesIsTheOneTaken)
     FreePtr(&list);
     testkit::RemoveTree(m.root);
     testkit::RemoveTree(n.root);
+}
+
+// ---- scanners ----
+
+bool IsSourceChooser(HWND w)
+{
+    return GetDlgItem(w, IDOK) && GetDlgItem(w, IDCANCEL) && FindWindowExA(w, nullptr, "ListBox", nullptr);
+}
+
+// Runs the command while the manager's source chooser is answered with button; the texts of the
+// message boxes that follow come back.
+std::vector<std::string> RunWithSourceChooser(int button, std::function<void()> run)
+{
+    std::vector<std::string> texts;
+    DialogDriver driver([&] {
+        HWND chooser = testkit::WaitForOwnDialog(IsSourceChooser, 10000);
+        if (!chooser)
+            return;
+        Sleep(200);
+        Press(chooser, button);
+        WaitGone(chooser);
+        HWND box = WaitForMessageBoxWithout(IDC_PICTURES_LIST, button == IDOK ? 1500 : 8000);
+        if (!box)
+            return;
+        Sleep(100);
+        texts.push_back(DialogText(box, 0xFFFF));
+        Press(box, IDOK);
+    });
+    run();
+    return texts;
+}
+
+int ScanFilesIn(const std::string& folder)
+{
+    WIN32_FIND_DATAA fd;
+    int n = 0;
+    HANDLE find = FindFirstFileA((folder + "\\scan*").c_str(), &fd);
+    for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = FindNextFileA(find, &fd))
+        n++;
+    if (find != INVALID_HANDLE_VALUE)
+        FindClose(find);
+    return n;
+}
+
+TEST_F(AddPicturesTest, ScannedPicturesLandInTheAlbumInTheirOrder)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    AlbumRecord* album = &AlbumTable.records[0];
+    // the temporary folder holds other files too; only the scanned pictures are taken
+    ASSERT_TRUE(SaveJpeg(std::string(ProgramState.TempFolder) + "\\other.jpg", RGB(1, 2, 3)));
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", "3");
+    std::vector<std::string> boxes =
+        RunWithSourceChooser(IDOK, [&] { EXPECT_EQ(1, AcquireFromTwain(window, album, -1)); });
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+    EXPECT_TRUE(boxes.empty()) << boxes[0];
+    album = &AlbumTable.records[0];
+    ASSERT_EQ(3, FilledFrames(album));
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(IsItemFilled(album, i));
+        char path[MAX_PATH];
+        ASSERT_NE(nullptr, GetItemPicturePath(album, i, path));
+        void* dib = LoadDib(path);
+        ASSERT_NE(nullptr, dib) << path;
+        EXPECT_EQ(TestScannerColour(i), GetDibPixel(dib, 10, 10));
+        FreePtr(&dib);
+    }
+    // the index on disk names them, and nothing is left in the temporary folder
+    ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
+    std::string index = ReadAll(AlbumFolder(0) + "\\MMalbum");
+    for (const std::string& name : ItemNames(album))
+        EXPECT_NE(std::string::npos, index.find(name)) << name;
+    EXPECT_EQ(0, ScanFilesIn(ProgramState.TempFolder));
+    EXPECT_EQ(0u, ItemNames(album).count("other.jpg"));
+}
+
+// Scanned at a given frame, the pictures come there one after the other, before what stood there.
+TEST_F(AddPicturesTest, ScannedPicturesAtAFrameKeepTheirOrder)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    std::string folder = PictureFolder("Before", 2);
+    ASSERT_EQ(1, CreateAlbum(window, -1, 0));
+    AlbumRecord* album = &AlbumTable.records[0];
+    ASSERT_EQ(1, BeginInsertFiles(window, folder.c_str(), album, -1, 0));
+    WaitForInsertion();
+    album = &AlbumTable.records[0];
+    ASSERT_EQ(2, FilledFrames(album));
+    std::string second = album->items[1].name;
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", "2");
+    RunWithSourceChooser(IDOK, [&] { EXPECT_EQ(1, AcquireFromTwain(window, album, 1)); });
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+    album = &AlbumTable.records[0];
+    ASSERT_EQ(4, FilledFrames(album));
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        char path[MAX_PATH];
+        ASSERT_NE(nullptr, GetItemPicturePath(album, 1 + i, path));
+        void* dib = LoadDib(path);
+        ASSERT_NE(nullptr, dib);
+        EXPECT_EQ(TestScannerColour(i), GetDibPixel(dib, 3, 3));
+        FreePtr(&dib);
+    }
+    EXPECT_EQ(second, album->items[3].name);
+}
+
+TEST_F(AddPicturesTest, AFailingScannerAddsNothingOfTheFailedPicture)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    struct Case {
+        const char* plan;
+        int kept;
+    } cases[] = { { "2:0", 0 }, { "3:1", 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        int before = AlbumTable.count;
+        SetEnvironmentVariableA("ZTESTSCAN_PLAN", c.plan);
+        RunWithSourceChooser(IDOK, [&] { EXPECT_EQ(1, AcquireFromTwain(window, nullptr, -1)); });
+        SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+        ASSERT_EQ(before + 1, AlbumTable.count) << "the new album is made once a source was chosen";
+        AlbumRecord* album = &AlbumTable.records[before];
+        if (!album->items)
+            ReadAlbumIndex(album, READ_INDEX_THUMBNAILS);
+        EXPECT_EQ(c.kept, album->items ? FilledFrames(album) : 0);
+        EXPECT_EQ(0, ScanFilesIn(ProgramState.TempFolder));
+    }
+}
+
+TEST_F(AddPicturesTest, NoSourceChosenTellsSoAndMakesNoAlbum)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    std::vector<std::string> boxes =
+        RunWithSourceChooser(IDCANCEL, [&] { EXPECT_EQ(0, AcquireFromTwain(window, nullptr, -1)); });
+    ASSERT_EQ(1u, boxes.size());
+    // "TWAIN機器を選択できませんでした。" in the program's code page
+    EXPECT_NE(std::string::npos,
+              boxes[0].find("TWAIN\x8b@\x8a\xed\x82\xf0\x91I\x91\xf0\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
+                            "\x82\xb5\x82\xbd\x81" "B"))
+        << boxes[0];
+    EXPECT_EQ(0, AlbumTable.count);
+}
+
+// A scanner's button launched the program: the still-image service names the device's source.
+TEST_F(AddPicturesTest, AScannerButtonMakesAnAlbumNamedAfterItsSource)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    ASSERT_TRUE(testkit::InstallTestStillImage());
+    ScannerLaunchHost.RunScannerButtonJob = RunScannerButtonJob;
+    const char* device = "{6BDD1FC6-810F-11D0-BEC7-08002BE2092F}\\0000";
+    auto press = [&] {
+        SendMessageA(window, UM_SCANNERLAUNCH, GlobalAddAtomA(device), GlobalAddAtomA("{A6C5A715}"));
+    };
+
+    // while the program is busy: its message, and nothing made
+    ProgramState.ModalBusy = 1;
+    std::vector<std::string> seen = AnswerBoxesWhile(press, 1);
+    ProgramState.ModalBusy = 0;
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_NE(std::string::npos, seen[0].find(ProgramText(IDS_BUSY).substr(0, 16)));
+    EXPECT_STREQ(device, ProgramState.StiDeviceName);
+    EXPECT_EQ(0, GlobalFindAtomA(device)) << "the atoms are taken";
+    EXPECT_EQ(0, AlbumTable.count);
+
+    // the service cannot tell the launch, or the device names no source: nothing happens
+    for (const char* plan : { "fail", "nosource" }) {
+        SetEnvironmentVariableA("ZTESTSTI", plan);
+        press();
+        EXPECT_EQ(0, AlbumTable.count) << plan;
+    }
+    SetEnvironmentVariableA("ZTESTSTI", nullptr);
+
+    // the source's picture in a new album under the source's name, open in its window
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", "1");
+    press();
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+    ScannerLaunchHost.RunScannerButtonJob = nullptr;
+    ASSERT_EQ(1, AlbumTable.count);
+    AlbumRecord* album = &AlbumTable.records[0];
+    EXPECT_STREQ(TEST_SCANNER_NAME, album->title);
+    EXPECT_TRUE(album->window && IsWindow(album->window));
+    ASSERT_EQ(1, FilledFrames(album));
+    char path[MAX_PATH];
+    ASSERT_NE(nullptr, GetItemPicturePath(album, 0, path));
+    void* dib = LoadDib(path);
+    ASSERT_NE(nullptr, dib);
+    EXPECT_EQ(TestScannerColour(0), GetDibPixel(dib, 3, 3));
+    FreePtr(&dib);
+    // the open window keeps the index; closed, the index names the album and its picture
+    std::string name = album->items[0].name;
+    DestroyWindow(album->window);
+    testkit::PumpMessages(200);
+    std::string index = ReadAll(AlbumFolder(0) + "\\MMalbum");
+    EXPECT_NE(std::string::npos, index.find(TEST_SCANNER_NAME));
+    EXPECT_NE(std::string::npos, index.find(name)) << name;
+    HMODULE sti = GetModuleHandleA("STI.DLL");
+    EXPECT_EQ(nullptr, sti) << "the service is unloaded after the question";
 }
 
 // ---- command files ----

@@ -20,6 +20,10 @@ void RemoveTree(const std::string& path);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// Installs the tests' data source ZTESTSCAN.ds (tests/kit/scanner) where the source manager loads it.
+bool InstallTestScanner();
+// Makes this test program take the tests' STI.DLL (tests/kit/scanner) beside it for the system's.
+bool InstallTestStillImage();
 
 struct Program {
     PROCESS_INFORMATION pi{};

@@ -26,6 +26,7 @@
 #include "ProgramState.h"
 #include "StringIds.h"
 #include "TestKit.h"
+#include "TestScannerPlan.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -586,6 +587,67 @@ TEST_F(WizardWindowTest, TheAlbumSourceTakesThePicturesOfTheChosenAlbum)
     ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
     EXPECT_EQ((std::vector<std::string>{ "s0.bmp", "s1.bmp" }), CatalogueNames());
     Shot("wizard_102_album_source");
+}
+
+// The scanner source: the manager's chooser over the frame; cancelled, its message and the source
+// step stay; chosen, the tests' data source's pictures fill the catalogue, all chosen.
+TEST_F(WizardWindowTest, TheScannerSourceFillsTheCatalogueFromTheSource)
+{
+    ASSERT_TRUE(testkit::InstallTestScanner());
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_AT_SOURCE, nullptr));
+    for (const WizardItemCell& cell : Wizard->cells)
+        if (cell.enabled && cell.code == WIZ_SRC_TWAIN)
+            ClickFrame(cell.rect.left + 10, cell.rect.top + 10);
+    ASSERT_EQ(WIZ_SRC_TWAIN, Wizard->source);
+
+    auto nextThroughChooser = [&](int button) {
+        std::string box;
+        std::thread driver([&] {
+            HWND chooser = testkit::WaitForOwnDialog(
+                [](HWND h) {
+                    return GetDlgItem(h, IDOK) && GetDlgItem(h, IDCANCEL) &&
+                           FindWindowExA(h, nullptr, "ListBox", nullptr);
+                },
+                10000);
+            if (!chooser)
+                return;
+            Sleep(200);
+            testkit::PressButton(chooser, button);
+            WaitGone(chooser);
+            if (button != IDCANCEL)
+                return;
+            HWND message = testkit::WaitForMessageBox(GetCurrentProcessId(), 8000);
+            if (!message)
+                return;
+            Sleep(100);
+            box = testkit::MessageBoxText(message);
+            testkit::PressButton(message, IDOK);
+        });
+        Command(IDC_WIZ_NEXT);
+        driver.join();
+        testkit::PumpMessages(200);
+        return box;
+    };
+
+    EXPECT_EQ(ProgramText(IDS_NO_TWAIN_DEVICE), nextThroughChooser(IDCANCEL));
+    EXPECT_EQ(WIZ_STEP_SOURCE, Wizard->step);
+    EXPECT_EQ(0, Wizard->pictures.count);
+
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", "2");
+    EXPECT_EQ("", nextThroughChooser(IDOK));
+    SetEnvironmentVariableA("ZTESTSCAN_PLAN", nullptr);
+    ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
+    ASSERT_EQ(2, Wizard->pictures.count);
+    // in the order scanned, though both came within one second
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(0, CatalogueNames()[i].compare(0, 4, "scan")) << CatalogueNames()[i];
+        void* dib = LoadDib(Wizard->pictures.entries[i].path);
+        ASSERT_NE(nullptr, dib);
+        EXPECT_EQ(TestScannerColour(i), GetDibPixel(dib, 5, 5)) << i;
+        FreePtr(&dib);
+    }
+    EXPECT_EQ(2, Wizard->chosenCount);
+    Shot("wizard_102_scanner_source");
 }
 
 TEST_F(WizardWindowTest, EscapeAsksAndNoKeepsTheStep)

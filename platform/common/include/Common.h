@@ -18,3 +18,4 @@
 #include "CommonAlbum.h"
 #include "CommonAlbumFiles.h"
 #include "CommonTransition.h"
+#include "CommonTwain.h"
