@@ -39,6 +39,9 @@ int AddAlbumBgm(const AlbumRecord* album, const char* source);
 int SetAsideDamagedFile(const char* path);
 // Sound file beside a picture: base path (no extension) in, full path of an existing sound out. 1 found.
 int FindSoundFile(const char* basePath, char* out);
+// Both companions of basePath at once: *memo 1 when basePath.txt is there, and the sound as
+// FindSoundFile finds it (1 with one).
+int FindItemCompanions(const char* basePath, int* memo, char* sound);
 // Whether the album has a link folder; a missing one on a fixed disk is cleared first (the record
 // changes even through a const pointer: painters ask too).
 int HasLinkFolder(const AlbumRecord* album);

@@ -26,6 +26,7 @@ struct PendingImageWindowOpenRecord {
     void* picture;
     int isAnimation;
     int standIn; // picture stands in for one that still decodes
+    void* preview; // the stand-in's picture decoded at a smaller scale, or null
 };
 static PendingImageWindowOpenRecord PendingImageWindowOpen;
 static int DestroyRunning;
@@ -99,6 +100,8 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     record.pictureLoading = PendingImageWindowOpen.standIn;
     if (!record.picture)
         return -1;
+    record.loadingPreview = PendingImageWindowOpen.preview;
+    PendingImageWindowOpen.preview = nullptr;
     record.pageCount = record.isAnimation ? 1 : GetTotalPageNum(record.path);
     if (record.pageCount < 1)
         record.pageCount = 1;
@@ -112,6 +115,7 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     record.clickDirection = 1;
     if (!AllocateOverlays(&record)) {
         FreePtr(&record.picture);
+        FreePtr(&record.loadingPreview);
         ShowError(nullptr, IDS_OUT_OF_MEMORY);
         return -1;
     }
@@ -120,6 +124,7 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     ResumeImageWindowWorker();
     if (!appended) {
         FreePtr(&record.picture);
+        FreePtr(&record.loadingPreview);
         FreePtr(&record.overlays);
         ShowError(nullptr, IDS_OUT_OF_MEMORY);
         return -1;
@@ -158,6 +163,7 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
         if (GetScopeTarget() == record)
             UpdateScopeWindow(nullptr);
         FreePtr(&record->picture);
+        FreePtr(&record->loadingPreview);
         FreePtr(&record->scopeThumbnail);
         FreePtr(&record->previousPicture);
         FreePtr(&record->displayDib);
@@ -251,21 +257,34 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
     return CreateImageWindow(owner, path, albumSlot, itemIndex, 0);
 }
 
-// A large still JPEG or PNG decodes on a worker while its window is made and shown, painted
-// white over a stand-in of the picture's size (up to STAND_IN_PIXELS); the job, with the
-// stand-in or, when none can be had, without it.
+// A large still JPEG or PNG decodes on a worker while its window is made and shown over a
+// stand-in of the picture's size (up to STAND_IN_PIXELS): painted white, or for a JPEG from
+// *preview, the file decoded meanwhile at the scale that covers half the work area. The job,
+// with the stand-in or, when none can be had, without it.
 enum { STAND_IN_PIXELS = 32 * 1024 * 1024 };
-static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn)
+static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, void** preview)
 {
     *standIn = nullptr;
+    *preview = nullptr;
     int format = IsImage(path);
     SIZE size;
     if ((format != IMAGE_FORMAT_JPEG && format != IMAGE_FORMAT_EXIFJPEG && format != IMAGE_FORMAT_PNG) ||
         !GetImageSize(path, &size) || (long long)size.cx * size.cy <= LARGE_PICTURE_PIXELS)
         return nullptr;
     PictureLoadJob* job = StartPictureLoad(path, 1);
-    if (job && (long long)size.cx * size.cy <= STAND_IN_PIXELS)
-        *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
+    if (!job || (long long)size.cx * size.cy > STAND_IN_PIXELS)
+        return job;
+    *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
+    if (*standIn && format != IMAGE_FORMAT_PNG) {
+        RECT work;
+        WorkAreaOf(&work);
+        SIZE hint = { (work.right - work.left) / 2, (work.bottom - work.top) / 2 };
+        SIZE got;
+        *preview = hint.cx > 0 && hint.cy > 0 ? DibFromFile(path, nullptr, &hint) : nullptr;
+        // a decode at full size is no preview
+        if (*preview && (!GetDibSize(*preview, &got) || got.cx >= size.cx || got.cy >= size.cy))
+            FreePtr(preview);
+    }
     return job;
 }
 
@@ -286,6 +305,7 @@ static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job, const void* 
     if (IsWindow(window) && FindImageWindowRecord(window, &record) && record->picture != standIn) {
         // something put a picture of its own in the stand-in's place meanwhile: that one stays
         record->pictureLoading = 0;
+        FreePtr(&record->loadingPreview);
         FreePtr(&picture);
         FreePtr(&iconPicture);
         FreePtr(&extras.view);
@@ -304,6 +324,7 @@ static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job, const void* 
     FreePtr(&record->picture);
     record->picture = picture;
     record->pictureLoading = 0;
+    FreePtr(&record->loadingPreview);
     FreePtr(&record->displayDib);
     FreePtr(&record->scopeThumbnail);
     // drawn at once without smoothing; the smooth one follows with the quality timer
@@ -345,7 +366,8 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
     int isAnimation = 0;
     void* picture = nullptr;
-    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture);
+    void* preview = nullptr;
+    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture, &preview);
     if (job && !picture) {
         picture = FinishPictureLoad(job, &isAnimation, nullptr);
         job = nullptr;
@@ -364,6 +386,7 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.picture = picture;
     PendingImageWindowOpen.isAnimation = isAnimation;
     PendingImageWindowOpen.standIn = job != nullptr;
+    PendingImageWindowOpen.preview = preview;
     DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
     DWORD exStyle = ProgramState.ViewerMode ? 0 : WS_EX_ACCEPTFILES;
     HWND window = CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT,
@@ -371,6 +394,7 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
                                   ProgramState.Instance, nullptr);
     // A creation that failed before taking the picture leaves it here
     FreePtr(&PendingImageWindowOpen.picture);
+    FreePtr(&PendingImageWindowOpen.preview);
     PendingImageWindowOpen.path[0] = 0;
     PendingImageWindowOpen.standIn = 0;
     if (!window) {

@@ -56,10 +56,25 @@ static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     LastTick = now;
 }
 
-// Opens the file and waits for its first paint.
-static double OpenToFirstPaint(const char* path, HWND* window)
+// When an image window's paint first showed the picture: itself, or its smaller decode while it loads.
+static double FirstPicturePainted;
+static LRESULT CALLBACK AfterWindowProc(int code, WPARAM wp, LPARAM lp)
+{
+    const CWPRETSTRUCT* call = (const CWPRETSTRUCT*)lp;
+    ImageWindowRecord* record;
+    if (code == HC_ACTION && call->message == WM_PAINT && FirstPicturePainted == 0 &&
+        FindImageWindowRecord(call->hwnd, &record) && (!record->pictureLoading || record->loadingPreview))
+        FirstPicturePainted = Now();
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// Opens the file and waits until the whole picture is painted; *first gets the time to the first
+// paint that showed it.
+static double OpenToFirstPaint(const char* path, HWND* window, double* first)
 {
     UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AfterWindowProc, nullptr, GetCurrentThreadId());
+    FirstPicturePainted = 0;
     double t = Now();
     LastTick = t;
     LongestStall = 0;
@@ -69,6 +84,9 @@ static double OpenToFirstPaint(const char* path, HWND* window)
     double took = Now() - t;
     Tick(nullptr, 0, 0, 0);
     KillTimer(nullptr, timer);
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    *first = FirstPicturePainted ? FirstPicturePainted - t : took;
     return took;
 }
 
@@ -80,15 +98,16 @@ static void Measure(const char* label, const std::string& path)
     FreePtr(&decoded);
     size_t before = PrivateBytes();
     HWND window;
-    double open = OpenToFirstPaint(path.c_str(), &window);
+    double first;
+    double open = OpenToFirstPaint(path.c_str(), &window, &first);
     if (!window) {
         printf("%s: cannot open\n", label);
         return;
     }
     size_t held = PrivateBytes() - before;
-    printf("%s: COMMON decode %.0f ms, open to first paint %.0f ms (%.2f x), window holds %.1f MB, "
-           "longest UI stall while opening %.0f ms\n",
-           label, decode, open, open / decode, held / 1048576.0, LongestStall);
+    printf("%s: COMMON decode %.0f ms, first picture on screen %.0f ms (%.2f x), whole picture painted %.0f ms "
+           "(%.2f x), window holds %.1f MB, longest UI stall while opening %.0f ms\n",
+           label, decode, first, first / decode, open, open / decode, held / 1048576.0, LongestStall);
     ImageWindowRecord* record;
     for (int zoom : { 100, 0 }) {
         FindImageWindowRecord(window, &record);
