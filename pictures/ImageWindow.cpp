@@ -26,7 +26,6 @@ struct PendingImageWindowOpenRecord {
     void* picture;
     int isAnimation;
     int standIn; // picture stands in for one that still decodes
-    void* preview; // the stand-in's picture decoded at a smaller scale, or null
 };
 static PendingImageWindowOpenRecord PendingImageWindowOpen;
 static int DestroyRunning;
@@ -100,8 +99,6 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     record.pictureLoading = PendingImageWindowOpen.standIn;
     if (!record.picture)
         return -1;
-    record.loadingPreview = PendingImageWindowOpen.preview;
-    PendingImageWindowOpen.preview = nullptr;
     record.pageCount = record.isAnimation ? 1 : GetTotalPageNum(record.path);
     if (record.pageCount < 1)
         record.pageCount = 1;
@@ -259,10 +256,10 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
 
 // A large still JPEG or PNG decodes on a worker while its window is made and shown over a
 // stand-in of the picture's size (up to STAND_IN_PIXELS): painted white, or for a JPEG from
-// *preview, the file decoded meanwhile at the scale that covers half the work area. The job,
-// with the stand-in or, when none can be had, without it.
+// the file decoded at the decoder's smallest scale by a second worker (*preview, its job). The
+// job, with the stand-in or, when none can be had, without it.
 enum { STAND_IN_PIXELS = 32 * 1024 * 1024 };
-static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, void** preview)
+static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, PictureLoadJob** preview)
 {
     *standIn = nullptr;
     *preview = nullptr;
@@ -275,17 +272,27 @@ static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, vo
     if (!job || (long long)size.cx * size.cy > STAND_IN_PIXELS)
         return job;
     *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
-    if (*standIn && format != IMAGE_FORMAT_PNG) {
-        RECT work;
-        WorkAreaOf(&work);
-        SIZE hint = { (work.right - work.left) / 2, (work.bottom - work.top) / 2 };
-        SIZE got;
-        *preview = hint.cx > 0 && hint.cy > 0 ? DibFromFile(path, nullptr, &hint) : nullptr;
-        // a decode at full size is no preview
-        if (*preview && (!GetDibSize(*preview, &got) || got.cx >= size.cx || got.cy >= size.cy))
-            FreePtr(preview);
-    }
+    if (*standIn && format != IMAGE_FORMAT_PNG)
+        *preview = StartScaledPictureLoad(path, SIZE{ 1, 1 });
     return job;
+}
+
+// The smaller decode, once it is there, drawn in the window while the picture still decodes.
+static void ShowLoadingPreview(HWND window, PictureLoadJob* job)
+{
+    int isAnimation;
+    void* preview = FinishPictureLoad(job, &isAnimation, nullptr);
+    ImageWindowRecord* record;
+    SIZE full, small;
+    if (!preview || !IsWindow(window) || !FindImageWindowRecord(window, &record) || !record->pictureLoading ||
+        !GetDibSize(record->picture, &full) || !GetDibSize(preview, &small) || small.cx >= full.cx ||
+        small.cy >= full.cy) {
+        FreePtr(&preview);
+        return;
+    }
+    FreePtr(&record->loadingPreview);
+    record->loadingPreview = preview;
+    RedrawImageWindow(record, 1);
 }
 
 // Puts the decoded picture in place of the stand-in and draws it; 0 when the window is gone
@@ -366,7 +373,7 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
     int isAnimation = 0;
     void* picture = nullptr;
-    void* preview = nullptr;
+    PictureLoadJob* preview = nullptr;
     PictureLoadJob* job = StartEarlyWindowLoad(path, &picture, &preview);
     if (job && !picture) {
         picture = FinishPictureLoad(job, &isAnimation, nullptr);
@@ -386,7 +393,6 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.picture = picture;
     PendingImageWindowOpen.isAnimation = isAnimation;
     PendingImageWindowOpen.standIn = job != nullptr;
-    PendingImageWindowOpen.preview = preview;
     DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
     DWORD exStyle = ProgramState.ViewerMode ? 0 : WS_EX_ACCEPTFILES;
     HWND window = CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT,
@@ -394,12 +400,15 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
                                   ProgramState.Instance, nullptr);
     // A creation that failed before taking the picture leaves it here
     FreePtr(&PendingImageWindowOpen.picture);
-    FreePtr(&PendingImageWindowOpen.preview);
     PendingImageWindowOpen.path[0] = 0;
     PendingImageWindowOpen.standIn = 0;
     if (!window) {
         if (job) {
             void* late = FinishPictureLoad(job, &isAnimation, nullptr);
+            FreePtr(&late);
+        }
+        if (preview) {
+            void* late = FinishPictureLoad(preview, &isAnimation, nullptr);
             FreePtr(&late);
         }
         OpenRunning = 0;
@@ -408,6 +417,8 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
+    if (preview)
+        ShowLoadingPreview(window, preview);
     if (job && !TakeEarlyWindowPicture(window, job, picture)) {
         int gone = !IsWindow(window);
         if (!gone)

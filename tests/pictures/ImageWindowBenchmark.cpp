@@ -56,16 +56,30 @@ static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     LastTick = now;
 }
 
-// When an image window's paint first showed the picture: itself, or its smaller decode while it loads.
+// When the picture first showed on the screen (itself, or its smaller decode while it loads): a
+// thread watches the middle of the image window for a colour that is neither the white of a
+// picture still loading nor the black of the empty screen.
+static volatile LONG Watching;
 static double FirstPicturePainted;
-static LRESULT CALLBACK AfterWindowProc(int code, WPARAM wp, LPARAM lp)
+static DWORD WINAPI WatchScreen(void*)
 {
-    const CWPRETSTRUCT* call = (const CWPRETSTRUCT*)lp;
-    ImageWindowRecord* record;
-    if (code == HC_ACTION && call->message == WM_PAINT && FirstPicturePainted == 0 &&
-        FindImageWindowRecord(call->hwnd, &record) && (!record->pictureLoading || record->loadingPreview))
-        FirstPicturePainted = Now();
-    return CallNextHookEx(nullptr, code, wp, lp);
+    HDC screen = GetDC(nullptr);
+    while (Watching) {
+        HWND window = FindWindowA(ProgramState.ClassNames[CLASS_IMAGE], nullptr);
+        RECT r;
+        if (window && IsWindowVisible(window) && GetClientRect(window, &r)) {
+            POINT middle = { r.right / 2, r.bottom / 2 };
+            ClientToScreen(window, &middle);
+            COLORREF c = GetPixel(screen, middle.x, middle.y);
+            if (c != CLR_INVALID && c != RGB(255, 255, 255) && c != RGB(0, 0, 0)) {
+                FirstPicturePainted = Now();
+                break;
+            }
+        }
+        Sleep(1);
+    }
+    ReleaseDC(nullptr, screen);
+    return 0;
 }
 
 // Opens the file and waits until the whole picture is painted; *first gets the time to the first
@@ -73,8 +87,9 @@ static LRESULT CALLBACK AfterWindowProc(int code, WPARAM wp, LPARAM lp)
 static double OpenToFirstPaint(const char* path, HWND* window, double* first)
 {
     UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
-    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, AfterWindowProc, nullptr, GetCurrentThreadId());
     FirstPicturePainted = 0;
+    Watching = 1;
+    HANDLE watcher = CreateThread(nullptr, 0, WatchScreen, nullptr, 0, nullptr);
     double t = Now();
     LastTick = t;
     LongestStall = 0;
@@ -84,9 +99,14 @@ static double OpenToFirstPaint(const char* path, HWND* window, double* first)
     double took = Now() - t;
     Tick(nullptr, 0, 0, 0);
     KillTimer(nullptr, timer);
-    if (hook)
-        UnhookWindowsHookEx(hook);
-    *first = FirstPicturePainted ? FirstPicturePainted - t : took;
+    if (watcher) {
+        // the watcher's last look may come a little after the whole picture
+        WaitForSingleObject(watcher, 200);
+        InterlockedExchange(&Watching, 0);
+        WaitForSingleObject(watcher, INFINITE);
+        CloseHandle(watcher);
+    }
+    *first = FirstPicturePainted ? FirstPicturePainted - t : -1;
     return took;
 }
 
