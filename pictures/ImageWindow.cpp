@@ -112,7 +112,6 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     record.clickDirection = 1;
     if (!AllocateOverlays(&record)) {
         FreePtr(&record.picture);
-        FreePtr(&record.loadingPreview);
         ShowError(nullptr, IDS_OUT_OF_MEMORY);
         return -1;
     }
@@ -121,7 +120,6 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
     ResumeImageWindowWorker();
     if (!appended) {
         FreePtr(&record.picture);
-        FreePtr(&record.loadingPreview);
         FreePtr(&record.overlays);
         ShowError(nullptr, IDS_OUT_OF_MEMORY);
         return -1;
