@@ -40,7 +40,7 @@ void CloseMappedFile(MappedFile* view)
     memset(view, 0, sizeof(*view));
 }
 
-enum { WRITER_BUFFER = 0x10000 };
+enum { WRITER_BUFFER = 0x100000 };
 
 int BeginBufferedWriter(BufferedWriter* writer, HANDLE file)
 {

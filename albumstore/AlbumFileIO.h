@@ -26,7 +26,7 @@ struct ScopedMappedFile {
 
 struct BufferedWriter {
     HANDLE file;
-    uint8_t* buffer; // 64 KiB
+    uint8_t* buffer; // 1 MiB
     size_t used;
     int ok; // 0 after the first failed write
     uint64_t written;

@@ -63,6 +63,15 @@ int InFolder(const char* path, const char* folder)
     return folder && folder[0] && IsPathInFolderShort(path, folder);
 }
 
+// Whether the path lies in the album's _HTML_ folder, which only a path in the album folder can:
+// the look-up of a folder that is not there searches the whole album folder.
+int InAlbumHtmlFolder(const AlbumRecord* album, const char* path, char* html)
+{
+    GetAlbumHtmlFolder(album, html);
+    char folder[MAX_PATH];
+    return GetAlbumFolder(album, folder) && InFolder(path, folder) && InFolder(path, html);
+}
+
 // Moves or copies one file; the target gets normal attributes.
 int TransferFile(const char* source, const char* target, int move)
 {
@@ -236,12 +245,13 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
     } else {
         PathWithoutExtension(target, targetBase);
     }
-    char from[MAX_PATH], to[MAX_PATH];
-    int ok = 1;
+    char from[MAX_PATH], to[MAX_PATH], sound[MAX_PATH];
+    int ok = 1, memo = 0;
     char memoTo[MAX_PATH] = "";
+    int hasSound = FindItemCompanions(sourceBase, &memo, sound);
     lstrcpynA(from, sourceBase, MAX_PATH - 4);
     lstrcatA(from, ".txt");
-    if (CheckFileExistence(from) == 1) {
+    if (memo) {
         lstrcpynA(to, targetBase, MAX_PATH - 4);
         lstrcatA(to, ".txt");
         if (TransferFile(from, to, move && !link))
@@ -249,7 +259,8 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
         else
             ok = 0;
     }
-    if (ok && FindSoundFile(sourceBase, from)) {
+    if (ok && hasSound) {
+        lstrcpynA(from, sound, MAX_PATH);
         lstrcpynA(to, targetBase, MAX_PATH - 8);
         const char* ext = GetFileExtension(from);
         lstrcatA(to, ".");
@@ -337,8 +348,7 @@ static int CheckIncomingFile(HWND owner, AlbumRecord* album, int start, Incoming
         return INCOMING_REFUSED; // only plain files and pictures locked with an album password
     in->transparent = GetTransparentColor(in->path);
     char html[MAX_PATH];
-    GetAlbumHtmlFolder(album, html);
-    if (InFolder(in->path, html)) {
+    if (InAlbumHtmlFolder(album, in->path, html)) {
         // a page below _HTML_ needs a folder of its own
         const char* below = in->path + strlen(html);
         while (*below == '\\')
@@ -489,18 +499,16 @@ static void NoteItemCompanions(AlbumRecord* album, AlbumItemRecord* record, cons
     PathWithoutExtension(target, base);
     lstrcpynA(companion, base, MAX_PATH - 4);
     lstrcatA(companion, ".txt");
-    char memo[MAX_PATH];
     if (linked) {
         char folder[MAX_PATH];
         GetAlbumFolder(album, folder);
         BuildMediumItemBase(folder, mediumId, path, base);
-        lstrcpynA(memo, base, MAX_PATH - 4);
-        lstrcatA(memo, ".txt");
-    } else {
-        lstrcpynA(memo, companion, MAX_PATH);
     }
-    SetFrameFlag(record, FRAME_FLAG_MEMO, CheckFileExistence(memo) == 1);
-    SetFrameFlag(record, FRAME_FLAG_SOUND, FindSoundFile(base, companion));
+    // the memo is base.txt either way
+    int memo = 0;
+    int sound = FindItemCompanions(base, &memo, companion);
+    SetFrameFlag(record, FRAME_FLAG_MEMO, memo);
+    SetFrameFlag(record, FRAME_FLAG_SOUND, sound);
 }
 
 // The record's kind, name, disc and time; a linked file on an unnamed disc asks the disc's name.
@@ -832,10 +840,9 @@ int InsertNextFile(HWND window)
     char path[MAX_PATH];
     lstrcpynA(path, InsertFilesJob.paths + (size_t)InsertFilesJob.done * INSERT_PATH_SIZE, MAX_PATH);
     char html[MAX_PATH];
-    GetAlbumHtmlFolder(album, html);
     int number = InsertFilesJob.albumNumber;
     int stop = 0;
-    if (!IsAlbumFileName(path) && (GetFileKind(path) || InFolder(path, html))) {
+    if (!IsAlbumFileName(path) && (GetFileKind(path) || InAlbumHtmlFolder(album, path, html))) {
         int skip = 0;
         if (HasLinkFolder(album) && album->items) {
             char picture[MAX_PATH];

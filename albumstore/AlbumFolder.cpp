@@ -391,6 +391,8 @@ int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out)
 
 int FindListedSoundFile(const FolderListing* listing, const char* basePath, char* out)
 {
+    if (!listing)
+        return FindSoundFile(basePath, out);
     // "cda": the link to a track of an audio disc
     static const char* const kSoundExtensions[] = { "wav", "mid", "mp3", "wma", "cda" };
     for (const char* ext : kSoundExtensions) {
@@ -399,7 +401,7 @@ int FindListedSoundFile(const FolderListing* listing, const char* basePath, char
         lstrcatA(path, ".");
         lstrcatA(path, ext);
         FileFacts facts;
-        if (listing ? FileFactsOf(listing, path, &facts) : CheckFileExistence(path) == 1) {
+        if (FileFactsOf(listing, path, &facts)) {
             lstrcpynA(out, path, MAX_PATH);
             return 1;
         }
@@ -408,9 +410,54 @@ int FindListedSoundFile(const FolderListing* listing, const char* basePath, char
     return 0;
 }
 
+// One listing of basePath.* instead of a look-up per name: a name that is not there costs a
+// search of the whole folder.
+int FindItemCompanions(const char* basePath, int* memo, char* sound)
+{
+    // "cda": the link to a track of an audio disc; the memo last
+    static const char* const kExtensions[] = { "wav", "mid", "mp3", "wma", "cda", "txt" };
+    const int sounds = 5;
+    *memo = 0;
+    sound[0] = 0;
+    char pattern[MAX_PATH];
+    lstrcpynA(pattern, basePath, MAX_PATH - 5);
+    const char* base = GetFileName(pattern);
+    size_t baseLength = strlen(base);
+    lstrcatA(pattern, ".*");
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA(pattern, &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int best = sounds;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        for (int k = 0; k <= sounds && baseLength + 5 < MAX_PATH; k++) {
+            char name[MAX_PATH];
+            memcpy(name, base, baseLength);
+            name[baseLength] = '.';
+            lstrcpyA(name + baseLength + 1, kExtensions[k]);
+            if (!lstrcmpiA(entry.cFileName, name)) {
+                if (k == sounds)
+                    *memo = 1;
+                else if (k < best)
+                    best = k;
+                break;
+            }
+        }
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+    if (best == sounds)
+        return 0;
+    lstrcpynA(sound, pattern, MAX_PATH);
+    lstrcpyA(sound + (base - pattern) + baseLength + 1, kExtensions[best]);
+    return 1;
+}
+
 int FindSoundFile(const char* basePath, char* out)
 {
-    return FindListedSoundFile(nullptr, basePath, out);
+    int memo;
+    return FindItemCompanions(basePath, &memo, out);
 }
 
 int HasLinkFolder(const AlbumRecord* constAlbum)

@@ -44,6 +44,9 @@ struct FolderListing;
 int FindListedSoundFile(const FolderListing* listing, const char* basePath, char* out);
 // Base path of an item's sound and memo (extension still the picture's); 0 when none.
 int GetItemCompanionBase(const AlbumRecord* album, int i, char* out);
+// Both companions of basePath at once: *memo 1 when basePath.txt is there, and the sound as
+// FindSoundFile finds it (1 with one).
+int FindItemCompanions(const char* basePath, int* memo, char* sound);
 // Whether the album has a link folder; a missing one on a fixed disk is cleared first (the record
 // changes even through a const pointer: painters ask too).
 int HasLinkFolder(const AlbumRecord* album);

@@ -38,16 +38,17 @@ static int SetAsideAndReport(HWND owner, const char* path, const char* albumName
 }
 
 
+// The bar moves in hundredths of the frames: a step of its own costs more than a frame's work.
 struct ProgressScope {
-    int started;
-    ProgressScope(HWND owner, int wanted, int total) : started(0)
+    int started, total, grain;
+    ProgressScope(HWND owner, int wanted, int frames) : started(0), total(frames), grain(frames / 100)
     {
         if (wanted && total > PROGRESS_MIN_FRAMES && !IsProgressActive())
             started = BeginProgress(owner, total, 0);
     }
     void Step(int done)
     {
-        if (started)
+        if (started && (grain <= 1 || done % grain == 0 || done == total))
             StepProgress(done);
     }
     ~ProgressScope()

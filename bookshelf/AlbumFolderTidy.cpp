@@ -53,19 +53,6 @@ static void JoinPath(const char* folder, const char* name, char* out)
     CatPath(out, name);
 }
 
-static int HasIndex(const char* path)
-{
-    char index[MAX_PATH];
-    JoinPath(path, "MMalbum", index);
-    return CheckFileExistence(index) == 1;
-}
-
-static void GiveFreshIndex(const char* path)
-{
-    if (!HasIndex(path))
-        CreateNewAlbumProfile(path, 8, nullptr, 0, 0, 0);
-}
-
 struct TidyContext {
     EntryBlock* block;
     char protectedName[MAX_PATH];
@@ -90,7 +77,6 @@ static int TidyEntry(const char* path, const WIN32_FIND_DATAA* fd, void* context
         SetAllFileAttributesUnderDir(path, FILE_ATTRIBUTE_NORMAL);
         SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL);
     }
-    GiveFreshIndex(path);
     EntryBlock* b = c->block;
     if (!GrowBlockForOneMore(&b->entries, &b->capacity, b->count)) {
         b->failed = 1;
@@ -154,12 +140,8 @@ int TidyAlbumFolder(HWND owner, const char* folder, int* count)
     // ties keep the order the folders were listed in
     std::stable_sort(block.entries, block.entries + block.count,
                      [](const FolderEntry& a, const FolderEntry& b) { return a.key < b.key; });
+    // a folder without an index gets a fresh one when the shelf reads its header
     int placed = PlaceEntries(folder, block.entries, block.count);
-    for (int i = 0; i < placed; i++) {
-        char path[MAX_PATH];
-        JoinPath(folder, block.entries[i].name, path);
-        GiveFreshIndex(path);
-    }
     FreePtr(&block.entries);
     *count = placed;
     return 1;

@@ -1,5 +1,6 @@
-// The album folder of the active shelf made ready for loading: the program's own leftovers gone,
-// every album folder with an index, and the album folders named 0, 1, 2 ... in their order.
+// The album folder of the active shelf made ready for loading: the program's own leftovers gone
+// and the album folders named 0, 1, 2 ... in their order (the load gives a folder without an
+// index a fresh one).
 #pragma once
 #include <windows.h>
 #include <stdint.h>

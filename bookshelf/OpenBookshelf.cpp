@@ -77,15 +77,18 @@ static void EmptyAlbumTable(void)
     AlbumTable.count = 0;
 }
 
+// The bar appears with the first step, after the first book was read and painted.
 struct LoadProgress {
-    int running;
-    LoadProgress(HWND owner, int wanted) : running(0)
-    {
-        if (wanted && !IsProgressActive())
-            running = BeginProgress(owner, LOAD_PROGRESS_STEPS, 0);
-    }
+    HWND owner;
+    int wanted, running;
+    LoadProgress(HWND owner, int wanted) : owner(owner), wanted(wanted), running(0) {}
     void Step(int done, int total)
     {
+        if (wanted && !running) {
+            wanted = 0;
+            if (!IsProgressActive())
+                running = BeginProgress(owner, LOAD_PROGRESS_STEPS, 0);
+        }
         if (running && total > 0)
             StepProgress(done * LOAD_PROGRESS_STEPS / total);
     }

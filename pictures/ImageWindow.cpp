@@ -158,6 +158,7 @@ static LRESULT OnImageWindowDestroy(HWND hwnd, UINT, WPARAM, LPARAM)
         if (GetScopeTarget() == record)
             UpdateScopeWindow(nullptr);
         FreePtr(&record->picture);
+        FreePtr(&record->loadingPreview);
         FreePtr(&record->scopeThumbnail);
         FreePtr(&record->previousPicture);
         FreePtr(&record->displayDib);
@@ -251,22 +252,45 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
     return CreateImageWindow(owner, path, albumSlot, itemIndex, 0);
 }
 
-// A large still JPEG or PNG decodes on a worker while its window is made and shown, painted
-// white over a stand-in of the picture's size (up to STAND_IN_PIXELS); the job, with the
-// stand-in or, when none can be had, without it.
+// A large still JPEG or PNG decodes on a worker while its window is made and shown over a
+// stand-in of the picture's size (up to STAND_IN_PIXELS): painted white, or for a JPEG from
+// the file decoded at the decoder's smallest scale by a second worker (*preview, its job). The
+// job, with the stand-in or, when none can be had, without it.
 enum { STAND_IN_PIXELS = 32 * 1024 * 1024 };
-static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn)
+static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, PictureLoadJob** preview)
 {
     *standIn = nullptr;
+    *preview = nullptr;
     int format = IsImage(path);
     SIZE size;
     if ((format != IMAGE_FORMAT_JPEG && format != IMAGE_FORMAT_EXIFJPEG && format != IMAGE_FORMAT_PNG) ||
         !GetImageSize(path, &size) || (long long)size.cx * size.cy <= LARGE_PICTURE_PIXELS)
         return nullptr;
     PictureLoadJob* job = StartPictureLoad(path, 1);
-    if (job && (long long)size.cx * size.cy <= STAND_IN_PIXELS)
-        *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
+    if (!job || (long long)size.cx * size.cy > STAND_IN_PIXELS)
+        return job;
+    *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
+    if (*standIn && format != IMAGE_FORMAT_PNG)
+        *preview = StartScaledPictureLoad(path, SIZE{ 1, 1 });
     return job;
+}
+
+// The smaller decode, once it is there, drawn in the window while the picture still decodes.
+static void ShowLoadingPreview(HWND window, PictureLoadJob* job)
+{
+    int isAnimation;
+    void* preview = FinishPictureLoad(job, &isAnimation, nullptr);
+    ImageWindowRecord* record;
+    SIZE full, small;
+    if (!preview || !IsWindow(window) || !FindImageWindowRecord(window, &record) || !record->pictureLoading ||
+        !GetDibSize(record->picture, &full) || !GetDibSize(preview, &small) || small.cx >= full.cx ||
+        small.cy >= full.cy) {
+        FreePtr(&preview);
+        return;
+    }
+    FreePtr(&record->loadingPreview);
+    record->loadingPreview = preview;
+    RedrawImageWindow(record, 1);
 }
 
 // Puts the decoded picture in place of the stand-in and draws it; 0 when the window is gone
@@ -286,6 +310,7 @@ static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job, const void* 
     if (IsWindow(window) && FindImageWindowRecord(window, &record) && record->picture != standIn) {
         // something put a picture of its own in the stand-in's place meanwhile: that one stays
         record->pictureLoading = 0;
+        FreePtr(&record->loadingPreview);
         FreePtr(&picture);
         FreePtr(&iconPicture);
         FreePtr(&extras.view);
@@ -304,6 +329,7 @@ static int TakeEarlyWindowPicture(HWND window, PictureLoadJob* job, const void* 
     FreePtr(&record->picture);
     record->picture = picture;
     record->pictureLoading = 0;
+    FreePtr(&record->loadingPreview);
     FreePtr(&record->displayDib);
     FreePtr(&record->scopeThumbnail);
     // drawn at once without smoothing; the smooth one follows with the quality timer
@@ -345,7 +371,8 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
     int isAnimation = 0;
     void* picture = nullptr;
-    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture);
+    PictureLoadJob* preview = nullptr;
+    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture, &preview);
     if (job && !picture) {
         picture = FinishPictureLoad(job, &isAnimation, nullptr);
         job = nullptr;
@@ -378,12 +405,18 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
             void* late = FinishPictureLoad(job, &isAnimation, nullptr);
             FreePtr(&late);
         }
+        if (preview) {
+            void* late = FinishPictureLoad(preview, &isAnimation, nullptr);
+            FreePtr(&late);
+        }
         OpenRunning = 0;
         return nullptr;
     }
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
+    if (preview)
+        ShowLoadingPreview(window, preview);
     if (job && !TakeEarlyWindowPicture(window, job, picture)) {
         int gone = !IsWindow(window);
         if (!gone)

@@ -43,6 +43,7 @@ struct ImageWindowRecord {
     int zoomRunning;
     int clickDirection; // +1 the next hold zooms in, -1 out
     int pictureLoading; // picture is a stand-in of the right size while the file decodes
+    void* loadingPreview; // while it decodes: the picture decoded at a smaller scale, or null; owned
 };
 
 enum { QUALITY_REDRAW_DELAY = 1000 };

@@ -10,6 +10,7 @@ struct PictureLoadJob {
     void* picture;
     int isAnimation;
     int withIcon;
+    SIZE hint; // 0 x 0: full size
     void* iconPicture; // the picture fitted to the icon size, when asked for
     // the view: 0 none asked, 1 asked, 2 taken by the worker, 3 the worker went past
     volatile LONG viewState;
@@ -22,7 +23,8 @@ struct PictureLoadJob {
 static DWORD WINAPI PictureLoadThread(void* arg)
 {
     PictureLoadJob* job = (PictureLoadJob*)arg;
-    job->picture = DibFromFile(job->path, &job->isAnimation, nullptr);
+    job->picture = job->hint.cx > 0 ? DibFromFile(job->path, nullptr, &job->hint)
+                                    : DibFromFile(job->path, &job->isAnimation, nullptr);
     if (InterlockedCompareExchange(&job->viewState, 3, 0) == 1 && job->picture && !job->isAnimation)
         job->view = GetModifyedDibPart(job->picture, &job->part, job->width, job->height, 0);
     SIZE size;
@@ -70,6 +72,19 @@ PictureLoadJob* StartPictureLoad(const char* path, int withIcon)
         return nullptr;
     lstrcpynA(job->path, path, MAX_PATH);
     job->withIcon = withIcon;
+    job->thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
+    if (!job->thread)
+        FreePtr(&job);
+    return job;
+}
+
+PictureLoadJob* StartScaledPictureLoad(const char* path, SIZE hint)
+{
+    PictureLoadJob* job = (PictureLoadJob*)AllocPtr(sizeof(PictureLoadJob));
+    if (!job)
+        return nullptr;
+    lstrcpynA(job->path, path, MAX_PATH);
+    job->hint = hint;
     job->thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
     if (!job->thread)
         FreePtr(&job);

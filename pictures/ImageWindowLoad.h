@@ -11,6 +11,9 @@ void* LoadImageWindowPicture(const char* path, int* isAnimation);
 // A decode of the file started on a worker thread, or null when none could start; withIcon
 // also fits the picture to the icon size there.
 PictureLoadJob* StartPictureLoad(const char* path, int withIcon);
+// A decode of the file at the decoder's smallest scale that covers hint (a still picture only),
+// started on a worker thread, or null when none could start.
+PictureLoadJob* StartScaledPictureLoad(const char* path, SIZE hint);
 // Asks the worker to scale this part of the picture to width x height without smoothing as
 // soon as it is decoded (ignored when it is already past that point).
 void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height);

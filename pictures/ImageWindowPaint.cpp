@@ -209,6 +209,29 @@ static void DrawAnimationFrames(HDC dc, ImageWindowRecord* record, SIZE zoomed, 
     }
 }
 
+// The visible part of the picture drawn from its smaller decode, stretched without smoothing.
+static int DrawLoadingPreview(HDC dc, const ImageWindowRecord* record)
+{
+    SIZE full, small;
+    RECT part;
+    int width, height;
+    if (!record->loadingPreview || !GetDibSize(record->picture, &full) ||
+        !GetDibSize(record->loadingPreview, &small) || full.cx <= 0 || full.cy <= 0 ||
+        !GetDisplayPart(record, &part, &width, &height))
+        return 0;
+    RECT scaled = { (int)((long long)part.left * small.cx / full.cx), (int)((long long)part.top * small.cy / full.cy),
+                    (int)(((long long)part.right * small.cx + full.cx - 1) / full.cx),
+                    (int)(((long long)part.bottom * small.cy + full.cy - 1) / full.cy) };
+    if (scaled.right <= scaled.left || scaled.bottom <= scaled.top)
+        return 0;
+    void* view = GetModifyedDibPart(record->loadingPreview, &scaled, width, height, 0);
+    if (!view)
+        return 0;
+    DibBlt(dc, 0, 0, width, height, view, 0, 0);
+    FreePtr(&view);
+    return 1;
+}
+
 int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlinesOnly,
                     AnimationFrameRequest* request)
 {
@@ -223,8 +246,9 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlin
     int height = client.bottom < zoomed.cy ? client.bottom : zoomed.cy;
     SetStretchBltMode(dc, COLORONCOLOR);
     if (record->pictureLoading) {
-        // the picture still decodes: its place stays white
-        DrawRect(dc, 0, 0, width, height, 0xFFFFFF);
+        // the picture still decodes: its place shows the smaller decode, else stays white
+        if (!DrawLoadingPreview(dc, record))
+            DrawRect(dc, 0, 0, width, height, 0xFFFFFF);
     } else if (record->isAnimation) {
         DrawAnimationFrames(dc, record, zoomed, width, height, request);
     } else {

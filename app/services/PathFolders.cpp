@@ -75,15 +75,32 @@ static int ShortForm(const char* path, char* out)
     return n && n < MAX_PATH;
 }
 
-// Both turned into short paths first, so that long and short spellings of one folder agree.
+// Both turned into short paths first, so that long and short spellings of one folder agree. A
+// short spelling has a '~' in it: without one on either side the texts compare as they are, and
+// only a path found in the folder is looked up. For a file, only the folder it lies in is turned:
+// a name plays no part in which folders hold it.
 int IsPathInFolderShort(const char* path, const char* folder)
 {
     if (!path || !folder || !path[0] || !folder[0])
         return 0;
+    if (!strchr(path, '~') && !strchr(folder, '~'))
+        return IsPathInFolder(path, folder) && GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES &&
+               GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
     char shortPath[MAX_PATH], shortFolder[MAX_PATH];
-    if (!ShortForm(path, shortPath) || !ShortForm(folder, shortFolder))
+    if (!ShortForm(folder, shortFolder))
         return 0;
-    return IsPathInFolder(shortPath, shortFolder);
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    char parent[MAX_PATH];
+    lstrcpynA(parent, path, MAX_PATH);
+    char* last = FindLastBackslash(parent);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) && last && last[1] && last > parent && last[-1] != ':' &&
+        last[-1] != '\\') {
+        *last = 0;
+        return ShortForm(parent, shortPath) && IsPathInFolder(shortPath, shortFolder);
+    }
+    return ShortForm(path, shortPath) && IsPathInFolder(shortPath, shortFolder);
 }
 
 int HasExtension(const char* path, const char* ext)

@@ -1,5 +1,6 @@
 // Times inserting 500 twelve-megapixel JPEG files into an album against a plain copy of the same
-// files in the same run. Usage: albuminsert_benchmark [files]
+// files and libjpeg-turbo's own scaled decode of them (the least a thumbnail needs) in the same run.
+// Usage: albuminsert_benchmark [files]
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +13,8 @@
 #include "AlbumTableStartup.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
+#include <jpeglib.h>
+#include <vector>
 
 static double Seconds(LARGE_INTEGER a, LARGE_INTEGER b)
 {
@@ -57,6 +60,35 @@ static void* MakePhoto(int seed)
         }
     }
     return dib;
+}
+
+// libjpeg-turbo's decode of the file at the smallest n/8 that still covers 256 x 192.
+static bool ScaledDecode(const char* path)
+{
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return false;
+    jpeg_decompress_struct d;
+    jpeg_error_mgr err;
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, f);
+    jpeg_read_header(&d, TRUE);
+    d.scale_num = 1;
+    d.scale_denom = 8;
+    while (d.scale_num < 8 && (d.image_width * d.scale_num / 8 < 256 || d.image_height * d.scale_num / 8 < 192))
+        d.scale_num++;
+    d.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&d);
+    std::vector<uint8_t> row(d.output_width * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&d, &r, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    fclose(f);
+    return true;
 }
 
 int main(int argc, char** argv)
@@ -121,6 +153,13 @@ int main(int argc, char** argv)
         CopyFileA(from, to, FALSE);
     }
     LARGE_INTEGER c1 = Now();
+    int decoded = 0;
+    for (int i = 0; i < files; i++) {
+        char from[MAX_PATH];
+        wsprintfA(from, "%s\\IMG_%04d.JPG", plain, i);
+        decoded += ScaledDecode(from);
+    }
+    LARGE_INTEGER c2 = Now();
 
     AlbumRecord model;
     InitAlbumRecord(&model);
@@ -140,10 +179,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < album->frameCount; i++)
         added += IsItemFilled(album, i);
 
-    double copySeconds = Seconds(c0, c1), insertSeconds = Seconds(i0, i1);
+    double copySeconds = Seconds(c0, c1), decodeSeconds = Seconds(c1, c2), insertSeconds = Seconds(i0, i1);
+    double reference = copySeconds + decodeSeconds;
     printf("plain copy: %d files in %.2f s, %.1f ms per file\n", files, copySeconds, 1000 * copySeconds / files);
-    printf("insertion : %d files added in %.2f s, %.1f ms per file (%.1f times the plain copy)\n", added,
-           insertSeconds, 1000 * insertSeconds / files, copySeconds > 0 ? insertSeconds / copySeconds : 0.0);
+    printf("scaled decode (libjpeg-turbo): %d files in %.2f s, %.1f ms per file\n", decoded, decodeSeconds,
+           1000 * decodeSeconds / files);
+    printf("insertion : %d files added in %.2f s, %.1f ms per file (%.1f times the plain copy, %.2f times copy "
+           "and scaled decode)\n",
+           added, insertSeconds, 1000 * insertSeconds / files, copySeconds > 0 ? insertSeconds / copySeconds : 0.0,
+           reference > 0 ? insertSeconds / reference : 0.0);
     FreeAlbumTable();
     DeleteAllFilesUnderDir(root);
     RemoveDirectoryA(root);

@@ -65,6 +65,38 @@ class ItemSoundsTest : public AlbumStoreTest {
     AlbumRecord* album_ = nullptr;
 };
 
+// An item's memo and sound, found from one listing: the sound by the order of its extensions,
+// names without regard to case, folders and longer names no companions.
+TEST(ItemCompanions, MemoAndSoundByTheirNames)
+{
+    std::string folder = testkit::ScratchFolder("item-companions");
+    for (const char* name : { "a.JPG", "a.TXT", "a.mp3", "a.Wav", "b.jpg", "b.mid", "b.txt.bak", "c.jpg",
+                              "c.cda", "c2.wav", "d.jpg", "e.wma" })
+        ASSERT_TRUE(testkit::WriteFileBytes(folder + "\\" + name, "x")) << name;
+    for (const char* name : { "b.wav", "d.txt", "d.mp3" })
+        ASSERT_TRUE(CreateDirectoryA((folder + "\\" + name).c_str(), nullptr)) << name;
+    const struct {
+        const char* base;
+        int memo;
+        const char* sound; // "" none
+    } cases[] = {
+        { "a", 1, "a.wav" }, { "b", 0, "b.mid" }, { "c", 0, "c.cda" }, { "d", 0, "" },
+        { "e", 0, "e.wma" }, { "f", 0, "" },
+    };
+    for (const auto& c : cases) {
+        std::string base = folder + "\\" + c.base;
+        int memo = -1;
+        char sound[MAX_PATH] = "?";
+        int found = FindItemCompanions(base.c_str(), &memo, sound);
+        EXPECT_EQ(c.memo, memo) << c.base;
+        EXPECT_EQ(c.sound[0] != 0, found) << c.base;
+        EXPECT_STREQ(c.sound[0] ? (folder + "\\" + c.sound).c_str() : "", sound) << c.base;
+        char alone[MAX_PATH];
+        EXPECT_EQ(found, FindSoundFile(base.c_str(), alone)) << c.base;
+        EXPECT_STREQ(sound, alone) << c.base;
+    }
+}
+
 TEST_F(ItemSoundsTest, EmptyRecordingIsWrittenByteForByteAndThenCountsAsNoSound)
 {
     std::string want = ExpectedEmptyWav();

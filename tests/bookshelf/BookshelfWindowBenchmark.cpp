@@ -172,10 +172,10 @@ int main(int argc, char** argv)
         return 1;
     }
     testkit::PumpMessages(200);
+    double firstBook = FirstPainted.QuadPart ? Ms(Start, FirstPainted) : -1.0, allShown = Ms(Start, made);
     printf("window: first painted book %.1f ms, all %d loaded and shown %.1f ms, memory held %+.1f MiB "
            "(table block %.1f MiB)\n",
-           FirstPainted.QuadPart ? Ms(Start, FirstPainted) : -1.0, AlbumTable.count, Ms(Start, made),
-           CommittedMiB() - before, GetPtrLen(AlbumTable.records) / 1048576.0);
+           firstBook, AlbumTable.count, allShown, CommittedMiB() - before, GetPtrLen(AlbumTable.records) / 1048576.0);
 
     // the open window reads its shelf again
     WindowPaintsBook = BookshelfHost.PaintLoadedBook;
@@ -192,6 +192,14 @@ int main(int argc, char** argv)
                Ms(Start, end), CommittedMiB() - before);
     }
     BookshelfHost.PaintLoadedBook = WindowPaintsBook;
+    // the store's own read of the same shelf: no painting, no progress
+    LARGE_INTEGER s0 = Now();
+    int read = OpenBookshelf(window, 0);
+    LARGE_INTEGER s1 = Now();
+    testkit::PumpMessages(100);
+    printf("shelf: first painted book %.1f ms, all loaded and shown %.1f ms, the store's own read %.1f ms%s, "
+           "ratio %.2f\n",
+           firstBook, allShown, Ms(s0, s1), read ? "" : " (FAILED)", allShown / Ms(s0, s1));
     SIZE_T spines = 0;
     for (int i = 0; i < AlbumTable.count; i++)
         spines += GetPtrLen(GetSpineThumbnail(i)) + GetPtrLen(GetSpineCover(i));

@@ -56,10 +56,40 @@ static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     LastTick = now;
 }
 
-// Opens the file and waits for its first paint.
-static double OpenToFirstPaint(const char* path, HWND* window)
+// When the picture first showed on the screen (itself, or its smaller decode while it loads): a
+// thread watches the middle of the image window for a colour that is neither the white of a
+// picture still loading nor the black of the empty screen.
+static volatile LONG Watching;
+static double FirstPicturePainted;
+static DWORD WINAPI WatchScreen(void*)
+{
+    HDC screen = GetDC(nullptr);
+    while (Watching) {
+        HWND window = FindWindowA(ProgramState.ClassNames[CLASS_IMAGE], nullptr);
+        RECT r;
+        if (window && IsWindowVisible(window) && GetClientRect(window, &r)) {
+            POINT middle = { r.right / 2, r.bottom / 2 };
+            ClientToScreen(window, &middle);
+            COLORREF c = GetPixel(screen, middle.x, middle.y);
+            if (c != CLR_INVALID && c != RGB(255, 255, 255) && c != RGB(0, 0, 0)) {
+                FirstPicturePainted = Now();
+                break;
+            }
+        }
+        Sleep(1);
+    }
+    ReleaseDC(nullptr, screen);
+    return 0;
+}
+
+// Opens the file and waits until the whole picture is painted; *first gets the time to the first
+// paint that showed it.
+static double OpenToFirstPaint(const char* path, HWND* window, double* first)
 {
     UINT_PTR timer = SetTimer(nullptr, 0, 10, Tick);
+    FirstPicturePainted = 0;
+    Watching = 1;
+    HANDLE watcher = CreateThread(nullptr, 0, WatchScreen, nullptr, 0, nullptr);
     double t = Now();
     LastTick = t;
     LongestStall = 0;
@@ -69,6 +99,14 @@ static double OpenToFirstPaint(const char* path, HWND* window)
     double took = Now() - t;
     Tick(nullptr, 0, 0, 0);
     KillTimer(nullptr, timer);
+    if (watcher) {
+        // the watcher's last look may come a little after the whole picture
+        WaitForSingleObject(watcher, 200);
+        InterlockedExchange(&Watching, 0);
+        WaitForSingleObject(watcher, INFINITE);
+        CloseHandle(watcher);
+    }
+    *first = FirstPicturePainted ? FirstPicturePainted - t : -1;
     return took;
 }
 
@@ -80,15 +118,16 @@ static void Measure(const char* label, const std::string& path)
     FreePtr(&decoded);
     size_t before = PrivateBytes();
     HWND window;
-    double open = OpenToFirstPaint(path.c_str(), &window);
+    double first;
+    double open = OpenToFirstPaint(path.c_str(), &window, &first);
     if (!window) {
         printf("%s: cannot open\n", label);
         return;
     }
     size_t held = PrivateBytes() - before;
-    printf("%s: COMMON decode %.0f ms, open to first paint %.0f ms (%.2f x), window holds %.1f MB, "
-           "longest UI stall while opening %.0f ms\n",
-           label, decode, open, open / decode, held / 1048576.0, LongestStall);
+    printf("%s: COMMON decode %.0f ms, first picture on screen %.0f ms (%.2f x), whole picture painted %.0f ms "
+           "(%.2f x), window holds %.1f MB, longest UI stall while opening %.0f ms\n",
+           label, decode, first, first / decode, open, open / decode, held / 1048576.0, LongestStall);
     ImageWindowRecord* record;
     for (int zoom : { 100, 0 }) {
         FindImageWindowRecord(window, &record);

@@ -425,6 +425,68 @@ TEST_F(ImageWindowTest, LargePictureDecodesWhileTheUiRuns)
 
 namespace {
 
+// A window whose picture still decodes draws the visible part from the smaller decode when it
+// has one, and a white page without; the whole picture then takes the smaller one's place.
+TEST_F(ImageWindowTest, PictureStillLoadingShowsItsSmallerDecode)
+{
+    std::string path = WritePicture(folder, "loading.bmp", 800, 600, IMAGE_FORMAT_BMP);
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    ASSERT_TRUE(window);
+    Pump(100);
+    ImageWindowRecord* r = Record(window);
+    RECT client;
+    GetClientRect(window, &client);
+    ASSERT_GT(client.right, 100);
+    ASSERT_GT(client.bottom, 100);
+    // the stand-in is black, the smaller decode an eighth of its size: left half red, right half blue
+    FreePtr(&r->picture);
+    r->picture = CreateDib(800, 600, 24, 0);
+    void* small = CreateDib(100, 75, 24, RGB(0, 0, 255));
+    ASSERT_NE(nullptr, small);
+    uint8_t* bits = (uint8_t*)small + ((BITMAPINFOHEADER*)small)->biSize;
+    for (int y = 0; y < 75; y++)
+        for (int x = 0; x < 50; x++) {
+            uint8_t* p = bits + (size_t)y * 300 + x * 3;
+            p[0] = 30, p[1] = 30, p[2] = 220;
+        }
+    r->pictureLoading = 1;
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    struct Case {
+        void* preview;
+        COLORREF left, right;
+    } cases[] = { { nullptr, RGB(255, 255, 255), RGB(255, 255, 255) },
+                  { small, RGB(220, 30, 30), RGB(0, 0, 255) } };
+    SIZE zoomed;
+    GetZoomedPictureSize(Record(window), &zoomed);
+    int width = zoomed.cx < client.right ? zoomed.cx : client.right;
+    int height = zoomed.cy < client.bottom ? zoomed.cy : client.bottom;
+    for (const Case& c : cases) {
+        r = Record(window);
+        r->loadingPreview = c.preview;
+        ASSERT_TRUE(DrawImageWindow(dc, r, 0));
+        EXPECT_EQ(c.left, GetPixel(dc, width / 4, height / 2)) << (c.preview ? "preview" : "none");
+        EXPECT_EQ(c.right, GetPixel(dc, width * 3 / 4, height / 2)) << (c.preview ? "preview" : "none");
+    }
+    SelectObject(dc, old);
+    void* shot = DibFromBitmap(bitmap, nullptr, 0);
+    if (shot) {
+        CreateDirectoryA((testkit::BuildDir() + "\\screenshots").c_str(), nullptr);
+        SaveImage((testkit::BuildDir() + "\\screenshots\\image-window-loading-preview.png").c_str(), shot,
+                  IMAGE_FORMAT_PNG, 0, (COLORREF)-1, 0);
+        FreePtr(&shot);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(window, screen);
+    // the window frees the smaller decode it holds
+    Record(window)->pictureLoading = 0;
+    DestroyWindow(window);
+    Pump(50);
+}
+
 TEST_F(ImageWindowTest, LargeJpegOpensOverAStandInAndEndsWithTheWholePicture)
 {
     std::string path = WritePicture(folder, "big.jpg", 3000, 2000, IMAGE_FORMAT_JPEG);
@@ -433,6 +495,7 @@ TEST_F(ImageWindowTest, LargeJpegOpensOverAStandInAndEndsWithTheWholePicture)
     ASSERT_TRUE(window);
     ImageWindowRecord* r = Record(window);
     EXPECT_EQ(0, r->pictureLoading);
+    EXPECT_EQ(nullptr, r->loadingPreview); // the smaller decode shown meanwhile is gone
     EXPECT_EQ(30, r->zoom);
     // the first picture shown is the visible part scaled without smoothing (maybe by the worker)
     RECT part;

@@ -79,6 +79,39 @@ TEST_F(RealFolderTest, TempFolderAndItsSibling)
     DeleteFileA(systemFile.c_str());
 }
 
+// Long and short spellings of one folder agree; a path that is not there is in no folder.
+TEST_F(RealFolderTest, ShortAndLongSpellingsOfAFolderAgree)
+{
+    auto shortOf = [](const std::string& path) {
+        char out[MAX_PATH];
+        DWORD n = GetShortPathNameA(path.c_str(), out, MAX_PATH);
+        return n && n < MAX_PATH ? std::string(out) : std::string();
+    };
+    std::string folder = root + "\\Long Folder Name", file = folder + "\\0\\p.jpg";
+    std::string sibling = root + "\\Long Folder Name2\\q.jpg";
+    ASSERT_NE(std::string::npos, shortOf(folder).find('~'));
+    const struct {
+        std::string path, folder;
+        int expected;
+    } cases[] = {
+        { file, folder, 1 },
+        { shortOf(file), folder, 1 },
+        { file, shortOf(folder), 1 },
+        { shortOf(file), shortOf(folder), 1 },
+        { folder + "\\0", folder, 1 },
+        { folder, folder, 1 },
+        { shortOf(folder), folder, 1 },
+        { sibling, folder, 0 },
+        { shortOf(sibling), folder, 0 },
+        { sibling, shortOf(folder), 0 },
+        { folder + "\\0\\missing.jpg", folder, 0 },
+        { root + "\\Gone\\p.jpg", root + "\\Gone", 0 },
+        { file, root + "\\TempDir", 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, IsPathInFolderShort(c.path.c_str(), c.folder.c_str())) << c.path << " in " << c.folder;
+}
+
 TEST(TempCleaning, RemovesEveryTmEntryAndKeepsTheRest)
 {
     std::string root = testkit::ScratchFolder("temp-clean");

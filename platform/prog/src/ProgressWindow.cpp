@@ -12,6 +12,18 @@ static int g_aborted;
 static int g_shown;      // the position the bar shows
 static DWORD g_lastPump; // when the window's messages were last handled
 static HINSTANCE g_instance;
+static int g_barHeld;     // the bar's drawing is off until it is shown again
+static DWORD g_lastDrawn; // when the bar last showed its position
+
+// Lets the bar draw again and shows its position.
+static void ReleaseBar()
+{
+    if (!g_barHeld || !g_bar)
+        return;
+    g_barHeld = 0;
+    SendMessageA(g_bar, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(g_bar, nullptr, TRUE);
+}
 
 static LRESULT CALLBACK ProgressWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
@@ -68,7 +80,7 @@ PROG_API int SetProgBar(HWND owner, int total, int abortable)
         return 0;
     g_total = total > 0 ? total : 1;
     g_shown = 0;
-    g_lastPump = GetTickCount();
+    g_lastPump = g_lastDrawn = GetTickCount();
     g_aborted = 0;
     int w = 360, h = abortable ? 110 : 80;
     RECT area;
@@ -97,13 +109,23 @@ PROG_API int ProgProgBar(int done)
         return 0;
     // A long job steps thousands of times: the bar moves in thousandths, and the window's messages
     // (its stop button) are handled every 20 ms, so stepping costs the job next to nothing.
+    // The bar paints itself at every new position: its drawing is held, and it shows where it is
+    // every 100 ms.
     int pos = done < 0 ? 0 : done > g_total ? g_total : done;
     int grain = g_total > 1000 ? g_total / 1000 : 1;
     if (pos / grain != g_shown / grain || pos == g_total) {
+        if (!g_barHeld) {
+            SendMessageA(g_bar, WM_SETREDRAW, FALSE, 0);
+            g_barHeld = 1;
+        }
         SendMessageA(g_bar, PBM_SETPOS, pos, 0);
         g_shown = pos;
     }
     DWORD now = GetTickCount();
+    if (now - g_lastDrawn >= 100 || pos == g_total) {
+        g_lastDrawn = now;
+        ReleaseBar();
+    }
     if (now - g_lastPump >= 20 || pos == g_total) {
         g_lastPump = now;
         PumpOwnMessages();
@@ -117,6 +139,7 @@ PROG_API int ResetProgBar(void)
         DestroyWindow(g_window);
     g_window = nullptr;
     g_bar = nullptr;
+    g_barHeld = 0;
     g_total = 0;
     return 1;
 }
@@ -128,9 +151,13 @@ PROG_API int IsProgBar(void)
 
 PROG_API int ChckProgBarAbort(void)
 {
-    // asked once an item by long jobs: the stop button's messages are handled every 20 ms, as when
-    // stepping
+    // asked once an item by long jobs: the stop button's messages are handled every 20 ms and the
+    // bar shown every 100 ms, as when stepping
     DWORD now = GetTickCount();
+    if (now - g_lastDrawn >= 100) {
+        g_lastDrawn = now;
+        ReleaseBar();
+    }
     if (now - g_lastPump >= 20) {
         g_lastPump = now;
         PumpOwnMessages();
