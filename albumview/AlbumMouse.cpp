@@ -18,6 +18,7 @@
 #include "PageGeometry.h"
 #include "ProgramState.h"
 #include "SoundEffects.h"
+#include "BalloonHelp.h"
 #include "Common.h"
 #include "AlbumWorkers.h"
 #include "AlbumTextEffect.h"
@@ -236,6 +237,9 @@ LRESULT OnAlbumLButtonDown(HWND window, UINT, WPARAM wp, LPARAM lp)
 {
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !album->items)
+        return 0;
+    // a tip that stays while the mouse moves to it keeps the frame it was made for
+    if (IsBalloonTipShown())
         return 0;
     POINT pt = PointOf(lp);
     if (IsTextEffectPlacing(album)) {
@@ -490,6 +494,9 @@ LRESULT OnAlbumMouseMove(HWND window, UINT, WPARAM wp, LPARAM lp)
 {
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !album->items)
+        return 0;
+    // a tip that stays while the mouse moves to it keeps the frame it was made for
+    if (IsBalloonTipShown())
         return 0;
     POINT pt = PointOf(lp);
     if (IsTextEffectPlacing(album)) {

@@ -70,6 +70,9 @@ int IsExplorerPane(HWND window);
 int IsExplorerStatusBar(HWND window);
 int IsExplorerCellWindow(HWND window);
 int IsCatalogCellWindow(HWND window);
+// The balloon tip of a cell of the open album-file catalogue: the file's name, album title, size and
+// last write time in two columns. BALLOON_TEXT_FILTERED for such a cell, else BALLOON_TEXT_NONE.
+int GetCatalogCellTipText(HWND window);
 int IsCloseButton(HWND window);
 int IsMinimizeButton(HWND window);
 int IsShelfSwitchButton(HWND window);

@@ -7,6 +7,10 @@
 #define IDS_DRIVE_NOT_WRITABLE  1606
 #define IDS_FLOPPY_DRIVE        3335
 #define IDS_REMOVABLE_DRIVE     3336
+#define IDS_CELL_TIP_FILE_NAME  3340
+#define IDS_CELL_TIP_TITLE      3341
+#define IDS_CELL_TIP_SIZE       3346
+#define IDS_CELL_TIP_WRITTEN    3347
 
 // Dialog templates
 #define IDD_SELECT_FOLDER     "SELDIRDIALOG"

@@ -7,6 +7,8 @@
 #include "FolderChooserIds.h"
 #include "AlbumFileCovers.h"
 #include "AlbumFileInsert.h"
+#include "BalloonHelp.h"
+#include "MessageBoxes.h"
 #include "MemoryDc.h"
 #include "ModalState.h"
 #include "ProfileWriters.h"
@@ -15,6 +17,8 @@
 #include "TimerIds.h"
 #include "FolderWalk.h"
 #include "Common.h"
+#include "CommonText.h"
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -255,6 +259,12 @@ void PaintCatalogCell(HWND window)
 
 LRESULT CALLBACK CatalogCellWndProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 {
+    // the chooser runs in the dialog's own loop: the cells hand their mouse to the balloon help
+    if (msg >= WM_MOUSEFIRST && msg <= WM_MOUSEWHEEL) {
+        MSG m = { window, msg, wp, lp, (DWORD)GetMessageTime(), {} };
+        GetCursorPos(&m.pt);
+        BalloonHelpMessageHook(&m);
+    }
     switch (msg) {
     case WM_LBUTTONDOWN: {
         // OnCatalogCellClick: the cell joins or leaves the selection
@@ -553,4 +563,41 @@ INT_PTR CALLBACK SelectAlbumFilesDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARA
         return FALSE;
     }
     return FALSE;
+}
+
+int GetCatalogCellTipText(HWND window)
+{
+    int index = CellIndexOf(window);
+    if (index < 0)
+        return BALLOON_TEXT_NONE;
+    const CatalogCell* cell = Cell(index);
+    char label[BALLOON_TIP_TEXT_SIZE], value[BALLOON_TIP_TEXT_SIZE];
+    LoadProgramString(IDS_CELL_TIP_FILE_NAME, label, sizeof label);
+    SetBalloonTipLine(0, GetFileName(cell->path), label);
+    char title[ALBUM_TITLE_SIZE + 1] = "";
+    if (cell->header) {
+        const AlbumFileHeader* h = (const AlbumFileHeader*)cell->header;
+        size_t n = strnlen(h->title, sizeof h->title);
+        memcpy(title, h->title, n);
+        title[n] = 0;
+    }
+    LoadProgramString(IDS_CELL_TIP_TITLE, label, sizeof label);
+    SetBalloonTipLine(1, title[0] ? title : " ", label);
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    if (!GetFileAttributesExA(cell->path, GetFileExInfoStandard, &facts))
+        return BALLOON_TEXT_FILTERED;
+    double length = (double)(((uint64_t)facts.nFileSizeHigh << 32) | facts.nFileSizeLow);
+    char size[BYTE_SIZE_TEXT];
+    GetByteSizeString(length / 1048576.0, size, 0);
+    LoadProgramString(IDS_CELL_TIP_SIZE, label, sizeof label);
+    SetBalloonTipLine(2, size, label);
+    FILETIME local;
+    SYSTEMTIME t;
+    if (FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &t)) {
+        snprintf(value, sizeof value, "%d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                 t.wMinute, t.wSecond);
+        LoadProgramString(IDS_CELL_TIP_WRITTEN, label, sizeof label);
+        SetBalloonTipLine(3, value, label);
+    }
+    return BALLOON_TEXT_FILTERED;
 }

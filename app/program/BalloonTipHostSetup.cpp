@@ -35,9 +35,15 @@ static void OpenViewContextMenu(HWND window, POINT screen)
         SendMessageA(view, WM_CONTEXTMENU, (WPARAM)view, MAKELPARAM(screen.x, screen.y));
 }
 
+// The windows tips serve besides the program's own: the print centre's and the choosers' cells.
+static int IsServedWindow(HWND window)
+{
+    return IsPrintCentreWindow(window) || IsCatalogCellWindow(window);
+}
+
 void InstallBalloonTipHost(void)
 {
-    BalloonTipHost.IsServedWindow = IsPrintCentreWindow;
+    BalloonTipHost.IsServedWindow = IsServedWindow;
     BalloonTipHost.BuildText = BuildTipText;
     BalloonTipHost.OpenContextMenu = OpenViewContextMenu;
 }

@@ -3,6 +3,7 @@
 #include "BalloonTipText.h"
 #include "AlbumFolder.h"
 #include "AlbumRecord.h"
+#include "AlbumSearch.h"
 #include "AlbumTipText.h"
 #include "BalloonHelp.h"
 #include "Bookshelf.h"
@@ -157,9 +158,11 @@ void BuildBalloonTipText(void)
         return;
     int printCentre = PrintCentre && IsPrintCentreWindow(under);
     int wizard = !printCentre && IsWizardWindow(under);
-    if (!printCentre && !wizard && !IsOwnWindow(under))
+    int cell = !printCentre && !wizard && !ProgramState.PrintCentreRunning && !ProgramState.WizardRunning &&
+               IsCatalogCellWindow(under);
+    if (!printCentre && !wizard && !cell && !IsOwnWindow(under))
         return;
-    if (!printCentre && !wizard) {
+    if (!printCentre && !wizard && !cell) {
         // a view answers while it has the focus (or is active with the focus nowhere); its title
         // buttons answer always
         HWND focus = GetFocus();
@@ -169,7 +172,7 @@ void BuildBalloonTipText(void)
         if (!button && !focused)
             return;
     }
-    if (ProgramState.DragOutRunning || IsImageListRunning())
+    if (ProgramState.DragOutRunning || IsImageListRunning() || SearchResultWindow)
         return;
     POINT client = screen;
     RECT area;
@@ -178,6 +181,8 @@ void BuildBalloonTipText(void)
     int row;
     if (printCentre)
         row = PrintCentreTipText(under, client);
+    else if (cell)
+        row = GetCatalogCellTipText(under);
     else if (wizard)
         row = GetWizardButtonTipText(under);
     else

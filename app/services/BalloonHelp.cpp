@@ -16,6 +16,14 @@
 #include <string.h>
 
 BalloonTipHostRecord BalloonTipHost;
+static int TipsHeld;
+
+void HoldBalloonTips(int hold)
+{
+    TipsHeld += hold ? 1 : -1;
+    if (TipsHeld < 0)
+        TipsHeld = 0;
+}
 
 // The program's own windows, the wizard's and the print centre's among them.
 static int IsTipWindow(HWND window)
@@ -607,7 +615,7 @@ int StartBalloonHelpTimer(void)
 
 int ShowBalloonTip(void)
 {
-    if (GetCapture() || ModifierHeld() || ProgramState.DragOutRunning) {
+    if (GetCapture() || ModifierHeld() || ProgramState.DragOutRunning || TipsHeld > 0) {
         TouchInputTime();
         return 0;
     }
@@ -616,7 +624,10 @@ int ShowBalloonTip(void)
     POINT cursor;
     GetCursorPos(&cursor);
     HWND under = WindowFromPoint(cursor);
-    if (!IsTipWindow(GetForegroundWindow()) || !under || under == GetDesktopWindow() || !IsTipWindow(under)) {
+    HWND foreground = GetForegroundWindow();
+    // a served window inside a dialog of ours (a chooser's cell) has that dialog in the foreground
+    int served = under && under != GetDesktopWindow() && IsTipWindow(under);
+    if (!served || !(IsTipWindow(foreground) || GetAncestor(under, GA_ROOT) == foreground)) {
         TouchInputTime();
         return 0;
     }

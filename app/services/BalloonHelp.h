@@ -32,6 +32,8 @@ DWORD HideBalloonTip(void);
 // Closes a tip whose cursor left the program's windows or moved away from it; for loops that run while
 // a tip is open and see no mouse message then.
 void CheckBalloonTipCursor(void);
+// While held (an album's spread media are being started) no tip is made; holds nest.
+void HoldBalloonTips(int hold);
 int CreateBalloonHelpTimerWindow(void);
 void DestroyBalloonHelpTimerWindow(void);
 int StartBalloonHelpTimer(void);

@@ -2,6 +2,9 @@
 // order the files come in, refusals, and the albums the command makes and takes back.
 #include "../bookshelf/ShelfTestSupport.h"
 #include "TestKit.h"
+#include "TestBalloonTip.h"
+#include "BalloonTipHostSetup.h"
+#include "AlbumSearch.h"
 #include "LaterAlbumCommands.h"
 #include "AlbumFileExport.h"
 #include "AlbumFolder.h"
@@ -299,6 +302,115 @@ TEST_F(LoadAlbumFileTest, CatalogueImportsTheCellsInTheOrderTheyWerePicked)
     EXPECT_GT(cellWidth, 0);
     EXPECT_EQ(cellWidth * 3 / 4, cellHeight);
     EXPECT_EQ((std::vector<std::string>{ "\x97\xb7\x8d\x73", "gamma" }), Titles());
+}
+
+std::string Sjis(const wchar_t* text)
+{
+    char out[256];
+    WideCharToMultiByte(932, 0, text, -1, out, sizeof(out), nullptr, nullptr);
+    return out;
+}
+
+// "%d-%02d-%02d %02d:%02d:%02d" of the file's last write time, local.
+std::string WrittenAt(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    FILETIME local;
+    SYSTEMTIME t;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &facts) ||
+        !FileTimeToLocalFileTime(&facts.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t))
+        return "";
+    char text[64];
+    wsprintfA(text, "%d-%02d-%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+struct TipSeen {
+    std::vector<std::string> values, labels;
+    bool shown = false, goneAfterMove = false;
+};
+
+// The resting mouse over a cell opens a two-column tip of the album file: its name, album title,
+// size and last write time; the first move closes it (the chooser runs in the dialog's own loop).
+// No tip comes while a search result is open.
+TEST_F(LoadAlbumFileTest, ACellsTipTellsTheAlbumFile)
+{
+    SetCatalogue(1);
+    ASSERT_TRUE(CreateBalloonHelpTimerWindow());
+    BalloonTipHostRecord savedHost = BalloonTipHost;
+    InstallBalloonTipHost();
+    ProgramOptions.BHelp = ProgramOptions.TiBh = ProgramOptions.DspMenuBtn = 1;
+    OptionCompanions.bhlpwait = 100;
+    TipSeen seen[3];
+    bool noTipWhileSearchResult = false;
+    DialogDriver driver([&] {
+        HWND dialog = WaitForDialogWith(IDC_ALBUMS_LIST, 30000);
+        if (!dialog)
+            return;
+        std::vector<HWND> cells = WaitForCells(dialog, 3);
+        SetForegroundWindow(dialog);
+        testtip::MoveMouseTo(2, 2); // off the cells: a tip made meanwhile goes
+        Sleep(600);
+        for (size_t i = 0; i < 3 && i < cells.size(); i++) {
+            RECT r;
+            GetWindowRect(cells[i], &r);
+            int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            testtip::MoveMouseTo(x, y);
+            if (i == 0) {
+                // an open search result holds every tip back
+                SearchResultWindow = dialog;
+                Sleep(1200);
+                noTipWhileSearchResult = FindWindowA("PLOV_BHLP_WND", nullptr) == nullptr;
+                SearchResultWindow = nullptr;
+            }
+            HWND tip = nullptr;
+            for (int k = 0; k < 250 && !(tip && IsWindowVisible(tip)); k++) {
+                Sleep(20);
+                tip = FindWindowA("PLOV_BHLP_WND", nullptr);
+            }
+            seen[i].shown = tip && IsWindowVisible(tip);
+            if (!seen[i].shown)
+                continue;
+            Sleep(100);
+            for (int line = 0; line < GetBalloonTipLineCount(); line++) {
+                seen[i].values.push_back(GetBalloonTipValue(line));
+                seen[i].labels.push_back(GetBalloonTipLabel(line));
+            }
+            if (i == 1) {
+                testkit::SaveScreenshot(tip, "album-file-chooser-cell-tip");
+                Screenshot(dialog, "album-file-chooser-with-tip");
+            }
+            testtip::MoveMouseTo(x + 3, y + 2);
+            for (int k = 0; k < 100 && FindWindowA("PLOV_BHLP_WND", nullptr); k++)
+                Sleep(20);
+            seen[i].goneAfterMove = FindWindowA("PLOV_BHLP_WND", nullptr) == nullptr;
+        }
+        Press(dialog, IDCANCEL);
+        WaitGone(dialog);
+    });
+    LoadAlbumFileCommand(nullptr, nullptr);
+    DestroyBalloonHelpTimerWindow();
+    BalloonTipHost = savedHost;
+    EXPECT_TRUE(noTipWhileSearchResult);
+    const std::vector<std::string> labels = { Sjis(L"ファイル名"), Sjis(L"アルバム名"),
+                                              Sjis(L"ファイルサイズ"), Sjis(L"ファイル更新日時") };
+    struct Row {
+        const char* file;
+        std::string title;
+    } rows[] = { { "a0.abm", "alpha" }, { "a1.exe", Sjis(L"旅行") }, { "a2.abm", "gamma" } };
+    for (int i = 0; i < 3; i++) {
+        const Row& row = rows[i];
+        ASSERT_TRUE(seen[i].shown) << row.file;
+        ASSERT_EQ(4u, seen[i].values.size()) << row.file;
+        EXPECT_EQ(labels, seen[i].labels) << row.file;
+        EXPECT_EQ(row.file, seen[i].values[0]);
+        EXPECT_EQ(row.title, seen[i].values[1]) << row.file;
+        std::string path = files + "\\" + row.file;
+        std::string kb = std::to_string((testkit::ReadFileBytes(path).size() + 1023) / 1024) + " KB";
+        EXPECT_EQ(kb, seen[i].values[2]) << row.file;
+        EXPECT_EQ(WrittenAt(path), seen[i].values[3]) << row.file;
+        EXPECT_TRUE(seen[i].goneAfterMove) << row.file;
+    }
 }
 
 TEST_F(LoadAlbumFileTest, ALockedFilesCoverIsMaskedAndCarriesTheKey)
