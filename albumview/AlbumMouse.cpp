@@ -19,6 +19,7 @@
 #include "PageGeometry.h"
 #include "ProgramState.h"
 #include "SoundEffects.h"
+#include "BalloonHelp.h"
 #include "Common.h"
 #include "AlbumWorkers.h"
 #include "AlbumTextEffect.h"
@@ -238,6 +239,9 @@ LRESULT OnAlbumLButtonDown(HWND window, UINT, WPARAM wp, LPARAM lp)
     CloseItemPlayers(1); // the spread's players live only while nothing happens to it
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !album->items)
+        return 0;
+    // a tip that stays while the mouse moves to it keeps the frame it was made for
+    if (IsBalloonTipShown())
         return 0;
     POINT pt = PointOf(lp);
     if (IsTextEffectPlacing(album)) {
@@ -494,6 +498,9 @@ LRESULT OnAlbumMouseMove(HWND window, UINT, WPARAM wp, LPARAM lp)
 {
     AlbumRecord* album;
     if (!GetAlbumByWindow(window, &album) || !album->items)
+        return 0;
+    // a tip that stays while the mouse moves to it keeps the frame it was made for
+    if (IsBalloonTipShown())
         return 0;
     POINT pt = PointOf(lp);
     if (IsTextEffectPlacing(album)) {

@@ -16,50 +16,37 @@
 #include <stdio.h>
 #include <string.h>
 
+static int TileY(int tile)
+{
+    const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+    return d.windowHeight + tile * d.tileHeight;
+}
+
 static void TileBand(HDC dc, HDC frame, int x0, int x1, int y)
 {
     const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
-    int sy = d.windowHeight + FRAME_TILE_TOP * d.tileHeight;
     for (int x = x0; x < x1; x += d.frameWidth) {
         int w = x1 - x < d.frameWidth ? x1 - x : d.frameWidth;
-        BitBlt(dc, x, y, w, d.tileHeight, frame, 0, sy, SRCCOPY);
+        BitBlt(dc, x, y, w, d.tileHeight, frame, 0, TileY(FRAME_TILE_BORDER), SRCCOPY);
     }
 }
 
-static void DrawArrow(HDC dc, int x, int y, int m, int left)
+// frame: a DC holding the frame bitmap.
+static void DrawArrows(HDC dc, HDC frame, const ShelfGeometry& g)
 {
-    int c = m / 2, r = m / 4 > 2 ? m / 4 : 2;
-    POINT p[3];
-    if (left) {
-        p[0] = { x + c - r, y + c };
-        p[1] = { x + c + r, y + c - r };
-        p[2] = { x + c + r, y + c + r };
-    } else {
-        p[0] = { x + c + r, y + c };
-        p[1] = { x + c - r, y + c - r };
-        p[2] = { x + c - r, y + c + r };
-    }
-    HBRUSH brush = CreateSolidBrush(RGB(255, 236, 196));
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    Polygon(dc, p, 3);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
-}
-
-static void DrawArrows(HDC dc, const ShelfGeometry& g)
-{
+    const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
     if (g.range <= 0)
         return;
     if (ShelfView.scrollBarArrow) {
         DrawShelfScrollBar(dc);
         return;
     }
+    int y = g.height - g.margin;
     if (g.scroll > 0)
-        DrawArrow(dc, g.margin, g.height - g.margin, g.margin, 1);
+        BitBlt(dc, g.margin, y, d.frameWidth, d.tileHeight, frame, 0, TileY(FRAME_TILE_LEFT_ARROW), SRCCOPY);
     if (g.scroll < g.range)
-        DrawArrow(dc, g.width - 3 * g.margin, g.height - g.margin, g.margin, 0);
+        BitBlt(dc, g.width - 3 * g.margin, y, d.frameWidth, d.tileHeight, frame, 0,
+               TileY(FRAME_TILE_RIGHT_ARROW), SRCCOPY);
 }
 
 void CutAtCharacter(char* text, int maxBytes)
@@ -133,7 +120,7 @@ void PaintShelfFrame(HDC dc, int quick)
     if (!quick || ProgramOptions.FrameShadow) {
         TileBand(dc, src, 0, W, 0);
         TileBand(dc, src, 0, W, H - m);
-        DrawArrows(dc, g);
+        DrawArrows(dc, src, g);
         if (d.plate) {
             SelectObject(src, d.plate);
             int active = GetForegroundWindow() == ProgramState.BookshelfWindow;
@@ -145,7 +132,7 @@ void PaintShelfFrame(HDC dc, int quick)
         BitBlt(dc, W - m, 0, m, H, src, m, 0, SRCCOPY);
     } else {
         TileBand(dc, src, 3 * m, W - 3 * m, H - m);
-        DrawArrows(dc, g);
+        DrawArrows(dc, src, g);
     }
     SelectObject(src, old);
     DeleteDC(src);

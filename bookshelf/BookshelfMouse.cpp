@@ -1,6 +1,7 @@
 // The mouse on the bookshelf: cursors and hover focus, moving and sizing the skinned window by its
 // frame, the arrows, opening and closing a book with a click and dragging it to another place.
 #include "BookshelfView.h"
+#include "BalloonHelp.h"
 #include "Bookshelf.h"
 #include "BookSelection.h"
 #include "BookshelfIds.h"
@@ -51,6 +52,9 @@ LRESULT OnBookshelfMouseMove(HWND, UINT, WPARAM, LPARAM lp)
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         return 0;
     }
+    // a tip that stays while the mouse moves to it keeps the book it was made for
+    if (IsBalloonTipShown())
+        return 0;
     POINT pt = { (short)LOWORD(lp), (short)HIWORD(lp) };
     int part = HitTestBookshelfWindow(pt);
     if (part != SHELF_HIT_INSIDE) {

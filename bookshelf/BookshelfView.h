@@ -104,6 +104,8 @@ void PlaceShelfToolButtons(void);
 void ShowShelfToolButtons(int show);
 void InvalidateShelfToolButtons(void);
 void DrawShelfToolButton(HWND owner, int id, DRAWITEMSTRUCT* item);
+// The top-left corner of a tool button's face (one m x m cell) in the frame bitmap; 0 for no button.
+int GetShelfToolButtonFace(int id, POINT* at);
 
 void StartBookendWorker(void);
 void StopBookendWorker(void);

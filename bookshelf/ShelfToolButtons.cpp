@@ -89,45 +89,37 @@ void InvalidateShelfToolButtons(void)
             InvalidateRect(b, nullptr, FALSE);
 }
 
-// The glyph of each button, drawn in the light frame colour.
-static void DrawGlyph(HDC dc, int id, int m)
+// Where each button's face lies in the frame bitmap: the column (0 or m) and the tile below the
+// side columns.
+struct FaceCell {
+    int id, column, tile;
+};
+static const FaceCell kFaceCells[] = {
+    { SHELF_BUTTON_CLOSE, 1, FRAME_TILE_FIRST_BUTTON },
+    { SHELF_BUTTON_MINIMIZE, 0, FRAME_TILE_FIRST_BUTTON },
+    { SHELF_BUTTON_SHELVES, 1, FRAME_TILE_FIRST_BUTTON + 1 },
+    { SHELF_BUTTON_SETTINGS, 0, FRAME_TILE_FIRST_BUTTON + 2 },
+    { SHELF_BUTTON_NEWS, 1, FRAME_TILE_FIRST_BUTTON + 2 },
+};
+
+int GetShelfToolButtonFace(int id, POINT* at)
 {
-    int a = m / 4, b = m - m / 4;
-    HPEN pen = CreatePen(PS_SOLID, m >= 16 ? 2 : 1, RGB(255, 236, 196));
-    HGDIOBJ old = SelectObject(dc, pen);
-    switch (id) {
-    case SHELF_BUTTON_CLOSE:
-        MoveToEx(dc, a, a, nullptr);
-        LineTo(dc, b, b);
-        MoveToEx(dc, b, a, nullptr);
-        LineTo(dc, a, b);
-        break;
-    case SHELF_BUTTON_MINIMIZE:
-        MoveToEx(dc, a, b, nullptr);
-        LineTo(dc, b, b);
-        break;
-    case SHELF_BUTTON_SHELVES:
-        for (int y = a; y <= b; y += (b - a) / 2 > 0 ? (b - a) / 2 : 1) {
-            MoveToEx(dc, a, y, nullptr);
-            LineTo(dc, b, y);
+    const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+    for (const FaceCell& c : kFaceCells)
+        if (c.id == id) {
+            at->x = c.column * d.tileHeight;
+            at->y = d.windowHeight + c.tile * d.tileHeight;
+            return 1;
         }
-        break;
-    case SHELF_BUTTON_SETTINGS: {
-        HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Ellipse(dc, a, a, b + 1, b + 1);
-        SelectObject(dc, brush);
-        break;
-    }
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    return 0;
 }
 
 void DrawShelfToolButton(HWND, int id, DRAWITEMSTRUCT* item)
 {
     const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
     int m = item->rcItem.right - item->rcItem.left;
-    if (m <= 0 || !d.loaded)
+    POINT cell;
+    if (m <= 0 || !d.loaded || !d.frameBitmap || !GetShelfToolButtonFace(id, &cell))
         return;
     HDC mem = CreateCompatibleDC(item->hDC);
     HBITMAP face = CreateCompatibleBitmap(item->hDC, m, m);
@@ -135,21 +127,20 @@ void DrawShelfToolButton(HWND, int id, DRAWITEMSTRUCT* item)
     HDC src = CreateCompatibleDC(item->hDC);
     HGDIOBJ oldSrc = SelectObject(src, d.frameBitmap);
     int pressed = (item->itemState & ODS_SELECTED) != 0, shift = pressed ? 1 : 0;
-    RECT all = { 0, 0, m, m };
-    FillRect(mem, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
-    StretchBlt(mem, shift, shift, m, m, src, 0, d.windowHeight + FRAME_TILE_TRACK * d.tileHeight,
-               d.frameWidth / 2, d.tileHeight, SRCCOPY);
+    int c = d.tileHeight;
+    // the pressed face moves down-right over the unpressed face's own top and left edge
+    SetStretchBltMode(mem, COLORONCOLOR);
+    StretchBlt(mem, 0, 0, m, m, src, cell.x, cell.y, c, c, SRCCOPY);
+    if (shift)
+        StretchBlt(mem, shift, shift, m, m, src, cell.x, cell.y, c, c, SRCCOPY);
     SelectObject(src, oldSrc);
     DeleteDC(src);
     if (id == SHELF_BUTTON_NEWS && d.toolButtons && d.toolButtonCell > 0) {
-        int c = d.toolButtonCell, cell = ShelfView.newsCounter == 0 ? 0 : (ShelfView.newsCounter & 1 ? 1 : 2);
-        int s = c < m ? c : m;
-        MyDibBlt(mem, (m - s) / 2 + shift, (m - s) / 2 + shift, s, s, d.toolButtons, 0, c * cell, c, c, 100,
-                 RGB(128, 128, 128), 1);
-    } else {
-        SetViewportOrgEx(mem, shift, shift, nullptr);
-        DrawGlyph(mem, id, m);
-        SetViewportOrgEx(mem, 0, 0, nullptr);
+        int ic = d.toolButtonCell,
+            state = ShelfView.newsCounter == 0 ? 0 : (ShelfView.newsCounter & 1 ? 1 : 2);
+        int s = ic < m ? ic : m;
+        MyDibBlt(mem, (m - s) / 2 + shift, (m - s) / 2 + shift, s, s, d.toolButtons, 0, ic * state, ic, ic,
+                 100, RGB(128, 128, 128), 1);
     }
     if (pressed)
         DrawWaku(mem, 0, 0, m, m, 1, RGB(128, 128, 128));

@@ -23,6 +23,7 @@
 
 SearchConditions SearchState = { 0, 0, nullptr, nullptr, 0, 0, { 0, 0, 0 }, { 0, 0, 0 }, "", "", -1, -1 };
 SearchHitList SearchHits;
+HWND SearchResultWindow;
 
 void FreeSearchHits(void)
 {

@@ -35,6 +35,8 @@ struct SearchHitList {
     int count;
 };
 extern SearchHitList SearchHits;
+// The open result dialog of a search (either kind), null when none; no balloon tip is made meanwhile.
+extern HWND SearchResultWindow;
 void FreeSearchHits(void);
 
 // Lines of the text between CR and LF characters, empty ones dropped.

@@ -402,6 +402,7 @@ INT_PTR CALLBACK OwnSearchResultDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM
     switch (msg) {
     case WM_INITDIALOG:
         BeginModalState();
+        SearchResultWindow = dialog;
         ResultIndex = 0;
         LastShownAlbum = -1;
         if (!SearchHits.count ||
@@ -436,6 +437,7 @@ INT_PTR CALLBACK OwnSearchResultDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM
         AlbumRecord* last = GetAlbumRecord(LastShownAlbum);
         if (last && last->window)
             InvalidateRect(last->window, nullptr, FALSE);
+        SearchResultWindow = nullptr;
         EndModalState(nullptr);
         return FALSE;
     }
@@ -513,6 +515,7 @@ INT_PTR CALLBACK OwnSameResultDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM)
     switch (msg) {
     case WM_INITDIALOG: {
         BeginModalState();
+        SearchResultWindow = dialog;
         LastShownAlbum = -1;
         HWND list = GetDlgItem(dialog, IDC_SEARCH_SAME_LIST);
         for (int k = 0; k < SearchHits.count; k++) {
@@ -545,7 +548,10 @@ INT_PTR CALLBACK OwnSameResultDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM)
         default: return FALSE;
         }
     case WM_CLOSE: PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0); return TRUE;
-    case WM_DESTROY: EndModalState(nullptr); return FALSE;
+    case WM_DESTROY:
+        SearchResultWindow = nullptr;
+        EndModalState(nullptr);
+        return FALSE;
     default: return FALSE;
     }
 }

@@ -1,6 +1,7 @@
 // The balloon tip texts of the print centre's tool buttons: one fixed text each.
 #include "PrintCentre.h"
 #include "PrintCentreIds.h"
+#include "AddressIds.h"
 #include "PrintCentreState.h"
 #include "BalloonHelp.h"
 #include "MessageBoxes.h"
@@ -37,6 +38,22 @@ const ButtonText kPrintCentreButtons[] = {
     { IDC_PC_CAL_FONT, IDS_PC_TIP_CAL_FONT },
     { IDC_PC_DEL_HOLIDAY, IDS_PC_TIP_DEL_HOLIDAY },
     { IDC_PC_ADD_HOLIDAY, IDS_PC_TIP_ADD_HOLIDAY },
+    { IDC_PC_CLG_TYPE_FIRST, IDS_PC_TIP_CLG_NO_TEXT },
+    { IDC_PC_CLG_TYPE_FIRST + 1, IDS_PC_TIP_CLG_RIGHT },
+    { IDC_PC_CLG_TYPE_FIRST + 2, IDS_PC_TIP_CLG_LEFT },
+    { IDC_PC_CLG_TYPE_FIRST + 3, IDS_PC_TIP_CLG_BELOW },
+    { IDC_PC_CLG_TYPE_FIRST + 4, IDS_PC_TIP_CLG_ABOVE },
+    { IDC_PC_CLG_PACKED, IDS_PC_TIP_CLG_PACKED },
+    { IDC_PC_CLG_LOOSE, IDS_PC_TIP_CLG_LOOSE },
+    { IDC_PC_CLG_ORDER0, IDS_PC_TIP_CLG_ORDER0 },
+    { IDC_PC_CLG_ORDER1, IDS_PC_TIP_CLG_ORDER1 },
+    { IDC_PC_ATENA_DATA, IDS_ADDR_TIP_DATA },
+    { IDC_PC_ATENA_NEW_YEAR, IDS_ADDR_TIP_NEW_YEAR },
+    { IDC_PC_ATENA_POSTCARD, IDS_ADDR_TIP_POSTCARD },
+    { IDC_PC_ATENA_DELETE, IDS_ADDR_TIP_DELETE },
+    { IDC_PC_ATENA_CLEAR, IDS_ADDR_TIP_DELETE_ALL },
+    { IDC_PC_ATENA_SAVE_LIST, IDS_ADDR_TIP_SAVE_LIST },
+    { IDC_PC_ATENA_LOAD_LIST, IDS_ADDR_TIP_LOAD_LIST },
 };
 
 } // namespace

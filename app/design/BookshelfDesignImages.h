@@ -43,14 +43,10 @@ int LoadBookshelfFrameImages(HMODULE pack);
 void FreeBookshelfFrameImages(void);
 int ReloadBookshelfPackOnResize(HWND bookshelf);
 
-// Frame tiles as the painter uses them.
+// Tiles of the frame picture as the painter uses them; each is two m x m cells wide.
 enum {
-    FRAME_TILE_TOP = 0,
-    FRAME_TILE_BOTTOM = 1,
-    FRAME_TILE_TOPLEFT = 2,
-    FRAME_TILE_TOPRIGHT = 3,
-    FRAME_TILE_BOTTOMLEFT = 4,
-    FRAME_TILE_BOTTOMRIGHT = 5,
-    FRAME_TILE_PLATE = 6,
-    FRAME_TILE_TRACK = 7
+    FRAME_TILE_BORDER = 0,     // the top and the bottom band
+    FRAME_TILE_LEFT_ARROW = 1, // the scroll arrows, drawn over the bottom band
+    FRAME_TILE_RIGHT_ARROW = 2,
+    FRAME_TILE_FIRST_BUTTON = 5 // 5..7: the tool buttons' faces
 };

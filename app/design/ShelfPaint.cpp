@@ -33,8 +33,8 @@ int PaintDesignedShelf(HDC dc, int width, int height, const char* caption)
     for (x += n; x < right && rest > 0; x += rest)
         BitBlt(dc, x, t, rest < right - x ? rest : right - x, inner, src, from, 0, SRCCOPY);
     SelectObject(src, d.frameBitmap);
-    TileBand(dc, src, FRAME_TILE_TOP, cw, width - cw, 0);
-    TileBand(dc, src, FRAME_TILE_BOTTOM, cw, width - cw, height - t);
+    TileBand(dc, src, FRAME_TILE_BORDER, cw, width - cw, 0);
+    TileBand(dc, src, FRAME_TILE_BORDER, cw, width - cw, height - t);
     BitBlt(dc, 0, 0, cw, height, src, 0, 0, SRCCOPY);
     BitBlt(dc, width - cw, 0, cw, height, src, cw, 0, SRCCOPY);
     SelectObject(src, old);

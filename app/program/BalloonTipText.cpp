@@ -3,6 +3,7 @@
 #include "BalloonTipText.h"
 #include "AlbumFolder.h"
 #include "AlbumRecord.h"
+#include "AlbumSearch.h"
 #include "AlbumTipText.h"
 #include "BalloonHelp.h"
 #include "Bookshelf.h"
@@ -167,6 +168,8 @@ void BuildBalloonTipText(void)
     GetCursorPos(&screen);
     HWND under = WindowFromPoint(screen);
     if (!under)
+        return;
+    if (SearchResultWindow)
         return;
     if (IsChooserCatalogueWindow(under)) {
         ApplyBalloonTipFilter(CatalogCellTipText(under));

@@ -616,7 +616,10 @@ int ShowBalloonTip(void)
     POINT cursor;
     GetCursorPos(&cursor);
     HWND under = WindowFromPoint(cursor);
-    if (!IsTipWindow(GetForegroundWindow()) || !under || under == GetDesktopWindow() || !IsTipWindow(under)) {
+    HWND foreground = GetForegroundWindow();
+    // a served window inside a dialog of ours (a chooser's cell) has that dialog in the foreground
+    int served = under && under != GetDesktopWindow() && IsTipWindow(under);
+    if (!served || !(IsTipWindow(foreground) || GetAncestor(under, GA_ROOT) == foreground)) {
         TouchInputTime();
         return 0;
     }

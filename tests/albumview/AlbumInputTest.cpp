@@ -1,6 +1,7 @@
 // Working in an open album: page turns, hit tests, the mouse, the extra selection, frame editing
 // and window tracking. Pure helpers first, then a real album window driven by posted input.
 #include "AlbumWindowFixture.h"
+#include "TestBalloonTip.h"
 #include "AlbumFrameEdit.h"
 #include "AlbumHitTest.h"
 #include "AlbumPageTurn.h"
@@ -626,6 +627,33 @@ TEST_F(AlbumInputTest, HoverMovesTheFocus)
     ASSERT_TRUE(GetItemRect(album, 6, &r, 1));
     album->lastActivationTick = GetTickCount();
     SendMessageA(window_, WM_MOUSEMOVE, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    EXPECT_EQ(6, A()->focusItem);
+}
+
+// While a tip is shown the pointer over another frame leaves the focus where the tip was made.
+TEST_F(AlbumInputTest, APointerMoveWhileATipIsShownKeepsTheFocus)
+{
+    AlbumRecord* album = OpenOnSecondSpread();
+    ASSERT_NE(nullptr, album);
+    SetForegroundWindow(window_);
+    auto centre = [&](int item) {
+        RECT r = {};
+        GetItemRect(album, item, &r, 1);
+        return MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    album->lastActivationTick = GetTickCount();
+    SendMessageA(window_, WM_MOUSEMOVE, 0, centre(7));
+    ASSERT_EQ(7, A()->focusItem);
+    testtip::Tip tip;
+    ASSERT_NE(nullptr, tip.Open());
+    album->lastActivationTick = GetTickCount();
+    SendMessageA(window_, WM_MOUSEMOVE, 0, centre(6));
+    EXPECT_EQ(7, A()->focusItem);
+    testtip::MoveMouseTo(2, 2); // the real mouse off the album while the tip goes
+    tip.Close();
+    SetForegroundWindow(window_);
+    album->lastActivationTick = GetTickCount();
+    SendMessageA(window_, WM_MOUSEMOVE, 0, centre(6));
     EXPECT_EQ(6, A()->focusItem);
 }
 

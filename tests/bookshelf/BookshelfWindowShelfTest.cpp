@@ -4,6 +4,7 @@
 #include "StoreHostSetup.h"
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
+#include "TestBalloonTip.h"
 #include "AlbumRecord.h"
 #include "AlbumIndexFormat.h"
 #include "AlbumTableStartup.h"
@@ -389,6 +390,147 @@ TEST_F(ShelfWindowTest, PartsOfTheWindowUnderThePointer)
     EXPECT_EQ(m, r.right - r.left);
     EXPECT_EQ(1, IsCloseButton(close));
     EXPECT_EQ(1, IsMinimizeButton(minimise));
+}
+
+// Pixels of a w x h part of a bitmap, row by row.
+std::vector<COLORREF> Pixels(HBITMAP bitmap, int x, int y, int w, int h)
+{
+    std::vector<COLORREF> out;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
+            out.push_back(GetPixel(dc, x + i, y + j));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return out;
+}
+
+// A tool button drawn as its owner draws it, into a bitmap of its own size.
+std::vector<COLORREF> DrawnButton(HWND window, int id, int m, UINT state)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, m, m);
+    ReleaseDC(nullptr, screen);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.CtlID = (UINT)id;
+    item.hwndItem = GetDlgItem(window, id);
+    item.hDC = dc;
+    item.rcItem = { 0, 0, m, m };
+    item.itemState = state;
+    DrawShelfToolButton(window, id, &item);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    std::vector<COLORREF> out = Pixels(bitmap, 0, 0, m, m);
+    DeleteObject(bitmap);
+    return out;
+}
+
+// The five buttons wear five different faces of the design's frame picture; pressed, the face moves
+// down-right inside a grey outline; the news button carries the news picture over its face.
+TEST_F(ShelfWindowTest, TheToolButtonsWearTheirFacesFromTheFramePicture)
+{
+    MakeAlbum(0, 10, kTitles[0]);
+    Open();
+    const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+    int m = d.tileHeight;
+    ASSERT_EQ(CurrentShelfGeometry().margin, m);
+    const int ids[] = { SHELF_BUTTON_CLOSE, SHELF_BUTTON_MINIMIZE, SHELF_BUTTON_SHELVES,
+                        SHELF_BUTTON_SETTINGS, SHELF_BUTTON_NEWS };
+    std::vector<std::vector<COLORREF>> faces;
+    ShelfView.newsCounter = 0;
+    for (int id : ids) {
+        ASSERT_NE(nullptr, GetDlgItem(window, id)) << id;
+        POINT at;
+        ASSERT_EQ(1, GetShelfToolButtonFace(id, &at)) << id;
+        std::vector<COLORREF> cell = Pixels(d.frameBitmap, at.x, at.y, m, m);
+        std::vector<COLORREF> drawn = DrawnButton(window, id, m, 0);
+        if (id == SHELF_BUTTON_NEWS) {
+            EXPECT_EQ(cell[0], drawn[0]) << "the news picture's grey ground is transparent";
+            EXPECT_NE(cell[(m / 2) * m + m / 2], drawn[(m / 2) * m + m / 2])
+                << "the news picture in the middle";
+        } else {
+            EXPECT_EQ(cell, drawn) << id;
+        }
+        for (size_t k = 0; k < faces.size(); k++)
+            EXPECT_NE(faces[k], cell) << id << " has the face of button " << ids[k];
+        faces.push_back(cell);
+        std::vector<COLORREF> pressed = DrawnButton(window, id, m, ODS_SELECTED);
+        EXPECT_EQ(RGB(128, 128, 128), pressed[0]) << id;
+        EXPECT_EQ(RGB(128, 128, 128), pressed[(m - 1) * m + m - 1]) << id;
+        if (id != SHELF_BUTTON_NEWS) {
+            for (int y = 1; y < m - 1; y++)
+                for (int x = 1; x < m - 1; x++)
+                    ASSERT_EQ(cell[(y - 1) * m + x - 1], pressed[y * m + x]) << id << " at " << x << "," << y;
+        }
+    }
+    POINT none;
+    EXPECT_EQ(0, GetShelfToolButtonFace(SHELF_BUTTON_CLOSE + 5, &none));
+}
+
+// The scroll arrows in the bottom band are the frame picture's arrow tiles, each shown only while the
+// shelf can scroll its way; where none stands the band goes on.
+TEST_F(ShelfWindowTest, TheScrollArrowsAreTheFramesArrowTiles)
+{
+    for (int i = 0; i < 20; i++)
+        MakeAlbum(i, 100, kTitles[i % 3]);
+    Open();
+    const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+    ShelfGeometry g = CurrentShelfGeometry();
+    ASSERT_GT(g.range, 0);
+    int m = g.margin, fw = d.frameWidth, t = d.tileHeight;
+    auto tile = [&](int k) { return Pixels(d.frameBitmap, 0, d.windowHeight + k * t, fw, t); };
+    const std::vector<COLORREF> border = tile(FRAME_TILE_BORDER), left = tile(FRAME_TILE_LEFT_ARROW),
+                                right = tile(FRAME_TILE_RIGHT_ARROW);
+    EXPECT_NE(border, left);
+    EXPECT_NE(border, right);
+    EXPECT_NE(left, right);
+    struct Case {
+        int scroll;
+        bool leftShown, rightShown;
+    } cases[] = { { 0, false, true }, { g.range / 2, true, true }, { g.range, true, false } };
+    for (const Case& c : cases) {
+        BookshelfViewState.scrollPosition = c.scroll;
+        ShelfView.scrollBarArrow = 0;
+        HDC screen = GetDC(nullptr);
+        HBITMAP shelf = CreateCompatibleBitmap(screen, g.width, g.height);
+        ReleaseDC(nullptr, screen);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, shelf);
+        ASSERT_EQ(1, PaintBookshelf(dc, -1, 0, nullptr));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        std::vector<COLORREF> atLeft = Pixels(shelf, m, g.height - m, fw, t);
+        std::vector<COLORREF> atRight = Pixels(shelf, g.width - 3 * m, g.height - m, fw, t);
+        DeleteObject(shelf);
+        EXPECT_EQ(c.leftShown ? left : border, atLeft) << "scroll " << c.scroll;
+        EXPECT_EQ(c.rightShown ? right : border, atRight) << "scroll " << c.scroll;
+    }
+}
+
+// While a tip is shown the pointer over another book leaves the focus where the tip was made.
+TEST_F(ShelfWindowTest, APointerMoveWhileATipIsShownKeepsTheFocus)
+{
+    MakeAlbum(0, 10, kTitles[0]);
+    MakeAlbum(1, 10, kTitles[1]);
+    Open();
+    ShelfView.activationTick = GetTickCount();
+    BookshelfViewState.focusAlbum = 0;
+    RECT book;
+    GetBookRect(1, &book);
+    LPARAM over = MAKELPARAM((book.left + book.right) / 2, (book.top + book.bottom) / 2);
+    testtip::Tip tip;
+    ASSERT_NE(nullptr, tip.Open());
+    ASSERT_TRUE(IsBalloonTipShown());
+    SendMessageA(window, WM_MOUSEMOVE, 0, over);
+    EXPECT_EQ(0, BookshelfViewState.focusAlbum);
+    tip.Close();
+    ShelfView.activationTick = GetTickCount();
+    SendMessageA(window, WM_MOUSEMOVE, 0, over);
+    EXPECT_EQ(1, BookshelfViewState.focusAlbum);
 }
 
 // The bookend stands on the shelf end after the last book, and moves with it.

@@ -5,6 +5,7 @@
 #include "PrintCentreIds.h"
 #include "PrintCentreSupport.h"
 #include "AddressIds.h"
+#include "BalloonHelp.h"
 #include "TestKit.h"
 #include "ProgramState.h"
 #include "Common.h"
@@ -406,6 +407,31 @@ TEST_F(AddressWindowTest, CsvColumnsAreMappedInTheImportDialogAndAppended)
     EXPECT_STREQ("0001", t.records[2].postal2);
     EXPECT_EQ(Sjis("宮城県仙台市"), t.records[3].address);
     EXPECT_STREQ("980", t.records[3].postal1);
+}
+
+// The address side's buttons name what they do in their tips.
+TEST_F(AddressWindowTest, TheAddressButtonsTipsNameWhatTheyDo)
+{
+    Open();
+    struct Case {
+        int id;
+        const char* text;
+    } cases[] = {
+        { IDC_PC_ATENA_DATA, "データを入力" },
+        { IDC_PC_ATENA_NEW_YEAR, "年賀状に印刷" },
+        { IDC_PC_ATENA_POSTCARD, "はがきに印刷" },
+        { IDC_PC_ATENA_DELETE, "印刷リストから選択項目を削除" },
+        { IDC_PC_ATENA_CLEAR, "印刷リストから全ての項目を削除" },
+        { IDC_PC_ATENA_SAVE_LIST, "印刷リストを保存" },
+        { IDC_PC_ATENA_LOAD_LIST, "印刷リストを読み込む" },
+    };
+    for (const Case& c : cases) {
+        ClearBalloonTipText();
+        HWND button = GetDlgItem(PrintCentre->FrameWindow, c.id);
+        ASSERT_NE(nullptr, button) << c.id;
+        EXPECT_EQ(BALLOON_TEXT_FILTERED, GetPrintCentreButtonTipText(button)) << c.id;
+        EXPECT_EQ(Sjis(c.text), GetBalloonTipValue(0)) << c.id;
+    }
 }
 
 } // namespace

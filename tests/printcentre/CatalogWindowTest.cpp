@@ -6,6 +6,7 @@
 #include "PrintCentreSupport.h"
 #include "TestKit.h"
 #include "AlbumRecord.h"
+#include "BalloonHelp.h"
 #include "AlbumTableStartup.h"
 #include "FileKinds.h"
 #include "ProfileWriters.h"
@@ -143,6 +144,31 @@ TEST_F(CatalogWindowTest, ASelectionStaysPacked)
     SendMessageA(PrintCentre->Buttons[IDC_PC_CLG_LOOSE - PC_BUTTON_FIRST].window, BM_CLICK, 0, 0);
     testkit::PumpMessages(200);
     EXPECT_EQ(0, c->Loose);
+}
+
+// The catalogue's own buttons name what they set in their tips.
+TEST_F(CatalogWindowTest, TheCatalogueButtonsTipsNameWhatTheySet)
+{
+    ASSERT_EQ(1, OpenPrintCentre(nullptr, nullptr, album, 3));
+    testkit::PumpMessages(300);
+    struct Case {
+        int id;
+        const char* text;
+    } cases[] = {
+        { IDC_PC_CLG_TYPE_FIRST, "文章を表示しない" },     { IDC_PC_CLG_TYPE_FIRST + 1, "文章を右に表示" },
+        { IDC_PC_CLG_TYPE_FIRST + 2, "文章を左に表示" },   { IDC_PC_CLG_TYPE_FIRST + 3, "文章を下に表示" },
+        { IDC_PC_CLG_TYPE_FIRST + 4, "文章を上に表示" },   { IDC_PC_CLG_PACKED, "空きフレームを表示しない" },
+        { IDC_PC_CLG_LOOSE, "空きフレームも表示" },        { IDC_PC_CLG_ORDER0, "各々の画像を順番に並べる" },
+        { IDC_PC_CLG_ORDER1, "ページに同じ画像を並べる" },
+    };
+    for (const Case& c : cases) {
+        ClearBalloonTipText();
+        ASSERT_NE(nullptr, Control(c.id)) << c.id;
+        EXPECT_EQ(BALLOON_TEXT_FILTERED, GetPrintCentreButtonTipText(Control(c.id))) << c.id;
+        EXPECT_EQ(pctest::Sjis(c.text), GetBalloonTipValue(0)) << c.id;
+    }
+    // the number boxes beside them have no tip
+    EXPECT_EQ(BALLOON_TEXT_NONE, GetPrintCentreButtonTipText(Control(IDC_PC_CLG_ROWS)));
 }
 
 } // namespace

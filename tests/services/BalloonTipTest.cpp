@@ -225,6 +225,30 @@ TEST_F(BalloonTipTest, AKeyClosesTheTipAndTheSameTipDoesNotReturnInPlace)
     EXPECT_NE(nullptr, WaitForTip(3000));
 }
 
+// Nothing opens a tip while the mouse is captured or the tips are held (a spread's media being
+// started); once that ends the resting mouse brings it.
+TEST_F(BalloonTipTest, NoTipWhileTheMouseIsCapturedOrTipsAreHeld)
+{
+    struct Case {
+        const char* what;
+        void (*begin)(HWND view);
+        void (*end)(HWND view);
+    } cases[] = {
+        { "captured", [](HWND view) { SetCapture(view); }, [](HWND) { ReleaseCapture(); } },
+        { "media starting", [](HWND) { ProgramState.ItemMediaStarting = 1; },
+          [](HWND) { ProgramState.ItemMediaStarting = 0; } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        gLines = { { "tip " + std::to_string(++n), "" } };
+        c.begin(view);
+        EXPECT_EQ(nullptr, WaitForTip(1200)) << c.what;
+        c.end(view);
+        EXPECT_NE(nullptr, WaitForTip(3000)) << c.what;
+        HideBalloonTip();
+    }
+}
+
 TEST_F(BalloonTipTest, NoTextAndNoMenuMakesNoTip)
 {
     gLines = {};

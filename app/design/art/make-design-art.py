@@ -176,6 +176,48 @@ def supersample(w, h, draw, bg=(0, 0, 0, 0), k=4):
 
 # ---------------------------------------------------------------- bookshelf
 
+def paste_over(img, rgba, at):
+    img.paste(rgba.convert("RGB"), at, rgba)
+
+
+def arrow_face(w, h, left, look):
+    """A scroll arrow in the middle of a band tile, pointing left or right."""
+    def draw(d, k):
+        cx, cy, r = w / 2 * k, h / 2 * k, 6 * k
+        tip, back = (cx - r, cx + r * 0.8) if left else (cx + r, cx - r * 0.8)
+        pts = [(tip, cy), (back, cy - r), (back, cy + r)]
+        d.polygon(pts, fill=look["fill"] + (255,), outline=look["edge"] + (255,))
+        d.line(pts + [pts[0]], fill=look["edge"] + (255,), width=k)
+    return supersample(w, h, draw)
+
+
+def button_face(glyph, look):
+    """A 20 x 20 raised wooden button with its glyph; 'news' is the plain face the INFO picture goes on."""
+    def draw(d, k):
+        base, ink = look["face"], look["ink"] + (255,)
+        d.rounded_rectangle((1 * k, 1 * k, 19 * k, 19 * k), 4 * k, fill=shade(base, 0.55) + (255,))
+        d.rounded_rectangle((2 * k, 2 * k, 18 * k, 18 * k), 3 * k, fill=base + (255,))
+        d.rounded_rectangle((3 * k, 3 * k, 17 * k, 9 * k), 3 * k, fill=shade(base, 1.25) + (255,))
+        if glyph == "close":
+            d.line([(6 * k, 6 * k), (14 * k, 14 * k)], fill=ink, width=2 * k)
+            d.line([(14 * k, 6 * k), (6 * k, 14 * k)], fill=ink, width=2 * k)
+        elif glyph == "minimise":
+            d.rectangle((6 * k, 13 * k, 14 * k, 15 * k), fill=ink)
+        elif glyph == "shelves":
+            # three books of a shelf on their board
+            for x, top in ((5, 6), (8.5, 5), (12, 7)):
+                d.rectangle((x * k, top * k, (x + 2.5) * k, 13.5 * k), fill=ink)
+            d.rectangle((4 * k, 14 * k, 16 * k, 15.5 * k), fill=ink)
+        elif glyph == "settings":
+            cx = cy = 10 * k
+            for i in range(8):
+                a = i * math.pi / 4
+                d.line([(cx, cy), (cx + math.cos(a) * 6 * k, cy + math.sin(a) * 6 * k)], fill=ink, width=2 * k)
+            d.ellipse((cx - 4.5 * k, cy - 4.5 * k, cx + 4.5 * k, cy + 4.5 * k), fill=ink)
+            d.ellipse((cx - 2 * k, cy - 2 * k, cx + 2 * k, cy + 2 * k), fill=base + (255,))
+    return supersample(20, 20, draw)
+
+
 def make_frame():
     f = desc["bookshelf"]["frame"]
     W, H = f["width"], f["height"]
@@ -194,30 +236,25 @@ def make_frame():
         inner = col - 1 if side == 0 else 0
         pd.line([(inner, 0), (inner, 479)], fill=(30, 16, 6))
         img.paste(post, (side * col, 0))
-    # eight 20-row tiles, full width: 0 top band, 1 bottom band, 2..5 corners, 6 plate, 7 scroll track
+    # eight 20-row tiles, full width: 0 the top and bottom band, 1 and 2 the scroll arrows on that band,
+    # 5 to 7 the tool-button faces (two 20 x 20 cells each), 3 and 4 plain band
+    band = wood(W, 20, look, seed=30)
+    # the band repeats along the window: grain that runs straight along it tiles without seams
+    band = band.crop((W // 2, 0, W // 2 + 1, 20)).resize((W, 20))
+    d = ImageDraw.Draw(band)
+    d.line([(0, 0), (W, 0)], fill=shade(look["light"], 1.1))
+    d.line([(0, 1), (W, 1)], fill=shade(look["light"], 0.95))
+    darken(band, (0, 12, W, 20), 0.6, "up")
+    faces = f["button_faces"]
     for k in range(8):
-        y = 480 + 20 * k
-        tile = wood(W, 20, look, seed=30 + k)
-        if k in (0, 1):
-            # the bands repeat along the window: grain that runs straight along them tiles without seams
-            tile = tile.crop((W // 2, 0, W // 2 + 1, 20)).resize((W, 20))
-        if k == 0:
-            d = ImageDraw.Draw(tile)
-            d.line([(0, 0), (W, 0)], fill=shade(look["light"], 1.1))
-            d.line([(0, 1), (W, 1)], fill=shade(look["light"], 0.95))
-            darken(tile, (0, 12, W, 20), 0.6, "up")
-        elif k == 1:
-            d = ImageDraw.Draw(tile)
-            d.line([(0, 0), (W, 0)], fill=shade(look["light"], 1.15))
-            d.line([(0, 19), (W, 19)], fill=shade(look["dark"], 0.7))
-        elif k in (2, 3, 4, 5):
-            bevel(tile, (0, 0, W, 20), 2)
-        elif k == 6:
-            vgradient(tile, (0, 0, W, 20), (222, 196, 120), (160, 124, 60))
-            bevel(tile, (0, 0, W, 20), 1, 1.2, 0.6)
-        else:
-            vgradient(tile, (0, 0, W, 20), (50, 30, 16), (90, 58, 32))
-        img.paste(tile, (0, y))
+        tile = band.copy()
+        if k in (1, 2):
+            paste_over(tile, arrow_face(W, 20, k == 1, f["arrows"]), (0, 0))
+        elif str(k) in faces:
+            for c, glyph in enumerate(faces[str(k)]):
+                if glyph:
+                    paste_over(tile, button_face(glyph, f["button"]), (c * (W // 2), 0))
+        img.paste(tile, (0, 480 + 20 * k))
     save("FRAME", img, "bmp")
 
 
@@ -375,9 +412,10 @@ def small_marks():
             off = k if s == 2 else 0
             d.ellipse((9 * k + off, 4.5 * k + off, 11 * k + off, 6.5 * k + off), fill=(255, 246, 220, 255))
             d.rectangle((9 * k + off, 8 * k + off, 11 * k + off, 15 * k + off), fill=(255, 246, 220, 255))
-        cell = Image.new("RGB", (20, 20), desc["wood"]["frame"]["base"])
+        # grey ground: the tool button's face shows through it
+        cell = Image.new("RGB", (20, 20), (128, 128, 128))
         c = supersample(20, 20, btn)
-        cell.paste(c, (0, 0), c)
+        cell.paste(c.convert("RGB"), (0, 0), c.split()[3].point(lambda v: 255 if v > 100 else 0))
         img.paste(cell, (0, s * 20))
     save("INFO", img, "bmp")
 
