@@ -24,43 +24,68 @@ using namespace picturetest;
 namespace {
 
 HWND g_window;
-long g_frames;
+long g_frames;   // bursts: drawing calls less than 4 ms apart belong to one
+long g_slots;    // sixtieths of a second in which something was drawn
+double g_start, g_lastDraw, g_longestStill;
+long g_lastSlot;
 
 double Now();
-double g_lastDraw;
 
-// A frame is a burst of drawing into the window: calls less than 4 ms apart belong to one frame.
-bool Counts(HDC dc)
+// Every drawing call into the window: a new burst after a pause of 4 ms, a new screen frame in
+// each sixtieth of a second that sees drawing, and the longest time the window stood still.
+void Counts(HDC dc)
 {
     if (WindowFromDC(dc) != g_window)
-        return false;
+        return;
     double now = Now();
-    bool newFrame = now - g_lastDraw >= 0.004;
+    double still = now - (g_lastDraw > 0 ? g_lastDraw : g_start);
+    if (still > g_longestStill)
+        g_longestStill = still;
+    g_frames += now - g_lastDraw >= 0.004;
     g_lastDraw = now;
-    return newFrame;
+    long slot = (long)((now - g_start) * 60);
+    if (slot != g_lastSlot) {
+        g_slots++;
+        g_lastSlot = slot;
+    }
 }
 BOOL WINAPI CountBitBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return BitBlt(dc, x, y, w, h, src, sx, sy, rop);
 }
 BOOL WINAPI CountStretchBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                             DWORD rop)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return StretchBlt(dc, x, y, w, h, src, sx, sy, sw, sh, rop);
 }
 int WINAPI CountSetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT start,
                                   UINT lines, const void* bits, const BITMAPINFO* info, UINT use)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return SetDIBitsToDevice(dc, x, y, w, h, sx, sy, start, lines, bits, info, use);
 }
 int WINAPI CountStretchDIBits(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
                               const void* bits, const BITMAPINFO* info, UINT use, DWORD rop)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return StretchDIBits(dc, x, y, w, h, sx, sy, sw, sh, bits, info, use, rop);
+}
+COLORREF WINAPI CountSetPixel(HDC dc, int x, int y, COLORREF c)
+{
+    Counts(dc);
+    return SetPixel(dc, x, y, c);
+}
+BOOL WINAPI CountSetPixelV(HDC dc, int x, int y, COLORREF c)
+{
+    Counts(dc);
+    return SetPixelV(dc, x, y, c);
+}
+BOOL WINAPI CountPatBlt(HDC dc, int x, int y, int w, int h, DWORD rop)
+{
+    Counts(dc);
+    return PatBlt(dc, x, y, w, h, rop);
 }
 
 // Points a plug-in's imports of the GDI drawing calls at the counters; the host later loads the
@@ -70,7 +95,10 @@ void HookDrawing(HMODULE module)
     static const testkit::ImportPatch hooks[] = { { "BitBlt", (void*)CountBitBlt },
                                                   { "StretchBlt", (void*)CountStretchBlt },
                                                   { "SetDIBitsToDevice", (void*)CountSetDIBitsToDevice },
-                                                  { "StretchDIBits", (void*)CountStretchDIBits } };
+                                                  { "StretchDIBits", (void*)CountStretchDIBits },
+                                                  { "SetPixel", (void*)CountSetPixel },
+                                                  { "SetPixelV", (void*)CountSetPixelV },
+                                                  { "PatBlt", (void*)CountPatBlt } };
     testkit::PatchImports(module, "gdi32.dll", hooks, (int)(sizeof(hooks) / sizeof(hooks[0])));
 }
 
@@ -120,8 +148,9 @@ void MeasureTransitions(int W, int H)
     void* picture = PatternDib(W, H, 3);
     RECT area = { 0, 0, W, H };
     std::vector<std::string> files = PluginFiles();
-    printf("\n%d x %d (the screen is %d x %d)\n\n| # | transition | frames | time (s) | frames/s "
-           "|\n|---|---|---|---|---|\n",
+    printf("\n%d x %d (the screen is %d x %d); bursts: drawing after a pause of 4 ms; frames: "
+           "sixtieths of a second with drawing\n\n| # | transition | bursts | frames | time (s) | frames/s "
+           "| longest still (ms) |\n|---|---|---|---|---|---|---|\n",
            W, H, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     for (int i = 1; i <= CountTransitions() && i <= (int)files.size(); i++) {
         HMODULE module = LoadLibraryA(files[i - 1].c_str());
@@ -131,15 +160,19 @@ void MeasureTransitions(int W, int H)
         char title[64] = "";
         GetTransitionTitle(i, title, sizeof(title));
         testkit::PumpMessages(50);
-        g_frames = 0;
-        g_lastDraw = 0;
-        double a = Now();
+        g_frames = g_slots = 0;
+        g_lastDraw = g_longestStill = 0;
+        g_lastSlot = -1;
+        double a = g_start = Now();
         CallTOfunctionAtRandom(g_window, picture, &area, RGB(0, 0, 0), i);
         GdiFlush();
         double t = Now() - a;
+        double tail = g_lastDraw > 0 ? t - (g_lastDraw - a) : t; // after the last drawing
+        if (tail > g_longestStill)
+            g_longestStill = tail;
         const char* slash = strrchr(files[i - 1].c_str(), '\\');
-        printf("| %d | %s | %ld | %.2f | %.1f |\n", i, slash ? slash + 1 : title, g_frames, t,
-               t > 0 ? g_frames / t : 0.0);
+        printf("| %d | %s | %ld | %ld | %.2f | %.1f | %.0f |\n", i, slash ? slash + 1 : title, g_frames, g_slots,
+               t, t > 0 ? g_slots / t : 0.0, g_longestStill * 1000);
         fflush(stdout);
         FreeLibrary(module);
     }
@@ -221,8 +254,10 @@ void MeasureFirstPicture(const std::string& folder)
     std::string one = WritePicture(folder, "big.jpg", 3000, 2000, IMAGE_FORMAT_JPEG, 1);
     std::vector<std::string> paths;
     for (int i = 0; i < 1000; i++) {
+        // links, not copies: a thousand copies of a 3000 x 2000 picture take gigabytes
         std::string copy = folder + "\\p" + std::to_string(i) + ".jpg";
-        CopyFileA(one.c_str(), copy.c_str(), FALSE);
+        if (!CreateHardLinkA(copy.c_str(), one.c_str(), nullptr))
+            CopyFileA(one.c_str(), copy.c_str(), FALSE);
         paths.push_back(copy);
     }
     AlbumRecord* album = MakeAlbum(paths);
@@ -277,5 +312,6 @@ int main()
     MeasureTransitions(1920, 1080);
     MeasureIntervals(folder);
     MeasureFirstPicture(folder);
+    testkit::RemoveTree(folder);
     return 0;
 }
