@@ -12,6 +12,7 @@
 #include "Common.h"
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <algorithm>
 #include <atomic>
@@ -136,7 +137,8 @@ LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(w, m, wp, lp);
 }
 
-void MeasureTransitions(int W, int H)
+// only: the transition number to measure, 0 for all of them
+void MeasureTransitions(int W, int H, int only)
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = PlainProc;
@@ -153,6 +155,8 @@ void MeasureTransitions(int W, int H)
            "| longest still (ms) |\n|---|---|---|---|---|---|---|\n",
            W, H, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     for (int i = 1; i <= CountTransitions() && i <= (int)files.size(); i++) {
+        if (only && i != only)
+            continue;
         HMODULE module = LoadLibraryA(files[i - 1].c_str());
         if (!module)
             continue;
@@ -305,11 +309,17 @@ void MeasureFirstPicture(const std::string& folder)
 
 } // namespace
 
-int main()
+// With a transition's number, only that transition is measured.
+int main(int argc, char** argv)
 {
+    int only = argc > 1 ? atoi(argv[1]) : 0;
     std::string folder = SetUpProgram();
-    MeasureTransitions(1024, 768);
-    MeasureTransitions(1920, 1080);
+    MeasureTransitions(1024, 768, only);
+    MeasureTransitions(1920, 1080, only);
+    if (only) {
+        testkit::RemoveTree(folder);
+        return 0;
+    }
     MeasureIntervals(folder);
     MeasureFirstPicture(folder);
     testkit::RemoveTree(folder);
