@@ -170,6 +170,10 @@ void MeasureTransitions(int W, int H, int only)
         double a = g_start = Now();
         CallTOfunctionAtRandom(g_window, picture, &area, RGB(0, 0, 0), i);
         GdiFlush();
+        // reading a pixel back waits until the display has drawn everything asked of it
+        HDC dc = GetDC(g_window);
+        GetPixel(dc, W / 2, H / 2);
+        ReleaseDC(g_window, dc);
         double t = Now() - a;
         double tail = g_lastDraw > 0 ? t - (g_lastDraw - a) : t; // after the last drawing
         if (tail > g_longestStill)
@@ -264,6 +268,17 @@ void MeasureFirstPicture(const std::string& folder)
             CopyFileA(one.c_str(), copy.c_str(), FALSE);
         paths.push_back(copy);
     }
+    // for comparison: one picture decoded and fitted to the screen by hand
+    double d0 = Now();
+    void* decoded = DibFromFile(one.c_str(), nullptr, nullptr);
+    double d1 = Now();
+    SIZE size = {};
+    GetDibSize(decoded, &size);
+    void* fitted = decoded ? GetModifyedDib(decoded, screen.cx, size.cy * screen.cx / (size.cx ? size.cx : 1), 1, 0)
+                           : nullptr;
+    double d2 = Now();
+    FreePtr(&decoded);
+    FreePtr(&fitted);
     AlbumRecord* album = MakeAlbum(paths);
     StoreSettings(30, 0);
     double start = 0, dialog = 0, ok = 0, titled = 0, played = 0, first = 0;
@@ -303,20 +318,32 @@ void MeasureFirstPicture(const std::string& folder)
            "- dialog OK to the show window: %.0f ms\n- play to the first picture shown: %.0f ms\n",
            (int)screen.cx, (int)screen.cy, (dialog - start) * 1000, (titled - ok) * 1000,
            (first - played) * 1000);
+    printf("- for comparison, one picture decoded: %.0f ms, fitted to the screen: %.0f ms\n", (d1 - d0) * 1000,
+           (d2 - d1) * 1000);
     FreeAlbums();
     (void)PumpFor;
 }
 
 } // namespace
 
-// With a transition's number, only that transition is measured.
+// With a transition's number, only that transition is measured; with -1 only the first picture,
+// with -2 the intervals and the first picture.
 int main(int argc, char** argv)
 {
     int only = argc > 1 ? atoi(argv[1]) : 0;
     std::string folder = SetUpProgram();
-    MeasureTransitions(1024, 768, only);
-    MeasureTransitions(1920, 1080, only);
-    if (only) {
+    if (only >= 0) {
+        MeasureTransitions(1024, 768, only);
+        MeasureTransitions(1920, 1080, only);
+    }
+    if (only > 0) {
+        testkit::RemoveTree(folder);
+        return 0;
+    }
+    if (only < 0) { // -1: only how soon the first picture comes, -2 also the intervals before
+        if (only == -2)
+            MeasureIntervals(folder);
+        MeasureFirstPicture(folder);
         testkit::RemoveTree(folder);
         return 0;
     }

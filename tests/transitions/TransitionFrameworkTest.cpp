@@ -121,6 +121,13 @@ TEST(TransitionBlend, NoneAndAllWithAKeyColour)
         }
     EXPECT_EQ(PixelOf(half.p, 3, 1), RGB(105, 60, 15));
     EXPECT_EQ(PixelOf(half.p, 4, 2), RGB((255 + 10) / 2, 10, (255 + 30) / 2)); // -1 keys out nothing
+    // an overlay hanging over the left edge blends only where it lies on the picture
+    RECT over = { -1, 0, 1, 2 };
+    Owned edge(BlendDibOnto(base, &over, overlay, 50, (COLORREF)-1));
+    ASSERT_TRUE(edge.p);
+    EXPECT_EQ(PixelOf(edge.p, 0, 0), RGB(105, 60, 15));
+    EXPECT_EQ(PixelOf(edge.p, 0, 1), RGB((255 + 10) / 2, 10, (255 + 30) / 2));
+    EXPECT_EQ(PixelOf(edge.p, 1, 0), RGB(10, 20, 30));
     FreeTestPicture(base);
     FreeTestPicture(overlay);
 }
