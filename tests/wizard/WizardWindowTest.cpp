@@ -105,6 +105,46 @@ int ColourDistance(COLORREF a, COLORREF b)
            abs(GetBValue(a) - GetBValue(b));
 }
 
+// What a window shows on the screen, as a DIB.
+void* CaptureWindow(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    testkit::PumpMessages(50);
+    RECT r;
+    GetClientRect(window, &r);
+    HDC source = GetDC(window);
+    HDC dc = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(window, source);
+    void* dib = DibFromBitmap(bitmap, nullptr, 0);
+    DeleteObject(bitmap);
+    return dib;
+}
+
+// Which of the rows of a button picture (rows stacked from the top) the button shows: the one with
+// the fewest differing pixels.
+int ShownRow(HWND button, const void* picture, int rows)
+{
+    void* shown = CaptureWindow(button);
+    SIZE s;
+    GetDibSize(picture, &s);
+    int h = s.cy / rows, best = -1, fewest = 1 << 30;
+    for (int row = 0; row < rows; row++) {
+        int differing = 0;
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < s.cx; x += 2)
+                differing += ColourDistance(GetDibPixel(shown, x, y), GetDibPixel(picture, x, row * h + y)) > 30;
+        if (differing < fewest)
+            fewest = differing, best = row;
+    }
+    FreePtr(&shown);
+    return best;
+}
+
 void SendMouse(DWORD flags)
 {
     INPUT in = {};
@@ -360,6 +400,8 @@ class WizardWindowTest : public AlbumStoreTest {
 TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
 {
     MessageBoxWatcher boxes(false);
+    int albums = AlbumTable.count;
+    std::set<std::string> folders = AlbumFolders();
     ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
     ASSERT_NE(nullptr, Wizard->frame);
     EXPECT_EQ(1, ProgramState.WizardRunning);
@@ -543,13 +585,15 @@ TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
     EXPECT_EQ(WIZ_STEP_EDIT_COVER, Wizard->step);
     EXPECT_EQ(1, Wizard->coverPictureCount);
 
-    // closing with the close button asks nothing
+    // closing with the close button asks nothing and leaves no album behind
     Command(IDC_WIZ_CLOSE);
     EXPECT_EQ(nullptr, Wizard->frame);
     CloseWizard(nullptr);
     EXPECT_EQ(nullptr, Wizard);
     EXPECT_EQ(0, ProgramState.WizardRunning);
     EXPECT_EQ(0, ModalState.depth);
+    EXPECT_EQ(albums, AlbumTable.count);
+    EXPECT_EQ(folders, AlbumFolders());
 }
 
 TEST_F(WizardWindowTest, FunctionWithoutPicturesKeepsNextInactive)
@@ -565,11 +609,13 @@ TEST_F(WizardWindowTest, FunctionWithoutPicturesKeepsNextInactive)
     Command(IDC_WIZ_NEXT);
     EXPECT_EQ(WIZ_STEP_PICTURES, Wizard->step);
     EXPECT_TRUE(WizardNextBlocked(Wizard));
+    EXPECT_EQ(2, ShownRow(Wizard->next.window, Wizard->next.picture, 3)); // the inactive row
     ClickCell(Wizard->pictures, 0);
     ClickCell(Wizard->pictures, 2); // the choice moves
     EXPECT_EQ(1, Wizard->chosenCount);
     EXPECT_EQ(2, Wizard->chosen[0]);
     EXPECT_FALSE(WizardNextBlocked(Wizard));
+    EXPECT_EQ(0, ShownRow(Wizard->next.window, Wizard->next.picture, 3));
     Shot("wizard_102_one_picture");
 }
 
@@ -1273,28 +1319,64 @@ TEST_F(WizardWindowTest, TinyLargeAndHugeCoverPictures)
     DeleteFileA(huge.c_str());
 }
 
-// The photo book, slide show and catalogue print work on an album of their own: it is gone with its
-// folder when the function ends, here the photo book without its plug-in.
+// The photo book, slide show and catalogue print work on an album of their own: it is there while
+// the function runs and gone with its folder when it ends, also when the function fails.
 TEST_F(WizardWindowTest, TheTemporaryAlbumOfAFunctionIsGoneAfterwards)
 {
     UseAlbumWindows();
-    MessageBoxWatcher boxes(true);
     AddAlbum(8, "Kept");
     int before = AlbumTable.count;
     std::set<std::string> folders = AlbumFolders();
+    EXPECT_EQ(1u, folders.size());
+
+    // a slide show of pictures whose files went away tells so while its album exists
     ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
-    ClickFrame(32 + 243 + 10, 130 + 3 * 64 + 10); // column 2, row 4: the photo book
-    ASSERT_EQ(WIZ_FN_PHOTO_BOOK, Wizard->function);
+    ClickFrame(32 + 243 + 10, 130 + 2 * 64 + 10); // column 2, row 3
+    ASSERT_EQ(WIZ_FN_SLIDE_SHOW, Wizard->function);
     Command(IDC_WIZ_NEXT);
     EnterPictures(2);
     ASSERT_EQ(2, Wizard->chosenCount);
+    DeleteFileA((pictures_ + "\\pic100.bmp").c_str());
+    DeleteFileA((pictures_ + "\\pic101.bmp").c_str());
+    int albumsDuring = -1;
+    size_t foldersDuring = 0;
+    std::string told;
+    std::thread answer([&] {
+        HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 10000);
+        if (!box)
+            return;
+        albumsDuring = AlbumTable.count;
+        foldersDuring = AlbumFolders().size();
+        for (int i = 0; i < 100 && (told = testkit::MessageBoxText(box)).empty(); i++)
+            Sleep(10);
+        testkit::PressButton(box, IDOK);
+    });
     Command(IDC_WIZ_NEXT);
+    answer.join();
+    EXPECT_EQ(before + 1, albumsDuring);
+    EXPECT_EQ(2u, foldersDuring);
+    EXPECT_NE(std::string::npos, told.find(ProgramText(IDS_NO_USABLE_PICTURE).substr(0, 20)));
     EXPECT_EQ(nullptr, Wizard->frame);
     CloseWizard(nullptr);
     EXPECT_EQ(before, AlbumTable.count);
+    EXPECT_EQ(folders, AlbumFolders());
+
+    // the photo book without its plug-in
+    {
+        MessageBoxWatcher boxes(true);
+        ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+        ClickFrame(32 + 243 + 10, 130 + 3 * 64 + 10); // column 2, row 4
+        ASSERT_EQ(WIZ_FN_PHOTO_BOOK, Wizard->function);
+        Command(IDC_WIZ_NEXT);
+        EnterPictures(2);
+        Command(IDC_WIZ_NEXT);
+        EXPECT_EQ(nullptr, Wizard->frame);
+        CloseWizard(nullptr);
+    }
+    EXPECT_EQ(before, AlbumTable.count);
     EXPECT_STREQ("Kept", GetAlbumRecord(before - 1)->title);
     EXPECT_EQ(folders, AlbumFolders());
-    EXPECT_TRUE(Exists(pictures_ + "\\pic100.bmp"));
+    EXPECT_TRUE(Exists(pictures_ + "\\pic100.bmp")); // the chosen files stay where they were
     EXPECT_EQ(0, ModalState.depth);
 }
 
