@@ -53,3 +53,36 @@ TEST(VxClientDll, BackgroundNewsFetch)
     Sleep(100); // the worker ends just after its callback
     FreeLibrary(dll);
 }
+
+static volatile LONG s_freedResult = -1;
+static void __cdecl FreedCallback(int result)
+{
+    InterlockedExchange(&s_freedResult, result);
+}
+
+// The program frees the library at exit even while a news fetch still runs: the worker keeps the
+// library loaded until it has ended, and then it goes.
+TEST(VxClientDll, FreedWhileTheFetchRunsStaysUntilTheWorkerEnds)
+{
+    PointServiceAt("dll-freed");
+    SetMode("dll-freed", "GetInfo", "slow 60000");
+    HMODULE dll = LoadLibraryA("VxClient.dll");
+    ASSERT_NE(nullptr, dll);
+    typedef int(WINAPI * ExportProc)(ServiceParamBlock*);
+    ExportProc async = (ExportProc)(void*)GetProcAddress(dll, "GetInformationAsync");
+    ServiceCall call = {};
+    strcpy(call.block.appName, "DllFreed");
+    strcpy(call.block.version, "1.0.0.0");
+    SetServiceCallback(&call, FreedCallback);
+    ASSERT_EQ(0, async(&call.block));
+    FreeLibrary(dll);
+    EXPECT_NE(nullptr, GetModuleHandleA("VxClient.dll"));
+    DWORD start = GetTickCount();
+    while (s_freedResult == -1 && GetTickCount() - start < 15000)
+        Sleep(20);
+    EXPECT_NE(-1, s_freedResult);
+    start = GetTickCount();
+    while (GetModuleHandleA("VxClient.dll") && GetTickCount() - start < 5000)
+        Sleep(20);
+    EXPECT_EQ(nullptr, GetModuleHandleA("VxClient.dll"));
+}
