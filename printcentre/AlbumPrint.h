@@ -6,3 +6,4 @@ int RenderPrintPage(HDC dc, const RECT* area, int page, int ruleFlag, int purpos
 int BuildAlbumPicture(void);
 int AlbumAreaHitTest(POINT* pt, RECT* out);
 void DrawAlbumArea(HDC dc, const RECT* target, int purpose);
+void FreeAlbumPrintBackground(void); // the kept spread background, at close

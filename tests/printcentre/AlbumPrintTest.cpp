@@ -78,7 +78,7 @@ TEST_F(AlbumPrintTest, FramesArePlacedAndRightToLeftAlbumsMirrored)
     COLORREF gray = GetPixel(dc, 1, 1);
     EXPECT_NE(gray, At(250, 500));               // the picture
     EXPECT_EQ(RGB(255, 255, 255), At(750, 500)); // the empty frame
-    EXPECT_EQ(gray, At(500, 500));               // between the pages
+    EXPECT_NE(gray, At(500, 500));               // the spread's background between the pages
     a->PgngOrdr = 1;
     Render(0);
     EXPECT_EQ(RGB(255, 255, 255), At(250, 500));

@@ -1,0 +1,174 @@
+// A spread rendered for print against the album window's own painting of the same spread, under
+// Xvfb: background, pictures, empty frame and text box in the same places, for both bindings, and
+// the same print whether the window shows the spread or a cover.
+#include "../albumview/AlbumWindowFixture.h"
+#include "AlbumPrint.h"
+#include "PrintCentre.h"
+#include "PrintCentreSupport.h"
+#include "PageGeometry.h"
+#include "Common.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Mean colours of cells x cells pixel squares, three numbers a cell.
+std::vector<int> Grid(const void* dib, int cell)
+{
+    SIZE size = {};
+    GetDibSize(dib, &size);
+    std::vector<int> grid;
+    for (int y0 = 0; y0 + cell <= size.cy; y0 += cell)
+        for (int x0 = 0; x0 + cell <= size.cx; x0 += cell) {
+            long r = 0, g = 0, b = 0;
+            for (int y = y0; y < y0 + cell; y++)
+                for (int x = x0; x < x0 + cell; x++) {
+                    COLORREF c = GetDibPixel(dib, x, y);
+                    r += GetRValue(c);
+                    g += GetGValue(c);
+                    b += GetBValue(c);
+                }
+            long n = (long)cell * cell;
+            grid.push_back((int)(r / n));
+            grid.push_back((int)(g / n));
+            grid.push_back((int)(b / n));
+        }
+    return grid;
+}
+
+class AlbumSpreadPrintTest : public AlbumWindowTest {
+  protected:
+    void TearDown() override
+    {
+        pctest::FreePageState();
+        AlbumWindowTest::TearDown();
+    }
+
+    // Sixteen frames on four spreads; the second spread holds three pictures, an empty frame and
+    // a text box with a memo under the green picture.
+    AlbumRecord* MakeSpreadAlbum(int rightToLeft)
+    {
+        AlbumRecord* album = AddAlbum(16, "spread");
+        if (!album)
+            return nullptr;
+        album->zoom = 100;
+        album->PgngOrdr = rightToLeft;
+        MakeEmptyFrames(album, 16, 4);
+        PlaceFourFramesASpread(album, 16);
+        PutPicture(album, 4, "red.bmp", 160, 120, RGB(220, 60, 40));
+        PutPicture(album, 5, "green.bmp", 120, 160, RGB(60, 180, 80));
+        PutPicture(album, 6, "blue.bmp", 200, 100, RGB(50, 90, 210));
+        SetSrect(&album->items[5].frameSpec.textBox, 60, 905, 440, 990);
+        GetDefAbmTxtFont((LOGFONTA*)&album->items[5].frameSpec.font);
+        char memo[MAX_PATH] = "";
+        GetAlbumFolder(album, memo);
+        CatPath(memo, "green.txt");
+        EXPECT_TRUE(WriteAll(memo, Sjis("緑の写真")));
+        EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
+        return GetAlbumRecord(AlbumTable.count - 1);
+    }
+
+    // RenderPrintPage of album page 2 (the second spread) into a picture of the window's spread size.
+    void* Print(AlbumRecord* album)
+    {
+        if (!PrintCentre)
+            pctest::NewPageState(PCMODE_ALBUM, 600, 400);
+        PrintCentre->Album = album;
+        int w = GetSpreadWidth(album), h = GetSpreadHeight(album);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DrawRect(dc, 0, 0, w, h, RGB(128, 128, 128));
+        RECT area = { 0, 0, w, h };
+        int drawn = RenderPrintPage(dc, &area, 2, 0, DRAW_PRINTER);
+        SelectObject(dc, old);
+        void* dib = drawn ? DibFromBitmap(bitmap, nullptr, 24) : nullptr;
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        return dib;
+    }
+
+    // The spread part of the window's painting.
+    static void* WindowSpread(HWND window, AlbumRecord* album)
+    {
+        InvalidateRect(window, nullptr, FALSE);
+        UpdateWindow(window);
+        testkit::PumpMessages(100);
+        void* whole = DibFromWindow(window, 0);
+        if (!whole)
+            return nullptr;
+        int w = GetSpreadWidth(album), h = GetSpreadHeight(album);
+        void* part = CreateDib(w, h, 24, 0);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DibBlt(dc, -GetSpreadLeft(album), -GetSpreadTop(album), GetAlbumWindowWidth(album),
+               GetAlbumWindowHeight(album), whole, 0, 0);
+        SelectObject(dc, old);
+        FreePtr(&part);
+        part = DibFromBitmap(bitmap, nullptr, 24);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+        FreePtr(&whole);
+        return part;
+    }
+};
+
+// The window's painting adds its own marks (page numbers, corner curls, the empty frame's link mark,
+// the text box's ruled lines); cells of 16 x 16 pixels are compared, and a cell whose mean colour
+// is more than 24 apart in a channel counts as different. At most 4 of the 1,026 cells may differ (1 and 2 do here).
+TEST_F(AlbumSpreadPrintTest, PrintedSpreadLooksLikeTheAlbumWindowsOwnPainting)
+{
+    const int CELL = 16, TOLERANCE = 24, CELLS_APART = 4;
+    for (int rtl = 0; rtl < 2; rtl++) {
+        AlbumRecord* album = MakeSpreadAlbum(rtl);
+        ASSERT_NE(nullptr, album);
+        int n = GetAlbumNumber(album);
+        HWND window = Open(album);
+        ASSERT_TRUE(window);
+        SetForegroundWindow(window);
+        album = GetAlbumRecord(n);
+        ASSERT_TRUE(album->frontCoverShown);
+        // the window shows its front cover and has painted no spread
+        void* beforeSpread = Print(album);
+        ASSERT_NE(nullptr, beforeSpread);
+        SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+        SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+        album = GetAlbumRecord(n);
+        ASSERT_EQ(4, album->spreadFirstItem);
+        album->focusItem = 0; // no focus frame on the spread compared
+        void* painted = WindowSpread(window, album);
+        ASSERT_NE(nullptr, painted);
+        void* printed = Print(album);
+        ASSERT_NE(nullptr, printed);
+        const char* suffix = rtl ? "-rtl" : "";
+        pctest::SavePng(painted, std::string("albumspread-window") + suffix);
+        pctest::SavePng(printed, std::string("albumspread-print") + suffix);
+        testkit::SaveScreenshot(window, std::string("albumspread-albumwindow") + suffix);
+        std::vector<int> a = Grid(painted, CELL), b = Grid(printed, CELL);
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_LE(testkit::CellsApart(a, b, TOLERANCE), CELLS_APART) << rtl;
+        EXPECT_EQ(0, testkit::CellsApart(b, Grid(beforeSpread, CELL), 0)) << rtl;
+        // the red picture on the left page, or on the right page when the album binds on the right
+        int w = GetSpreadWidth(album), h = GetSpreadHeight(album);
+        int x = rtl ? w - w / 4 : w / 4, y = h * 15 / 100; // above the picture's darker band
+        COLORREF red = GetDibPixel(printed, x, y);
+        EXPECT_GT(GetRValue(red), 180) << rtl;
+        EXPECT_LT(GetGValue(red), 100) << rtl;
+        // the empty fourth frame is white in both
+        int ex = rtl ? w / 4 : w - w / 4, ey = h * 3 / 4 - 20;
+        EXPECT_EQ(RGB(255, 255, 255), GetDibPixel(printed, ex, ey)) << rtl;
+        EXPECT_EQ(RGB(255, 255, 255), GetDibPixel(painted, ex, ey)) << rtl;
+        FreePtr(&beforeSpread);
+        FreePtr(&painted);
+        FreePtr(&printed);
+        DestroyWindow(window);
+    }
+}
+
+} // namespace
