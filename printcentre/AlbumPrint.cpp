@@ -209,6 +209,15 @@ int RenderPrintPage(HDC dc, const RECT* area, int page, int, int purpose)
     return 1;
 }
 
+void SetAlbumPrintPageCount(void)
+{
+    PrintCentreState* s = PrintCentre;
+    if (!s || (s->Mode != PCMODE_SIMPLE_ALBUM && s->Mode != PCMODE_ALBUM) || !s->Album || s->PageCount > 0)
+        return;
+    // one page a spread, and the two covers in the simple print
+    s->PageCount = GetItemPage(s->Album, s->Album->frameCount) / 2 + (s->Mode == PCMODE_SIMPLE_ALBUM ? 2 : 0);
+}
+
 int BuildAlbumPicture(void)
 {
     PrintCentreState* s = PrintCentre;

@@ -171,4 +171,76 @@ TEST_F(AlbumSpreadPrintTest, PrintedSpreadLooksLikeTheAlbumWindowsOwnPainting)
     }
 }
 
+// The print centre's album print over the open album window: the page view and the page picture
+// show the second spread with the album's own background inside the album area.
+TEST_F(AlbumSpreadPrintTest, TheAlbumPrintPageShowsTheSpreadWithItsBackground)
+{
+    AlbumRecord* album = MakeSpreadAlbum(0);
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    HWND window = Open(album);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
+    void* painted = WindowSpread(window, GetAlbumRecord(n));
+    ASSERT_NE(nullptr, painted);
+    std::string design = root_ + "\\install\\DEFDESIGN\\0";
+    ASSERT_TRUE(CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINPRINT.ZPT").c_str(),
+                          (design + "\\SKINPRINT.ZPT").c_str(), FALSE));
+    lstrcpynA(ProgramState.DataFolder, root_.c_str(), MAX_PATH);
+    lstrcpynA(ProgramState.ProfilePath, (root_ + "\\Profile.dat").c_str(), MAX_PATH);
+    album = GetAlbumRecord(n);
+    ASSERT_EQ(1, OpenPrintCentre(nullptr, nullptr, album, PCMODE_ALBUM));
+    testkit::PumpMessages(300);
+    // one page a spread: the page spin runs from the first to the fourth spread and no further
+    EXPECT_EQ(4, PrintCentre->PageCount);
+    EXPECT_EQ(pctest::Sjis("4 ページ中"), PrintCentre->PageLabels[0]);
+    for (int k = 0; k < 5; k++)
+        SendMessageA(PrintCentre->FrameWindow, WM_VSCROLL, SB_LINEUP, (LPARAM)PrintCentre->PageSpin);
+    EXPECT_EQ(3, PrintCentre->CurrentPage);
+    for (int k = 0; k < 2; k++)
+        SendMessageA(PrintCentre->FrameWindow, WM_VSCROLL, SB_LINEDOWN, (LPARAM)PrintCentre->PageSpin);
+    ASSERT_EQ(1, PrintCentre->CurrentPage); // album pages 2 and 3: the second spread
+    char shown[16] = "";
+    GetWindowTextA(PrintCentre->PageEdit, shown, sizeof(shown));
+    EXPECT_STREQ("2", shown);
+    testkit::PumpMessages(300);
+    RedrawWindow(PrintCentre->FrameWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    testkit::PumpMessages(200);
+    void* shot = DibFromWindow(PrintCentre->FrameWindow, 0);
+    ASSERT_NE(nullptr, shot);
+    pctest::SavePng(shot, "pc_album_print_spread");
+    FreePtr(&shot);
+    void* page = RenderPageToDib();
+    ASSERT_NE(nullptr, page);
+    pctest::SavePng(page, "pc_album_print_page");
+    // where the spread lies on the page picture: the album area, the spread fitted and centred in it
+    SIZE size;
+    ASSERT_TRUE(GetDibSize(page, &size));
+    RECT a = PrintCentre->AlbumArea;
+    double L = size.cx * a.left / 1000.0, T = size.cy * a.top / 1000.0;
+    double W = size.cx * (a.right - a.left) / 1000.0, H = size.cy * (a.bottom - a.top) / 1000.0;
+    double SW = GetDesignSpreadWidth(), SH = GetDesignSpreadHeight();
+    double w = W, h = H;
+    if (W / H > SW / SH)
+        w = SW / SH * H, L += (W - w) / 2;
+    else
+        h = SH / SW * W, T += (H - h) / 2;
+    auto at = [&](double fx, double fy) { return GetDibPixel(page, (int)(L + fx * w), (int)(T + fy * h)); };
+    COLORREF red = at(0.25, 0.15), paper = at(0.25, 0.03);
+    EXPECT_GT(GetRValue(red), 180);
+    EXPECT_LT(GetGValue(red), 100);
+    // the page surface above the frames, as the album window paints it
+    COLORREF surface = GetDibPixel(painted, GetSpreadWidth(album) / 4, GetSpreadHeight(album) * 3 / 100);
+    EXPECT_NE(RGB(255, 255, 255), paper);
+    EXPECT_NEAR(GetRValue(surface), GetRValue(paper), 24);
+    EXPECT_NEAR(GetGValue(surface), GetGValue(paper), 24);
+    EXPECT_NEAR(GetBValue(surface), GetBValue(paper), 24);
+    FreePtr(&painted);
+    FreePtr(&page);
+    DestroyWindow(PrintCentre->FrameWindow);
+    ClosePrintCentre();
+    ProgramState.PrintCentreRunning = 0;
+}
+
 } // namespace
