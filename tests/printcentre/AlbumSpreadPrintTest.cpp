@@ -69,6 +69,33 @@ class AlbumSpreadPrintTest : public AlbumWindowTest {
         return GetAlbumRecord(AlbumTable.count - 1);
     }
 
+    // The print centre over the album in a mode, with the print-centre design beside the album's.
+    void OpenOver(AlbumRecord* album, int mode)
+    {
+        std::string design = root_ + "\\install\\DEFDESIGN\\0";
+        ASSERT_TRUE(CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINPRINT.ZPT").c_str(),
+                              (design + "\\SKINPRINT.ZPT").c_str(), FALSE));
+        lstrcpynA(ProgramState.DataFolder, root_.c_str(), MAX_PATH);
+        lstrcpynA(ProgramState.ProfilePath, (root_ + "\\Profile.dat").c_str(), MAX_PATH);
+        ASSERT_EQ(1, OpenPrintCentre(nullptr, nullptr, album, mode));
+        testkit::PumpMessages(300);
+    }
+    void ClosePrintCentreWindows()
+    {
+        DestroyWindow(PrintCentre->FrameWindow);
+        ClosePrintCentre();
+        ProgramState.PrintCentreRunning = 0;
+    }
+    void SpinPage(int steps)
+    {
+        for (int k = 0; k < (steps < 0 ? -steps : steps); k++)
+            SendMessageA(PrintCentre->FrameWindow, WM_VSCROLL, steps > 0 ? SB_LINEUP : SB_LINEDOWN,
+                         (LPARAM)PrintCentre->PageSpin);
+        RedrawWindow(PrintCentre->FrameWindow, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testkit::PumpMessages(200);
+    }
+
     // RenderPrintPage of album page 2 (the second spread) into a picture of the window's spread size.
     void* Print(AlbumRecord* album)
     {
@@ -184,14 +211,9 @@ TEST_F(AlbumSpreadPrintTest, TheAlbumPrintPageShowsTheSpreadWithItsBackground)
     SendMessageA(window, WM_KEYDOWN, VK_NEXT, 0);
     void* painted = WindowSpread(window, GetAlbumRecord(n));
     ASSERT_NE(nullptr, painted);
-    std::string design = root_ + "\\install\\DEFDESIGN\\0";
-    ASSERT_TRUE(CopyFileA((testkit::DistDir() + "\\DEFDESIGN\\0\\SKINPRINT.ZPT").c_str(),
-                          (design + "\\SKINPRINT.ZPT").c_str(), FALSE));
-    lstrcpynA(ProgramState.DataFolder, root_.c_str(), MAX_PATH);
-    lstrcpynA(ProgramState.ProfilePath, (root_ + "\\Profile.dat").c_str(), MAX_PATH);
     album = GetAlbumRecord(n);
-    ASSERT_EQ(1, OpenPrintCentre(nullptr, nullptr, album, PCMODE_ALBUM));
-    testkit::PumpMessages(300);
+    OpenOver(album, PCMODE_ALBUM);
+    ASSERT_TRUE(PrintCentre && PrintCentre->FrameWindow);
     // one page a spread: the page spin runs from the first to the fourth spread and no further
     EXPECT_EQ(4, PrintCentre->PageCount);
     EXPECT_EQ(pctest::Sjis("4 ページ中"), PrintCentre->PageLabels[0]);
@@ -238,9 +260,68 @@ TEST_F(AlbumSpreadPrintTest, TheAlbumPrintPageShowsTheSpreadWithItsBackground)
     EXPECT_NEAR(GetBValue(surface), GetBValue(paper), 24);
     FreePtr(&painted);
     FreePtr(&page);
-    DestroyWindow(PrintCentre->FrameWindow);
-    ClosePrintCentre();
-    ProgramState.PrintCentreRunning = 0;
+    ClosePrintCentreWindows();
+}
+
+// The simple album print copies the album window: its pages are the front cover, the spreads and
+// the back cover, and the window turns to the page shown.
+TEST_F(AlbumSpreadPrintTest, TheSimpleAlbumPrintTurnsTheAlbumWindowWithItsPages)
+{
+    AlbumRecord* album = MakeSpreadAlbum(0);
+    ASSERT_NE(nullptr, album);
+    int n = GetAlbumNumber(album);
+    ASSERT_TRUE(Open(album));
+    OpenOver(GetAlbumRecord(n), PCMODE_SIMPLE_ALBUM);
+    ASSERT_TRUE(PrintCentre && PrintCentre->FrameWindow);
+    EXPECT_EQ(6, PrintCentre->PageCount); // four spreads and the two covers
+    album = GetAlbumRecord(n);
+    EXPECT_TRUE(album->frontCoverShown);
+    SpinPage(1);
+    album = GetAlbumRecord(n);
+    EXPECT_EQ(1, PrintCentre->CurrentPage);
+    EXPECT_FALSE(album->frontCoverShown);
+    EXPECT_FALSE(album->backCoverShown);
+    EXPECT_EQ(0, album->spreadFirstItem);
+    SpinPage(1);
+    album = GetAlbumRecord(n);
+    EXPECT_EQ(4, album->spreadFirstItem); // the second spread, as on the page
+    // the page's picture is the window's own painting of that spread
+    ASSERT_NE(nullptr, PrintCentre->AlbumPicture);
+    SIZE size;
+    ASSERT_TRUE(GetDibSize(PrintCentre->AlbumPicture, &size));
+    EXPECT_EQ(GetAlbumWindowWidth(album), size.cx);
+    EXPECT_EQ(GetAlbumWindowHeight(album), size.cy);
+    COLORREF red = GetDibPixel(PrintCentre->AlbumPicture, GetSpreadLeft(album) + GetSpreadWidth(album) / 4,
+                               GetSpreadTop(album) + GetSpreadHeight(album) * 15 / 100);
+    EXPECT_GT(GetRValue(red), 180);
+    EXPECT_LT(GetGValue(red), 100);
+    void* painted = WindowSpread(album->window, album);
+    ASSERT_NE(nullptr, painted);
+    void* copied = nullptr;
+    {
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, GetSpreadWidth(album), GetSpreadHeight(album));
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        DibBlt(dc, -GetSpreadLeft(album), -GetSpreadTop(album), size.cx, size.cy, PrintCentre->AlbumPicture, 0, 0);
+        SelectObject(dc, old);
+        copied = DibFromBitmap(bitmap, nullptr, 24);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        ReleaseDC(nullptr, screen);
+    }
+    ASSERT_NE(nullptr, copied);
+    EXPECT_LE(testkit::CellsApart(Grid(painted, 16), Grid(copied, 16), 24), 2);
+    FreePtr(&painted);
+    FreePtr(&copied);
+    void* shot = DibFromWindow(PrintCentre->FrameWindow, 0);
+    ASSERT_NE(nullptr, shot);
+    pctest::SavePng(shot, "pc_simple_album_print_spread");
+    FreePtr(&shot);
+    SpinPage(9);
+    EXPECT_EQ(5, PrintCentre->CurrentPage);
+    EXPECT_TRUE(GetAlbumRecord(n)->backCoverShown);
+    ClosePrintCentreWindows();
 }
 
 } // namespace
