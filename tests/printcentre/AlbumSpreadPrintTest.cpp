@@ -6,6 +6,7 @@
 #include "PrintCentre.h"
 #include "PrintCentreSupport.h"
 #include "PageGeometry.h"
+#include "PageLayoutFormat.h"
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -65,6 +66,22 @@ class AlbumSpreadPrintTest : public AlbumWindowTest {
         GetAlbumFolder(album, memo);
         CatPath(memo, "green.txt");
         EXPECT_TRUE(WriteAll(memo, Sjis("緑の写真")));
+        // the album's page layout lays a yellow pattern picture over the left page's top edge
+        char pageCfg[MAX_PATH] = "";
+        GetAlbumPageCfgPath(album, pageCfg);
+        std::string bmp = std::string(pageCfg) + ".bmp";
+        void* bar = CreateDib(60, 20, 24, RGB(240, 200, 0));
+        EXPECT_TRUE(SaveImage(bmp.c_str(), bar, IMAGE_FORMAT_BMP, 0, (COLORREF)-1, 0));
+        FreePtr(&bar);
+        std::string bytes = ReadAll(bmp);
+        DeleteFileA(bmp.c_str());
+        LayoutPatternPiece piece = { bytes.data(), (uint32_t)bytes.size(), -1, {} };
+        SetSrect(&piece.rect, 100, 10, 400, 70);
+        AlbumItemRecord record = {};
+        size_t size = 0;
+        void* layout = BuildPageLayoutFile(&record, 1, nullptr, 0, &piece, 1, &size);
+        EXPECT_TRUE(layout && WriteAll(pageCfg, std::string((const char*)layout, size)));
+        FreePtr(&layout);
         EXPECT_TRUE(WriteAlbumIndex(album, 1, 0, 1));
         return GetAlbumRecord(AlbumTable.count - 1);
     }
@@ -187,6 +204,14 @@ TEST_F(AlbumSpreadPrintTest, PrintedSpreadLooksLikeTheAlbumWindowsOwnPainting)
         COLORREF red = GetDibPixel(printed, x, y);
         EXPECT_GT(GetRValue(red), 180) << rtl;
         EXPECT_LT(GetGValue(red), 100) << rtl;
+        // the layout's pattern picture: over the left page, or the right one when mirrored
+        int yellowX = rtl ? 457 : 152, otherX = rtl ? 152 : 457;
+        for (void* dib : { printed, painted }) {
+            COLORREF yellow = GetDibPixel(dib, yellowX, 17), other = GetDibPixel(dib, otherX, 17);
+            EXPECT_GT(GetRValue(yellow), 200) << rtl;
+            EXPECT_LT(GetBValue(yellow), 60) << rtl;
+            EXPECT_GT(GetBValue(other), 150) << rtl;
+        }
         // the empty fourth frame is white in both
         int ex = rtl ? w / 4 : w - w / 4, ey = h * 3 / 4 - 20;
         EXPECT_EQ(RGB(255, 255, 255), GetDibPixel(printed, ex, ey)) << rtl;
