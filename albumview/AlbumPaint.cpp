@@ -25,10 +25,10 @@ static int SurfaceOf(const AlbumRecord* album)
     return album->mountDesign >= 0 && album->mountDesign < ALBUM_SURFACE_STYLES ? album->mountDesign : 0;
 }
 
-static int BackgroundKey(AlbumRecord* album)
+static int BackgroundKey(AlbumRecord* album, int covers = 1)
 {
-    int high = (uint16_t)GetPageLayoutSum(album) + album->plainMode * 16 + album->frontCoverShown * 64 +
-               album->backCoverShown * 128 + SurfaceOf(album);
+    int high = (uint16_t)GetPageLayoutSum(album) + album->plainMode * 16 +
+               (covers ? album->frontCoverShown * 64 + album->backCoverShown * 128 : 0) + SurfaceOf(album);
     return (int)(((uint32_t)(high & 0xffff) << 16) | (uint32_t)(album->zoom & 0xffff));
 }
 
@@ -100,6 +100,28 @@ static HBITMAP BuildPageEdgeStrip(HDC dc, AlbumRecord* album)
     SelectObject(mem, old);
     DeleteDC(mem);
     return bitmap;
+}
+
+HBITMAP BuildSpreadBackgroundBitmap(AlbumRecord* album)
+{
+    if (!album)
+        return nullptr;
+    if (!AlbumDesignImages.loaded)
+        LoadAlbumPackImages();
+    int zoom = album->zoom;
+    if (zoom <= 0)
+        album->zoom = 100; // never shown: the window's first size
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = screen ? BuildPageBackground(screen, album) : nullptr;
+    if (screen)
+        ReleaseDC(nullptr, screen);
+    album->zoom = zoom;
+    return bitmap;
+}
+
+int GetSpreadBackgroundKey(AlbumRecord* album)
+{
+    return album ? BackgroundKey(album, 0) : 0;
 }
 
 static int EnsureSpreadBackground(HDC dc, AlbumRecord* album)

@@ -113,6 +113,27 @@ static LRESULT OnAlbumPaint(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
+// The window's present look painted into the given DC (window snapshots, the simple album print):
+// no page turn, fade or sound of a new spread starts from it.
+static LRESULT OnAlbumPrintClient(HWND window, UINT, WPARAM wp, LPARAM)
+{
+    AlbumRecord* album;
+    if (!wp || !GetAlbumByWindow(window, &album))
+        return 0;
+    int number = GetAlbumNumber(album);
+    int turn = album->turnDirection, fade = album->openingAnimationPending;
+    album->turnDirection = 0;
+    album->openingAnimationPending = 0;
+    RECT all = { 0, 0, GetAlbumWindowWidth(album), GetAlbumWindowHeight(album) };
+    PaintAlbum((HDC)wp, album, &all);
+    album = GetAlbumRecord(number);
+    if (album) {
+        album->turnDirection = turn;
+        album->openingAnimationPending = fade;
+    }
+    return 0;
+}
+
 static int NavigationTarget(AlbumRecord* album, UINT key, int index)
 {
     switch (key) {
@@ -255,6 +276,7 @@ static const WindowMessageEntry AlbumWindowEntries[] = {
     { WM_SIZE, OnAlbumSizeOrMove },
     { WM_MOVE, OnAlbumSizeOrMove },
     { WM_PAINT, OnAlbumPaint },
+    { WM_PRINTCLIENT, OnAlbumPrintClient },
     { WM_KEYDOWN, OnAlbumKeyDown },
     { WM_MOUSEWHEEL, OnAlbumMouseWheel },
     { WM_TIMER, OnAlbumTimer },

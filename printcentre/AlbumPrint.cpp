@@ -24,7 +24,37 @@ struct Placed {
     int y, h;
 };
 int LastAlbumPicturePage = -1;
+// The spread background as the album window paints it, kept while its album and key stay.
+struct {
+    void* dib;
+    AlbumRecord* album;
+    int key;
+} PrintBackground;
 } // namespace
+
+void FreeAlbumPrintBackground(void)
+{
+    FreePtr(&PrintBackground.dib);
+    PrintBackground.album = nullptr;
+    PrintBackground.key = 0;
+}
+
+// A DIB, so that any target (the screen, a page picture, the printer) takes it alike.
+static void* SpreadBackgroundDib(AlbumRecord* album)
+{
+    int key = GetSpreadBackgroundKey(album);
+    if (PrintBackground.dib && PrintBackground.album == album && PrintBackground.key == key)
+        return PrintBackground.dib;
+    FreeAlbumPrintBackground();
+    HBITMAP bitmap = BuildSpreadBackgroundBitmap(album);
+    if (!bitmap)
+        return nullptr;
+    PrintBackground.dib = DibFromBitmap(bitmap, nullptr, 24);
+    DeleteObject(bitmap);
+    PrintBackground.album = album;
+    PrintBackground.key = key;
+    return PrintBackground.dib;
+}
 
 static Placed FramePixels(const Srect& r, int w, int h)
 {
@@ -132,19 +162,11 @@ int RenderPrintPage(HDC dc, const RECT* area, int page, int, int purpose)
     SetStretchBltMode(dc, COLORONCOLOR);
     int bk = SetBkMode(dc, TRANSPARENT);
     int mirrored = IsRightToLeft(album);
-    if (HBITMAP background = GetSpreadBackgroundBitmap(album)) {
-        BITMAP bm;
-        if (GetObjectA(background, sizeof(bm), &bm)) {
-            HDC mem = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, background);
-            if (mirrored)
-                StretchBlt(dc, ox + w - 1, oy, -w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-            else
-                StretchBlt(dc, ox, oy, w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-        }
-    }
+    // the background already holds a right-to-left album's pattern pictures in their mirrored places
+    SIZE backgroundSize;
+    if (void* background = SpreadBackgroundDib(album))
+        if (GetDibSize(background, &backgroundSize))
+            StretchDibBlt(dc, ox, oy, w, h, background, 0, 0, backgroundSize.cx, backgroundSize.cy);
     std::vector<int> filled(count);
     std::vector<COLORREF> keys(count);
     for (int k = 0; k < count; k++) {
@@ -185,6 +207,15 @@ int RenderPrintPage(HDC dc, const RECT* area, int page, int, int purpose)
     }
     SetBkMode(dc, bk);
     return 1;
+}
+
+void SetAlbumPrintPageCount(void)
+{
+    PrintCentreState* s = PrintCentre;
+    if (!s || (s->Mode != PCMODE_SIMPLE_ALBUM && s->Mode != PCMODE_ALBUM) || !s->Album || s->PageCount > 0)
+        return;
+    // one page a spread, and the two covers in the simple print
+    s->PageCount = GetItemPage(s->Album, s->Album->frameCount) / 2 + (s->Mode == PCMODE_SIMPLE_ALBUM ? 2 : 0);
 }
 
 int BuildAlbumPicture(void)

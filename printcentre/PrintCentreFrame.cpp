@@ -3,6 +3,7 @@
 #include "PrintCentre.h"
 #include "PrintCentreIds.h"
 #include "PrintCentreLeastTargets.h"
+#include "AlbumPrint.h"
 #include "Calendar.h"
 #include "Catalog.h"
 #include "SampleStrip.h"
@@ -148,6 +149,7 @@ static LRESULT OnFramePaint(HWND w, UINT, WPARAM, LPARAM)
             s->PageEdit) {
             HGDIOBJ of = SelectObject(mem, GetStockObject(SYSTEM_FONT));
             SetBkMode(mem, TRANSPARENT);
+            SetAlbumPrintPageCount();
             char fmt[64];
             LoadProgramString(IDS_PC_PAGES_OF, fmt, sizeof(fmt));
             wsprintfA(s->PageLabels[0], fmt, s->PageCount > 0 ? s->PageCount : 1);

@@ -1,5 +1,6 @@
 // Entering and leaving the print centre: its state, its window classes and its modal loop.
 #include "PrintCentre.h"
+#include "AlbumPrint.h"
 #include "SampleStrip.h"
 #include "PrintCentreIds.h"
 #include "PrintCentreLeastTargets.h"
@@ -161,7 +162,10 @@ void ClosePrintCentre(void)
         break;
     case PCMODE_CATALOG: SaveCatalogSettings(); break;
     case PCMODE_SIMPLE_ALBUM:
-    case PCMODE_ALBUM: FreePtr(&s->AlbumPicture); break;
+    case PCMODE_ALBUM:
+        FreePtr(&s->AlbumPicture);
+        FreeAlbumPrintBackground();
+        break;
     case PCMODE_ADDRESS: SaveAddressData(); break;
     default: break;
     }

@@ -78,7 +78,7 @@ TEST_F(AlbumPrintTest, FramesArePlacedAndRightToLeftAlbumsMirrored)
     COLORREF gray = GetPixel(dc, 1, 1);
     EXPECT_NE(gray, At(250, 500));               // the picture
     EXPECT_EQ(RGB(255, 255, 255), At(750, 500)); // the empty frame
-    EXPECT_EQ(gray, At(500, 500));               // between the pages
+    EXPECT_NE(gray, At(500, 500));               // the spread's background between the pages
     a->PgngOrdr = 1;
     Render(0);
     EXPECT_EQ(RGB(255, 255, 255), At(250, 500));
@@ -93,6 +93,40 @@ TEST_F(AlbumPrintTest, ASpreadWithoutItemsOrAnotherModeDrawsNothing)
     PrintCentre->Mode = PCMODE_SIMPLE_ALBUM;
     Render(0);
     EXPECT_EQ(0, rendered);
+}
+
+TEST_F(AlbumPrintTest, PageCountIsTheSpreadsAndTheCoversOfTheSimplePrint)
+{
+    struct Case {
+        const char* label;
+        int mode, preset, album, want;
+    };
+    const Case cases[] = {
+        { "album print: one page a spread", PCMODE_ALBUM, 0, 1, 1 },
+        { "simple print: and the two covers", PCMODE_SIMPLE_ALBUM, 0, 1, 3 },
+        { "a count already set stays", PCMODE_ALBUM, 9, 1, 9 },
+        { "the catalogue pages itself", PCMODE_CATALOG, 0, 1, 0 },
+        { "no album", PCMODE_ALBUM, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        PrintCentre->Mode = c.mode;
+        PrintCentre->PageCount = c.preset;
+        PrintCentre->Album = c.album ? a : nullptr;
+        SetAlbumPrintPageCount();
+        EXPECT_EQ(c.want, PrintCentre->PageCount) << c.label;
+    }
+    // eight frames, two a spread: four spreads
+    PrintCentre->Album = a;
+    PrintCentre->Mode = PCMODE_ALBUM;
+    PrintCentre->PageCount = 0;
+    a->frameCount = 8;
+    ResizeAlbumItems(a, 8);
+    for (int i = 0; i < 8; i++) {
+        a->items[i].frameSpec.page = (uint16_t)(i / 2 * 2);
+        a->items[i].frameSpec.frame = { 50, 100, 450, 900 };
+    }
+    SetAlbumPrintPageCount();
+    EXPECT_EQ(4, PrintCentre->PageCount);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,121 @@ TEST_F(CalendarTest, DamagedStoredValuesGiveDefaultsOrStayInRange)
     EXPECT_GE(c.BlockCount, 1);
     EXPECT_LE(c.BlockCount, 6);
     EXPECT_EQ(0, c.Style.YearFont.lfFaceName[LF_FACESIZE - 1]);
+}
+
+// Stored records as a damaged or hand-edited profile may hold them. Year 0 means today's year.
+struct StoredCase {
+    const char* label;
+    int bytes; // the size written as Config4
+    int year, month, count;
+    int source, wantYear, wantMonth, wantCount;
+};
+
+TEST_F(CalendarTest, StoredRecordsOutOfRangeAreClampedAndWrongSizesRefused)
+{
+    const int whole = (int)sizeof(CalendarSettings);
+    const StoredCase cases[] = {
+        { "year 1899, month 13, 9 months", whole, 1899, 13, 9, 4, 1899, 12, 6 },
+        { "year 1899 is drawn by the calendar's own leap rule", whole, 1899, 1, 1, 4, 1899, 1, 1 },
+        { "no year, month 0, no months", whole, -7, 0, 0, 4, 0, 1, 1 },
+        { "year 2090, December, 6 months", whole, 2090, 12, 6, 4, 2090, 12, 6 },
+        { "one byte short", whole - 1, 2003, 5, 2, 0, 0, 0, 1 },
+        { "one byte over", whole + 1, 2003, 5, 2, 0, 0, 0, 1 },
+    };
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    std::vector<char> bytes(whole + 1, 0);
+    for (const StoredCase& k : cases) {
+        DeleteFileA(ProgramState.ProfilePath);
+        CalendarSettings stored;
+        LoadCalendarSettingsRecord(&stored, ProgramState.ProfilePath, nullptr);
+        stored.Blocks[0].Year = k.year;
+        stored.Blocks[0].Month = k.month;
+        stored.BlockCount = k.count;
+        memcpy(bytes.data(), &stored, sizeof(stored));
+        ASSERT_TRUE(WriteProfileStruct("Calendar", "Config4", bytes.data(), k.bytes, ProgramState.ProfilePath));
+        CalendarSettings c;
+        EXPECT_EQ(k.source, LoadCalendarSettingsRecord(&c, ProgramState.ProfilePath, nullptr)) << k.label;
+        EXPECT_EQ(k.wantYear ? k.wantYear : today.wYear, c.Blocks[0].Year) << k.label;
+        EXPECT_EQ(k.wantMonth ? k.wantMonth : today.wMonth, c.Blocks[0].Month) << k.label;
+        EXPECT_EQ(k.wantCount, c.BlockCount) << k.label;
+        for (int b = 0; b < c.BlockCount; b++) {
+            EXPECT_GE(c.Blocks[b].Month, 1) << k.label;
+            EXPECT_LE(c.Blocks[b].Month, 12) << k.label;
+            EXPECT_STREQ("1", c.Blocks[b].DayTexts[FirstWeekdayOfMonth(c.Blocks[b].Year, c.Blocks[b].Month)])
+                << k.label << " block " << b;
+        }
+    }
+    // 1899 lies 101 years before 2000 with 25 leap days: January 1 falls on a Saturday
+    EXPECT_EQ(6, FirstWeekdayOfMonth(1899, 1));
+    // December 2090 and five more months run into 2091
+    CalendarSettings late;
+    DeleteFileA(ProgramState.ProfilePath);
+    LoadCalendarSettingsRecord(&late, ProgramState.ProfilePath, nullptr);
+    late.Blocks[0].Year = 2090;
+    late.Blocks[0].Month = 12;
+    late.BlockCount = 6;
+    UpdateCalendarMonthsOf(&late);
+    EXPECT_EQ(2091, late.Blocks[5].Year);
+    EXPECT_EQ(5, late.Blocks[5].Month);
+}
+
+// A holiday.dat of the right size but nothing but bytes that never end a name, with Shift-JIS lead
+// bytes cut at the slot's end: every name is read cut to 63 bytes, listed and drawn without harm.
+TEST_F(CalendarTest, AHolidayFileOfGarbageIsListedAndDrawn)
+{
+    std::string path = folder + "\\holiday.dat";
+    std::string junk(HOLIDAY_FILE_SIZE, '\x81');
+    for (size_t i = 0; i < junk.size(); i += 7)
+        junk[i] = 'A';
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n;
+    WriteFile(f, junk.data(), (DWORD)junk.size(), &n, nullptr);
+    CloseHandle(f);
+    unsigned char* t = PrintCentre->Holidays;
+    char at[MAX_PATH];
+    ReadHolidayFile(at, t);
+    char name[64];
+    for (int month = 1; month <= 12; month++)
+        for (int day = 1; day <= MonthLength(2000, month); day++) {
+            ASSERT_EQ(1, GetHolidayName(t, 2003, month, day, -1, name)) << month << "/" << day;
+            EXPECT_LE(strlen(name), 63u);
+        }
+    HWND parent =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_HASSTRINGS, 0, 0, 90, 90, parent,
+                                (HMENU)IDC_PC_HOLIDAY_LIST, nullptr, nullptr);
+    FillHolidayList(parent, IDC_PC_HOLIDAY_LIST, t);
+    EXPECT_EQ(366, (int)SendMessageA(list, LB_GETCOUNT, 0, 0));
+    DestroyWindow(parent);
+    // a month whose shared cells join two cut names
+    CalendarSettings* c = Cal();
+    SetDefaultCalendarStyle(&c->Style);
+    c->Style.Position = CAL_POS_BOTTOM;
+    c->BlockCount = 1;
+    c->Blocks[0].Year = 2003;
+    c->Blocks[0].Month = 8;
+    UpdateCalendarMonths();
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 700, 990);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT page = { 0, 0, 700, 990 };
+    FillRect(dc, &page, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    DrawPageCalendar(dc, &page, DRAW_PRINTER);
+    // every day is a holiday now: the holiday colour (red) even on Tuesday the 5th
+    const CalendarBlock& b = c->Blocks[0];
+    RECT d = { b.DayRects[9].left * 700 / 1000, b.DayRects[9].top * 990 / 1000, b.DayRects[9].right * 700 / 1000,
+               b.DayRects[9].bottom * 990 / 1000 };
+    int red = 0;
+    for (int y = d.top; y < d.bottom; y++)
+        for (int x = d.left; x < d.right; x++)
+            red += GetPixel(dc, x, y) == RGB(255, 0, 0);
+    EXPECT_GT(red, 5);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
 }
 
 struct GridCase {

@@ -1,5 +1,6 @@
 #include "PrintCentreSupport.h"
 #include "PrintCentre.h"
+#include "AlbumPrint.h"
 #include "TestKit.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -73,6 +74,7 @@ void FreePageState(void)
     if (!PrintCentre)
         return;
     FreePageItems();
+    FreeAlbumPrintBackground();
     FreePtr(&PrintCentre);
 }
 

@@ -132,4 +132,100 @@ TEST_F(SampleStripTest, ViewerModeHasNoStrip)
     ProgramState.ViewerMode = 0;
 }
 
+// Set folders as a user or a broken install may leave them: name.ini keys naming files that are
+// not there, unreadable and empty files, a name too long for the record, a gap in the numbers.
+struct SampleFile {
+    const char* name;
+    const char* kind; // "picture", "garbage", "empty"
+};
+struct SampleSetCase {
+    const char* label;
+    std::vector<std::string> folders;         // made under PCFXPUSH
+    std::vector<SampleFile> files;            // in the first folder
+    const char* nameIni;                      // the first folder's name.ini, null for none
+    int strip;                                // CreateSampleStrip's answer
+    int sets, thumbs;                         // listed sets, thumbnails of the first set
+};
+
+static void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD n;
+    WriteFile(f, bytes.data(), (DWORD)bytes.size(), &n, nullptr);
+    CloseHandle(f);
+}
+
+TEST(SampleStripBadInput, SetsAreListedFromTheFoldersAndUnreadableSamplesLeftOut)
+{
+    const std::string longName = std::string(140, 'n') + ".bmp";
+    const SampleSetCase cases[] = {
+        { "name.ini naming missing files", { "0" }, { { "ok.bmp", "picture" } },
+          "[name]\r\n0=set\r\n1=missing.bmp\r\n2=..\\..\\gone.jpg\r\n", 1, 1, 1 },
+        { "unreadable, empty and long-named files", { "0" },
+          { { "ok.bmp", "picture" }, { "broken.bmp", "garbage" }, { "broken.jpg", "garbage" },
+            { "empty.png", "empty" }, { longName.c_str(), "picture" } },
+          "[name]\r\n0=set\r\n", 1, 1, 1 },
+        { "no name.ini, a gap after set 0", { "0", "2", "c1" }, { { "ok.bmp", "picture" } }, nullptr, 1, 1, 1 },
+        { "a set of nothing but name.ini", { "0", "c0" }, {}, "[name]\r\n0=empty\r\n", 1, 2, 0 },
+        { "PCFXPUSH without numbered sets", { "x" }, {}, nullptr, 1, 0, 0 },
+        { "no PCFXPUSH: no strip", {}, {}, nullptr, 0, 0, 0 },
+    };
+    WNDCLASSA wc = {};
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = (HBRUSH)GetStockObject(NULL_BRUSH);
+    wc.lpfnWndProc = SampleStripProc;
+    wc.lpszClassName = "PLOV_PC_SELSI";
+    RegisterClassA(&wc); // an existing class stays
+    wc.lpfnWndProc = SampleThumbProc;
+    wc.lpszClassName = "PLOV_PC_TN";
+    RegisterClassA(&wc);
+    for (const SampleSetCase& c : cases) {
+        std::string folder = pctest::UseScratchProgram("pc_samples_bad");
+        std::string install = folder + "\\install";
+        CreateDirectoryA(install.c_str(), nullptr);
+        lstrcpynA(ProgramState.InstallFolder, install.c_str(), MAX_PATH);
+        std::string root = install + "\\PCFXPUSH";
+        if (!c.folders.empty())
+            CreateDirectoryA(root.c_str(), nullptr);
+        for (const std::string& f : c.folders)
+            CreateDirectoryA((root + "\\" + f).c_str(), nullptr);
+        std::string first = root + "\\0";
+        for (const SampleFile& f : c.files) {
+            std::string kind = f.kind;
+            if (kind == "picture")
+                pctest::WritePicture(first, f.name, 60, 40);
+            else
+                WriteBytes(first + "\\" + f.name, kind == "garbage" ? std::string(3000, '\x81') : std::string());
+        }
+        if (c.nameIni)
+            WriteBytes(first + "\\name.ini", c.nameIni);
+        pctest::NewPageState(PCMODE_PICTURE, 600, 400);
+        HWND frame = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+        PrintCentre->FrameWindow = frame;
+        int made = CreateSampleStrip();
+        EXPECT_EQ(c.strip, made) << c.label;
+        int sets = PrintCentre->SampleSetList ? (int)SendMessageA(PrintCentre->SampleSetList, CB_GETCOUNT, 0, 0) : 0;
+        EXPECT_EQ(c.sets, sets) << c.label;
+        int thumbs = 0;
+        if (PrintCentre->SampleStrip)
+            for (HWND w = GetWindow(PrintCentre->SampleStrip, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                SampleThumb* t;
+                if (FindSampleThumb(w, &t)) {
+                    thumbs++;
+                    EXPECT_STREQ("ok.bmp", t->fileName) << c.label;
+                }
+            }
+        EXPECT_EQ(c.thumbs, thumbs) << c.label;
+        if (c.nameIni && sets) {
+            char line[256] = "";
+            SendMessageA(PrintCentre->SampleSetList, CB_GETLBTEXT, 0, (LPARAM)line);
+            EXPECT_NE(nullptr, strstr(line, c.thumbs ? "set" : "empty")) << c.label;
+        }
+        DestroyWindow(frame);
+        pctest::FreePageState();
+        lstrcpynA(ProgramState.InstallFolder, testkit::DistDir().c_str(), MAX_PATH);
+    }
+}
+
 } // namespace
