@@ -2,6 +2,7 @@
 #include "StartUp.h"
 #include "CommandFileJobs.h"
 #include "ShelfCommands.h"
+#include "ProgramUpdate.h"
 #include "ProgramFolders.h"
 #include "MediaPlayerCheck.h"
 #include "DataFolder.h"
@@ -400,6 +401,8 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     int claimed = ClaimInstance(name, commandLine);
     if (claimed <= 0)
         return claimed;
+    if (!ProgramState.ViewerMode)
+        ApplyProgramUpdate(ProgramState.InstallFolder); // unpacked by the updater of an earlier run
     if (!TakeCommandLine(commandLine) || !ReadInstallation() || !LoadSettings())
         return QuitStartUp();
     int checked = ReadProfileInt(kCommon, "Checked", 0, ProgramState.ProfilePath);

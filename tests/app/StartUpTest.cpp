@@ -205,3 +205,38 @@ TEST(StartUp, DriveRootStopsWithItsMessage)
     ExpectStopsWithMessage("Q:", "このプログラムはルートディレクトリでは動作しません。");
     EXPECT_FALSE(FileExists("Q:\\data")) << "nothing is set up";
 }
+
+// An update left by the updater goes over the install folder at the start, the running program's
+// own file included; its old copy is gone by the following start.
+TEST(StartUp, UnpackedUpdateIsAppliedOverTheRunningProgram)
+{
+    std::string folder = CopyInstallFolder("startup-update");
+    MarkChecked(folder);
+    std::string program = ReadFileBytes(folder + "\\ZELMIO.BIN");
+    ASSERT_FALSE(program.empty());
+    std::string updated = program + "trailer of the new build"; // bytes past the image do not matter
+    CreateDirectoryA((folder + "\\Updata").c_str(), nullptr);
+    CreateDirectoryA((folder + "\\Updata\\NEWDIR").c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Updata\\ZELMIO.BIN", updated));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Updata\\NEWDIR\\new.txt", "new"));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Updata.lst", "ZELMIO.BIN\r\nNEWDIR\\new.txt\r\n"));
+    for (int run = 0; run < 2; run++) {
+        SCOPED_TRACE(run);
+        Program p;
+        ASSERT_TRUE(StartProgram(p, folder));
+        HWND main = WaitForWindow(BookshelfClassOf(folder).c_str(), p.pi.dwProcessId, 60000);
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(updated, ReadFileBytes(folder + "\\ZELMIO.BIN"));
+        EXPECT_EQ("new", ReadFileBytes(folder + "\\NEWDIR\\new.txt"));
+        EXPECT_FALSE(FileExists(folder + "\\Updata"));
+        EXPECT_FALSE(FileExists(folder + "\\Updata.lst"));
+        if (run == 1) {
+            EXPECT_FALSE(FileExists(folder + "\\ZELMIO.BIN.zupold"));
+            EXPECT_FALSE(FileExists(folder + "\\Updata.del"));
+        }
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        ASSERT_TRUE(p.WaitForExit(60000, &code));
+        EXPECT_EQ(code, 0u);
+    }
+}
