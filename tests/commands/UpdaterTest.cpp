@@ -185,7 +185,7 @@ struct UpdateApplyTest : ::testing::Test {
         CreateDirectoryA(updata.c_str(), nullptr);
         for (const auto& f : files) {
             std::string path = updata + "\\" + f.first;
-            size_t slash = path.rfind('\\');
+            size_t slash = FindLastBackslash(path.c_str()) - path.c_str();
             CreateDirectoryA(path.substr(0, slash).c_str(), nullptr);
             ASSERT_TRUE(testkit::WriteFileBytes(path, f.second));
         }
@@ -242,10 +242,14 @@ TEST_F(UpdateApplyTest, AFileInUseIsReplacedAndItsOldCopyGoesLater)
 
 TEST_F(UpdateApplyTest, OnlyListedFilesAreTakenAndAnUnlistedUpdateWaits)
 {
-    Unpacked({ { "listed.txt", "listed" } });
+    const std::string japanese = "\x95\x5c\\\x95\x5c\x8e\xa6.txt"; // 表\表示.txt: 0x5C as a trail byte
+    Unpacked({ { "listed.txt", "listed" }, { japanese, "shown" } });
+    std::string list = testkit::ReadFileBytes(install + "\\Updata.lst");
+    EXPECT_NE(std::string::npos, list.find(japanese + "\r\n")) << list;
     testkit::WriteFileBytes(updata + "\\slipped in.txt", "not from the archive");
     EXPECT_EQ(1, ApplyProgramUpdate(install.c_str()));
     EXPECT_EQ("listed", Installed("listed.txt"));
+    EXPECT_EQ("shown", Installed(japanese));
     EXPECT_FALSE(testkit::FileExists(install + "\\slipped in.txt"));
 
     Unpacked({ { "half.txt", "unpacked before the program ended" } }, false);
