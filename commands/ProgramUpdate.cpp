@@ -256,5 +256,5 @@ int ApplyProgramUpdate(const char* installFolder)
     if (!leftOvers.empty())
         WriteLines(Join(installFolder, kLeftOverList), leftOvers);
     RemoveUpdate(folder, list);
-    return 1;
+    return CheckFileExistence(list.c_str()) == 0; // a list left would be taken again and again
 }
