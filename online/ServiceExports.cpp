@@ -26,6 +26,7 @@ static const ServiceCall* CallOf(const ServiceParamBlock* block)
 static ServiceCall s_asyncCall;
 static HANDLE s_asyncThread = nullptr;
 static std::atomic<bool> s_asyncRunning(false);
+static HMODULE s_asyncModule = nullptr;
 
 static DWORD WINAPI InformationWorker(LPVOID)
 {
@@ -38,11 +39,15 @@ static DWORD WINAPI InformationWorker(LPVOID)
     if (SUCCEEDED(ole))
         OleUninitialize();
     HANDLE self = s_asyncThread;
+    HMODULE module = s_asyncModule;
     s_asyncThread = nullptr;
     memset(&s_asyncCall, 0, sizeof(s_asyncCall));
     s_asyncRunning = false;
     if (self)
         CloseHandle(self);
+    // the reference taken when the thread started keeps this module loaded until here,
+    // even when the program frees it meanwhile
+    FreeLibraryAndExitThread(module, (DWORD)result);
     return (DWORD)result;
 }
 
@@ -54,9 +59,15 @@ VXCLIENT_EXPORT int WINAPI GetInformationAsync(ServiceParamBlock* block)
     // a second request while the first still runs would overwrite its copy
     if (!s_asyncRunning.compare_exchange_strong(idle, true))
         return 2;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCSTR)&InformationWorker,
+                            &s_asyncModule)) {
+        s_asyncRunning = false;
+        return 2;
+    }
     memcpy(&s_asyncCall, CallOf(block), sizeof(s_asyncCall));
     HANDLE thread = CreateThread(nullptr, 0, InformationWorker, nullptr, CREATE_SUSPENDED, nullptr);
     if (!thread) {
+        FreeLibrary(s_asyncModule);
         memset(&s_asyncCall, 0, sizeof(s_asyncCall));
         s_asyncRunning = false;
         return 2;

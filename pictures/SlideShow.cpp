@@ -187,9 +187,8 @@ static void OnShowTick(void)
         return;
     }
     RestartPictureTime(shown);
-    // the next picture's time runs from when this one was due, unless showing it took long
-    if (shown > 0 && GetTickCount() - dueTick < (DWORD)SlideShowConfig.Interval * 500)
-        Show.startTick = dueTick;
+    if (shown > 0)
+        Show.startTick = SlideShowTimeStart(dueTick, Show.startTick, SlideShowConfig.Interval);
     RedrawSlideShowPanel();
     StartSlideShowFrameSound();
     if (!StartTick())

@@ -12,6 +12,7 @@
 #include "Common.h"
 #include "CommonKeyFiles.h"
 #include "CommonMedia.h"
+#include "CommonText.h"
 #include <string.h>
 
 enum { STACKED_FRAME_MS = 50, TITLE_HEIGHT = 16, TITLE_WIDTH_LIMIT = 238, TITLE_HEIGHT_LIMIT = 60 };
@@ -243,47 +244,43 @@ static void DrawSlideShowCaption(HDC dc, int item)
     GetItemMemoPath(Show.album, item, path);
     if (!path[0] || CheckFileExistence(path) != 1)
         return;
-    void* block = nullptr;
-    if (!LoadFile(path, &block) || !block)
+    void* file = nullptr;
+    if (!LoadFile(path, &file) || !file)
         return;
+    // the file's bytes end without a 0; a final Ctrl-Z is no text
+    int length = (int)GetPtrLen(file);
+    char* block = (char*)AllocPtr((size_t)length + 1);
+    if (!block) {
+        FreePtr(&file);
+        return;
+    }
+    memcpy(block, file, (size_t)length);
+    FreePtr(&file);
+    if (length > 0 && block[length - 1] == 0x1A)
+        length--;
+    block[length] = 0;
     HFONT font = CreateFontIndirectA(&SlideShowConfig.CaptionFont);
     HGDIOBJ oldFont = SelectObject(dc, font ? (HGDIOBJ)font : GetStockObject(SYSTEM_FONT));
     SIZE eight;
     GetTextExtentPoint32A(dc, "8", 1, &eight);
     int lineHeight = eight.cy > 0 ? eight.cy : 16;
     int W = Show.screen.cx, H = Show.screen.cy;
-    // lines: offsets into the text, broken at newlines and at the screen's width
-    const char* text = (const char*)block;
-    enum { MAX_LINES = 64 };
-    const char* starts[MAX_LINES];
-    int lengths[MAX_LINES], count = 0, widest = 0;
-    int maxLines = H / lineHeight;
-    const char* p = text;
-    while (*p && count < MAX_LINES && count < maxLines) {
-        const char* start = p;
-        const char* lastFit = p;
-        while (*p && *p != '\r' && *p != '\n') {
-            const char* next = CharNextExA(932, p, 0);
-            SIZE s;
-            GetTextExtentPoint32A(dc, start, (int)(next - start), &s);
-            if (s.cx > W && lastFit > start)
-                break;
-            lastFit = p = next;
-        }
-        starts[count] = start;
-        lengths[count] = (int)(p - start);
+    const char* text = block;
+    length = lstrlenA(text);
+    int maxLines = H / lineHeight > 0 ? H / lineHeight : 1;
+    char** lines = (char**)AllocPtr(sizeof(char*) * (size_t)maxLines);
+    char* work = (char*)AllocPtr((size_t)length * 2 + 2);
+    int count = 0, widest = 0;
+    if (!lines || !work || !GetTextArray(dc, W, text, lines, &count, maxLines, work))
+        count = 0;
+    while (count > 0 && !lines[count - 1][0])
+        count--;
+    for (int i = 0; i < count; i++) {
         SIZE s;
-        GetTextExtentPoint32A(dc, start, lengths[count], &s);
+        GetTextExtentPoint32A(dc, lines[i], lstrlenA(lines[i]), &s);
         if (s.cx > widest)
             widest = s.cx;
-        count++;
-        if (*p == '\r')
-            p++;
-        if (*p == '\n')
-            p++;
     }
-    while (count > 0 && lengths[count - 1] == 0)
-        count--;
     int y = H - lineHeight / 4 - lineHeight * count;
     if (y < 1)
         y = 0;
@@ -291,10 +288,12 @@ static void DrawSlideShowCaption(HDC dc, int item)
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, SlideShowConfig.CaptionColour);
     for (int i = 0; i < count && y < H; i++, y += lineHeight)
-        TextOutA(dc, x, y, starts[i], lengths[i]);
+        TextOutA(dc, x, y, lines[i], lstrlenA(lines[i]));
     SelectObject(dc, oldFont);
     if (font)
         DeleteObject(font);
+    FreePtr(&lines);
+    FreePtr(&work);
     FreePtr(&block);
 }
 

@@ -109,3 +109,10 @@ int SplitSlideShowTitle(const char* title, int length, int lines, int* ends, int
         ends[made++] = length;
     return made;
 }
+
+DWORD SlideShowTimeStart(DWORD dueTick, DWORD now, int intervalSeconds)
+{
+    // within a twentieth of the interval the picture keeps its schedule
+    DWORD late = now - dueTick;
+    return late <= (DWORD)intervalSeconds * 1000 / 20 ? dueTick : now;
+}

@@ -31,3 +31,7 @@ SIZE FitSlideShowPicture(SIZE picture, SIZE screen, int enlarge);
 int SplitSlideShowTitle(const char* title, int length, int lines, int* ends, int (*leadByte)(unsigned char));
 // Lines a title at height 16 needs for its width in pixels.
 int SlideShowTitleLines(int width);
+// Where the next picture's time runs from once a picture is on the screen: from when it was due
+// when it came only a little late (the time taken to show it is absorbed), else from now, so a
+// hiccup or a long transition does not shorten the next picture's time.
+DWORD SlideShowTimeStart(DWORD dueTick, DWORD now, int intervalSeconds);

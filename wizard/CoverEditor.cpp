@@ -34,6 +34,14 @@ static const char CANVAS_CLASS[] = "PLOV_WIZ_EDITCVR";
 
 // ---------------------------------------------------------------- objects
 
+// A picture file for the cover, read at no more than twice the cover's size: a huge scan would
+// otherwise need hundreds of megabytes, or fail to load at all.
+static void* LoadCoverPicture(const char* path)
+{
+    SIZE most = { 2 * COVER_W, 2 * COVER_H };
+    return LoadPictureDib(path, 0, &most);
+}
+
 static void AppendPicture(void* picture, const char* path)
 {
     WizardState* s = Wizard;
@@ -1098,7 +1106,7 @@ void AddCoverPicture(void)
     if (!ShowOpenPictureDialogAnyFolder(s->canvas, path, folder[0] ? folder : nullptr,
                                         IDS_PICTURE_FILES_FILTER, IDS_LOAD_PICTURE_FILE_TITLE))
         return;
-    void* picture = LoadPictureDib(path, 0, nullptr);
+    void* picture = LoadCoverPicture(path);
     if (!picture)
         return;
     AppendPicture(picture, path);
@@ -1170,7 +1178,7 @@ static LRESULT OnCoverCanvasDropFiles(HWND hwnd, UINT, WPARAM wp, LPARAM)
         const char* path = list + (size_t)i * MAX_PATH;
         if (!GetFileKind(path))
             continue;
-        void* picture = LoadPictureDib(path, 0, nullptr);
+        void* picture = LoadCoverPicture(path);
         if (!picture)
             continue;
         AppendPicture(picture, path);

@@ -101,6 +101,10 @@ int AddCatalogueCell(WizardCatalogue* c, const char* className, void* picture, c
     memset(e, 0, sizeof(*e));
     e->cell = CreateWindowExA(0, className, "", WS_CHILD | (visible ? WS_VISIBLE : 0), 0, 0, 0, 0, c->window,
                               nullptr, ProgramState.Instance, nullptr);
+    if (!e->cell) { // out of windows: a cell nobody could see or click is not added
+        FreePtr(&picture);
+        return 0;
+    }
     if (picture) {
         SIZE s;
         GetDibSize(picture, &s);

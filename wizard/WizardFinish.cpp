@@ -2,7 +2,7 @@
 // album; the mobile-destination dialog SELDSTKEITAIDIALOG.
 #include "WizardState.h"
 #include "WizardIds.h"
-#include "WizardNeighbours.h"
+#include "AutoCorrection.h"
 #include "AlbumCovers.h"
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"

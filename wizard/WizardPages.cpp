@@ -4,6 +4,7 @@
 #include "WizardIds.h"
 #include "WizardDrawing.h"
 #include "AlbumCovers.h"
+#include "AlbumDesignImages.h"
 #include "AlbumCreation.h"
 #include "CoverLibrary.h"
 #include "LayoutLibrary.h"
@@ -57,6 +58,8 @@ static LRESULT OnPageCellLButtonDown(HWND hwnd, UINT, WPARAM, LPARAM)
     if (*choice >= 0 && *choice < c->count)
         InvalidateRect(c->entries[*choice].cell, nullptr, FALSE);
     *choice = i;
+    if (c == &Wizard->layouts)
+        Wizard->sheetStep = 1; // every layout shows the page surface under it
     InvalidateRect(hwnd, nullptr, FALSE);
     if (Wizard->next.window)
         InvalidateRect(Wizard->next.window, nullptr, FALSE);
@@ -244,22 +247,52 @@ void ShowLayoutPage(int show)
         SetFocus(s->layouts.window);
 }
 
-// Step 201 (reached only when a layout asks for it): the eight backing sheets as cells.
+// The strip of step 201: the top-left 60 x 60 of each of the album pack's page surfaces on the key
+// colour, one 64 x 64 square each, with a thin edge.
+static void* MakeSheetStrip(void)
+{
+    LoadAlbumPackImages();
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HDC src = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 64 * ALBUM_SURFACE_STYLES, 64);
+    void* dib = nullptr;
+    if (dc && src && strip) {
+        HGDIOBJ old = SelectObject(dc, strip);
+        RECT all = { 0, 0, 64 * ALBUM_SURFACE_STYLES, 64 };
+        HBRUSH key = CreateSolidBrush(RGB(247, 231, 214));
+        FillRect(dc, &all, key);
+        DeleteObject(key);
+        for (int i = 0; i < ALBUM_SURFACE_STYLES; i++) {
+            HBITMAP surface = AlbumDesignImages.surfaces[i];
+            if (!surface)
+                continue;
+            // a thin edge, so that a pale sheet shows against the pale grid
+            DrawWaku(dc, 1 + 64 * i, 1, 63 + 64 * i, 63, 1, RGB(150, 140, 130));
+            HGDIOBJ oldSrc = SelectObject(src, surface);
+            BitBlt(dc, 2 + 64 * i, 2, 60, 60, src, 0, 0, SRCCOPY);
+            SelectObject(src, oldSrc);
+        }
+        SelectObject(dc, old);
+        dib = DibFromBitmap(strip, nullptr, 0);
+    }
+    if (strip)
+        DeleteObject(strip);
+    if (src)
+        DeleteDC(src);
+    if (dc)
+        DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return dib;
+}
+
+// Step 201 (after a layout is chosen): the eight backing sheets as cells.
 void SetUpSheetCells(void)
 {
     WizardState* s = Wizard;
-    HDC screen = GetDC(nullptr);
-    MemoryDc memory(screen, 512, 64);
-    if (memory.dc) {
-        RECT all = { 0, 0, 512, 64 };
-        HBRUSH key = CreateSolidBrush(RGB(247, 231, 214));
-        FillRect(memory.dc, &all, key);
-        DeleteObject(key);
-        s->sheetStrip = DibFromBitmap(memory.bitmap, nullptr, 0);
-    }
-    ReleaseDC(nullptr, screen);
+    s->sheetStrip = MakeSheetStrip();
     s->stripOfStep = s->sheetStrip;
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < ALBUM_SURFACE_STYLES; i++) {
         WizardItemCell& cell = s->cells[i];
         cell.code = i;
         cell.enabled = 1;

@@ -4,7 +4,6 @@
 #include "WizardIds.h"
 #include "StringIds.h"
 #include "WizardDrawing.h"
-#include "WizardNeighbours.h"
 #include "AlbumMaintenance.h"
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"
@@ -101,8 +100,12 @@ int FillPictureCatalogue(char* list, int count)
         const char* path = list + (size_t)i * MAX_PATH;
         SIZE hint = { 120, 120 };
         void* picture = LoadPictureDib(path, 0, &hint);
-        if (picture && AddCatalogueCell(&s->pictures, CELL_CLASS, picture, path, 120, 120, 5, 130, 1))
+        if (picture) {
+            // no room for another cell: the catalogue keeps what it has, as after an abort
+            if (!AddCatalogueCell(&s->pictures, CELL_CLASS, picture, path, 120, 120, 5, 130, 1))
+                break;
             added++;
+        }
         StepProgress(i + 1);
     }
     EndProgress();
@@ -298,8 +301,9 @@ static int LoadPicturesFromAlbum(void)
         void* thumb = GetItemThumbnailDib(album, j);
         char path[MAX_PATH];
         if (thumb && GetItemPicturePath(album, j, path)) {
-            if (AddCatalogueCell(&s->pictures, CELL_CLASS, thumb, path, 120, 120, 5, 130, 1))
-                added++;
+            if (!AddCatalogueCell(&s->pictures, CELL_CLASS, thumb, path, 120, 120, 5, 130, 1))
+                break;
+            added++;
         } else {
             FreePtr(&thumb);
         }

@@ -26,6 +26,8 @@
 #include "ImageWindow.h"
 #include "NewPictureIds.h"
 #include "AlbumItemPicture.h"
+#include "ImageListShow.h"
+#include "Progress.h"
 #include <commdlg.h>
 #include <set>
 #include <thread>
@@ -885,4 +887,45 @@ TEST_F(AlbumCommandsWindowTest, ThumbnailFromAFileChosenInThePictureDialog)
             << c.chosen << " " << std::hex << now;
         EXPECT_STREQ(name, album->items[4].name);
     }
+}
+
+// The image-list show lays the pictures out as cards over the desk and hides the album window;
+// Esc asks before it ends and gives the window back. Stopped while the cards are being made, it
+// leaves no list window, hidden or shown, and no cards.
+TEST_F(AlbumCommandsWindowTest, TheImageListEndsOnlyWhenAskedAndAStoppedOneLeavesNothing)
+{
+    AlbumRecord* album = OpenOnPictures("cards");
+    ASSERT_NE(nullptr, album);
+    HWND albumWindow = album->window;
+    ASSERT_EQ(1, StartImageList(nullptr, album));
+    ASSERT_TRUE(IsImageListRunning());
+    HWND list = GetImageListWindow();
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_FALSE(IsWindowVisible(albumWindow));
+    EXPECT_GE(GetImageListUnitCount(), 3) << "every picture that builds is a card";
+    testkit::PumpMessages(100);
+    EXPECT_FALSE(testkit::SaveScreenshot(list, "image-list-cards").empty());
+    for (int answer : { IDNO, IDYES }) {
+        testkit::BoxAnswer box(answer);
+        PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 0);
+        testkit::PumpMessages(200);
+        EXPECT_FALSE(box.Text().empty()) << "the question was asked";
+        testkit::PumpMessages(100);
+        EXPECT_EQ(answer == IDNO, IsImageListRunning() != 0);
+    }
+    EXPECT_FALSE(IsWindow(list));
+    EXPECT_TRUE(IsWindowVisible(albumWindow));
+
+    // Esc waiting in the queue stops the preparation after the first card
+    HWND bar = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 20, nullptr, nullptr,
+                               nullptr, nullptr);
+    ProgressState.statusBar = bar;
+    PostMessageA(bar, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(1, StartImageList(nullptr, album));
+    ProgressState.statusBar = nullptr;
+    DestroyWindow(bar);
+    EXPECT_FALSE(IsImageListRunning());
+    EXPECT_EQ(nullptr, FindWindowA("PLOV_ITIRAN_WND", nullptr));
+    EXPECT_EQ(0, GetImageListUnitCount());
+    EXPECT_TRUE(IsWindowVisible(albumWindow));
 }

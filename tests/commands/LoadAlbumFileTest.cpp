@@ -27,6 +27,7 @@
 #include "Common.h"
 #include "CommonText.h"
 #include <gtest/gtest.h>
+#include "AlbumSearch.h"
 #include <stdio.h>
 #include <string.h>
 #include <algorithm>
@@ -347,6 +348,7 @@ TEST_F(LoadAlbumFileTest, ACoverCellsBalloonTipNamesItsAlbum)
     MoveMouseTo(2, 2);
     ASSERT_TRUE(CreateBalloonHelpTimerWindow());
     std::vector<std::string> lines;
+    bool tipUnderSearch = false;
     DialogDriver driver([&] {
         HWND dialog = WaitForDialogWith(IDC_ALBUMS_LIST, 30000);
         if (!dialog)
@@ -356,6 +358,14 @@ TEST_F(LoadAlbumFileTest, ACoverCellsBalloonTipNamesItsAlbum)
             SetForegroundWindow(dialog);
             RECT r;
             GetWindowRect(cells[2], &r);
+            // no tip while a search result is open
+            SearchResultWindow = dialog;
+            MoveMouseTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            Sleep(1000);
+            tipUnderSearch = GetBalloonTipWindow() != nullptr;
+            SearchResultWindow = nullptr;
+            MoveMouseTo(2, 2);
+            Sleep(200);
             MoveMouseTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
             HWND tip = nullptr;
             for (int i = 0; i < 250 && !(tip = GetBalloonTipWindow()); i++)
@@ -376,6 +386,7 @@ TEST_F(LoadAlbumFileTest, ACoverCellsBalloonTipNamesItsAlbum)
     HideBalloonTip();
     DestroyBalloonHelpTimerWindow();
     BalloonTipHost = BalloonTipHostRecord{};
+    EXPECT_FALSE(tipUnderSearch);
     ASSERT_EQ(4u, lines.size());
     EXPECT_EQ(ProgramText(IDS_CELL_TIP_FILE_NAME) + "|a2.abm", lines[0]);
     EXPECT_EQ(ProgramText(IDS_CELL_TIP_ALBUM_NAME) + "|gamma", lines[1]);

@@ -1,4 +1,4 @@
-// COMMON's size texts, internet shortcuts' URLs and movie extensions.
+// COMMON's size texts, texts broken into lines, internet shortcuts' URLs and movie extensions.
 #include "TestKit.h"
 #include "Common.h"
 #include "CommonItemFiles.h"
@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 #include <string>
+#include <vector>
 
 using namespace testkit;
 
@@ -71,6 +72,50 @@ TEST(UrlLinkFiles, UrlReadAndMoviesKnownByExtension)
         EXPECT_EQ(1, IsMovExtension(movie)) << movie;
     for (const char* other : { "a.jpg", "avi", "a.avi.txt", "", "a.mp3" })
         EXPECT_EQ(0, IsMovExtension(other)) << other;
+}
+
+// Lines break at CR, LF and CR LF and before the character that would pass the width; a
+// double-byte character stays whole, and a line narrower than one character still takes one.
+TEST(TextLines, BreaksAtLineEndsAndTheWidthKeepingDoubleByteCharactersWhole)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    auto width = [&](const std::string& t) {
+        SIZE s = {};
+        GetTextExtentPoint32A(dc, t.c_str(), (int)t.size(), &s);
+        return (int)s.cx;
+    };
+    const std::string a = "\x82\xa0", i = "\x82\xa2", u = "\x82\xa4"; // three kana
+    const struct {
+        std::string text;
+        int width, maxLines;
+        std::vector<std::string> lines;
+    } cases[] = {
+        { "a\r\nb\nc\r\rd", 1000, 10, { "a", "b", "c", "", "d" } },
+        { "abab", width("ab"), 10, { "ab", "ab" } },
+        { "abab", width("ab"), 1, { "ab" } },
+        { a + i + u, width(a + i), 10, { a + i, u } },
+        { a + i + u, width(a), 10, { a, i, u } },
+        { a + "x" + i, 1, 10, { a, "x", i } },
+        { "trailing\r\n", 1000, 10, { "trailing" } },
+        { "", 1000, 10, {} },
+    };
+    for (const auto& c : cases) {
+        char* lines[10];
+        std::vector<char> work(c.text.size() * 2 + 1, '#');
+        int count = -1;
+        ASSERT_EQ(1, GetTextArray(dc, c.width, c.text.c_str(), lines, &count, c.maxLines, work.data()));
+        std::vector<std::string> got(lines, lines + (count > 0 ? count : 0));
+        EXPECT_EQ(c.lines, got) << c.text;
+    }
+    char* lines[2];
+    int count = -1;
+    char work[8];
+    EXPECT_EQ(0, GetTextArray(nullptr, 10, "a", lines, &count, 2, work));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(0, GetTextArray(dc, 10, "a", lines, &count, 0, work));
+    SelectObject(dc, old);
+    DeleteDC(dc);
 }
 
 } // namespace

@@ -54,6 +54,39 @@ TEST(VxClientDll, BackgroundNewsFetch)
     FreeLibrary(dll);
 }
 
+static volatile LONG s_freedResult = -1;
+static void __cdecl FreedCallback(int result)
+{
+    InterlockedExchange(&s_freedResult, result);
+}
+
+// The program frees the library at exit even while a news fetch still runs: the worker keeps the
+// library loaded until it has ended, and then it goes.
+TEST(VxClientDll, FreedWhileTheFetchRunsStaysUntilTheWorkerEnds)
+{
+    PointServiceAt("dll-freed");
+    SetMode("dll-freed", "GetInfo", "slow 60000");
+    HMODULE dll = LoadLibraryA("VxClient.dll");
+    ASSERT_NE(nullptr, dll);
+    typedef int(WINAPI * ExportProc)(ServiceParamBlock*);
+    ExportProc async = (ExportProc)(void*)GetProcAddress(dll, "GetInformationAsync");
+    ServiceCall call = {};
+    strcpy(call.block.appName, "DllFreed");
+    strcpy(call.block.version, "1.0.0.0");
+    SetServiceCallback(&call, FreedCallback);
+    ASSERT_EQ(0, async(&call.block));
+    FreeLibrary(dll);
+    EXPECT_NE(nullptr, GetModuleHandleA("VxClient.dll"));
+    DWORD start = GetTickCount();
+    while (s_freedResult == -1 && GetTickCount() - start < 15000)
+        Sleep(20);
+    EXPECT_NE(-1, s_freedResult);
+    start = GetTickCount();
+    while (GetModuleHandleA("VxClient.dll") && GetTickCount() - start < 5000)
+        Sleep(20);
+    EXPECT_EQ(nullptr, GetModuleHandleA("VxClient.dll"));
+}
+
 // The block the exports take: on i686 exactly its 396 bytes, the exchange area's words holding the
 // pointers themselves; on x86_64 the words hold tokens of the pointers kept beside the block.
 static_assert(sizeof(void*) != 4 || sizeof(ServiceCall) == 396, "i686: the call is the bare block");

@@ -12,6 +12,7 @@
 #include "Common.h"
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <algorithm>
 #include <atomic>
@@ -24,43 +25,68 @@ using namespace picturetest;
 namespace {
 
 HWND g_window;
-long g_frames;
+long g_frames;   // bursts: drawing calls less than 4 ms apart belong to one
+long g_slots;    // sixtieths of a second in which something was drawn
+double g_start, g_lastDraw, g_longestStill;
+long g_lastSlot;
 
 double Now();
-double g_lastDraw;
 
-// A frame is a burst of drawing into the window: calls less than 4 ms apart belong to one frame.
-bool Counts(HDC dc)
+// Every drawing call into the window: a new burst after a pause of 4 ms, a new screen frame in
+// each sixtieth of a second that sees drawing, and the longest time the window stood still.
+void Counts(HDC dc)
 {
     if (WindowFromDC(dc) != g_window)
-        return false;
+        return;
     double now = Now();
-    bool newFrame = now - g_lastDraw >= 0.004;
+    double still = now - (g_lastDraw > 0 ? g_lastDraw : g_start);
+    if (still > g_longestStill)
+        g_longestStill = still;
+    g_frames += now - g_lastDraw >= 0.004;
     g_lastDraw = now;
-    return newFrame;
+    long slot = (long)((now - g_start) * 60);
+    if (slot != g_lastSlot) {
+        g_slots++;
+        g_lastSlot = slot;
+    }
 }
 BOOL WINAPI CountBitBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return BitBlt(dc, x, y, w, h, src, sx, sy, rop);
 }
 BOOL WINAPI CountStretchBlt(HDC dc, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh,
                             DWORD rop)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return StretchBlt(dc, x, y, w, h, src, sx, sy, sw, sh, rop);
 }
 int WINAPI CountSetDIBitsToDevice(HDC dc, int x, int y, DWORD w, DWORD h, int sx, int sy, UINT start,
                                   UINT lines, const void* bits, const BITMAPINFO* info, UINT use)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return SetDIBitsToDevice(dc, x, y, w, h, sx, sy, start, lines, bits, info, use);
 }
 int WINAPI CountStretchDIBits(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
                               const void* bits, const BITMAPINFO* info, UINT use, DWORD rop)
 {
-    g_frames += Counts(dc);
+    Counts(dc);
     return StretchDIBits(dc, x, y, w, h, sx, sy, sw, sh, bits, info, use, rop);
+}
+COLORREF WINAPI CountSetPixel(HDC dc, int x, int y, COLORREF c)
+{
+    Counts(dc);
+    return SetPixel(dc, x, y, c);
+}
+BOOL WINAPI CountSetPixelV(HDC dc, int x, int y, COLORREF c)
+{
+    Counts(dc);
+    return SetPixelV(dc, x, y, c);
+}
+BOOL WINAPI CountPatBlt(HDC dc, int x, int y, int w, int h, DWORD rop)
+{
+    Counts(dc);
+    return PatBlt(dc, x, y, w, h, rop);
 }
 
 // Points a plug-in's imports of the GDI drawing calls at the counters; the host later loads the
@@ -70,7 +96,10 @@ void HookDrawing(HMODULE module)
     static const testkit::ImportPatch hooks[] = { { "BitBlt", (void*)CountBitBlt },
                                                   { "StretchBlt", (void*)CountStretchBlt },
                                                   { "SetDIBitsToDevice", (void*)CountSetDIBitsToDevice },
-                                                  { "StretchDIBits", (void*)CountStretchDIBits } };
+                                                  { "StretchDIBits", (void*)CountStretchDIBits },
+                                                  { "SetPixel", (void*)CountSetPixel },
+                                                  { "SetPixelV", (void*)CountSetPixelV },
+                                                  { "PatBlt", (void*)CountPatBlt } };
     testkit::PatchImports(module, "gdi32.dll", hooks, (int)(sizeof(hooks) / sizeof(hooks[0])));
 }
 
@@ -108,7 +137,8 @@ LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp)
     return DefWindowProcA(w, m, wp, lp);
 }
 
-void MeasureTransitions(int W, int H)
+// only: the transition number to measure, 0 for all of them
+void MeasureTransitions(int W, int H, int only)
 {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = PlainProc;
@@ -120,10 +150,13 @@ void MeasureTransitions(int W, int H)
     void* picture = PatternDib(W, H, 3);
     RECT area = { 0, 0, W, H };
     std::vector<std::string> files = PluginFiles();
-    printf("\n%d x %d (the screen is %d x %d)\n\n| # | transition | frames | time (s) | frames/s "
-           "|\n|---|---|---|---|---|\n",
+    printf("\n%d x %d (the screen is %d x %d); bursts: drawing after a pause of 4 ms; frames: "
+           "sixtieths of a second with drawing\n\n| # | transition | bursts | frames | time (s) | frames/s "
+           "| longest still (ms) |\n|---|---|---|---|---|---|---|\n",
            W, H, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     for (int i = 1; i <= CountTransitions() && i <= (int)files.size(); i++) {
+        if (only && i != only)
+            continue;
         HMODULE module = LoadLibraryA(files[i - 1].c_str());
         if (!module)
             continue;
@@ -131,15 +164,23 @@ void MeasureTransitions(int W, int H)
         char title[64] = "";
         GetTransitionTitle(i, title, sizeof(title));
         testkit::PumpMessages(50);
-        g_frames = 0;
-        g_lastDraw = 0;
-        double a = Now();
+        g_frames = g_slots = 0;
+        g_lastDraw = g_longestStill = 0;
+        g_lastSlot = -1;
+        double a = g_start = Now();
         CallTOfunctionAtRandom(g_window, picture, &area, RGB(0, 0, 0), i);
         GdiFlush();
+        // reading a pixel back waits until the display has drawn everything asked of it
+        HDC dc = GetDC(g_window);
+        GetPixel(dc, W / 2, H / 2);
+        ReleaseDC(g_window, dc);
         double t = Now() - a;
+        double tail = g_lastDraw > 0 ? t - (g_lastDraw - a) : t; // after the last drawing
+        if (tail > g_longestStill)
+            g_longestStill = tail;
         const char* slash = strrchr(files[i - 1].c_str(), '\\');
-        printf("| %d | %s | %ld | %.2f | %.1f |\n", i, slash ? slash + 1 : title, g_frames, t,
-               t > 0 ? g_frames / t : 0.0);
+        printf("| %d | %s | %ld | %ld | %.2f | %.1f | %.0f |\n", i, slash ? slash + 1 : title, g_frames, g_slots,
+               t, t > 0 ? g_slots / t : 0.0, g_longestStill * 1000);
         fflush(stdout);
         FreeLibrary(module);
     }
@@ -221,10 +262,23 @@ void MeasureFirstPicture(const std::string& folder)
     std::string one = WritePicture(folder, "big.jpg", 3000, 2000, IMAGE_FORMAT_JPEG, 1);
     std::vector<std::string> paths;
     for (int i = 0; i < 1000; i++) {
+        // links, not copies: a thousand copies of a 3000 x 2000 picture take gigabytes
         std::string copy = folder + "\\p" + std::to_string(i) + ".jpg";
-        CopyFileA(one.c_str(), copy.c_str(), FALSE);
+        if (!CreateHardLinkA(copy.c_str(), one.c_str(), nullptr))
+            CopyFileA(one.c_str(), copy.c_str(), FALSE);
         paths.push_back(copy);
     }
+    // for comparison: one picture decoded and fitted to the screen by hand
+    double d0 = Now();
+    void* decoded = DibFromFile(one.c_str(), nullptr, nullptr);
+    double d1 = Now();
+    SIZE size = {};
+    GetDibSize(decoded, &size);
+    void* fitted = decoded ? GetModifyedDib(decoded, screen.cx, size.cy * screen.cx / (size.cx ? size.cx : 1), 1, 0)
+                           : nullptr;
+    double d2 = Now();
+    FreePtr(&decoded);
+    FreePtr(&fitted);
     AlbumRecord* album = MakeAlbum(paths);
     StoreSettings(30, 0);
     double start = 0, dialog = 0, ok = 0, titled = 0, played = 0, first = 0;
@@ -264,18 +318,37 @@ void MeasureFirstPicture(const std::string& folder)
            "- dialog OK to the show window: %.0f ms\n- play to the first picture shown: %.0f ms\n",
            (int)screen.cx, (int)screen.cy, (dialog - start) * 1000, (titled - ok) * 1000,
            (first - played) * 1000);
+    printf("- for comparison, one picture decoded: %.0f ms, fitted to the screen: %.0f ms\n", (d1 - d0) * 1000,
+           (d2 - d1) * 1000);
     FreeAlbums();
     (void)PumpFor;
 }
 
 } // namespace
 
-int main()
+// With a transition's number, only that transition is measured; with -1 only the first picture,
+// with -2 the intervals and the first picture.
+int main(int argc, char** argv)
 {
+    int only = argc > 1 ? atoi(argv[1]) : 0;
     std::string folder = SetUpProgram();
-    MeasureTransitions(1024, 768);
-    MeasureTransitions(1920, 1080);
+    if (only >= 0) {
+        MeasureTransitions(1024, 768, only);
+        MeasureTransitions(1920, 1080, only);
+    }
+    if (only > 0) {
+        testkit::RemoveTree(folder);
+        return 0;
+    }
+    if (only < 0) { // -1: only how soon the first picture comes, -2 also the intervals before
+        if (only == -2)
+            MeasureIntervals(folder);
+        MeasureFirstPicture(folder);
+        testkit::RemoveTree(folder);
+        return 0;
+    }
     MeasureIntervals(folder);
     MeasureFirstPicture(folder);
+    testkit::RemoveTree(folder);
     return 0;
 }

@@ -317,6 +317,28 @@ TEST(SlideShowSequence, ShuffleSwapsByTheScaledRandomNumberAndKeepsEveryItem)
     EXPECT_EQ(sorted, (std::vector<int>{ 10, 11, 12, 13, 14, 15 }));
 }
 
+// A picture shown a little after its moment keeps the schedule, so the time taken to show it does
+// not add up over a show; one that came much later (a hiccup, a long transition, the automatic
+// start that lies one interval back) gives the next picture its whole time from now.
+TEST(SlideShowSequence, TheNextPicturesTimeKeepsTheScheduleOnlyForSmallDelays)
+{
+    const DWORD due = 0xFFFFFF00; // the tick count wraps meanwhile in some rows
+    const struct {
+        const char* what;
+        DWORD now;
+        int interval;
+        bool fromDue;
+    } cases[] = {
+        { "on time", due, 1, true },
+        { "30 ms late at 1 s", due + 30, 1, true },
+        { "200 ms late at 1 s (one tick)", due + 200, 1, false },
+        { "400 ms late at 10 s", due + 400, 10, true },
+        { "a 2 s transition at 10 s", due + 2000, 10, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SlideShowTimeStart(due, c.now, c.interval), c.fromDue ? due : c.now) << c.what;
+}
+
 TEST(SlideShowSequence, PicturesFitTheScreenOnlyWhenLargerOrAskedTo)
 {
     const struct {

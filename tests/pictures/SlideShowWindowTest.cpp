@@ -10,6 +10,7 @@
 #include "TestKit.h"
 #include "Common.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -367,6 +368,87 @@ TEST_F(SlideShowWindowTest, AutomaticShowStartsByItselfSkipsABrokenPictureAndClo
     EXPECT_TRUE(blueSeen);
     EXPECT_LT(GetTickCount() - start, 20000u);
     EXPECT_EQ(GetSlideShowWindow(), nullptr);
+}
+
+// Rows of the bottom part of the screen that show the caption colour: the first and last, -1 when none.
+void CaptionRows(const void* shot, COLORREF c, int* top, int* bottom)
+{
+    SIZE s;
+    GetDibSize(shot, &s);
+    *top = *bottom = -1;
+    for (int y = s.cy * 2 / 3; y < s.cy; y++)
+        for (int x = 0; x < s.cx; x += 2)
+            if (Near(PixelOf(shot, x, y), c, 40)) {
+                if (*top < 0)
+                    *top = y;
+                *bottom = y;
+                break;
+            }
+}
+
+// A frame's text stands at the bottom of the screen; one too wide for the screen is broken into
+// lines there, the block still ending at the bottom.
+TEST_F(SlideShowWindowTest, CaptionsStandAtTheBottomBrokenToTheScreensWidth)
+{
+    std::vector<std::string> paths = {
+        SolidPicture(folder, "red.bmp", 240, 180, Red),
+        SolidPicture(folder, "blue.bmp", 240, 180, Blue),
+    };
+    std::string kana;
+    for (int i = 0; i < 160; i++)
+        kana += "\x82\xa0\x82\xa2"; // far wider than the screen at the caption's size
+    testkit::WriteFileBytes(folder + "\\red.txt", "\x82\xa0\x82\xa2 short");
+    testkit::WriteFileBytes(folder + "\\blue.txt", kana);
+    AlbumRecord* album = MakeAlbum(paths);
+    SlideShowSettings s = Settings();
+    s.Effects = 0;
+    s.ShowCaptions = 1;
+    s.CaptionColour = RGB(255, 255, 0);
+    StoreSettings(s);
+    void* shots[2] = {};
+    std::thread watcher([&] {
+        if (!WaitUntil(10000, [] { return GetSlideShowWindow() != nullptr; }))
+            return;
+        const COLORREF colours[2] = { Red, Blue };
+        for (int k = 0; k < 2; k++)
+            if (WaitUntil(10000, [&] { return ScreenShows(colours[k]); })) {
+                Sleep(200);
+                shots[k] = ScreenShot();
+            }
+    });
+    EXPECT_EQ(RunSlideShow(nullptr, SLIDESHOW_MODE_AUTOMATIC, album), 1);
+    watcher.join();
+    ASSERT_TRUE(shots[0] && shots[1]);
+    SavePng(shots[1], "slideshow-caption-lines");
+    int shortTop, shortBottom, longTop, longBottom;
+    CaptionRows(shots[0], RGB(255, 255, 0), &shortTop, &shortBottom);
+    CaptionRows(shots[1], RGB(255, 255, 0), &longTop, &longBottom);
+    ASSERT_GE(shortTop, 0);
+    ASSERT_GE(longTop, 0);
+    int line = shortBottom - shortTop + 1;
+    EXPECT_GE(screen.cy - shortBottom, 1);
+    EXPECT_LT(screen.cy - shortBottom, 3 * line) << "at the bottom";
+    EXPECT_GE(longBottom - longTop + 1, 2 * line) << "the long text takes more than one line";
+    EXPECT_LT(abs(longBottom - shortBottom), line) << "its block also ends at the bottom";
+    // nothing beyond the file's end is drawn: the short caption is as wide as its text
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontIndirectA(&s.CaptionFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE text = {};
+    GetTextExtentPoint32A(dc, "\x82\xa0\x82\xa2 short", 10, &text);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteDC(dc);
+    int left = screen.cx, right = -1;
+    for (int y = shortTop; y <= shortBottom; y++)
+        for (int x = 0; x < screen.cx; x++)
+            if (Near(PixelOf(shots[0], x, y), RGB(255, 255, 0), 40)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_LE(right - left + 1, text.cx + 2);
+    FreePtr(&shots[0]);
+    FreePtr(&shots[1]);
 }
 
 TEST_F(SlideShowWindowTest, AnAlbumWithoutPicturesShowsNothing)

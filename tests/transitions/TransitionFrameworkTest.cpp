@@ -121,6 +121,13 @@ TEST(TransitionBlend, NoneAndAllWithAKeyColour)
         }
     EXPECT_EQ(PixelOf(half.p, 3, 1), RGB(105, 60, 15));
     EXPECT_EQ(PixelOf(half.p, 4, 2), RGB((255 + 10) / 2, 10, (255 + 30) / 2)); // -1 keys out nothing
+    // an overlay hanging over the left edge blends only where it lies on the picture
+    RECT over = { -1, 0, 1, 2 };
+    Owned edge(BlendDibOnto(base, &over, overlay, 50, (COLORREF)-1));
+    ASSERT_TRUE(edge.p);
+    EXPECT_EQ(PixelOf(edge.p, 0, 0), RGB(105, 60, 15));
+    EXPECT_EQ(PixelOf(edge.p, 0, 1), RGB((255 + 10) / 2, 10, (255 + 30) / 2));
+    EXPECT_EQ(PixelOf(edge.p, 1, 0), RGB(10, 20, 30));
     FreeTestPicture(base);
     FreeTestPicture(overlay);
 }
@@ -159,11 +166,26 @@ TEST(TransitionTurn, FreeAngleKeepsTheMiddleAndCutsToThePicture)
     EXPECT_NEAR(d[1], 42, 2);
     EXPECT_EQ(PixelOf(turned.p, d[0] / 2, d[1] / 2), RGB(200, 10, 10));
     EXPECT_EQ(PixelOf(turned.p, 0, 0), RGB(0, 0, 255));
-    // A waiting right click breaks the turn off and is taken from the queue
+    // A waiting right click or Esc breaks the turn off and is taken from the queue; another key is
+    // taken and dropped; other messages neither break it nor go
     HWND w = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    PostMessageA(w, WM_RBUTTONDOWN, 0, 0);
-    EXPECT_EQ(RotateDibByAngle(p, 4500, 0), nullptr);
-    EXPECT_EQ(CountQueued(WM_RBUTTONDOWN, WM_RBUTTONDOWN), 0);
+    const struct {
+        UINT message;
+        WPARAM wp;
+        bool breaks;
+        int left;
+    } waiting[] = {
+        { WM_RBUTTONDOWN, 0, true, 0 },
+        { WM_KEYDOWN, VK_ESCAPE, true, 0 },
+        { WM_KEYDOWN, 'A', false, 0 },
+        { WM_USER + 5, 0, false, 1 },
+    };
+    for (const auto& c : waiting) {
+        PostMessageA(w, c.message, c.wp, 0);
+        Owned again(RotateDibByAngle(p, 4500, 0));
+        EXPECT_EQ(again.p == nullptr, c.breaks) << std::hex << c.message;
+        EXPECT_EQ(CountQueued(c.message, c.message), c.left) << std::hex << c.message;
+    }
     DestroyWindow(w);
     FreeTestPicture(p);
 }

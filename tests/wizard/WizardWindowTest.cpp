@@ -15,6 +15,8 @@
 #include "AlbumDesignImages.h"
 #include "DesignPacks.h"
 #include "FileKinds.h"
+#include "ImageEffectIds.h"
+#include "PictureEditingIds.h"
 #include "Bookshelf.h"
 #include "FolderChooser.h"
 #include "FolderChooserIds.h"
@@ -30,8 +32,11 @@
 #include "Common.h"
 #include <gtest/gtest.h>
 #include <shellapi.h>
+#include <stdio.h>
+#include <jpeglib.h>
 #include <shlobj.h>
 #include <string.h>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
@@ -84,10 +89,60 @@ COLORREF Pixel(const void* dib, int x, int y)
     return GetDibPixel(dib, x, y);
 }
 
+COLORREF GetPixelOfBitmap(HBITMAP bitmap, int x, int y)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
+}
+
 int ColourDistance(COLORREF a, COLORREF b)
 {
     return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) +
            abs(GetBValue(a) - GetBValue(b));
+}
+
+// What a window shows on the screen, as a DIB.
+void* CaptureWindow(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    testkit::PumpMessages(50);
+    RECT r;
+    GetClientRect(window, &r);
+    HDC source = GetDC(window);
+    HDC dc = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, r.right, r.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    BitBlt(dc, 0, 0, r.right, r.bottom, source, 0, 0, SRCCOPY);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(window, source);
+    void* dib = DibFromBitmap(bitmap, nullptr, 0);
+    DeleteObject(bitmap);
+    return dib;
+}
+
+// Which of the rows of a button picture (rows stacked from the top) the button shows: the one with
+// the fewest differing pixels.
+int ShownRow(HWND button, const void* picture, int rows)
+{
+    void* shown = CaptureWindow(button);
+    SIZE s;
+    GetDibSize(picture, &s);
+    int h = s.cy / rows, best = -1, fewest = 1 << 30;
+    for (int row = 0; row < rows; row++) {
+        int differing = 0;
+        for (int y = 0; y < h; y += 2)
+            for (int x = 0; x < s.cx; x += 2)
+                differing += ColourDistance(GetDibPixel(shown, x, y), GetDibPixel(picture, x, row * h + y)) > 30;
+        if (differing < fewest)
+            fewest = differing, best = row;
+    }
+    FreePtr(&shown);
+    return best;
 }
 
 void SendMouse(DWORD flags)
@@ -159,6 +214,41 @@ void ChooseMode(HWND dialog, int id)
     for (int radio : { IDC_PICTURES_ALL, IDC_PICTURES_SELECTED, IDC_CHOOSER_USE_CONDITIONS })
         SendDlgItemMessageA(dialog, radio, BM_SETCHECK, radio == id ? BST_CHECKED : BST_UNCHECKED, 0);
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+// A JPEG of w x h in four coloured quarters, written row by row: a huge one needs no picture in memory.
+bool WriteQuarterJpeg(const std::string& path, int w, int h)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, f);
+    c.image_width = (JDIMENSION)w;
+    c.image_height = (JDIMENSION)h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 60, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    static const unsigned char colours[4][3] = {
+        { 220, 40, 40 }, { 40, 160, 40 }, { 40, 40, 220 }, { 240, 200, 0 }
+    };
+    std::vector<unsigned char> row((size_t)w * 3);
+    for (int y = 0; y < h; y++) {
+        if (y == 0 || y == h / 2)
+            for (int x = 0; x < w; x++)
+                memcpy(&row[(size_t)x * 3], colours[(y >= h / 2) * 2 + (x >= w / 2)], 3);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    fclose(f);
+    return true;
 }
 
 void WaitGone(HWND window)
@@ -244,6 +334,36 @@ class WizardWindowTest : public AlbumStoreTest {
         testkit::PumpMessages(100); // the posted select-all
         ASSERT_EQ(WIZ_STEP_PICTURES, Wizard->step);
     }
+    // From the function step through one picture, a layout, the first sheet and a cover to the name.
+    void EnterNamePage()
+    {
+        Command(IDC_WIZ_NEXT);
+        EnterPictures(1);
+        Command(IDC_WIZ_NEXT);
+        ASSERT_EQ(WIZ_STEP_LAYOUT, Wizard->step);
+        ClickCell(Wizard->layouts, 0);
+        Command(IDC_WIZ_NEXT);
+        Command(IDC_WIZ_NEXT);
+        ASSERT_EQ(WIZ_STEP_COVER, Wizard->step);
+        ClickCell(Wizard->covers, 0);
+        Command(IDC_WIZ_NEXT);
+        ASSERT_EQ(WIZ_STEP_NAME, Wizard->step);
+    }
+    // The album folders on the scratch shelf.
+    std::set<std::string> AlbumFolders()
+    {
+        std::set<std::string> names;
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((albums_ + "\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && fd.cFileName[0] != '.')
+                names.insert(fd.cFileName);
+        while (FindNextFileA(h, &fd));
+        FindClose(h);
+        return names;
+    }
     void SetName(const std::string& name)
     {
         SetWindowTextA(Wizard->nameEdit, name.c_str());
@@ -280,6 +400,8 @@ class WizardWindowTest : public AlbumStoreTest {
 TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
 {
     MessageBoxWatcher boxes(false);
+    int albums = AlbumTable.count;
+    std::set<std::string> folders = AlbumFolders();
     ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
     ASSERT_NE(nullptr, Wizard->frame);
     EXPECT_EQ(1, ProgramState.WizardRunning);
@@ -342,12 +464,50 @@ TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
     ClickCell(Wizard->layouts, 0);
     EXPECT_EQ(0, Wizard->chosenLayout);
 
+    // a chosen layout leads to the backing sheets: the album pack's page surfaces
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_SHEET, Wizard->step);
+    EXPECT_FALSE(IsWindowVisible(Wizard->layouts.window));
+    ASSERT_NE(nullptr, Wizard->sheetStrip);
+    SIZE strip;
+    GetDibSize(Wizard->sheetStrip, &strip);
+    EXPECT_EQ(512, strip.cx);
+    EXPECT_EQ(64, strip.cy);
+    std::set<COLORREF> looks;
+    for (int i = 0; i < 8; i++) {
+        EXPECT_EQ(RGB(247, 231, 214), Pixel(Wizard->sheetStrip, 64 * i, 0)) << i; // the key around it
+        EXPECT_EQ(RGB(247, 231, 214), Pixel(Wizard->sheetStrip, 64 * i + 63, 63)) << i;
+        EXPECT_EQ(RGB(150, 140, 130), Pixel(Wizard->sheetStrip, 64 * i + 1, 40)) << i; // its edge
+        COLORREF inside = Pixel(Wizard->sheetStrip, 64 * i + 32, 32);
+        EXPECT_LT(ColourDistance(inside, GetPixelOfBitmap(AlbumDesignImages.surfaces[i], 30, 30)), 3) << i;
+        looks.insert(RGB(GetRValue(inside) / 16, GetGValue(inside) / 16, GetBValue(inside) / 16));
+        EXPECT_TRUE(Wizard->cells[i].enabled) << i;
+        EXPECT_EQ(Sjis((L"台紙" + std::wstring(1, (wchar_t)(L'１' + i))).c_str()), Wizard->cells[i].label) << i;
+    }
+    EXPECT_GE(looks.size(), 6u); // the sheets look different
+    EXPECT_FALSE(Wizard->cells[8].enabled);
+    EXPECT_EQ(0, Wizard->sheet);
+    ClickFrame(32 + 243 + 10, 130 + 64 + 10); // column 2, row 2: the eighth
+    EXPECT_EQ(7, Wizard->sheet);
+    ClickFrame(32 + 10, 130 + 2 * 64 + 10); // column 1, row 3: the third
+    EXPECT_EQ(2, Wizard->sheet);
+    Shot("wizard_201_sheet");
+    Command(IDC_WIZ_PREVIOUS);
+    ASSERT_EQ(WIZ_STEP_LAYOUT, Wizard->step);
+    EXPECT_EQ(0, Wizard->chosenLayout); // the layout choice stays
+    EXPECT_EQ(nullptr, Wizard->sheetStrip);
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_SHEET, Wizard->step);
+    EXPECT_EQ(2, Wizard->sheet);
+
     Command(IDC_WIZ_NEXT);
     ASSERT_EQ(WIZ_STEP_COVER, Wizard->step);
     EXPECT_GE(Wizard->covers.count, 6);
     ClickCell(Wizard->covers, 2);
     Shot("wizard_202_cover");
-    // back through 200 to 102 and forward again: the layout and cover are to be chosen again
+    Command(IDC_WIZ_PREVIOUS);
+    EXPECT_EQ(WIZ_STEP_SHEET, Wizard->step);
+    // back through 201 and 200 to 102 and forward again: the layout and cover are to be chosen again
     Command(IDC_WIZ_PREVIOUS);
     Command(IDC_WIZ_PREVIOUS);
     EXPECT_EQ(WIZ_STEP_PICTURES, Wizard->step);
@@ -356,7 +516,9 @@ TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
     EXPECT_EQ(2, Wizard->chosenCount); // the picture choice survives
     Command(IDC_WIZ_NEXT);
     EXPECT_EQ(-1, Wizard->chosenLayout);
+    EXPECT_EQ(0, Wizard->sheetStep);
     ClickCell(Wizard->layouts, 0);
+    Command(IDC_WIZ_NEXT);
     Command(IDC_WIZ_NEXT);
     ClickCell(Wizard->covers, 2);
 
@@ -423,13 +585,15 @@ TEST_F(WizardWindowTest, AlbumPathThroughEveryStep)
     EXPECT_EQ(WIZ_STEP_EDIT_COVER, Wizard->step);
     EXPECT_EQ(1, Wizard->coverPictureCount);
 
-    // closing with the close button asks nothing
+    // closing with the close button asks nothing and leaves no album behind
     Command(IDC_WIZ_CLOSE);
     EXPECT_EQ(nullptr, Wizard->frame);
     CloseWizard(nullptr);
     EXPECT_EQ(nullptr, Wizard);
     EXPECT_EQ(0, ProgramState.WizardRunning);
     EXPECT_EQ(0, ModalState.depth);
+    EXPECT_EQ(albums, AlbumTable.count);
+    EXPECT_EQ(folders, AlbumFolders());
 }
 
 TEST_F(WizardWindowTest, FunctionWithoutPicturesKeepsNextInactive)
@@ -445,11 +609,13 @@ TEST_F(WizardWindowTest, FunctionWithoutPicturesKeepsNextInactive)
     Command(IDC_WIZ_NEXT);
     EXPECT_EQ(WIZ_STEP_PICTURES, Wizard->step);
     EXPECT_TRUE(WizardNextBlocked(Wizard));
+    EXPECT_EQ(2, ShownRow(Wizard->next.window, Wizard->next.picture, 3)); // the inactive row
     ClickCell(Wizard->pictures, 0);
     ClickCell(Wizard->pictures, 2); // the choice moves
     EXPECT_EQ(1, Wizard->chosenCount);
     EXPECT_EQ(2, Wizard->chosen[0]);
     EXPECT_FALSE(WizardNextBlocked(Wizard));
+    EXPECT_EQ(0, ShownRow(Wizard->next.window, Wizard->next.picture, 3));
     Shot("wizard_102_one_picture");
 }
 
@@ -818,11 +984,24 @@ TEST_F(WizardWindowTest, CoverModeTurnsDeletesAndWritesTheCovers)
         GetDibSize(written, &s);
         EXPECT_EQ(p.width, s.cx) << p.file;
         EXPECT_EQ(600, s.cy) << p.file;
-        int worst = 0;
-        for (int y = 5; y < 600; y += 37)
-            for (int x = 3; x < p.width; x += 11)
-                worst = std::max(worst, ColourDistance(Pixel(written, x, y), Pixel(canvas, p.left + x, y)));
-        EXPECT_LT(worst, 90) << p.file; // JPEG at quality 95
+        // the same part of the canvas through the same JPEG writer: a cut one pixel off shows here
+        RECT part = { p.left, 0, p.left + p.width, 600 };
+        void* cut = nullptr;
+        ASSERT_EQ(1, CropDib(canvas, &part, &cut));
+        std::string again = root_ + "\\again.jpg";
+        ASSERT_TRUE(SaveDibWithJFIF(again.c_str(), cut, 95));
+        void* expected = LoadPictureDib(again.c_str(), 0, nullptr);
+        ASSERT_NE(nullptr, expected);
+        int worst = 0, total = 0, samples = 0;
+        for (int y = 1; y < 600; y += 7)
+            for (int x = 1; x < p.width; x += 3, samples++) {
+                worst = std::max(worst, ColourDistance(Pixel(written, x, y), Pixel(expected, x, y)));
+                total += ColourDistance(Pixel(written, x, y), Pixel(cut, x, y));
+            }
+        EXPECT_LE(worst, 3) << p.file;
+        EXPECT_LT(total / samples, 12) << p.file; // JPEG at quality 95 against the canvas itself
+        FreePtr(&expected);
+        FreePtr(&cut);
         FreePtr(&written);
     }
     FreePtr(&canvas);
@@ -986,6 +1165,9 @@ TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
     ClickCell(Wizard->layouts, 1);
     std::string layout = Wizard->layouts.entries[1].path;
     Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(WIZ_STEP_SHEET, Wizard->step);
+    ClickFrame(32 + 10, 130 + 5 * 64 + 10); // the sixth sheet
+    Command(IDC_WIZ_NEXT);
     ClickCell(Wizard->covers, 3);
     Command(IDC_WIZ_EDIT_YES);
     Command(IDC_WIZ_NEXT);
@@ -1007,6 +1189,7 @@ TEST_F(WizardWindowTest, MakesTheAlbumWithItsPicturesLayoutAndEditedCover)
     AlbumRecord* album = GetAlbumRecord(AlbumTable.count - 1);
     EXPECT_STREQ("Holiday", album->title);
     EXPECT_EQ(7, album->layoutType);
+    EXPECT_EQ(5, album->mountDesign);
     EXPECT_GE(album->frameCount, 3);
     EXPECT_EQ(1, album->ndtai);
     int n = AlbumTable.count - 1;
@@ -1041,6 +1224,282 @@ TEST_F(WizardWindowTest, DraggedPictureSnapsToTheSpineAndGoesInTheTrash)
 
     DragOnCanvas(Wizard->canvas, { 545, 350 }, { 925, 575 });
     EXPECT_EQ(0, Wizard->coverPictureCount);
+}
+
+// Each of the eleven characters a file name cannot hold keeps the name step with message 1450.
+TEST_F(WizardWindowTest, NamesWithCharactersNoFileNameTakesStayWithTheirMessage)
+{
+    MessageBoxWatcher boxes(true);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    EnterNamePage();
+    std::string told = Sjis(L"などの文字は、アルバム名に使用できません。");
+    for (char c : std::string("\\/:,;*?\"<>|")) {
+        size_t before = boxes.Texts().size();
+        SetName(std::string("trip") + c + "2024");
+        Command(IDC_WIZ_NEXT);
+        for (int i = 0; i < 50 && boxes.Texts().size() == before; i++)
+            testkit::PumpMessages(20);
+        EXPECT_EQ(WIZ_STEP_NAME, Wizard->step) << c;
+        std::vector<std::string> texts = boxes.Texts();
+        ASSERT_EQ(before + 1, texts.size()) << c;
+        EXPECT_NE(std::string::npos, texts.back().find(told)) << c;
+    }
+    // a name of 200 bytes is cut to what the edit takes, and goes on
+    SetName(std::string(200, 'n'));
+    EXPECT_EQ(127u, strlen(Wizard->newAlbum.title));
+    EXPECT_FALSE(WizardNextBlocked(Wizard));
+}
+
+// A picture of one pixel grows into the cover; a large one is fitted as quickly, read at no more
+// than the cover needs, and both come out in the written covers; one beyond what the picture
+// readers take (20,000 x 15,000) leaves the cover as it was.
+TEST_F(WizardWindowTest, TinyLargeAndHugeCoverPictures)
+{
+    AlbumRecord* album = AddAlbum(8, "Album");
+    ASSERT_NE(nullptr, album);
+    album->PgngOrdr = 0;
+    std::string dot = WritePicture(pictures_, "dot.bmp", 1, 1);
+    std::string large = pictures_ + "\\large.jpg", huge = pictures_ + "\\huge.jpg";
+    ASSERT_TRUE(WriteQuarterJpeg(large, 8000, 6000));
+    ASSERT_TRUE(WriteQuarterJpeg(huge, 20000, 15000));
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_COVER, album));
+    ASSERT_NE(nullptr, Wizard->canvas);
+
+    struct Case {
+        std::string path;
+        int count;   // pictures on the cover after the drop
+        RECT fitted; // of the new one, centred
+    } cases[] = {
+        { dot, 1, { 209, 30, 749, 570 } },   // 540 x 540
+        { large, 2, { 119, 30, 839, 570 } }, // 720 x 540
+        { huge, 2, {} },
+    };
+    for (const Case& c : cases) {
+        auto start = std::chrono::steady_clock::now();
+        SendMessageA(Wizard->canvas, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ c.path }), 0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 10.0) << c.path;
+        ASSERT_EQ(c.count, Wizard->coverPictureCount) << c.path;
+        if (c.fitted.right == 0)
+            continue;
+        CoverPictureObject& o = Wizard->coverPictures[c.count - 1];
+        EXPECT_EQ(c.fitted.left, o.rect.left) << c.path;
+        EXPECT_EQ(c.fitted.top, o.rect.top) << c.path;
+        EXPECT_EQ(c.fitted.right, o.rect.right) << c.path;
+        EXPECT_EQ(c.fitted.bottom, o.rect.bottom) << c.path;
+        SIZE held;
+        GetDibSize(o.picture, &held);
+        EXPECT_LE(held.cx, 4 * COVER_W) << c.path;
+    }
+    SetRect(&Wizard->coverPictures[0].rect, 600, 200, 700, 300); // the dot on the front cover
+    SetRect(&Wizard->coverPictures[1].rect, 20, 20, 420, 320);   // the large one on the back
+    Shot("wizard_250_tiny_and_large");
+
+    Command(IDC_WIZ_OK);
+    EXPECT_EQ(nullptr, Wizard->frame);
+    CloseWizard(nullptr);
+    void* back = LoadPictureDib(AlbumFile(0, "@BkCvr@").c_str(), 0, nullptr);
+    void* front = LoadPictureDib(AlbumFile(0, "@FrCvr@").c_str(), 0, nullptr);
+    ASSERT_NE(nullptr, back);
+    ASSERT_NE(nullptr, front);
+    struct Spot {
+        const void* dib;
+        int x, y;
+        COLORREF colour;
+    } spots[] = {
+        { back, 120, 100, RGB(220, 40, 40) },        { back, 320, 100, RGB(40, 160, 40) },
+        { back, 120, 250, RGB(40, 40, 220) },        { back, 320, 250, RGB(240, 200, 0) },
+        { front, 650 - 513, 250, RGB(240, 200, 0) }, // the dot: its one pixel is of the last quarter
+    };
+    for (const Spot& p : spots)
+        EXPECT_LT(ColourDistance(Pixel(p.dib, p.x, p.y), p.colour), 60) << p.x << "," << p.y;
+    FreePtr(&back);
+    FreePtr(&front);
+    DeleteFileA(large.c_str());
+    DeleteFileA(huge.c_str());
+}
+
+// The photo book, slide show and catalogue print work on an album of their own: it is there while
+// the function runs and gone with its folder when it ends, also when the function fails.
+TEST_F(WizardWindowTest, TheTemporaryAlbumOfAFunctionIsGoneAfterwards)
+{
+    UseAlbumWindows();
+    AddAlbum(8, "Kept");
+    int before = AlbumTable.count;
+    std::set<std::string> folders = AlbumFolders();
+    EXPECT_EQ(1u, folders.size());
+
+    // a slide show of pictures whose files went away tells so while its album exists
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    ClickFrame(32 + 243 + 10, 130 + 2 * 64 + 10); // column 2, row 3
+    ASSERT_EQ(WIZ_FN_SLIDE_SHOW, Wizard->function);
+    Command(IDC_WIZ_NEXT);
+    EnterPictures(2);
+    ASSERT_EQ(2, Wizard->chosenCount);
+    DeleteFileA((pictures_ + "\\pic100.bmp").c_str());
+    DeleteFileA((pictures_ + "\\pic101.bmp").c_str());
+    int albumsDuring = -1;
+    size_t foldersDuring = 0;
+    std::string told;
+    std::thread answer([&] {
+        HWND box = testkit::WaitForMessageBox(GetCurrentProcessId(), 10000);
+        if (!box)
+            return;
+        albumsDuring = AlbumTable.count;
+        foldersDuring = AlbumFolders().size();
+        for (int i = 0; i < 100 && (told = testkit::MessageBoxText(box)).empty(); i++)
+            Sleep(10);
+        testkit::PressButton(box, IDOK);
+    });
+    Command(IDC_WIZ_NEXT);
+    answer.join();
+    EXPECT_EQ(before + 1, albumsDuring);
+    EXPECT_EQ(2u, foldersDuring);
+    EXPECT_NE(std::string::npos, told.find(ProgramText(IDS_NO_USABLE_PICTURE).substr(0, 20)));
+    EXPECT_EQ(nullptr, Wizard->frame);
+    CloseWizard(nullptr);
+    EXPECT_EQ(before, AlbumTable.count);
+    EXPECT_EQ(folders, AlbumFolders());
+
+    // the photo book without its plug-in
+    {
+        MessageBoxWatcher boxes(true);
+        ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+        ClickFrame(32 + 243 + 10, 130 + 3 * 64 + 10); // column 2, row 4
+        ASSERT_EQ(WIZ_FN_PHOTO_BOOK, Wizard->function);
+        Command(IDC_WIZ_NEXT);
+        EnterPictures(2);
+        Command(IDC_WIZ_NEXT);
+        EXPECT_EQ(nullptr, Wizard->frame);
+        CloseWizard(nullptr);
+    }
+    EXPECT_EQ(before, AlbumTable.count);
+    EXPECT_STREQ("Kept", GetAlbumRecord(before - 1)->title);
+    EXPECT_EQ(folders, AlbumFolders());
+    EXPECT_TRUE(Exists(pictures_ + "\\pic100.bmp")); // the chosen files stay where they were
+    EXPECT_EQ(0, ModalState.depth);
+}
+
+// The automatic correction of the wizard is the program's own: its scene dialog, then the question
+// how to keep the change; kept in the source, the file holds the corrected picture.
+TEST_F(WizardWindowTest, AutomaticCorrectionCorrectsTheChosenFiles)
+{
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    ClickFrame(32 + 10, 130 + 2 * 64 + 10); // column 1, row 3
+    ASSERT_EQ(WIZ_FN_AUTO_CORRECT, Wizard->function);
+    Command(IDC_WIZ_NEXT);
+    // a dull picture the correction brightens
+    std::string path = pictures_ + "\\dull.bmp";
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 150);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < 150; y++)
+        for (int x = 0; x < 200; x++)
+            SetPixel(dc, x, y, RGB(70 + x / 10, 60 + y / 10, 50 + (x + y) / 20));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    void* dull = DibFromBitmap(bitmap, nullptr, 0);
+    DeleteObject(bitmap);
+    ASSERT_NE(nullptr, dull);
+    ASSERT_TRUE(SaveDib(path.c_str(), dull));
+    ASSERT_EQ(1, CreatePictureCatalogue());
+    char list[MAX_PATH];
+    lstrcpynA(list, path.c_str(), MAX_PATH);
+    ASSERT_EQ(1, FillPictureCatalogue(list, 1));
+    GoToWizardStep(WIZ_STEP_PICTURES);
+    testkit::PumpMessages(100);
+    ASSERT_EQ(1, Wizard->chosenCount);
+    bool scenes = false, keep = false;
+    std::thread driver([&] {
+        HWND d = testkit::WaitForOwnDialog([](HWND h) { return GetDlgItem(h, IDC_AUTOCLEAN_BEFORE) != nullptr; },
+                                           8000);
+        if (!d)
+            return;
+        scenes = true;
+        Sleep(300);
+        testkit::PressButton(d, IDOK);
+        d = testkit::WaitForOwnDialog([](HWND h) { return GetDlgItem(h, IDC_SAVE_INTO_SOURCE) != nullptr; }, 8000);
+        if (!d)
+            return;
+        keep = true;
+        testkit::PressButton(d, IDOK);
+    });
+    Command(IDC_WIZ_NEXT);
+    driver.join();
+    EXPECT_TRUE(scenes);
+    EXPECT_TRUE(keep);
+    EXPECT_EQ(nullptr, Wizard->frame);
+    CloseWizard(nullptr);
+    void* corrected = LoadPictureDib(path.c_str(), 0, nullptr);
+    ASSERT_NE(nullptr, corrected);
+    int changed = 0;
+    for (int y = 5; y < 150; y += 20)
+        for (int x = 5; x < 200; x += 20)
+            changed += ColourDistance(Pixel(corrected, x, y), Pixel(dull, x, y)) > 12;
+    EXPECT_GT(changed, 40);
+    FreePtr(&corrected);
+    FreePtr(&dull);
+}
+
+// Pictures of a card that is pulled out: a file gone before the fill is left out, and files gone
+// after it make an album without them, with no message and no half-made pictures.
+TEST_F(WizardWindowTest, PicturesGoneFromARemovedCardAreLeftOut)
+{
+    UseAlbumWindows();
+    MessageBoxWatcher boxes(true);
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    Command(IDC_WIZ_NEXT);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; i++)
+        paths.push_back(WritePicture(pictures_, "card" + std::to_string(i) + ".bmp", 120, 90));
+    DeleteFileA(paths[1].c_str());
+    char list[3 * MAX_PATH];
+    for (int i = 0; i < 3; i++)
+        lstrcpynA(list + i * MAX_PATH, paths[i].c_str(), MAX_PATH);
+    ASSERT_EQ(1, CreatePictureCatalogue());
+    EXPECT_EQ(2, FillPictureCatalogue(list, 3));
+    GoToWizardStep(WIZ_STEP_PICTURES);
+    testkit::PumpMessages(100);
+    ASSERT_EQ(2, Wizard->chosenCount);
+    DeleteFileA(paths[0].c_str());
+    DeleteFileA(paths[2].c_str());
+    SendMessageA(Wizard->pictures.entries[0].cell, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 10));
+    testkit::PumpMessages(100);
+    EXPECT_EQ(WIZ_STEP_PICTURES, Wizard->step); // the preview of a gone file shows nothing
+
+    Command(IDC_WIZ_NEXT);
+    ClickCell(Wizard->layouts, 0);
+    Command(IDC_WIZ_NEXT);
+    Command(IDC_WIZ_NEXT);
+    ClickCell(Wizard->covers, 0);
+    Command(IDC_WIZ_NEXT);
+    SetName("Card");
+    int before = AlbumTable.count;
+    Command(IDC_WIZ_NEXT);
+    CloseWizard(nullptr);
+    ASSERT_EQ(before + 1, AlbumTable.count);
+    AlbumRecord* album = GetAlbumRecord(AlbumTable.count - 1);
+    EXPECT_STREQ("Card", album->title);
+    ASSERT_NE(nullptr, album->items);
+    for (int i = 0; i < album->frameCount; i++)
+        EXPECT_EQ(0, album->items[i].name[0]) << i;
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(0, ModalState.depth);
+}
+
+// A folder of 10,000 pictures makes 10,000 cell windows (about 23 s under Wine); where the system
+// gives no more windows, the catalogue keeps what it has instead of cells nobody can see.
+TEST_F(WizardWindowTest, ACellWhoseWindowCannotBeMadeIsNotAdded)
+{
+    ASSERT_EQ(1, OpenWizard(nullptr, WIZ_START_PLAIN, nullptr));
+    Command(IDC_WIZ_NEXT);
+    ASSERT_EQ(1, CreatePictureCatalogue());
+    void* picture = QuarterDib(40, 30);
+    EXPECT_EQ(0, AddCatalogueCell(&Wizard->pictures, "ZelmioNoSuchCellClass", picture, "x.bmp", 120, 120, 5, 130, 1));
+    EXPECT_EQ(0, Wizard->pictures.count);
+    EXPECT_EQ(0, Wizard->pictures.scrollRange);
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 
 static bool BreakRequested()
 {
+    // looking into the queue is dear: only when input or a posted message waits
+    const UINT kinds = QS_KEY | QS_MOUSEBUTTON | QS_POSTMESSAGE;
+    if (!(HIWORD(GetQueueStatus(kinds)) & kinds))
+        return false;
     MSG msg;
     if (PeekMessageA(&msg, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE))
         return true;
@@ -65,8 +69,9 @@ void* RotateDibByAngle(const void* dib, int angle, COLORREF background)
     int minX = cw, minY = ch, maxX = 0, maxY = 0;
     for (int y = 0; y < ch; y++) {
         uint8_t* row = cp + (size_t)y * cStride;
+        const double sRow = s * (y - oy), cRow = c * (y - oy);
         for (int x = 0; x < cw; x++) {
-            const double sx = c * (x - ox) - s * (y - oy), sy = s * (x - ox) + c * (y - oy);
+            const double sx = c * (x - ox) - sRow, sy = s * (x - ox) + cRow;
             const int X = (int)sx, Y = (int)sy;
             uint8_t* out = row + 3 * x;
             if (sx < 0 || sy < 0 || X > W - 1 || Y > H - 1) {
