@@ -14,6 +14,7 @@
 #include "ModalState.h"
 #include "ProfileWriters.h"
 #include "ProgramState.h"
+#include "Progress.h"
 #include "StringIds.h"
 #include "Common.h"
 #include "CommonItemFiles.h"
@@ -62,16 +63,18 @@ void AddFrame(AlbumRecord* album, int frame, std::vector<OnlineAlbumPicture>* ou
     out->push_back(p);
 }
 
-// The pictures to register and the bytes they send.
-double MeasureOnlineAlbumPictures(AlbumRecord* album, const char* path, int all, std::vector<OnlineAlbumPicture>* out)
+// The pictures to register and the bytes they send, with progress over the items.
+double MeasureOnlineAlbumPictures(HWND owner, AlbumRecord* album, const char* path, int all,
+                                  std::vector<OnlineAlbumPicture>* out)
 {
-    if (album && all) {
-        for (int i = 0; i < album->frameCount; i++)
-            AddFrame(album, i, out);
-    } else if (album) {
-        int count = HasMultiSelection(album) ? album->selectionCount + 1 : 1;
-        for (int n = 0; n < count; n++)
-            AddFrame(album, HasMultiSelection(album) ? GetSelectedItem(album, n) : album->focusItem, out);
+    if (album) {
+        int count = all ? album->frameCount : HasMultiSelection(album) ? album->selectionCount + 1 : 1;
+        BeginProgress(owner, count > 0 ? count : 1, 0);
+        for (int n = 0; n < count; n++) {
+            AddFrame(album, all ? n : HasMultiSelection(album) ? GetSelectedItem(album, n) : album->focusItem, out);
+            StepProgress(n + 1);
+        }
+        EndProgress();
     } else if (path && IsRegistrablePicture(path)) {
         OnlineAlbumPicture p;
         p.picture = path;
@@ -191,7 +194,7 @@ int MailPicturesToOnlineAlbum(HWND owner, AlbumRecord* album, const char* path, 
     b->texts = (char(*)[MAX_PATH])AllocPtr(MAX_PATH);
     if (!b->pictures || !b->sounds || !b->texts)
         goto done;
-    bytes = MeasureOnlineAlbumPictures(album, path, all, &pictures);
+    bytes = MeasureOnlineAlbumPictures(owner, album, path, all, &pictures);
     if (pictures.empty()) {
         ShowError(owner, IDS_NO_USABLE_PICTURE);
         goto done;
@@ -209,8 +212,9 @@ int MailPicturesToOnlineAlbum(HWND owner, AlbumRecord* album, const char* path, 
     WriteProfileText("smail", "receive", b->request.to, ProgramState.ProfilePath);
     {
         int sent = 1, error = 0;
-        for (const OnlineAlbumPicture& p : pictures) {
-            if (!FillPictureMail(b, p, album != nullptr)) {
+        BeginProgress(owner, (int)pictures.size(), 0);
+        for (size_t i = 0; i < pictures.size(); i++) {
+            if (!FillPictureMail(b, pictures[i], album != nullptr)) {
                 sent = 0;
                 break;
             }
@@ -219,7 +223,9 @@ int MailPicturesToOnlineAlbum(HWND owner, AlbumRecord* album, const char* path, 
             EndModalState(owner);
             if (sent <= 0)
                 break; // the first failure ends the registration
+            StepProgress((int)i + 1);
         }
+        EndProgress();
         ShowMailResult(owner, sent, error);
         result = 1;
     }

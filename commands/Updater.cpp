@@ -4,6 +4,7 @@
 #include "Common.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"
+#include "ProgramUpdate.h"
 #include "ShelfOnline.h"
 #include "StringIds.h"
 
@@ -27,6 +28,7 @@ int RunUpdater(HWND owner)
     char folder[MAX_PATH];
     lstrcpynA(folder, ProgramState.InstallFolder, sizeof(folder));
     CatPath(folder, UpdateFolderName);
+    ForgetUnpackedUpdate(ProgramState.InstallFolder); // what Updata held is no longer whole
     if (CheckFileExistence(folder) == 2)
         DeleteAllFilesUnderDir(folder);
     if (CheckFileExistence(folder) != 2 && !CreateDirectoryA(folder, nullptr)) {
@@ -40,6 +42,11 @@ int RunUpdater(HWND owner)
     if (!unpacked) {
         DeleteAllFilesUnderDir(folder);
         ShowErrorText(owner, error);
+        return 0;
+    }
+    if (!RecordUnpackedUpdate(ProgramState.InstallFolder)) {
+        DeleteAllFilesUnderDir(folder);
+        ShowError(owner, IDS_FILE_WRITE_FAILED);
         return 0;
     }
     ShowInformation(owner, IDS_UPDATE_AFTER_RESTART);

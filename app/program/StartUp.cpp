@@ -2,6 +2,7 @@
 #include "StartUp.h"
 #include "CommandFileJobs.h"
 #include "ShelfCommands.h"
+#include "ProgramUpdate.h"
 #include "ProgramFolders.h"
 #include "MediaPlayerCheck.h"
 #include "DataFolder.h"
@@ -386,6 +387,37 @@ static void PrepareWindows(void)
     SystemParametersInfoA(SPI_SETFONTSMOOTHING, 1, nullptr, SPIF_SENDCHANGE);
 }
 
+// After an update was applied over the install folder the program starts again, so that its new
+// files run together; the instance is let go first. 1 when the new start is on its way.
+static int StartUpdatedProgram(const char* commandLine)
+{
+    char self[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, self, MAX_PATH);
+    if (!n || n >= MAX_PATH)
+        return 0;
+    size_t size = strlen(self) + strlen(commandLine) + 4;
+    char* line = (char*)AllocPtr(size);
+    if (!line)
+        return 0;
+    lstrcpyA(line, "\"");
+    lstrcatA(line, self);
+    lstrcatA(line, commandLine[0] ? "\" " : "\"");
+    lstrcatA(line, commandLine);
+    CloseHandle(ProgramState.InstanceMutex);
+    ProgramState.InstanceMutex = nullptr;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    int started = CreateProcessA(self, line, nullptr, nullptr, FALSE, 0, nullptr, ProgramState.InstallFolder,
+                                 &startup, &process);
+    FreePtr(&line);
+    if (!started)
+        return 0; // this start goes on and claims the instance again
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return 1;
+}
+
 int InitApplication(HINSTANCE instance, const char* commandLine)
 {
     ProgramState.Instance = instance;
@@ -399,6 +431,10 @@ int InitApplication(HINSTANCE instance, const char* commandLine)
     SettleDataFolder();
     int claimed = ClaimInstance(name, commandLine);
     if (claimed <= 0)
+        return claimed;
+    if (!ProgramState.ViewerMode && ApplyProgramUpdate(ProgramState.InstallFolder) && StartUpdatedProgram(commandLine))
+        return 0; // the updated program takes this start over
+    if (!ProgramState.InstanceMutex && (claimed = ClaimInstance(name, commandLine)) <= 0)
         return claimed;
     if (!TakeCommandLine(commandLine) || !ReadInstallation() || !LoadSettings())
         return QuitStartUp();

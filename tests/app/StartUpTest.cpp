@@ -205,3 +205,52 @@ TEST(StartUp, DriveRootStopsWithItsMessage)
     ExpectStopsWithMessage("Q:", "このプログラムはルートディレクトリでは動作しません。");
     EXPECT_FALSE(FileExists("Q:\\data")) << "nothing is set up";
 }
+
+// An update left by the updater goes over the install folder at the start, the running program's
+// own file included, and the program starts again as its new self with the same arguments; the old
+// copy of the program is gone by the following start.
+TEST(StartUp, UnpackedUpdateIsAppliedAndTheNewProgramTakesTheStartOver)
+{
+    std::string folder = CopyInstallFolder("startup-update");
+    MarkChecked(folder);
+    std::string program = ReadFileBytes(folder + "\\ZELMIO.BIN");
+    ASSERT_FALSE(program.empty());
+    std::string updated = program + "trailer of the new build"; // bytes past the image do not matter
+    CreateDirectoryA((folder + "\\Updata").c_str(), nullptr);
+    CreateDirectoryA((folder + "\\Updata\\NEWDIR").c_str(), nullptr);
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Updata\\ZELMIO.BIN", updated));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Updata\\NEWDIR\\new.txt", "new"));
+    ASSERT_TRUE(WriteFileBytes(folder + "\\Updata.lst", "ZELMIO.BIN\r\nNEWDIR\\new.txt\r\n"));
+    std::string cls = BookshelfClassOf(folder);
+
+    Program first;
+    ASSERT_TRUE(StartProgram(first, folder));
+    DWORD code = 1;
+    ASSERT_TRUE(first.WaitForExit(60000, &code)) << "the start that applied the update hands over";
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(nullptr, WaitForWindow(cls.c_str(), first.pi.dwProcessId, 100));
+    EXPECT_EQ(updated, ReadFileBytes(folder + "\\ZELMIO.BIN"));
+    EXPECT_EQ("new", ReadFileBytes(folder + "\\NEWDIR\\new.txt"));
+    EXPECT_FALSE(FileExists(folder + "\\Updata"));
+    EXPECT_FALSE(FileExists(folder + "\\Updata.lst"));
+    HWND main = WaitForWindow(cls.c_str(), 0, 60000);
+    ASSERT_NE(main, nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    EXPECT_NE(first.pi.dwProcessId, pid);
+    HANDLE restarted = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    ASSERT_NE(nullptr, restarted);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(restarted, 60000));
+    CloseHandle(restarted);
+
+    Program next; // nothing more to apply: this start stays
+    ASSERT_TRUE(StartProgram(next, folder));
+    main = WaitForWindow(cls.c_str(), next.pi.dwProcessId, 60000);
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(FileExists(folder + "\\ZELMIO.BIN.zupold"));
+    EXPECT_FALSE(FileExists(folder + "\\Updata.del"));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(next.WaitForExit(60000, &code));
+    EXPECT_EQ(code, 0u);
+}

@@ -31,6 +31,14 @@ TEST(DeliveryAddresses, SeparatorRunsBecomeOneCommaAndAddressesAreCountedByTheir
     }
 }
 
+// A cover that cannot be rendered is sent as an empty path, never the name of a file not written.
+TEST(DeliveryCover, ACoverNotRenderedLeavesAnEmptyPath)
+{
+    char path[MAX_PATH] = "C:\\left\\from\\before.jpg";
+    EXPECT_EQ(0, SaveDeliveryCover(nullptr, path));
+    EXPECT_STREQ("", path);
+}
+
 TEST(DeliveryLimits, FiveMegabytesFitExactlyAndTheCommentIsCutWhole)
 {
     EXPECT_TRUE(FitsDeliveryLimit(5242880, 5));

@@ -15,6 +15,8 @@
 #include "MailPeer.h"
 #include "TestKit.h"
 #include "Common.h"
+#include "Prog.h"
+#include <atomic>
 
 namespace {
 
@@ -105,13 +107,15 @@ class OnlineAlbumMailTest : public AlbumStoreTest {
         return path;
     }
     // Answers the registration dialog with the album's address and the result box; the texts seen.
-    void Register(std::string* info, std::string* result)
+    void Register(std::string* info, std::string* result, std::atomic<bool>* registering = nullptr)
     {
         HWND d = testkit::WaitForOwnDialog([](HWND w) { return HasChild(w, IDC_MAIL_INFO); }, 20000);
         if (!d)
             return;
         *info = ItemText(d, IDC_MAIL_INFO);
         SetDlgItemTextA(d, IDC_MAIL_TO, "album-7@take-along.example");
+        if (registering)
+            *registering = true;
         Press(d, IDOK);
         HWND box = testkit::WaitForOwnDialog(
             [](HWND w) { return !HasChild(w, IDC_MAIL_INFO) && HasChild(w, IDOK) && !HasChild(w, IDCANCEL); }, 30000);
@@ -134,9 +138,23 @@ TEST_F(OnlineAlbumMailTest, AllPicturesGoOneMailEachWithTheirSound)
     Settings(sender);
     AlbumRecord* album = MakeAlbum();
     std::string info, result;
-    Probe probe([&] { Register(&info, &result); });
+    std::atomic<bool> registering(false), barWhileSending(false), done(false);
+    Probe probe([&] {
+        Register(&info, &result, &registering);
+        done = true;
+    });
+    Probe bar([&] { // the progress window while the mails go, gone before the result box
+        while (!done) {
+            if (registering && IsProgBar())
+                barWhileSending = true;
+            Sleep(1);
+        }
+    });
     EXPECT_EQ(1, MailPicturesToOnlineAlbum(nullptr, album, nullptr, 1));
     probe.Finish();
+    bar.Finish();
+    EXPECT_TRUE(barWhileSending);
+    EXPECT_FALSE(IsProgBar());
     char size[64];
     FormatMailSize(3000 + 17 + 2000 + 1000, size, sizeof(size));
     char expected[512];

@@ -86,3 +86,53 @@ TEST(VxClientDll, FreedWhileTheFetchRunsStaysUntilTheWorkerEnds)
         Sleep(20);
     EXPECT_EQ(nullptr, GetModuleHandleA("VxClient.dll"));
 }
+
+// The block the exports take: on i686 exactly its 396 bytes, the exchange area's words holding the
+// pointers themselves; on x86_64 the words hold tokens of the pointers kept beside the block.
+static_assert(sizeof(void*) != 4 || sizeof(ServiceCall) == 396, "i686: the call is the bare block");
+static_assert(sizeof(void*) != 4 || offsetof(ServiceCall, block) == 0, "i686: the block starts the call");
+
+static void LayoutCallback(int) {}
+
+TEST(ServiceBlockLayout, ExchangePointersSitInTheirSlots)
+{
+    static const char album[] = "album.exe", cover[] = "cover.jpg", title[] = "title", comment[] = "comment",
+                      mail[] = "to@example.jp";
+    ServiceCall call = {};
+    SetDeliveryInputs(&call, album, cover, title, comment, mail);
+    const struct {
+        int offset;
+        const char* pointer;
+        const void* beside;
+    } slots[] = { { 136, album, SERVICE_BESIDE(&call, albumPath) },
+                  { 140, cover, SERVICE_BESIDE(&call, thumbnailPath) },
+                  { 144, title, SERVICE_BESIDE(&call, title) },
+                  { 148, comment, SERVICE_BESIDE(&call, comment) },
+                  { 152, mail, SERVICE_BESIDE(&call, addresses) } };
+    // what the client is handed: the 396 bytes and, on x86_64 only, what follows them
+    ServiceCall copy = {};
+    memcpy(&copy.block, &call.block, sizeof(copy.block));
+    for (const auto& s : slots) {
+        SCOPED_TRACE(s.offset);
+        uint32_t word = 0;
+        memcpy(&word, (const uint8_t*)&call + s.offset, 4);
+        EXPECT_EQ((uint32_t)(uintptr_t)s.pointer, word);
+        EXPECT_EQ((const void*)s.pointer, GetServicePointer(&call, s.offset, s.beside));
+#if defined(_WIN64)
+        EXPECT_EQ(nullptr, GetServicePointer(&copy, s.offset, nullptr)) << "a bare token is no pointer";
+#else
+        EXPECT_EQ((const void*)s.pointer, GetServicePointer(&copy, s.offset, nullptr));
+#endif
+    }
+    // nothing of the delivery inputs outside the exchange area's first five words
+    for (int i = 0; i < 136; i++)
+        EXPECT_EQ(0, ((const uint8_t*)&call)[i]) << i;
+    for (int i = 156; i < 396; i++)
+        EXPECT_EQ(0, ((const uint8_t*)&call)[i]) << i;
+
+    SetServiceCallback(&call, LayoutCallback);
+    EXPECT_EQ((const void*)LayoutCallback, GetServicePointer(&call, SPB_CALLBACK, SERVICE_BESIDE(&call, callback)));
+    uint32_t word = 0;
+    memcpy(&word, (const uint8_t*)&call + 136, 4);
+    EXPECT_EQ((uint32_t)(uintptr_t)(void*)LayoutCallback, word);
+}
