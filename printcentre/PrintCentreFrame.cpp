@@ -2,6 +2,7 @@
 // the settle timer, the page-range dialog and saving the page as a picture.
 #include "PrintCentre.h"
 #include "PrintCentreIds.h"
+#include "PrintCentreHost.h"
 #include "PrintCentreLeastTargets.h"
 #include "AlbumPrint.h"
 #include "Calendar.h"
@@ -10,6 +11,7 @@
 #include "AddressIds.h"
 #include "HelpCommands.h"
 #include "MessageBoxes.h"
+#include "PathFolders.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "WindowMessageTable.h"
@@ -457,6 +459,23 @@ static void MakeFilter(int id, char* out, int size)
             *p = 0;
 }
 
+// The quality of a page saved as JPEG, chosen in the quality dialog over the page picture
+// (written to a temporary BMP for it) and starting from the program's JPEG option; 0 cancelled.
+static int AskPageQuality(HWND frame, const void* dib, int* quality)
+{
+    if (!PrintCentreHost.AskPictureQuality)
+        return 1;
+    char temp[MAX_PATH];
+    if (!CreateZelmioTempFileName(ProgramState.TempFolder, temp))
+        return 1;
+    ChangeFileExtension(temp, "bmp");
+    int ok = 1;
+    if (SaveDib(temp, dib))
+        ok = PrintCentreHost.AskPictureQuality(frame, 1, temp, 3, quality);
+    DeleteFileA(temp);
+    return ok;
+}
+
 static void SavePageAsPicture(HWND frame)
 {
     void* dib = RenderPageToDib();
@@ -476,9 +495,10 @@ static void SavePageAsPicture(HWND frame)
     ofn.lpstrDefExt = "bmp";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     if (GetSaveFileNameA(&ofn)) {
-        if (ofn.nFilterIndex == 2) {
-            // the quality comes from the program's JPEG option
-            if (!SaveDibWithJFIF(path, dib, ProgramOptions.JpegQuality))
+        // a name typed with a JPEG extension is saved as JPEG whatever the type box says
+        if (ofn.nFilterIndex == 2 || HasExtension(path, "jpg") || HasExtension(path, "jpeg")) {
+            int quality = ProgramOptions.JpegQuality;
+            if (AskPageQuality(frame, dib, &quality) && !SaveDibWithJFIF(path, dib, quality))
                 ShowFileCreateError(frame, path);
         } else if (!SaveDib(path, dib)) {
             ShowFileCreateError(frame, path);

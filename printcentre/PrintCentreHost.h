@@ -6,5 +6,8 @@
 struct PrintCentreHostRecord {
     // the mail dialog with one picture (no subject, no memo or sound); the dialog's result
     int (*MailPicture)(HWND owner, const char* picturePath);
+    // the JPEG quality dialog over a picture file (kind 1 JPEG, context 3 the program's); 1 on OK
+    // with *quality set
+    int (*AskPictureQuality)(HWND owner, int kind, const char* path, int context, int* quality);
 };
 extern PrintCentreHostRecord PrintCentreHost;

@@ -8,6 +8,7 @@
 #include "CatalogPrint.h"
 #include "Bookshelf.h"
 #include "PicturesHost.h"
+#include "QualityDialogs.h"
 #include "ShelfHost.h"
 
 // The page picture goes through the album commands' mail dialog as an ordinary mail.
@@ -19,6 +20,7 @@ static int MailPagePicture(HWND owner, const char* path)
 void SetUpPrintCentreHosts(void)
 {
     PrintCentreHost.MailPicture = MailPagePicture;
+    PrintCentreHost.AskPictureQuality = AskPictureQuality;
     BookshelfHost.RunPrintCentre = RunPrintCentre;
     BookshelfHost.ProbeLayoutFile = ProbeLayoutFile;
     BookshelfHost.ProbeGreetingCardFile = ProbeGreetingCardFile;

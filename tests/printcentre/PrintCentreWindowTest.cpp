@@ -3,6 +3,10 @@
 #include "PrintCentre.h"
 #include "PrintCentreIds.h"
 #include "PrintCentreSupport.h"
+#include "PrintCentreHost.h"
+#include "QualityDialogs.h"
+#include "ImageEffectIds.h"
+#include "ProgramOptions.h"
 #include "BalloonHelp.h"
 #include "TestKit.h"
 #include "AlbumRecord.h"
@@ -61,6 +65,31 @@ void Drag(HWND view, int x0, int y0, int x1, int y1)
 void Click(HWND view, int x, int y)
 {
     Drag(view, x, y, x, y);
+}
+
+
+BOOL CALLBACK FindFileList(HWND child, LPARAM lp)
+{
+    char name[32];
+    GetClassNameA(child, name, sizeof(name));
+    if (!lstrcmpA(name, "SysListView32")) {
+        *(bool*)lp = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool IsFileDialog(HWND w)
+{
+    bool found = false;
+    EnumChildWindows(w, FindFileList, (LPARAM)&found);
+    return found;
+}
+
+void WaitGone(HWND w)
+{
+    for (int i = 0; i < 500 && IsWindow(w); i++)
+        Sleep(10);
 }
 
 struct PrintCentreWindowTest : ::testing::Test {
@@ -719,6 +748,58 @@ TEST_F(PrintCentreWindowTest, ADoubleClickEditsAFreeTextAndAnEmptyTextRemovesIt)
             EXPECT_EQ(typed, TextFxPointersOf(&PrintCentre->FreeTexts[0]).text);
         }
     }
+}
+
+
+// Saving the page as JPEG asks its quality in the quality dialog, starting from the program's
+// option; the file is written at the quality chosen there, and nothing when the dialog is cancelled.
+TEST_F(PrintCentreWindowTest, APageSavedAsJpegTakesTheQualityOfTheQualityDialog)
+{
+    std::string a = pctest::WritePicture(folder, "q.bmp", 300, 400, 3);
+    Open(a.c_str(), 0);
+    PrintCentreHost.AskPictureQuality = AskPictureQuality;
+    ProgramOptions.JpegQuality = 90;
+    std::string reference = folder + "\\reference.jpg";
+    ASSERT_EQ(1, SavePageAsPictureFile(reference.c_str(), 40));
+    struct Row {
+        const char* name;
+        bool ok;
+    } rows[] = { { "chosen.jpg", true }, { "cancelled.jpg", false } };
+    for (const Row& row : rows) {
+        int offered = -1;
+        bool asked = false;
+        std::string written = folder + "\\" + row.name;
+        std::thread user([&] {
+            HWND save = testkit::WaitForOwnDialog(IsFileDialog, 30000);
+            if (!save)
+                return;
+            Sleep(300);
+            // the name box: an edit or, in the newer dialog, a combo box
+            SendMessageA(save, CDM_SETCONTROLTEXT, GetDlgItem(save, 1148) ? 1148 : 1152, (LPARAM)written.c_str());
+            PostMessageA(save, WM_COMMAND, IDOK, 0);
+            WaitGone(save);
+            if (IsWindow(save))
+                PostMessageA(save, WM_COMMAND, IDCANCEL, 0);
+            HWND quality =
+                testkit::WaitForOwnDialog([](HWND w) { return GetDlgItem(w, IDC_QTY_EDIT) != nullptr; }, 15000);
+            if (!quality)
+                return;
+            asked = true;
+            Sleep(300);
+            offered = (int)GetDlgItemInt(quality, IDC_QTY_EDIT, nullptr, FALSE);
+            SetDlgItemTextA(quality, IDC_QTY_EDIT, "40");
+            PostMessageA(quality, WM_COMMAND, row.ok ? IDOK : IDCANCEL, 0);
+        });
+        SendMessageA(PrintCentre->FrameWindow, WM_COMMAND, IDC_PC_SAVE_PICTURE, 0);
+        user.join();
+        EXPECT_TRUE(asked) << row.name;
+        EXPECT_EQ(90, offered) << row.name;
+        if (row.ok)
+            EXPECT_TRUE(testkit::ReadFileBytes(reference) == testkit::ReadFileBytes(written)) << "written at the chosen quality";
+        else
+            EXPECT_EQ(0u, GetFileAttributesA(written.c_str()) != INVALID_FILE_ATTRIBUTES) << row.name;
+    }
+    PrintCentreHost.AskPictureQuality = nullptr;
 }
 
 } // namespace
