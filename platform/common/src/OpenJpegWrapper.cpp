@@ -243,7 +243,7 @@ inline int CeilDivPow2(long long a, int b)
     return (int)((a + (1LL << b) - 1) >> b);
 }
 
-const int kTileSide = 512; // our files are tiled, so a full decode works one tile at a time
+const int kTileSide = kJ2kTileSide; // our files are tiled, so a full decode works one tile at a time
 
 // Plain 8-bit grey or RGB codestreams of several tiles decode tile by tile straight into the DIB,
 // without OpenJPEG's 32-bit planes of the whole picture.
@@ -431,6 +431,18 @@ void* J2kDecodeFile(HANDLE file, size_t size, int hintWidth, int hintHeight)
     return DecodeJ2k(&s, hintWidth, hintHeight);
 }
 
+// Code blocks are coded on up to eight threads; the codestream is the same as with one.
+static void UseEncoderThreads(opj_codec_t* codec)
+{
+    if (!opj_has_thread_support())
+        return;
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    int n = si.dwNumberOfProcessors > 8 ? 8 : (int)si.dwNumberOfProcessors;
+    if (n > 1)
+        opj_codec_set_threads(codec, n);
+}
+
 int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* out)
 {
     void* temp = nullptr;
@@ -509,8 +521,14 @@ int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* ou
         opj_stream_set_skip_function(stream, SkipStream);
         opj_stream_set_seek_function(stream, SeekStream);
         opj_stream_set_user_data(stream, &s, nullptr);
-        ok = opj_setup_encoder(codec, &p, image) && opj_start_compress(codec, image, stream) &&
-             opj_encode(codec, stream) && opj_end_compress(codec, stream);
+        char guard[16];
+        wsprintfA(guard, "GUARD_BITS=%d", settings.guardBits < 0 ? 0 : settings.guardBits > 7 ? 7 : settings.guardBits);
+        const char* extra[] = { guard, nullptr };
+        ok = opj_setup_encoder(codec, &p, image) && opj_encoder_set_extra_options(codec, extra);
+        if (ok)
+            UseEncoderThreads(codec);
+        ok = ok && opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+             opj_end_compress(codec, stream);
     }
     if (stream)
         opj_stream_destroy(stream);
