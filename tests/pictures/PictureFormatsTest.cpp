@@ -238,6 +238,19 @@ TEST_F(PictureFormats, ALargePictureShowsTheSizeOfTheLastQualityAskedForWhileThe
     GetByteSizeString(FileSize(written) / 1048576.0, size, 0);
     FormatProgramString(expected, sizeof expected, IDS_QUALITY_SIZE_AFTER, size);
     EXPECT_EQ(std::string(expected), shown);
+    // closed while the whole file is still being compressed: the work ends on its own
+    for (int round = 0; round < 2; round++) {
+        std::string sizeAtCancel = "x";
+        Driver cancel({ [&](HWND d) {
+            testkit::PumpMessages(50);
+            sizeAtCancel = Text(d, IDC_QTY_SIZE_AFTER);
+            PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        } });
+        EXPECT_EQ(0, AskPictureQuality(nullptr, QUALITY_KIND_J2K, path.c_str(), QUALITY_CONTEXT_ONE, &quality));
+        ASSERT_FALSE(cancel.Failed());
+        EXPECT_EQ("", sizeAtCancel);
+    }
+    testkit::PumpMessages(3000); // the workers finish and let go of the picture
 }
 
 TEST_F(PictureFormats, WithoutAPictureTheSampleShowsTheRatioAndCancelKeepsTheQuality)
