@@ -525,7 +525,7 @@ int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* ou
         wsprintfA(guard, "GUARD_BITS=%d", settings.guardBits < 0 ? 0 : settings.guardBits > 7 ? 7 : settings.guardBits);
         const char* extra[] = { guard, nullptr };
         ok = opj_setup_encoder(codec, &p, image) && opj_encoder_set_extra_options(codec, extra);
-        if (ok)
+        if (ok && !settings.oneThread)
             UseEncoderThreads(codec);
         ok = ok && opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
              opj_end_compress(codec, stream);

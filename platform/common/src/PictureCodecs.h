@@ -124,6 +124,7 @@ struct J2kEncodeSettings {
     int coderFlags;
     bool sop, eph;
     int guardBits; // 0..7
+    bool oneThread; // code on the calling thread only
 };
 int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight);

@@ -154,7 +154,8 @@ namespace {
 
 // Encodes as GetCompressedImage's kind asks; rawBytes is the full-colour size of the whole picture,
 // which a JPEG 2000 file-size target refers to even when dib is a part of it.
-int EncodeForPreview(const void* dib, const void* settings, int kind, size_t rawBytes, ByteBuffer* b)
+int EncodeForPreview(const void* dib, const void* settings, int kind, size_t rawBytes, ByteBuffer* b,
+                     bool oneThread = false)
 {
     int32_t quality = 0;
     if (kind == 1) {
@@ -172,7 +173,9 @@ int EncodeForPreview(const void* dib, const void* settings, int kind, size_t raw
     } else {
         return 0;
     }
-    return J2kEncode(dib, J2kSettingsFromOptions(options, quality, rawBytes), b);
+    J2kEncodeSettings coding = J2kSettingsFromOptions(options, quality, rawBytes);
+    coding.oneThread = oneThread;
+    return J2kEncode(dib, coding, b);
 }
 
 // The whole picture compressed, decoded to fit a box of hintWidth x hintHeight (0: full size).
@@ -255,7 +258,7 @@ void CodePiece(PieceWork* work, CodedPiece* c)
     if (!CropDib(work->dib, &c->rect, &piece))
         return;
     ByteBuffer b = {};
-    int ok = EncodeForPreview(piece, work->settings, work->kind, work->rawBytes, &b) && !b.failed;
+    int ok = EncodeForPreview(piece, work->settings, work->kind, work->rawBytes, &b, work->count > 1) && !b.failed;
     FreePtr(&piece);
     DecodeRequest request = { 0, 0, 0, false };
     DecodedPicture picture;
