@@ -345,7 +345,7 @@ int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
 
 namespace {
 
-void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
+void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight, const RECT* area = nullptr)
 {
     opj_codec_t* codec;
     opj_stream_t* stream;
@@ -361,7 +361,7 @@ void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
                   PictureSizeAllowed(w, h);
     for (OPJ_UINT32 i = 0; usable && i < image->numcomps; i++)
         usable = image->comps[i].prec >= 1 && image->comps[i].prec <= 16;
-    if (usable && hintWidth > 0 && hintHeight > 0) {
+    if (usable && !area && hintWidth > 0 && hintHeight > 0) {
         int fitW, fitH, reduce = 0;
         FitIntoBox(w, h, hintWidth, hintHeight, &fitW, &fitH);
         opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
@@ -376,7 +376,9 @@ void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
             opj_set_decoded_resolution_factor(codec, (OPJ_UINT32)reduce);
         reduceBy = reduce;
     }
-    if (usable && CanDecodeByTiles(codec, image, jp2)) {
+    if (usable && area)
+        usable = opj_set_decode_area(codec, image, area->left, area->top, area->right, area->bottom);
+    if (usable && !area && CanDecodeByTiles(codec, image, jp2)) {
         dib = DecodeByTiles(codec, stream, image, reduceBy);
     } else if (usable && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)) {
         const opj_image_comp_t* c = image->comps;
@@ -413,6 +415,12 @@ void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
 }
 
 } // namespace
+
+void* J2kDecodeArea(const uint8_t* data, size_t size, const RECT& area)
+{
+    J2kStream s = { data, size, 0, nullptr, nullptr, 0 };
+    return DecodeJ2k(&s, 0, 0, &area);
+}
 
 void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
 {

@@ -128,6 +128,8 @@ struct J2kEncodeSettings {
 };
 int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight);
+// Only the area (image coordinates) of a codestream, for an area of a single-tile picture.
+void* J2kDecodeArea(const uint8_t* data, size_t size, const RECT& area);
 // The same read straight from a file of the given size; the handle stays open.
 void* J2kDecodeFile(HANDLE file, size_t size, int hintWidth, int hintHeight);
 int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* out); // a codestream

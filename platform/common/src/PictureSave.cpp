@@ -236,9 +236,10 @@ COMMON_API int GetCompressedImageView(const void* dib, int boxWidth, int boxHeig
 
 namespace {
 
-// A piece of the picture compressed on its own and decoded again.
+// A piece of the picture compressed on its own, and the share of the part in it decoded again.
 struct CodedPiece {
-    RECT rect;
+    RECT rect;  // in the picture
+    RECT share; // of the part, in the picture
     void* decoded;
 };
 
@@ -260,10 +261,18 @@ void CodePiece(PieceWork* work, CodedPiece* c)
     ByteBuffer b = {};
     int ok = EncodeForPreview(piece, work->settings, work->kind, work->rawBytes, &b, work->count > 1) && !b.failed;
     FreePtr(&piece);
-    DecodeRequest request = { 0, 0, 0, false };
-    DecodedPicture picture;
-    if (ok && DecodePicture(b.data, b.size, request, &picture))
-        c->decoded = picture.block;
+    RECT share = c->share;
+    OffsetRect(&share, -c->rect.left, -c->rect.top);
+    if (ok && work->kind != 1) {
+        c->decoded = J2kDecodeArea(b.data, b.size, share); // a piece is a single tile
+    } else if (ok) {
+        DecodeRequest request = { 0, 0, 0, false };
+        DecodedPicture picture;
+        if (DecodePicture(b.data, b.size, request, &picture)) {
+            CropDib(picture.block, &share, &c->decoded);
+            FreePtr(&picture.block);
+        }
+    }
     FreeBuffer(&b);
 }
 
@@ -341,6 +350,7 @@ COMMON_API int GetCompressedImagePart(const void* dib, const RECT* part, void** 
                            around.top + (j + 1) * cell };
                 IntersectRect(&c.rect, &c.rect, &all);
             }
+            IntersectRect(&c.share, &c.rect, &r);
         }
     PieceWork work = { dib, settings, kind, FullColourBmpSize(dib), pieces, across * down, 0 };
     CodePieces(&work);
@@ -349,13 +359,11 @@ COMMON_API int GetCompressedImagePart(const void* dib, const RECT* part, void** 
     PixelView to = DibView(result);
     for (int k = 0; k < work.count; k++) {
         CodedPiece& c = pieces[k];
-        RECT share;
-        IntersectRect(&share, &c.rect, &r);
-        ok = ok && c.decoded && DibWidth(c.decoded) == c.rect.right - c.rect.left &&
-             DibHeight(c.decoded) == c.rect.bottom - c.rect.top;
+        const RECT& share = c.share;
+        ok = ok && c.decoded && DibWidth(c.decoded) == share.right - share.left &&
+             DibHeight(c.decoded) == share.bottom - share.top;
         if (ok) {
             PixelView from = DibView(c.decoded), src = from, dst = to;
-            src.top = PixelAt(from, share.left - c.rect.left, share.top - c.rect.top);
             dst.top = PixelAt(to, share.left - r.left, share.top - r.top);
             src.width = dst.width = share.right - share.left;
             src.height = dst.height = share.bottom - share.top;
