@@ -315,6 +315,7 @@ INT_PTR CALLBACK J2kOptionDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         if (!InitJ2kOptionDialog(dialog, (QualityDialogRequest*)lp))
             EndDialog(dialog, 0);
         return TRUE;
+    case UM_QUALITY_WHOLE_DONE: TakeQualityPreviewResult(&J.view, dialog, wp); return TRUE;
     case WM_TIMER:
         if (wp == TIMER_QUALITY_PREVIEW)
             RunPreview(dialog);

@@ -212,6 +212,7 @@ INT_PTR CALLBACK SetQualityDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp)
         if (!InitQualityDialog(dialog, (QualityDialogRequest*)lp))
             EndDialog(dialog, 0);
         return TRUE;
+    case UM_QUALITY_WHOLE_DONE: TakeQualityPreviewResult(&Q.view, dialog, wp); return TRUE;
     case WM_TIMER:
         if (wp == TIMER_QUALITY_PREVIEW)
             RunPreview(dialog);

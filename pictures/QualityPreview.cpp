@@ -8,6 +8,101 @@
 #include "Common.h"
 #include "CommonText.h"
 #include <initializer_list>
+#include <string.h>
+#include <new>
+
+// The loaded picture, freed by whichever of the dialog and its last job lets go last.
+struct SharedPreviewPicture {
+    volatile LONG refs;
+    void* dib;
+};
+
+static void ReleasePicture(SharedPreviewPicture* s)
+{
+    if (s && InterlockedDecrement(&s->refs) == 0) {
+        FreePtr(&s->dib);
+        delete s;
+    }
+}
+
+enum { JOB_RUNNING, JOB_DONE, JOB_ABANDONED };
+
+struct WholePictureJob {
+    volatile LONG state; // the side that finds the other one gone frees the job
+    SharedPreviewPicture* picture;
+    HWND dialog;
+    int serial;
+    int kind;
+    uint8_t settings[132];
+    int viewWidth, viewHeight;
+    int ok;
+    int bytes;
+    double ratio;
+    void* view; // the compressed picture at the size of the before view
+};
+
+static void FreeJob(WholePictureJob* job)
+{
+    FreePtr(&job->view);
+    ReleasePicture(job->picture);
+    delete job;
+}
+
+static DWORD WINAPI WholePictureThread(void* arg)
+{
+    WholePictureJob* job = (WholePictureJob*)arg;
+    void* decoded = nullptr;
+    job->ok = GetCompressedImageView(job->picture->dib, job->viewWidth, job->viewHeight, &decoded, job->settings,
+                                     job->kind, &job->ratio, &job->bytes) &&
+              decoded;
+    if (job->ok) {
+        job->view = GetModifyedDib(decoded, job->viewWidth, job->viewHeight, 1, 0);
+        job->ok = job->view != nullptr;
+    }
+    FreePtr(&decoded);
+    if (InterlockedCompareExchange(&job->state, JOB_DONE, JOB_RUNNING) == JOB_ABANDONED)
+        FreeJob(job);
+    else
+        PostMessageA(job->dialog, UM_QUALITY_WHOLE_DONE, (WPARAM)job->serial, 0); // gone: Close frees it
+    return 0;
+}
+
+// Lets go of the job: a finished one is freed here, a running one frees itself when done.
+static void AbandonJob(QualityPreview* p)
+{
+    WholePictureJob* job = p->job;
+    p->job = nullptr;
+    if (job && InterlockedCompareExchange(&job->state, JOB_ABANDONED, JOB_RUNNING) == JOB_DONE)
+        FreeJob(job);
+}
+
+static size_t SettingsSize(int kind)
+{
+    return kind == QUALITY_KIND_J2K_OPTIONS ? sizeof(QualityDialogParams) : sizeof(int32_t);
+}
+
+static void StartWholePicture(QualityPreview* p, HWND dialog, const void* settings, int kind)
+{
+    WholePictureJob* job = new (std::nothrow) WholePictureJob();
+    if (!job)
+        return;
+    job->state = JOB_RUNNING;
+    job->picture = p->shared;
+    InterlockedIncrement(&p->shared->refs);
+    job->dialog = dialog;
+    job->serial = ++p->serial;
+    job->kind = kind;
+    memcpy(job->settings, settings, SettingsSize(kind));
+    job->viewWidth = p->beforeRect.right - p->beforeRect.left;
+    job->viewHeight = p->beforeRect.bottom - p->beforeRect.top;
+    HANDLE thread = CreateThread(nullptr, 0, WholePictureThread, job, 0, nullptr);
+    if (!thread) {
+        FreeJob(job);
+        return;
+    }
+    CloseHandle(thread);
+    p->job = job;
+}
 
 static int RoundHalfUp(double v)
 {
@@ -37,6 +132,20 @@ static void FreeCompressed(QualityPreview* p)
     FreePtr(&p->afterCrop);
 }
 
+static void ShowSizeLines(QualityPreview* p, HWND dialog, int bytes, double ratio)
+{
+    char size[BYTE_SIZE_TEXT], text[256];
+    if (p->withPath) {
+        GetByteSizeString(bytes / 1048576.0, size, 0);
+        SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER,
+                        FormatProgramString(text, sizeof text, IDS_QUALITY_SIZE_AFTER, size));
+    } else {
+        SetDlgItemTextA(dialog, IDC_QTY_SIZE_BEFORE,
+                        FormatProgramString(text, sizeof text, IDS_QUALITY_RATIO, ratio));
+        SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER, "");
+    }
+}
+
 // The magnifier box in before-view coordinates.
 static RECT MagnifierBox(const QualityPreview* p)
 {
@@ -63,6 +172,11 @@ int OpenQualityPreview(QualityPreview* p, HWND dialog, const char* path)
     p->picture = path ? LoadPictureDib(path, 0, nullptr) : GetDibFromRawDataRes(nullptr, "PREVIEW");
     if (!p->picture)
         return 0;
+    p->shared = new (std::nothrow) SharedPreviewPicture{ 1, p->picture };
+    if (!p->shared) {
+        FreePtr(&p->picture);
+        return 0;
+    }
     // the before view: the picture fitted into its frame, centred at the frame's top
     RECT frame = ControlRect(dialog, IDC_QTY_BEFORE);
     int fw = frame.right - frame.left - 2, fh = frame.bottom - frame.top - 2;
@@ -100,36 +214,55 @@ int OpenQualityPreview(QualityPreview* p, HWND dialog, const char* path)
 
 void RefreshQualityPreview(QualityPreview* p, HWND dialog, const void* settings, int kind)
 {
-    FreeCompressed(p);
+    FreePtr(&p->beforeCrop);
+    FreePtr(&p->afterCrop);
     RECT box = MagnifierBox(p);
     RECT part = { RoundHalfUp(box.left / p->scale), RoundHalfUp(box.top / p->scale),
                   RoundHalfUp(box.right / p->scale), RoundHalfUp(box.bottom / p->scale) };
     CropDib(p->picture, &part, &p->beforeCrop);
     HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
-    void* compressed = nullptr;
-    double ratio = 0;
-    int bytes = 0;
-    int ok = GetCompressedImage(p->picture, &compressed, settings, kind, &ratio, &bytes);
+    GetCompressedImagePart(p->picture, &part, &p->afterCrop, settings, kind);
     SetCursor(cursor);
-    char size[BYTE_SIZE_TEXT], text[256];
-    if (ok && compressed) {
-        CropDib(compressed, &part, &p->afterCrop);
-        p->afterView = GetJustifyedDib(compressed, p->beforeRect.right - p->beforeRect.left,
-                                       p->beforeRect.bottom - p->beforeRect.top, 1, 1, 0);
-        FreePtr(&compressed);
-        if (p->withPath) {
-            GetByteSizeString(bytes / 1048576.0, size, 0);
-            SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER,
-                            FormatProgramString(text, sizeof text, IDS_QUALITY_SIZE_AFTER, size));
-        } else {
-            SetDlgItemTextA(dialog, IDC_QTY_SIZE_BEFORE,
-                            FormatProgramString(text, sizeof text, IDS_QUALITY_RATIO, ratio));
-            SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER, "");
-        }
+    // the size follows with the whole file; one job at a time, the latest settings next
+    SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER, "");
+    if (p->job) {
+        p->again = 1;
+        p->againKind = kind;
+        memcpy(p->againSettings, settings, SettingsSize(kind));
+    } else {
+        StartWholePicture(p, dialog, settings, kind);
+    }
+    InvalidateRect(dialog, nullptr, FALSE);
+}
+
+int TakeQualityPreviewResult(QualityPreview* p, HWND dialog, WPARAM serial)
+{
+    WholePictureJob* job = p->job;
+    if (!job || (WPARAM)job->serial != serial || job->state != JOB_DONE)
+        return 0;
+    p->job = nullptr;
+    if (p->again) {
+        p->again = 0;
+        FreeJob(job);
+        StartWholePicture(p, dialog, p->againSettings, p->againKind);
+        return 1;
+    }
+    FreePtr(&p->afterView);
+    if (job->ok) {
+        p->afterView = job->view;
+        job->view = nullptr;
+        ShowSizeLines(p, dialog, job->bytes, job->ratio);
     } else {
         SetDlgItemTextA(dialog, IDC_QTY_SIZE_AFTER, "");
     }
+    FreeJob(job);
     InvalidateRect(dialog, nullptr, FALSE);
+    return 1;
+}
+
+int IsQualityPreviewBusy(const QualityPreview* p)
+{
+    return p->job != nullptr;
 }
 
 void PaintQualityPreview(const QualityPreview* p, HDC dc)
@@ -169,9 +302,16 @@ int MoveQualityMagnifier(QualityPreview* p, POINT client)
 
 void CloseQualityPreview(QualityPreview* p)
 {
+    AbandonJob(p);
+    p->again = 0;
     FreeCompressed(p);
     FreePtr(&p->beforeView);
-    FreePtr(&p->picture);
+    if (p->shared)
+        ReleasePicture(p->shared);
+    else
+        FreePtr(&p->picture);
+    p->shared = nullptr;
+    p->picture = nullptr;
 }
 
 void PumpWhilePending(HWND dialog, const int* pending)

@@ -333,6 +333,114 @@ TEST(PictureCompression, PreviewOfJpegAndJpeg2000)
     EXPECT_EQ(nullptr, out);
 }
 
+// A photo-like picture with fine detail, so compression leaves marks everywhere.
+void* MakeDetailedPicture(int w, int h)
+{
+    void* dib = MakePattern(w, h, 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            COLORREF c = Pixel(dib, x, y);
+            int grain = ((x * 7) ^ (y * 13)) & 63;
+            SetPixel(dib, x, y,
+                     RGB((GetRValue(c) + grain) & 255, (GetGValue(c) + 2 * grain) & 255, GetBValue(c) ^ grain));
+        }
+    return dib;
+}
+
+TEST(PictureCompression, APartComesOutAsInTheWholeCompressedPicture)
+{
+    // larger than one JPEG 2000 tile (512) both ways, and not a multiple of the JPEG blocks
+    const int w = 1100, h = 700;
+    Freer src = { MakeDetailedPicture(w, h) };
+    int jpegQuality = 60, j2kQuality = 40;
+    // JPEG is exact; a JPEG 2000 tile coded alone also carries the whole main header, so its
+    // bytes are spent a little differently: off by far less than the compression itself loses
+    struct Kind {
+        int kind;
+        int* settings;
+        bool exact;
+    };
+    const Kind kinds[] = { { 1, &jpegQuality, true }, { 2, &j2kQuality, false } };
+    const RECT parts[] = {
+        { 203, 117, 371, 285 },   // inside, off the block grid
+        { 0, 0, 40, 40 },         // the corner
+        { 1060, 660, 1100, 700 }, // the other corner, in partial blocks and tiles
+        { 480, 470, 560, 560 },   // across the tile borders
+        { 1050, 650, 1300, 900 }, // reaching out of the picture: clipped
+    };
+    for (const Kind& k : kinds) {
+        void* out = nullptr;
+        double ratio = 0;
+        int bytes = 0;
+        ASSERT_TRUE(GetCompressedImage(src.p, &out, k.settings, k.kind, &ratio, &bytes)) << k.kind;
+        Freer whole = { out };
+        for (const RECT& part : parts) {
+            void* piece = nullptr;
+            ASSERT_TRUE(GetCompressedImagePart(src.p, &part, &piece, k.settings, k.kind)) << k.kind;
+            Freer got = { piece };
+            void* cut = nullptr;
+            ASSERT_TRUE(CropDib(whole.p, &part, &cut));
+            Freer expected = { cut };
+            Difference d = Compare(expected.p, got.p);
+            ASSERT_TRUE(d.sameSize) << k.kind << " at " << part.left << "," << part.top;
+            void* original = nullptr;
+            CropDib(src.p, &part, &original);
+            Freer before = { original };
+            Difference lost = Compare(before.p, got.p);
+            EXPECT_GT(lost.mean, 5.0) << "the part is compressed";
+            if (k.exact) {
+                EXPECT_EQ(0, d.max) << k.kind << " at " << part.left << "," << part.top;
+            } else {
+                EXPECT_LE(d.mean, 2.0) << k.kind << " at " << part.left << "," << part.top;
+                EXPECT_LE(d.mean, lost.mean / 5) << k.kind << " at " << part.left << "," << part.top;
+            }
+        }
+        // the view: the same file's size and ratio, decoded only as large as the box needs
+        double viewRatio = 0;
+        int viewBytes = 0;
+        void* small = nullptr;
+        ASSERT_TRUE(GetCompressedImageView(src.p, 220, 140, &small, k.settings, k.kind, &viewRatio, &viewBytes));
+        Freer view = { small };
+        EXPECT_EQ(bytes, viewBytes);
+        EXPECT_DOUBLE_EQ(ratio, viewRatio);
+        EXPECT_GE(Width(view.p), 220);
+        EXPECT_LT(Width(view.p), w);
+        Freer fitted = { GetModifyedDib(view.p, 220, 140, 1, 0) };
+        Freer fittedWhole = { GetModifyedDib(whole.p, 220, 140, 1, 0) };
+        EXPECT_LT(Compare(fittedWhole.p, fitted.p).mean, 4.0) << k.kind;
+    }
+    RECT outside = { w + 10, 0, w + 20, 10 };
+    void* none = nullptr;
+    EXPECT_EQ(0, GetCompressedImagePart(src.p, &outside, &none, &jpegQuality, 1));
+    EXPECT_EQ(nullptr, none);
+    RECT part = { 0, 0, 10, 10 };
+    EXPECT_EQ(0, GetCompressedImagePart(src.p, &part, &none, &jpegQuality, 9));
+    EXPECT_EQ(0, GetCompressedImageView(src.p, 0, 10, &none, &jpegQuality, 1, nullptr, nullptr));
+}
+
+TEST(PictureCompression, TheJpeg2000GuardBitsGoIntoTheCodestream)
+{
+    Freer src = { MakePattern(64, 48, 0) };
+    J2kOptions saved, options;
+    GetDefaultJ2kOptions(&saved);
+    for (int guard : { 1, 5, 2 }) {
+        options = saved;
+        options.guardBits = guard;
+        ASSERT_TRUE(SetJ2kOptions(&options));
+        std::string path = PathOf("guard" + std::to_string(guard) + ".j2k");
+        ASSERT_TRUE(SaveImage(path.c_str(), src.p, 164, 14, CLR_INVALID, 1));
+        std::string bytes = ReadBytes(path);
+        size_t qcd = bytes.find("\xFF\x5C"); // the quantization default, in the main header
+        ASSERT_NE(std::string::npos, qcd);
+        ASSERT_LT(qcd + 4, bytes.size());
+        EXPECT_EQ(guard, (uint8_t)bytes[qcd + 4] >> 5) << guard;
+        Freer back = { LoadDib(path.c_str()) };
+        ASSERT_NE(nullptr, back.p);
+        EXPECT_LT(Compare(src.p, back.p).mean, 6.0) << guard;
+    }
+    SetJ2kOptions(&saved);
+}
+
 TEST(PictureResources, RawDataOfALoadedModuleInAnyFormat)
 {
     // a copy of this test program gets RCDATA resources made here, then is loaded as data

@@ -1,6 +1,7 @@
 // Measured by hand, not a test: every image effect on a 12-megapixel picture (time and the peak of
-// the process's private memory above what it held before), and one refresh of the quality dialog's
-// preview (compression of the whole picture, the crops and the fitted view).
+// the process's private memory above what it held before), and the quality dialog's preview: the
+// magnified part shown at once, the whole file's size and after view that follow, and the whole
+// picture compressed and decoded for comparison.
 #include "ImageEffects.h"
 #include "Common.h"
 #include <windows.h>
@@ -44,8 +45,10 @@ static void Measure(const char* name, Fn fn)
     fflush(stdout);
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    // "quality": only the quality dialog's figures
+    bool qualityOnly = argc > 1 && lstrcmpA(argv[1], "quality") == 0;
     const int w = 4000, h = 3000;
     void* picture = CreateDib(w, h, 24, RGB(128, 128, 128));
     SIZE size = {};
@@ -61,7 +64,7 @@ int main()
         }
     }
     printf("%d x %d picture, %.1f MB\n", w, h, GetPtrLen(picture) / 1048576.0);
-    for (int kind = 3; kind <= 31; kind++) {
+    for (int kind = 3; kind <= 31 && !qualityOnly; kind++) {
         EffectWorkArea area = {};
         area.source = picture;
         SetEffectDefaults(&area, kind, picture, (COLORREF)-1, 0xFFFFFF);
@@ -84,17 +87,44 @@ int main()
         Measure(name, [&] { ComputeEffectResult(&area); });
         FreePtr(&area.result);
     }
+    // the quality dialog: a 240 x 180 view of the picture, so a magnifier of 168 picture pixels
+    const int viewW = 240, viewH = 180, side = 168;
+    RECT part = { w / 2 - side / 2, h / 2 - side / 2, w / 2 + side / 2, h / 2 + side / 2 };
     for (int kind = 1; kind <= 2; kind++) {
         int quality = kind == 1 ? 20 : 14;
-        Measure(kind == 1 ? "quality preview JPEG" : "quality preview JPEG 2000", [&] {
+        const char* format = kind == 1 ? "JPEG" : "JPEG 2000";
+        char name[64];
+        // what the dialog shows at once: the magnified part before and after
+        wsprintfA(name, "quality preview %s", format);
+        Measure(name, [&] {
+            void* before = nullptr;
+            void* after = nullptr;
+            CropDib(picture, &part, &before);
+            GetCompressedImagePart(picture, &part, &after, &quality, kind);
+            FreePtr(&before);
+            FreePtr(&after);
+        });
+        // what follows from a worker thread: the whole file's size and the after view
+        wsprintfA(name, "quality size+view %s", format);
+        Measure(name, [&] {
+            void* out = nullptr;
+            double ratio = 0;
+            int bytes = 0;
+            GetCompressedImageView(picture, viewW, viewH, &out, &quality, kind, &ratio, &bytes);
+            void* view = GetModifyedDib(out, viewW, viewH, 1, 0);
+            FreePtr(&view);
+            FreePtr(&out);
+        });
+        // the whole picture compressed and decoded, as the preview once did
+        wsprintfA(name, "whole picture %s", format);
+        Measure(name, [&] {
             void* out = nullptr;
             double ratio = 0;
             int bytes = 0;
             GetCompressedImage(picture, &out, &quality, kind, &ratio, &bytes);
-            RECT part = { w / 2, h / 2, w / 2 + 64, h / 2 + 64 };
             void* crop = nullptr;
             CropDib(out, &part, &crop);
-            void* view = GetJustifyedDib(out, 240, 180, 1, 1, 0);
+            void* view = GetJustifyedDib(out, viewW, viewH, 1, 1, 0);
             FreePtr(&crop);
             FreePtr(&view);
             FreePtr(&out);

@@ -23,6 +23,8 @@
 #include "StringIds.h"
 #include "Common.h"
 #include "CommonKeyFiles.h"
+#include <commdlg.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <string.h>
 #include <functional>
@@ -495,6 +497,38 @@ TEST_F(PictureEditing, ARotatedPictureCanBeUndoneAndSavedInPlace)
     EXPECT_TRUE(SameTime(w, TimeOf(2004)));
     FreePtr(&original);
     FreePtr(&saved);
+}
+
+TEST_F(PictureEditing, SaveAsFromTheWindowWritesTheTurnedPictureInTheChosenFormatAndLeavesTheFile)
+{
+    std::string path = Source("saveas.bmp", 3);
+    std::string before = testkit::ReadFileBytes(path);
+    HWND window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    SendMessageA(window, WM_COMMAND, IDM_ROTATE_90, 0);
+    std::string target = folder_ + "\\turned.png";
+    auto choose = [&](HWND d) {
+        HWND types = GetDlgItem(d, cmb1); // the format list: PNG
+        SendMessageA(types, CB_SETCURSEL, 10, 0); // choice 10 of the list
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELENDOK), (LPARAM)types);
+        SendMessageA(d, CDM_SETCONTROLTEXT, 1152, (LPARAM)target.c_str());
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+    };
+    {
+        Answerer answers({ Answer(-1, 0, "", choose) });
+        SendMessageA(window, WM_COMMAND, IDM_SAVE_PICTURE_AS, 0);
+    }
+    EXPECT_EQ(IMAGE_FORMAT_PNG, IsImage(target.c_str()));
+    void* saved = LoadDib(target.c_str());
+    ASSERT_TRUE(saved);
+    SIZE size;
+    GetDibSize(saved, &size);
+    EXPECT_EQ(40, size.cx); // the picture as the window shows it
+    EXPECT_EQ(64, size.cy);
+    EXPECT_EQ(PixelOf(Record(window)->picture, 7, 9), PixelOf(saved, 7, 9));
+    FreePtr(&saved);
+    EXPECT_EQ(before, testkit::ReadFileBytes(path)); // the window's own file stays
+    EXPECT_NE(nullptr, Record(window)->previousPicture); // and the change is still to be saved
 }
 
 SIZE CalendarPictureSize;

@@ -33,6 +33,7 @@
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "StringIds.h"
+#include "TimerIds.h"
 #include "MessageBoxes.h"
 #include "Common.h"
 #include "CommonText.h"
@@ -204,6 +205,52 @@ TEST_F(PictureFormats, TheSizeShownIsTheSizeOfTheFileWrittenAndATypedQualityIsCl
     char fileSize[BYTE_SIZE_TEXT];
     GetByteSizeString(FileSize(path) / 1048576.0, fileSize, 0);
     EXPECT_NE(std::string::npos, beforeText.find(fileSize));
+}
+
+TEST_F(PictureFormats, ALargePictureShowsTheSizeOfTheLastQualityAskedForWhileTheWholeFileIsCompressed)
+{
+    // large enough that the whole JPEG 2000 file takes a while: the second change comes while the
+    // first compression still runs, and only the last one's size may stay
+    std::string path = WritePicture(folder_, "large.bmp", 2400, 1800, IMAGE_FORMAT_BMP, 7);
+    GetDefaultJ2kOptions(ProgramOptions.j2kopt);
+    SetJ2kOptions(ProgramOptions.j2kopt);
+    std::string shown;
+    Driver driver({ [&](HWND d) {
+        testkit::PumpMessages(100);
+        SendMessageA(d, WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), (LPARAM)GetDlgItem(d, IDC_QTY_SCROLL));
+        SendMessageA(d, WM_HSCROLL, MAKEWPARAM(SB_PAGERIGHT, 0), (LPARAM)GetDlgItem(d, IDC_QTY_SCROLL));
+        SendMessageA(d, WM_TIMER, TIMER_QUALITY_PREVIEW, 0); // the preview's timer, now
+        for (int i = 0; i < 300 && Text(d, IDC_QTY_SIZE_AFTER).empty(); i++)
+            Sleep(100);
+        shown = Text(d, IDC_QTY_SIZE_AFTER);
+        testkit::SaveScreenshot(d, "quality-j2k-large");
+        PostMessageA(d, WM_COMMAND, IDOK, 0);
+    } });
+    int quality = 14;
+    EXPECT_EQ(1, AskPictureQuality(nullptr, QUALITY_KIND_J2K, path.c_str(), QUALITY_CONTEXT_ONE, &quality));
+    ASSERT_FALSE(driver.Failed());
+    EXPECT_EQ(34, quality);
+    void* dib = LoadDib(path.c_str());
+    std::string written = folder_ + "\\q34.j2k";
+    ASSERT_TRUE(SaveImage(written.c_str(), dib, IMAGE_FORMAT_J2K, 34, (COLORREF)-1, 1));
+    FreePtr(&dib);
+    char size[BYTE_SIZE_TEXT], expected[256];
+    GetByteSizeString(FileSize(written) / 1048576.0, size, 0);
+    FormatProgramString(expected, sizeof expected, IDS_QUALITY_SIZE_AFTER, size);
+    EXPECT_EQ(std::string(expected), shown);
+    // closed while the whole file is still being compressed: the work ends on its own
+    for (int round = 0; round < 2; round++) {
+        std::string sizeAtCancel = "x";
+        Driver cancel({ [&](HWND d) {
+            testkit::PumpMessages(50);
+            sizeAtCancel = Text(d, IDC_QTY_SIZE_AFTER);
+            PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        } });
+        EXPECT_EQ(0, AskPictureQuality(nullptr, QUALITY_KIND_J2K, path.c_str(), QUALITY_CONTEXT_ONE, &quality));
+        ASSERT_FALSE(cancel.Failed());
+        EXPECT_EQ("", sizeAtCancel);
+    }
+    testkit::PumpMessages(3000); // the workers finish and let go of the picture
 }
 
 TEST_F(PictureFormats, WithoutAPictureTheSampleShowsTheRatioAndCancelKeepsTheQuality)

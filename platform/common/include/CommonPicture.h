@@ -63,7 +63,7 @@ struct J2kOptions {
     int32_t codeBlockHeight; // 84
     int32_t coderFlags;      // 88: bit 0 bypass, 1 reset, 2 terminate all, 3 vertical causal,
                              //     4 predictable termination, 5 segmentation symbols
-    int32_t guardBits;       // 92: kept, the encoder uses its own
+    int32_t guardBits;       // 92: 0..7
     int32_t baseMantissa;    // 96: kept
     int32_t baseExponent;    // 100: kept
     int32_t useSop;          // 104
@@ -123,6 +123,14 @@ COMMON_API int SaveImage(const char* path, const void* dib, int format, int qual
 // at offset 8, J2kOptions at 16). ratio (or null): the size in percent of the full-colour BMP.
 COMMON_API int GetCompressedImage(const void* dib, void** out, const void* settings, int kind, double* ratio,
                                   int* bytes);
+// The same with the result decoded only as large as a box of boxWidth x boxHeight needs (it may come
+// larger; the caller fits it); ratio and bytes are still those of the whole file.
+COMMON_API int GetCompressedImageView(const void* dib, int boxWidth, int boxHeight, void** out,
+                                      const void* settings, int kind, double* ratio, int* bytes);
+// The part of the picture (clipped) as GetCompressedImage would show it, coding only the blocks or
+// tiles around it, so it is quick on a large picture. 1 with *out set.
+COMMON_API int GetCompressedImagePart(const void* dib, const RECT* part, void** out, const void* settings,
+                                      int kind);
 COMMON_API void GetDefaultJ2kOptions(void* options); // fills a J2kOptions
 COMMON_API int SetJ2kOptions(const void* options);   // the options SaveImage uses for 164; 1 ok
 COMMON_API void SetPcdSize(int size);                // Photo CD size 0..6, kept (no Photo CD decoder)

@@ -243,7 +243,7 @@ inline int CeilDivPow2(long long a, int b)
     return (int)((a + (1LL << b) - 1) >> b);
 }
 
-const int kTileSide = 512; // our files are tiled, so a full decode works one tile at a time
+const int kTileSide = kJ2kTileSide; // our files are tiled, so a full decode works one tile at a time
 
 // Plain 8-bit grey or RGB codestreams of several tiles decode tile by tile straight into the DIB,
 // without OpenJPEG's 32-bit planes of the whole picture.
@@ -345,7 +345,7 @@ int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts)
 
 namespace {
 
-void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
+void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight, const RECT* area = nullptr)
 {
     opj_codec_t* codec;
     opj_stream_t* stream;
@@ -361,7 +361,7 @@ void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
                   PictureSizeAllowed(w, h);
     for (OPJ_UINT32 i = 0; usable && i < image->numcomps; i++)
         usable = image->comps[i].prec >= 1 && image->comps[i].prec <= 16;
-    if (usable && hintWidth > 0 && hintHeight > 0) {
+    if (usable && !area && hintWidth > 0 && hintHeight > 0) {
         int fitW, fitH, reduce = 0;
         FitIntoBox(w, h, hintWidth, hintHeight, &fitW, &fitH);
         opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
@@ -376,7 +376,9 @@ void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
             opj_set_decoded_resolution_factor(codec, (OPJ_UINT32)reduce);
         reduceBy = reduce;
     }
-    if (usable && CanDecodeByTiles(codec, image, jp2)) {
+    if (usable && area)
+        usable = opj_set_decode_area(codec, image, area->left, area->top, area->right, area->bottom);
+    if (usable && !area && CanDecodeByTiles(codec, image, jp2)) {
         dib = DecodeByTiles(codec, stream, image, reduceBy);
     } else if (usable && opj_decode(codec, stream, image) && opj_end_decompress(codec, stream)) {
         const opj_image_comp_t* c = image->comps;
@@ -414,6 +416,12 @@ void* DecodeJ2k(J2kStream* s, int hintWidth, int hintHeight)
 
 } // namespace
 
+void* J2kDecodeArea(const uint8_t* data, size_t size, const RECT& area)
+{
+    J2kStream s = { data, size, 0, nullptr, nullptr, 0 };
+    return DecodeJ2k(&s, 0, 0, &area);
+}
+
 void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight)
 {
     J2kStream s = { data, size, 0, nullptr, nullptr, 0 };
@@ -429,6 +437,18 @@ void* J2kDecodeFile(HANDLE file, size_t size, int hintWidth, int hintHeight)
         return nullptr;
     J2kStream s = { nullptr, size, 0, nullptr, file, (size_t)here.QuadPart };
     return DecodeJ2k(&s, hintWidth, hintHeight);
+}
+
+// Code blocks are coded on up to eight threads; the codestream is the same as with one.
+static void UseEncoderThreads(opj_codec_t* codec)
+{
+    if (!opj_has_thread_support())
+        return;
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    int n = si.dwNumberOfProcessors > 8 ? 8 : (int)si.dwNumberOfProcessors;
+    if (n > 1)
+        opj_codec_set_threads(codec, n);
 }
 
 int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* out)
@@ -509,8 +529,14 @@ int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* ou
         opj_stream_set_skip_function(stream, SkipStream);
         opj_stream_set_seek_function(stream, SeekStream);
         opj_stream_set_user_data(stream, &s, nullptr);
-        ok = opj_setup_encoder(codec, &p, image) && opj_start_compress(codec, image, stream) &&
-             opj_encode(codec, stream) && opj_end_compress(codec, stream);
+        char guard[16];
+        wsprintfA(guard, "GUARD_BITS=%d", settings.guardBits < 0 ? 0 : settings.guardBits > 7 ? 7 : settings.guardBits);
+        const char* extra[] = { guard, nullptr };
+        ok = opj_setup_encoder(codec, &p, image) && opj_encoder_set_extra_options(codec, extra);
+        if (ok && !settings.oneThread)
+            UseEncoderThreads(codec);
+        ok = ok && opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+             opj_end_compress(codec, stream);
     }
     if (stream)
         opj_stream_destroy(stream);

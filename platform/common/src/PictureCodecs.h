@@ -123,12 +123,18 @@ struct J2kEncodeSettings {
     int codeBlockWidth, codeBlockHeight;
     int coderFlags;
     bool sop, eph;
+    int guardBits; // 0..7
+    bool oneThread; // code on the calling thread only
 };
 int J2kReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);
 void* J2kDecode(const uint8_t* data, size_t size, int hintWidth, int hintHeight);
+// Only the area (image coordinates) of a codestream, for an area of a single-tile picture.
+void* J2kDecodeArea(const uint8_t* data, size_t size, const RECT& area);
 // The same read straight from a file of the given size; the handle stays open.
 void* J2kDecodeFile(HANDLE file, size_t size, int hintWidth, int hintHeight);
 int J2kEncode(const void* dib, const J2kEncodeSettings& settings, ByteBuffer* out); // a codestream
+// A picture larger than this on either side is coded in square tiles of this side, each on its own.
+const int kJ2kTileSide = 512;
 
 // libtiff (TiffWrapper.cpp)
 int TiffReadFacts(const uint8_t* data, size_t size, PictureFacts* facts);

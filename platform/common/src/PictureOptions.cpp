@@ -88,5 +88,6 @@ J2kEncodeSettings J2kSettingsFromOptions(const J2kOptions& o, int quality, size_
     s.coderFlags = o.coderFlags;
     s.sop = o.useSop != 0;
     s.eph = o.useEph != 0;
+    s.guardBits = o.guardBits < 0 ? 0 : o.guardBits > 7 ? 7 : o.guardBits;
     return s;
 }

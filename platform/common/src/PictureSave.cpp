@@ -7,6 +7,7 @@
 #include "PictureCodecs.h"
 #include "PictureFile.h"
 #include <string.h>
+#include <new>
 
 #include "LosslessJpeg.h"
 
@@ -149,37 +150,49 @@ COMMON_API int SaveImage(const char* path, const void* dib, int format, int qual
     return SaveBuffer(path, EncodeByFormat(dib, format, quality, transparent, &b), &b);
 }
 
-COMMON_API int GetCompressedImage(const void* dib, void** out, const void* settings, int kind, double* ratio,
-                                  int* bytes)
+namespace {
+
+// Encodes as GetCompressedImage's kind asks; rawBytes is the full-colour size of the whole picture,
+// which a JPEG 2000 file-size target refers to even when dib is a part of it.
+int EncodeForPreview(const void* dib, const void* settings, int kind, size_t rawBytes, ByteBuffer* b,
+                     bool oneThread = false)
+{
+    int32_t quality = 0;
+    if (kind == 1) {
+        memcpy(&quality, settings, 4);
+        return JpegEncode(dib, JpegQualityFromScale(quality), nullptr, 0, b);
+    }
+    J2kOptions options;
+    if (kind == 2) {
+        memcpy(&quality, settings, 4);
+        options = CurrentJ2kOptions();
+        options.method = 3;
+    } else if (kind == 3) {
+        memcpy(&quality, (const uint8_t*)settings + 8, 4);
+        memcpy(&options, (const uint8_t*)settings + 16, sizeof(options));
+    } else {
+        return 0;
+    }
+    J2kEncodeSettings coding = J2kSettingsFromOptions(options, quality, rawBytes);
+    coding.oneThread = oneThread;
+    return J2kEncode(dib, coding, b);
+}
+
+// The whole picture compressed, decoded to fit a box of hintWidth x hintHeight (0: full size).
+int CompressAndDecode(const void* dib, void** out, const void* settings, int kind, int hintWidth,
+                      int hintHeight, double* ratio, int* bytes)
 {
     if (out)
         *out = nullptr;
     if (!out || !settings || !IsUsableDib(dib))
         return 0;
-    int32_t quality = 0;
     ByteBuffer b = {};
-    int ok = 0;
-    if (kind == 1) {
-        memcpy(&quality, settings, 4);
-        ok = JpegEncode(dib, JpegQualityFromScale(quality), nullptr, 0, &b);
-    } else if (kind == 2) {
-        memcpy(&quality, settings, 4);
-        J2kOptions options = CurrentJ2kOptions();
-        options.method = 3;
-        ok = EncodeJ2k(dib, options, quality, &b);
-    } else if (kind == 3) {
-        J2kOptions options;
-        memcpy(&quality, (const uint8_t*)settings + 8, 4);
-        memcpy(&options, (const uint8_t*)settings + 16, sizeof(options));
-        ok = EncodeJ2k(dib, options, quality, &b);
-    }
-    if (ok && !b.failed) {
-        DecodeRequest request = { 0, 0, 0, false };
+    int ok = EncodeForPreview(dib, settings, kind, FullColourBmpSize(dib), &b) && !b.failed;
+    if (ok) {
+        DecodeRequest request = { hintWidth, hintHeight, 0, false };
         DecodedPicture picture;
         ok = DecodePicture(b.data, b.size, request, &picture);
         *out = ok ? picture.block : nullptr;
-    } else {
-        ok = 0;
     }
     if (ok) {
         if (bytes)
@@ -188,5 +201,179 @@ COMMON_API int GetCompressedImage(const void* dib, void** out, const void* setti
             *ratio = (double)b.size * 100.0 / (double)FullColourBmpSize(dib);
     }
     FreeBuffer(&b);
+    return ok;
+}
+
+// Rounds down (up) to a multiple of cell.
+int CellFloor(int v, int cell)
+{
+    return v / cell * cell;
+}
+
+int CellCeil(int v, int cell)
+{
+    return (v + cell - 1) / cell * cell;
+}
+
+} // namespace
+
+COMMON_API int GetCompressedImage(const void* dib, void** out, const void* settings, int kind, double* ratio,
+                                  int* bytes)
+{
+    return CompressAndDecode(dib, out, settings, kind, 0, 0, ratio, bytes);
+}
+
+COMMON_API int GetCompressedImageView(const void* dib, int boxWidth, int boxHeight, void** out,
+                                      const void* settings, int kind, double* ratio, int* bytes)
+{
+    if (boxWidth <= 0 || boxHeight <= 0) {
+        if (out)
+            *out = nullptr;
+        return 0;
+    }
+    return CompressAndDecode(dib, out, settings, kind, boxWidth, boxHeight, ratio, bytes);
+}
+
+namespace {
+
+// A piece of the picture compressed on its own, and the share of the part in it decoded again.
+struct CodedPiece {
+    RECT rect;  // in the picture
+    RECT share; // of the part, in the picture
+    void* decoded;
+};
+
+struct PieceWork {
+    const void* dib;
+    const void* settings;
+    int kind;
+    size_t rawBytes;
+    CodedPiece* pieces;
+    int count;
+    volatile LONG next;
+};
+
+void CodePiece(PieceWork* work, CodedPiece* c)
+{
+    void* piece = nullptr;
+    if (!CropDib(work->dib, &c->rect, &piece))
+        return;
+    ByteBuffer b = {};
+    int ok = EncodeForPreview(piece, work->settings, work->kind, work->rawBytes, &b, work->count > 1) && !b.failed;
+    FreePtr(&piece);
+    RECT share = c->share;
+    OffsetRect(&share, -c->rect.left, -c->rect.top);
+    if (ok && work->kind != 1) {
+        c->decoded = J2kDecodeArea(b.data, b.size, share); // a piece is a single tile
+    } else if (ok) {
+        DecodeRequest request = { 0, 0, 0, false };
+        DecodedPicture picture;
+        if (DecodePicture(b.data, b.size, request, &picture)) {
+            CropDib(picture.block, &share, &c->decoded);
+            FreePtr(&picture.block);
+        }
+    }
+    FreeBuffer(&b);
+}
+
+DWORD WINAPI PieceThread(void* arg)
+{
+    PieceWork* work = (PieceWork*)arg;
+    for (LONG i; (i = InterlockedIncrement(&work->next) - 1) < work->count;)
+        CodePiece(work, &work->pieces[i]);
+    return 0;
+}
+
+// Codes the pieces on up to eight threads, this one among them.
+void CodePieces(PieceWork* work)
+{
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    int helpers = (int)si.dwNumberOfProcessors - 1;
+    helpers = helpers > 7 ? 7 : helpers < 0 ? 0 : helpers;
+    helpers = helpers > work->count - 1 ? work->count - 1 : helpers;
+    HANDLE threads[7];
+    int started = 0;
+    for (int i = 0; i < helpers; i++)
+        if ((threads[started] = CreateThread(nullptr, 0, PieceThread, work, 0, nullptr)) != nullptr)
+            started++;
+    PieceThread(work);
+    if (started)
+        WaitForMultipleObjects((DWORD)started, threads, TRUE, INFINITE);
+    for (int i = 0; i < started; i++)
+        CloseHandle(threads[i]);
+}
+
+} // namespace
+
+COMMON_API int GetCompressedImagePart(const void* dib, const RECT* part, void** out, const void* settings,
+                                      int kind)
+{
+    if (out)
+        *out = nullptr;
+    if (!out || !part || !settings || !IsUsableDib(dib) || kind < 1 || kind > 3)
+        return 0;
+    int w = DibWidth(dib), h = DibHeight(dib);
+    RECT r = *part, all = { 0, 0, w, h };
+    if (!IntersectRect(&r, &r, &all))
+        return 0;
+    // JPEG codes 16 x 16 blocks on their own (one more around them covers the decoder's smoothing
+    // of colour); each of our JPEG 2000 tiles is coded on its own, and an untiled picture is one
+    RECT around = all;
+    int cell = 0;
+    if (kind == 1) {
+        around = { CellFloor(r.left, 16) - 16, CellFloor(r.top, 16) - 16, CellCeil(r.right, 16) + 16,
+                   CellCeil(r.bottom, 16) + 16 };
+        IntersectRect(&around, &around, &all);
+    } else if (w > kJ2kTileSide || h > kJ2kTileSide) {
+        cell = kJ2kTileSide;
+        around = { CellFloor(r.left, cell), CellFloor(r.top, cell), CellCeil(r.right, cell),
+                   CellCeil(r.bottom, cell) };
+        IntersectRect(&around, &around, &all);
+    }
+    int across = cell ? (around.right - around.left + cell - 1) / cell : 1;
+    int down = cell ? (around.bottom - around.top + cell - 1) / cell : 1;
+    CodedPiece* pieces = new (std::nothrow) CodedPiece[(size_t)across * down];
+    void* result = NewDib24(r.right - r.left, r.bottom - r.top);
+    if (!pieces || !result) {
+        delete[] pieces;
+        FreePtr(&result);
+        return 0;
+    }
+    for (int j = 0; j < down; j++)
+        for (int i = 0; i < across; i++) {
+            CodedPiece& c = pieces[j * across + i];
+            c.decoded = nullptr;
+            c.rect = around;
+            if (cell) {
+                c.rect = { around.left + i * cell, around.top + j * cell, around.left + (i + 1) * cell,
+                           around.top + (j + 1) * cell };
+                IntersectRect(&c.rect, &c.rect, &all);
+            }
+            IntersectRect(&c.share, &c.rect, &r);
+        }
+    PieceWork work = { dib, settings, kind, FullColourBmpSize(dib), pieces, across * down, 0 };
+    CodePieces(&work);
+    // each piece's share of the part into the result
+    int ok = 1;
+    PixelView to = DibView(result);
+    for (int k = 0; k < work.count; k++) {
+        CodedPiece& c = pieces[k];
+        const RECT& share = c.share;
+        ok = ok && c.decoded && DibWidth(c.decoded) == share.right - share.left &&
+             DibHeight(c.decoded) == share.bottom - share.top;
+        if (ok) {
+            PixelView from = DibView(c.decoded), src = from, dst = to;
+            dst.top = PixelAt(to, share.left - r.left, share.top - r.top);
+            src.width = dst.width = share.right - share.left;
+            src.height = dst.height = share.bottom - share.top;
+            ok = CopyPixels(src, dst);
+        }
+        FreePtr(&c.decoded);
+    }
+    delete[] pieces;
+    if (!ok)
+        FreePtr(&result);
+    *out = result;
     return ok;
 }
