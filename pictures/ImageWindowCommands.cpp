@@ -162,6 +162,14 @@ static int RunPictureCommand(HWND hwnd, ImageWindowRecord* record, int id)
     case IDM_MAKE_GREETING_CARD: PrintImageWindowPicture(hwnd, record, id); return 1;
     case IDM_PRINT_CALENDAR2: PrintImageWindowCalendar(hwnd, record); return 1;
     case IDM_MAIL_PICTURE: MailImageWindowPicture(hwnd, record, 0); return 1;
+    case IDM_TOVREL_REGISTER_SELECTED: MailImageWindowPicture(hwnd, record, 2); return 1;
+    case IDM_UPDATE_PROGRAM:
+        if (PicturesHost.RunUpdater)
+            PicturesHost.RunUpdater(hwnd);
+        return 1;
+    case IDM_TOVREL_HOME_PAGE: OpenUrlFromUrlFile(hwnd, "tovrol"); return 1;
+    case IDM_TOVREL_HOW_TO: OpenHelpPage(hwnd, "tovrol.htm"); return 1;
+    case IDM_ABOUT_ONLINE_SERVICE: OpenHelpPage(hwnd, "leafmont.htm"); return 1;
     case IDM_OPEN_EDIT_WINDOW: EditImageWindowWithModule(hwnd, record); return 1;
     case IDM_ADD_CLIP_ART:
         if (!ProgramState.ViewerMode && PicturesHost.AddClipArt)

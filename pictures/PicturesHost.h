@@ -24,6 +24,8 @@ struct PicturesHostRecord {
     int (*ShowDesignDialog)(HWND owner);
     // the clip-art catalogue, its choice pasted onto the image window's picture
     int (*AddClipArt)(HWND owner, HWND imageWindow);
+    // the program update from the online service
+    int (*RunUpdater)(HWND owner);
 };
 extern PicturesHostRecord PicturesHost;
 

@@ -1,5 +1,5 @@
-// The picture windows mail their picture through the album commands' mail dialog and take clip art
-// from their catalogue.
+// The picture windows mail their picture through the album commands' mail dialog, take clip art
+// from their catalogue and reach the program update.
 #include "SharingHostSetup.h"
 #include "FrameCommands.h"
 #include "LaterAlbumCommands.h"
@@ -11,4 +11,5 @@ void SetUpSharingHosts(void)
     PicturesHost.MailPictureFile = MailPictureFile;
     PicturesHost.AddClipArt = AddClipArtToPicture;
     PicturesHost.RunPicturePlugin = RunPicturePlugin;
+    PicturesHost.RunUpdater = RunUpdater;
 }

@@ -78,24 +78,6 @@ std::string Without(const std::string& s, char c)
     return out;
 }
 
-BOOL CALLBACK FindListView(HWND child, LPARAM lp)
-{
-    char name[32];
-    GetClassNameA(child, name, sizeof(name));
-    if (!lstrcmpA(name, "SysListView32")) {
-        *(bool*)lp = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool IsFileDialog(HWND w)
-{
-    bool found = false;
-    EnumChildWindows(w, FindListView, (LPARAM)&found);
-    return found;
-}
-
 class AlbumFileDialogTest : public AlbumStoreTest {
   protected:
     void SetUp() override
@@ -328,7 +310,7 @@ TEST_F(AlbumFileDialogTest, AChangedPathTakesItsKindFromItsExtension)
             out_ + "\\trip.abm",
             [&](HWND dialog) {
                 PostMessageA(dialog, WM_COMMAND, IDC_ABMFILE_CHANGE_PATH, 0);
-                HWND save = testkit::WaitForOwnDialog(IsFileDialog, 30000);
+                HWND save = testkit::WaitForOwnDialog(testkit::IsFileDialog, 30000);
                 if (!save)
                     return;
                 Sleep(300);

@@ -23,24 +23,6 @@ void HoldKeys(std::initializer_list<int> keys)
     SetKeyboardState(state);
 }
 
-BOOL CALLBACK FindListView(HWND child, LPARAM lp)
-{
-    char name[32];
-    GetClassNameA(child, name, sizeof(name));
-    if (!lstrcmpA(name, "SysListView32")) {
-        *(bool*)lp = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool IsFileDialog(HWND w)
-{
-    bool found = false;
-    EnumChildWindows(w, FindListView, (LPARAM)&found);
-    return found;
-}
-
 bool IsDelayDialog(HWND w)
 {
     return GetDlgItem(w, IDC_BOOKEND_DELAY) != nullptr;
@@ -216,7 +198,7 @@ TEST_F(AnimatedBookendTest, TheCommandAsksTheTargetAndTheDelayAndWritesTheFile)
         HoldKeys({ VK_CONTROL, VK_SHIFT, 'K' });
         {
             testkit::ScriptThread driver([&] {
-                HWND save = testkit::WaitForOwnDialog(IsFileDialog, 30000);
+                HWND save = testkit::WaitForOwnDialog(testkit::IsFileDialog, 30000);
                 if (!save)
                     return;
                 Sleep(300);

@@ -117,24 +117,6 @@ void HoldKeys(std::initializer_list<int> keys)
 
 using Driver = testkit::ScriptThread;
 
-BOOL CALLBACK FindListView(HWND child, LPARAM lp)
-{
-    char name[32];
-    GetClassNameA(child, name, sizeof(name));
-    if (!lstrcmpA(name, "SysListView32")) {
-        *(bool*)lp = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool IsFileDialog(HWND w)
-{
-    bool found = false;
-    EnumChildWindows(w, FindListView, (LPARAM)&found);
-    return found;
-}
-
 void Gone(HWND w)
 {
     for (int i = 0; i < 250 && IsWindow(w); i++)
@@ -229,7 +211,7 @@ TEST_F(PackedCoverFileTest, TheHiddenCommandAsksTheNameAndTheTarget)
             testkit::SaveScreenshot(dialog, "cover-name-dialog");
             PostMessageA(dialog, WM_COMMAND, IDOK, 0);
             Gone(dialog);
-            HWND save = testkit::WaitForOwnDialog(IsFileDialog, 30000);
+            HWND save = testkit::WaitForOwnDialog(testkit::IsFileDialog, 30000);
             if (!save)
                 return;
             Sleep(300);

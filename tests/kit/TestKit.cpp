@@ -242,7 +242,24 @@ BOOL CALLBACK FindOwnDialog(HWND w, LPARAM lp)
     }
     return TRUE;
 }
+BOOL CALLBACK FindFileList(HWND child, LPARAM lp)
+{
+    char name[32];
+    GetClassNameA(child, name, sizeof(name));
+    if (!lstrcmpA(name, "SysListView32")) {
+        *(bool*)lp = true;
+        return FALSE;
+    }
+    return TRUE;
+}
 } // namespace
+
+bool IsFileDialog(HWND dialog)
+{
+    bool found = false;
+    EnumChildWindows(dialog, FindFileList, (LPARAM)&found);
+    return found;
+}
 
 HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs)
 {

@@ -69,6 +69,8 @@ class ScriptThread {
 };
 // A visible dialog of this process that the test accepts; null after the deadline.
 HWND WaitForOwnDialog(const std::function<bool(HWND)>& match, int timeoutMs);
+// An open or save dialog of the system: one with a file list.
+bool IsFileDialog(HWND dialog);
 std::string WindowText(HWND window);
 std::string MessageBoxText(HWND box); // the texts of its static children
 void PressButton(HWND box, int id);   // posts WM_COMMAND with the button's id

@@ -1119,3 +1119,51 @@ TEST_F(PictureEditing, AWallpaperLargerThanTheScreenIsFittedIntoTheProgramsOwnFi
 }
 
 } // namespace
+
+int UpdaterRuns;
+int RecordUpdater(HWND)
+{
+    UpdaterRuns++;
+    return 1;
+}
+int MailedKind = -1;
+std::string MailedPicture;
+int RecordPictureMail(HWND, const char* picture, const char*, const char*, int kind)
+{
+    MailedKind = kind;
+    MailedPicture = picture ? picture : "";
+    return 1;
+}
+
+// The online-service menu of the image window: the update, the picture registered with the
+// take-along album through the mail (kind 2), the service's home and help pages through the browser.
+TEST_F(PictureEditing, TheOnlineServiceCommandsReachTheUpdaterTheMailAndThePages)
+{
+    std::string path = Source("online.bmp", 3);
+    HWND window = OpenWindow(path);
+    ASSERT_TRUE(window);
+    PicturesHost.RunUpdater = RecordUpdater;
+    PicturesHost.MailPictureFile = RecordPictureMail;
+    UpdaterRuns = 0;
+    SendMessageA(window, WM_COMMAND, IDM_UPDATE_PROGRAM, 0);
+    SendMessageA(window, WM_COMMAND, IDM_TOVREL_REGISTER_SELECTED, 0);
+    PicturesHost.RunUpdater = nullptr;
+    PicturesHost.MailPictureFile = nullptr;
+    EXPECT_EQ(1, UpdaterRuns);
+    EXPECT_EQ(2, MailedKind);
+    EXPECT_EQ(path, MailedPicture); // unchanged: the file itself
+    // without a browser each page command says so
+    char browser[MAX_PATH];
+    lstrcpynA(browser, ProgramState.BrowserPath, MAX_PATH);
+    ProgramState.BrowserPath[0] = 0;
+    char noBrowser[256] = "";
+    LoadStringA(GetModuleHandleA(nullptr), IDS_NO_BROWSER, noBrowser, sizeof noBrowser);
+    for (int id : { IDM_TOVREL_HOME_PAGE, IDM_TOVREL_HOW_TO, IDM_ABOUT_ONLINE_SERVICE }) {
+        Answerer answers({ { IDOK } });
+        SendMessageA(window, WM_COMMAND, id, 0);
+        std::vector<std::string> told = answers.Texts();
+        ASSERT_EQ(1u, told.size()) << id;
+        EXPECT_NE(std::string::npos, told[0].find(noBrowser)) << id << " " << told[0];
+    }
+    lstrcpynA(ProgramState.BrowserPath, browser, MAX_PATH);
+}

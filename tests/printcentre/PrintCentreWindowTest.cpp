@@ -68,24 +68,6 @@ void Click(HWND view, int x, int y)
 }
 
 
-BOOL CALLBACK FindFileList(HWND child, LPARAM lp)
-{
-    char name[32];
-    GetClassNameA(child, name, sizeof(name));
-    if (!lstrcmpA(name, "SysListView32")) {
-        *(bool*)lp = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-bool IsFileDialog(HWND w)
-{
-    bool found = false;
-    EnumChildWindows(w, FindFileList, (LPARAM)&found);
-    return found;
-}
-
 void WaitGone(HWND w)
 {
     for (int i = 0; i < 500 && IsWindow(w); i++)
@@ -770,7 +752,7 @@ TEST_F(PrintCentreWindowTest, APageSavedAsJpegTakesTheQualityOfTheQualityDialog)
         bool asked = false;
         std::string written = folder + "\\" + row.name;
         std::thread user([&] {
-            HWND save = testkit::WaitForOwnDialog(IsFileDialog, 30000);
+            HWND save = testkit::WaitForOwnDialog(testkit::IsFileDialog, 30000);
             if (!save)
                 return;
             Sleep(300);
