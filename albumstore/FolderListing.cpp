@@ -100,3 +100,18 @@ void AddListedFile(FolderListing* listing, const char* path, uint64_t length)
         listing->files[UpperName(name)] = facts;
     }
 }
+
+int SameFileText(const char* a, const char* b)
+{
+    // up to the first byte past ASCII the letters of either case are the same and nothing else is
+    for (const unsigned char *x = (const unsigned char*)a, *y = (const unsigned char*)b; *x < 0x80 && *y < 0x80;
+         x++, y++) {
+        unsigned char p = *x >= 'A' && *x <= 'Z' ? (unsigned char)(*x + 32) : *x;
+        unsigned char q = *y >= 'A' && *y <= 'Z' ? (unsigned char)(*y + 32) : *y;
+        if (p != q)
+            return 0;
+        if (!p)
+            return 1;
+    }
+    return !lstrcmpiA(a, b);
+}
