@@ -5,7 +5,17 @@
 static std::string UpperName(const char* name)
 {
     std::string key(name);
-    if (!key.empty())
+    // a plain ASCII name changes only in its letters; the rest goes through the code page
+    bool ascii = true;
+    for (char& c : key) {
+        if ((unsigned char)c >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'a' && c <= 'z')
+            c = (char)(c - 32);
+    }
+    if (!ascii)
         CharUpperBuffA(&key[0], (DWORD)key.size());
     return key;
 }
