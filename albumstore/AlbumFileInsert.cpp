@@ -171,6 +171,15 @@ int KindOfIncomingFile(const char* path)
     return GetFileKind(path);
 }
 
+// The transparent colour of the file as given; a file known to be a JPEG has none.
+COLORREF TransparentColourOfIncomingFile(const char* path)
+{
+    if (KnownKind.path && !strcmp(KnownKind.path, path) &&
+        (KnownKind.kind == IMAGE_FORMAT_JPEG || KnownKind.kind == IMAGE_FORMAT_EXIFJPEG))
+        return CLR_INVALID;
+    return GetTransparentColor(path);
+}
+
 int FirstEmptyFrameFrom(const AlbumRecord* album, int from)
 {
     for (int i = from < 0 ? 0 : from; i < album->frameCount; i++)
@@ -373,7 +382,7 @@ static int CheckIncomingFile(HWND owner, AlbumRecord* album, int start, Incoming
     in->keyKind = IsKeyFile(in->path);
     if (in->keyKind < 0 || in->keyKind >= KEYFILE_MASK_FIRST)
         return INCOMING_REFUSED; // only plain files and pictures locked with an album password
-    in->transparent = GetTransparentColor(in->path);
+    in->transparent = TransparentColourOfIncomingFile(in->path);
     char html[MAX_PATH];
     if (InAlbumHtmlFolder(album, in->path, html)) {
         // a page below _HTML_ needs a folder of its own
