@@ -148,7 +148,9 @@ int main(int argc, char** argv)
     char command[MAX_PATH + 32];
     wsprintfA(command, "cmd /c rd /s /q \"%s\"", root.c_str());
     // the scratch files go before the program ends
-    STARTUPINFOA start = { sizeof(start) };
+    STARTUPINFOA start;
+    ZeroMemory(&start, sizeof(start));
+    start.cb = sizeof(start);
     PROCESS_INFORMATION process;
     if (CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &start,
                        &process)) {
