@@ -355,7 +355,7 @@ static size_t LongestSeparator(const SeparatorEntry* list, int n)
     return longest;
 }
 
-int FindSeparators(HWND owner, HANDLE file, SeparatorEntry* list, int n)
+int FindSeparators(HWND owner, HANDLE file, SeparatorEntry* list, int n, uint64_t from)
 {
     for (int k = 0; k < n; k++)
         list[k].position = -1;
@@ -365,7 +365,7 @@ int FindSeparators(HWND owner, HANDLE file, SeparatorEntry* list, int n)
         ShowError(owner, IDS_ALBUM_FILE_READ_FAILED);
         return 0;
     }
-    uint64_t at = 0;
+    uint64_t at = from;
     int ok = 1;
     for (;;) {
         DWORD got = 0;
@@ -376,9 +376,16 @@ int FindSeparators(HWND owner, HANDLE file, SeparatorEntry* list, int n)
         }
         for (int k = 0; k < n; k++) {
             size_t length = (size_t)lstrlenA(list[k].text);
-            for (size_t i = 0; i + length <= got; i++)
-                if (piece[i] == (uint8_t)list[k].text[0] && !memcmp(piece + i, list[k].text, length))
-                    list[k].position = (int64_t)(at + i + length);
+            if (!length || length > got)
+                continue;
+            const uint8_t* end = piece + got - length + 1;
+            for (const uint8_t* p = piece; p < end; p++) {
+                p = (const uint8_t*)memchr(p, (uint8_t)list[k].text[0], (size_t)(end - p));
+                if (!p)
+                    break;
+                if (!memcmp(p, list[k].text, length))
+                    list[k].position = (int64_t)(at + (uint64_t)(p - piece) + length);
+            }
         }
         if (got < (DWORD)ALBUM_FILE_PIECE)
             break;
@@ -534,7 +541,8 @@ int ReadAlbumFile(HWND owner, const char* path, AlbumRecord* album)
                                    { ALBUM_HTML_SEPARATOR, -1 },
                                    { ALBUM_BGM_SEPARATOR, -1 },
                                    { ALBUM_PAGECFG_SEPARATOR, -1 } };
-        if (!FindSeparators(owner, run.file, list, 4))
+        // the sections follow the frames, whose bytes may hold a separator's text by chance
+        if (!FindSeparators(owner, run.file, list, 4, GetFilePosition(run.file)))
             run.result = IMPORT_FAILED;
         char html[MAX_PATH], bgm[MAX_PATH], pageCfg[MAX_PATH];
         GetAlbumHtmlFolder(album, html);

@@ -14,9 +14,9 @@ struct SeparatorEntry {
     const char* text;
     int64_t position; // just after its last occurrence, -1 none
 };
-// Finds the last occurrence of every separator in the whole file (pieces of 10 MiB); 1 ok, 0 after
-// a failed read or without memory (error 1656).
-int FindSeparators(HWND owner, HANDLE file, SeparatorEntry* list, int n);
+// Finds the last occurrence of every separator in the file from offset from on (pieces of 10 MiB);
+// 1 ok, 0 after a failed read or without memory (error 1656).
+int FindSeparators(HWND owner, HANDLE file, SeparatorEntry* list, int n, uint64_t from);
 // From the file's position, the first occurrence of text; the file is left just after it. 1 found.
 int FindSeparatorForward(HWND owner, HANDLE file, const char* text);
 // Exactly n bytes, else error 1656 and 0.

@@ -15,6 +15,7 @@
 #include "AlbumThumbnailKinds.h"
 #include "AlbumStoreHost.h"
 #include "FileKinds.h"
+#include "FolderListing.h"
 #include "FolderWalk.h"
 #include "MessageBoxes.h"
 #include "PathFolders.h"
@@ -125,23 +126,58 @@ void* MakeAddedThumbnail(HWND owner, AlbumRecord* album, int g, const char* targ
     return thumbnail;
 }
 
-// The item of a loaded album that shows this file, for its thumbnail.
+// The item of a loaded album that shows this file, for its thumbnail. The album folder is worked
+// out once an album, not once an item.
 int FindLoadedItemOfFile(const char* path, AlbumRecord** owner)
 {
-    char picture[MAX_PATH];
+    char picture[MAX_PATH], folder[MAX_PATH];
     for (int a = 0; a < AlbumTable.count; a++) {
         AlbumRecord* album = &AlbumTable.records[a];
         if (!album->items)
             continue;
+        int hasFolder = GetAlbumFolder(album, folder);
         for (int i = 0; i < album->frameCount; i++) {
-            if (album->items[i].name[0] && GetItemPicturePath(album, i, picture) &&
-                !lstrcmpiA(picture, path) && GetItemThumbnail(album, i)) {
+            const AlbumItemRecord* item = &album->items[i];
+            if (!item->name[0] || !GetItemThumbnail(album, i))
+                continue;
+            if (item->kind == ITEM_KIND_LINKED) {
+                lstrcpynA(picture, item->name, MAX_PATH);
+            } else {
+                if (!hasFolder || !IsPlainFileName(item->name))
+                    continue;
+                lstrcpynA(picture, folder, MAX_PATH);
+                CatPath(picture, item->name);
+            }
+            if (SameFileText(picture, path)) {
                 *owner = album;
                 return i;
             }
         }
     }
     return -1;
+}
+
+// The kind the insertion job found for the file it hands to AddFileToAlbum, so that it is not
+// worked out twice.
+struct {
+    const char* path;
+    int kind;
+} KnownKind;
+
+int KindOfIncomingFile(const char* path)
+{
+    if (KnownKind.path && !strcmp(KnownKind.path, path))
+        return KnownKind.kind;
+    return GetFileKind(path);
+}
+
+// The transparent colour of the file as given; a file known to be a JPEG has none.
+COLORREF TransparentColourOfIncomingFile(const char* path)
+{
+    if (KnownKind.path && !strcmp(KnownKind.path, path) &&
+        (KnownKind.kind == IMAGE_FORMAT_JPEG || KnownKind.kind == IMAGE_FORMAT_EXIFJPEG))
+        return CLR_INVALID;
+    return GetTransparentColor(path);
 }
 
 int FirstEmptyFrameFrom(const AlbumRecord* album, int from)
@@ -346,7 +382,7 @@ static int CheckIncomingFile(HWND owner, AlbumRecord* album, int start, Incoming
     in->keyKind = IsKeyFile(in->path);
     if (in->keyKind < 0 || in->keyKind >= KEYFILE_MASK_FIRST)
         return INCOMING_REFUSED; // only plain files and pictures locked with an album password
-    in->transparent = GetTransparentColor(in->path);
+    in->transparent = TransparentColourOfIncomingFile(in->path);
     char html[MAX_PATH];
     if (InAlbumHtmlFolder(album, in->path, html)) {
         // a page below _HTML_ needs a folder of its own
@@ -361,7 +397,7 @@ static int CheckIncomingFile(HWND owner, AlbumRecord* album, int start, Incoming
             return INCOMING_REFUSED;
         in->path = in->shortcut;
     }
-    in->kind = GetFileKind(in->path);
+    in->kind = KindOfIncomingFile(in->path);
     if (!in->kind)
         return INCOMING_REFUSED;
     in->sameOwner = nullptr;
@@ -842,7 +878,8 @@ int InsertNextFile(HWND window)
     char html[MAX_PATH];
     int number = InsertFilesJob.albumNumber;
     int stop = 0;
-    if (!IsAlbumFileName(path) && (GetFileKind(path) || InAlbumHtmlFolder(album, path, html))) {
+    int kind = 0;
+    if (!IsAlbumFileName(path) && ((kind = GetFileKind(path)) != 0 || InAlbumHtmlFolder(album, path, html))) {
         int skip = 0;
         if (HasLinkFolder(album) && album->items) {
             char picture[MAX_PATH];
@@ -860,7 +897,10 @@ int InsertNextFile(HWND window)
             int link = inData ? 0 : InsertFilesJob.link;
             char source[MAX_PATH];
             lstrcpynA(source, path, MAX_PATH);
+            KnownKind.path = path;
+            KnownKind.kind = kind;
             int added = AddFileToAlbum(owner, path, album, start, InsertFilesJob.start >= 0, link);
+            KnownKind.path = nullptr;
             album = GetAlbumRecord(number);
             if (album)
                 album->layoutLock = lock;

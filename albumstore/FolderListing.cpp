@@ -5,7 +5,17 @@
 static std::string UpperName(const char* name)
 {
     std::string key(name);
-    if (!key.empty())
+    // a plain ASCII name changes only in its letters; the rest goes through the code page
+    bool ascii = true;
+    for (char& c : key) {
+        if ((unsigned char)c >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'a' && c <= 'z')
+            c = (char)(c - 32);
+    }
+    if (!ascii)
         CharUpperBuffA(&key[0], (DWORD)key.size());
     return key;
 }
@@ -99,4 +109,19 @@ void AddListedFile(FolderListing* listing, const char* path, uint64_t length)
         GetSystemTimeAsFileTime(&facts.written);
         listing->files[UpperName(name)] = facts;
     }
+}
+
+int SameFileText(const char* a, const char* b)
+{
+    // up to the first byte past ASCII the letters of either case are the same and nothing else is
+    for (const unsigned char *x = (const unsigned char*)a, *y = (const unsigned char*)b; *x < 0x80 && *y < 0x80;
+         x++, y++) {
+        unsigned char p = *x >= 'A' && *x <= 'Z' ? (unsigned char)(*x + 32) : *x;
+        unsigned char q = *y >= 'A' && *y <= 'Z' ? (unsigned char)(*y + 32) : *y;
+        if (p != q)
+            return 0;
+        if (!p)
+            return 1;
+    }
+    return !lstrcmpiA(a, b);
 }

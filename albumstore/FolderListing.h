@@ -30,3 +30,6 @@ int FileFactsOf(const FolderListing* listing, const char* path, FileFacts* out);
 int UniqueListedName(const FolderListing* listing, char* path);
 // A file written into the listed folder since it was listed.
 void AddListedFile(FolderListing* listing, const char* path, uint64_t length);
+// Whether two names or paths are the same ignoring case, as lstrcmpiA tells; texts of plain ASCII
+// are told apart without it.
+int SameFileText(const char* a, const char* b);

@@ -338,21 +338,36 @@ struct SameEntry {
     std::string path;
     int group;
     uint64_t digest;
+    int sameAsFirst; // against the first entry of its length and digest: 1 same, 0 not, -1 not compared
 };
+
+// Whether the file holds exactly the length bytes of known (a file of one block).
+static int SameAsBytes(const char* path, const void* known, uint64_t length, void* buffer)
+{
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    DWORD got = 0;
+    int same = ReadFile(h, buffer, (DWORD)length, &got, nullptr) && got == length && !memcmp(buffer, known, got);
+    CloseHandle(h);
+    return same;
+}
 
 static int CollectSame(AlbumRecord*, int n, int i, const char* path, const FileFacts* facts,
                        const FolderListing*, void* context)
 {
     uint64_t length = facts->length;
     if (length)
-        ((std::vector<SameEntry>*)context)->push_back({ n, i, length, path, 0, 0 });
+        ((std::vector<SameEntry>*)context)->push_back({ n, i, length, path, 0, 0, -1 });
     return 1;
 }
 
 // A digest of the file's bytes: files whose digests differ cannot be equal, so each file of a
 // shared length is read once before any byte-for-byte comparison.
-static uint64_t FileDigest(const char* path, void* buffer)
+static uint64_t FileDigest(const char* path, void* buffer, uint64_t* read)
 {
+    *read = 0;
     HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE)
@@ -360,6 +375,7 @@ static uint64_t FileDigest(const char* path, void* buffer)
     uint64_t digest = 0x9E3779B97F4A7C15ull;
     DWORD got = 0;
     while (ReadFile(h, buffer, COMPARE_BLOCK, &got, nullptr) && got) {
+        *read += got;
         const uint8_t* p = (const uint8_t*)buffer;
         DWORD k = 0;
         for (; k + 8 <= got; k += 8) {
@@ -398,10 +414,15 @@ int RunSamePictureSearch(HWND owner, AlbumRecord* album)
         if (bucket.second.size() < 2)
             continue;
         for (size_t k : bucket.second) {
-            entries[k].digest = FileDigest(entries[k].path.c_str(), a);
+            uint64_t read = 0;
+            entries[k].digest = FileDigest(entries[k].path.c_str(), a, &read);
             std::string key((const char*)&entries[k].length, 8);
             key.append((const char*)&entries[k].digest, 8);
-            byContent[key].push_back(k);
+            std::vector<size_t>& same = byContent[key];
+            // a file of one block is compared with the first of its kind while its bytes are at hand
+            if (!same.empty() && read == entries[k].length && read <= COMPARE_BLOCK)
+                entries[k].sameAsFirst = SameAsBytes(entries[same[0]].path.c_str(), a, read, b);
+            same.push_back(k);
         }
     }
     int groups = 0, ok = 1;
@@ -417,8 +438,9 @@ int RunSamePictureSearch(HWND owner, AlbumRecord* album)
         for (size_t later : found->second) {
             if (later <= k || entries[later].group)
                 continue;
-            if (!SameFileContents(entries[k].path.c_str(), entries[later].path.c_str(), entries[k].length, a,
-                                  b))
+            int known = k == found->second[0] ? entries[later].sameAsFirst : -1;
+            if (known == 0 || (known < 0 && !SameFileContents(entries[k].path.c_str(), entries[later].path.c_str(),
+                                                              entries[k].length, a, b)))
                 continue;
             if (!group) {
                 group = ++groups;

@@ -147,6 +147,16 @@ int main(int argc, char** argv)
     FreeAlbumTable();
     char command[MAX_PATH + 32];
     wsprintfA(command, "cmd /c rd /s /q \"%s\"", root.c_str());
-    WinExec(command, SW_HIDE);
+    // the scratch files go before the program ends
+    STARTUPINFOA start;
+    ZeroMemory(&start, sizeof(start));
+    start.cb = sizeof(start);
+    PROCESS_INFORMATION process;
+    if (CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &start,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
     return exported && imported && ok ? 0 : 1;
 }

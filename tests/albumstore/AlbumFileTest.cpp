@@ -433,6 +433,38 @@ TEST_F(AlbumFileTest, ImportGivesBackTheSameAlbumFileForFile)
     }
 }
 
+// A picture whose bytes hold a section separator and a unit after it: the sections are looked for
+// after the frames, so nothing of the picture lands in an _HTML_ folder the album never had.
+TEST_F(AlbumFileTest, ASeparatorInsideAPictureIsNoSection)
+{
+    AlbumRecord* album = AddAlbum(1, "sep");
+    MakeEmptyFrames(album, 1, 1);
+    std::string f = Folder(album);
+    std::string page = root_ + "\\page";
+    CreateDirectoryA(page.c_str(), nullptr);
+    WriteAll(page + "\\evil.htm", "<html>from the picture</html>");
+    std::string units = root_ + "\\units.bin";
+    HANDLE file = CreateFileA(units.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    ASSERT_EQ(1, WriteFolderUnits(file, page.c_str(), page.c_str(), nullptr));
+    CloseHandle(file);
+    std::string picture = Bytes(2000, 5) + ALBUM_HTML_SEPARATOR + ReadAll(units) + Bytes(500, 6);
+    PutItem(album, 0, "p0.jpg", 100);
+    WriteAll(f + "\\p0.jpg", picture);
+    ASSERT_TRUE(WriteAlbumIndex(album, 0, 0, 1));
+    std::map<std::string, std::string> before = Files(f);
+    int n = Import(Export(album, "sep.abm"));
+    ASSERT_GE(n, 0);
+    std::string copy = Folder(GetAlbumRecord(n));
+    std::map<std::string, std::string> after = Files(copy);
+    std::vector<std::string> names;
+    for (auto& kv : after)
+        names.push_back(kv.first);
+    EXPECT_EQ(std::vector<std::string>{ "p0.jpg" }, names);
+    EXPECT_TRUE(before == after);
+    EXPECT_EQ(0, CheckFileExistence((copy + "\\_HTML_").c_str()));
+}
+
 // Only sounds and memos that hold something travel: an empty recording and an empty memo stay
 // behind, and a sound the frame is marked for that is gone does not stop the export.
 TEST_F(AlbumFileTest, EmptyRecordingsAndMemosStayBehindAndAVanishedSoundIsPassedOver)

@@ -1,6 +1,7 @@
 // Item file paths in the album folder, disc item names, the BGM list and names that would leave the folder.
 #include "AlbumStoreFixture.h"
 #include "AlbumFolder.h"
+#include "FolderListing.h"
 #include "ProgramState.h"
 #include <string.h>
 
@@ -23,6 +24,29 @@ TEST_F(AlbumFolderTest, SoundAndMemoLieBesideThePicture)
     EXPECT_EQ(AlbumFile(12, "IMG_0003.txt"), path);
     GetItemMemoPath(album, 2, path); // an empty frame has none
     EXPECT_STREQ("", path);
+}
+
+// The quick comparison of item paths agrees with lstrcmpiA on plain, mixed-case and double-byte texts.
+TEST(SameFileText, AgreesWithTheSystemsComparisonIgnoringCase)
+{
+    const char* pairs[][2] = {
+        { "C:\\a\\IMG_0001.JPG", "c:\\A\\img_0001.jpg" },
+        { "C:\\a\\IMG_0001.JPG", "C:\\a\\IMG_0002.JPG" },
+        { "C:\\a\\IMG_0001.JPG", "C:\\a\\IMG_0001.JPG2" },
+        { "", "" },
+        { "a", "" },
+        { "[x]_@.jpg", "{x}_`.jpg" },
+        { "co-op.jpg", "coop.jpg" },
+        { "C:\\ソフト\\写真.jpg", "c:\\ソフト\\写真.JPG" },
+        { "C:\\ソフト\\写真.jpg", "C:\\ソフト\\写貞.jpg" },
+        { "C:\\ＡＢ\\x.jpg", "C:\\ａｂ\\X.JPG" },
+        { "C:\\a\\ｶﾒﾗ.jpg", "C:\\A\\ｶﾒﾗ.JPG" },
+    };
+    for (auto& p : pairs) {
+        EXPECT_EQ(!lstrcmpiA(p[0], p[1]), SameFileText(p[0], p[1])) << p[0] << " / " << p[1];
+        EXPECT_EQ(!lstrcmpiA(p[1], p[0]), SameFileText(p[1], p[0])) << p[1] << " / " << p[0];
+    }
+    EXPECT_TRUE(SameFileText("C:\\ソフト\\写真.jpg", "c:\\ソフト\\写真.JPG"));
 }
 
 TEST_F(AlbumFolderTest, DiscItemsKeepTheirFilesUnderAMediumName)

@@ -229,4 +229,21 @@ TEST_F(AlbumSearchTest, IdenticalPicturesFormGroupsAndADifferenceInTheSecondBloc
     EXPECT_EQ(0, SearchHits.count) << "the second album alone holds no pair";
 }
 
+// Files of one block are compared while their digest is taken: a group of three, and a file of the
+// same length that differs in its last byte stays out.
+TEST_F(AlbumSearchTest, SmallIdenticalPicturesGroupInWalkOrder)
+{
+    std::string one(3000, 's'), last = one;
+    last[2999] = 't';
+    Album({ { "x1.jpg", one }, { "x2.jpg", last }, { "x3.jpg", one } });
+    Album({ { "x4.jpg", one }, { "x5.jpg", last } });
+    SearchState.scope = 1;
+    ASSERT_EQ(1, RunSamePictureSearch(nullptr, GetAlbumRecord(0)));
+    EXPECT_EQ((std::vector<std::string>{ "x1.jpg", "x3.jpg", "x4.jpg", "x2.jpg", "x5.jpg" }), HitNames());
+    std::vector<int> groups;
+    for (int k = 0; k < SearchHits.count; k++)
+        groups.push_back(SearchHits.hits[k].group);
+    EXPECT_EQ((std::vector<int>{ 1, 1, 1, 2, 2 }), groups);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 // Checksums of stored pieces: a wrapping sum of the byte values.
 #include "Common.h"
+#include <string.h>
 
 COMMON_API uint32_t CalcCheckSum(const void* data, size_t size)
 {
@@ -7,6 +8,21 @@ COMMON_API uint32_t CalcCheckSum(const void* data, size_t size)
     uint32_t sum = 0;
     if (!p)
         return 0;
+    // eight bytes at a time: the byte pairs of each word add up in four 16-bit lanes, emptied before
+    // they can overflow (128 words add at most 128 x 510)
+    const uint64_t low = 0x00FF00FF00FF00FFull;
+    while (size >= 8) {
+        size_t words = size / 8 < 128 ? size / 8 : 128;
+        uint64_t lanes = 0;
+        for (size_t w = 0; w < words; w++) {
+            uint64_t v;
+            memcpy(&v, p + w * 8, 8);
+            lanes += (v & low) + ((v >> 8) & low);
+        }
+        sum += (uint32_t)((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+        p += words * 8;
+        size -= words * 8;
+    }
     for (size_t i = 0; i < size; i++)
         sum += p[i];
     return sum;
