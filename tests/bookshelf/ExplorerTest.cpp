@@ -619,6 +619,34 @@ TEST_F(ExplorerTest, LockedShelfAsksItsPasswordForEveryNodeOperation)
     EXPECT_STREQ("Renamed", name);
 }
 
+// Pictures dropped on a locked shelf's node ask its password first; refused, nothing is made there.
+TEST_F(ExplorerTest, PicturesDroppedOnALockedShelfAskItsPasswordFirst)
+{
+    MakeAlbum(0, 0, 2, "Open");
+    MakeAlbum(1, 0, 2, "Locked");
+    ASSERT_EQ(1, InitBookshelves());
+    ASSERT_TRUE(WriteBookshelfPassword(1, "secret"));
+    std::string pics = root + "\\incoming";
+    MakeFolder(pics);
+    WritePicture(pics + "\\one.bmp", RGB(250, 0, 0));
+    Open();
+    HTREEITEM locked = Shelf(1);
+    ASSERT_NE(nullptr, locked);
+    RECT r;
+    ASSERT_TRUE(TreeView_GetItemRect(tree, locked, &r, TRUE));
+    POINT at = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    {
+        PasswordSeen seen;
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, nullptr); });
+        SendMessageA(tree, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ pics }, at), 0);
+        testkit::PumpMessages(200);
+        EXPECT_TRUE(seen.found);
+    }
+    EXPECT_EQ(0, ActiveBookshelf.active);
+    EXPECT_EQ(nullptr, InsertFilesJob.paths);
+    EXPECT_EQ(1, AlbumTable.count); // no album made anywhere
+}
+
 TEST_F(ExplorerTest, SecondStartJobsAreTakenWhileTheExplorerIsTheMainWindow)
 {
     Open();
