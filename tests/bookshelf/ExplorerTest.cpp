@@ -647,6 +647,26 @@ TEST_F(ExplorerTest, PicturesDroppedOnALockedShelfAskItsPasswordFirst)
     EXPECT_EQ(1, AlbumTable.count); // no album made anywhere
 }
 
+// With the explorer as the only main window, opening a locked shelf still asks its password;
+// refused, the next shelf is opened instead.
+TEST_F(ExplorerTest, OpeningALockedShelfUnderTheExplorerAsksItsPassword)
+{
+    MakeAlbum(0, 0, 2, "Kept");
+    MakeAlbum(1, 0, 2, "Other");
+    ASSERT_EQ(1, InitBookshelves());
+    Open();
+    ASSERT_EQ(nullptr, ProgramState.BookshelfWindow);
+    ASSERT_TRUE(WriteBookshelfPassword(0, "secret"));
+    AskShelfPasswordAgain();
+    PasswordSeen seen;
+    {
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, nullptr); });
+        OpenBookshelf(window, 0);
+    }
+    EXPECT_TRUE(seen.found);
+    EXPECT_EQ(1, ActiveBookshelf.active);
+}
+
 TEST_F(ExplorerTest, SecondStartJobsAreTakenWhileTheExplorerIsTheMainWindow)
 {
     Open();
