@@ -14,6 +14,7 @@ struct ActiveBookshelfRecord {
 extern ActiveBookshelfRecord ActiveBookshelf;
 
 struct ExplorerCell;
+struct FolderListing;
 struct ExplorerStateRecord {
     HWND window;
     HWND tree;
@@ -39,6 +40,7 @@ struct ExplorerStateRecord {
     WNDPROC treeProc;
     char* fillList; // the folder's files while the pane fills, MAX_PATH each
     int fillCount, fillNext;
+    FolderListing* fillListing; // while the shown folder is still being listed
     int treeWidth;
     int wheelCarry, wheelRunning;
     int pendingAlbumNode; // album to show once the running insertion job ends; -1 none

@@ -157,3 +157,14 @@ int ListFolderFiles(const char* folder, char** list, int* count, int recurse);
 // keepFile, when given, picks among the dropped files themselves. The count.
 int ListDroppedFiles(HDROP drop, char** list, int* count, int (*keepFile)(const char* path));
 void SortExplorerPaths(char* list, int count);
+// A folder's files (not its subfolders) listed a piece at a time, so the queue is served meanwhile.
+struct FolderListing {
+    HANDLE find;
+    WIN32_FIND_DATAA found; // read ahead, not yet taken
+    char folder[MAX_PATH];
+};
+// Null when the folder cannot be listed or holds nothing.
+FolderListing* BeginFolderListing(const char* folder);
+// Appends the next files for about ms milliseconds; 1 while more is to come, 0 once listed whole.
+int ContinueFolderListing(FolderListing* listing, char** list, int* count, DWORD ms);
+void EndFolderListing(FolderListing** listing);

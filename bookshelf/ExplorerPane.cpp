@@ -371,23 +371,32 @@ static void FillFolderTick(HWND tree)
         if (!AppendFolderCell())
             return;
         ExplorerState.folderCellCount = 0; // an empty block: the folder is shown
-        char* list = nullptr;
-        int count = 0;
-        {
-            HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-            ListFolderFiles(folder, &list, &count, 0);
-            SetCursor(old);
-        }
-        if (!count) {
-            free(list);
+        free(ExplorerState.fillList);
+        ExplorerState.fillList = nullptr;
+        ExplorerState.fillCount = ExplorerState.fillNext = 0;
+        ExplorerState.fillListing = BeginFolderListing(folder);
+        if (!ExplorerState.fillListing) {
             UpdateExplorerStatusText();
             return;
         }
-        SortExplorerPaths(list, count);
-        ExplorerState.fillList = list;
-        ExplorerState.fillCount = count;
+    }
+    if (ExplorerState.fillListing) {
+        // listed in slices; the cells follow in name order once every name is known
+        if (ContinueFolderListing(ExplorerState.fillListing, &ExplorerState.fillList, &ExplorerState.fillCount,
+                                  FILL_SLICE_MS)) {
+            StartExplorerFill();
+            return;
+        }
+        EndFolderListing(&ExplorerState.fillListing);
+        if (!ExplorerState.fillCount) {
+            free(ExplorerState.fillList);
+            ExplorerState.fillList = nullptr;
+            UpdateExplorerStatusText();
+            return;
+        }
+        SortExplorerPaths(ExplorerState.fillList, ExplorerState.fillCount);
         ExplorerState.fillNext = 0;
-        BeginProgress(tree, count, 1);
+        BeginProgress(tree, ExplorerState.fillCount, 1);
     }
     if (!ExplorerState.fillList)
         return;

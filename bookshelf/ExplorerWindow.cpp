@@ -413,6 +413,7 @@ void ReleaseExplorerPane(void)
     if (ExplorerState.tree && ExplorerState.thumbnailTimer)
         KillTimer(ExplorerState.tree, TIMER_EXPLORER_THUMBNAILS);
     ExplorerState.thumbnailTimer = 0;
+    EndFolderListing(&ExplorerState.fillListing);
     free(ExplorerState.fillList);
     ExplorerState.fillList = nullptr;
     ExplorerState.fillCount = ExplorerState.fillNext = 0;

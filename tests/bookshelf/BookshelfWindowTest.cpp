@@ -111,6 +111,22 @@ TEST_F(BookshelfWindowTest, OpensWithItsTitleAndEndsTheLoopWhenClosed)
     EXPECT_EQ(0, quitCode);
 }
 
+// Viewer mode takes no drops, so its shelf window offers none to the drag cursor.
+TEST_F(BookshelfWindowTest, OnlyTheEditingShelfAcceptsDroppedFiles)
+{
+    for (int viewer : { 0, 1 }) {
+        ProgramState.ViewerMode = viewer;
+        window = CreateBookshelfWindow();
+        ProgramState.ViewerMode = 0;
+        ASSERT_NE(nullptr, window) << viewer;
+        LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+        EXPECT_EQ(viewer ? 0 : WS_EX_ACCEPTFILES, exStyle & WS_EX_ACCEPTFILES) << viewer;
+        DestroyWindow(window);
+        window = nullptr;
+        Run(100);
+    }
+}
+
 TEST_F(BookshelfWindowTest, TitleCarriesTheShelfName)
 {
     ASSERT_NE(0, SetBookshelfName(0, kTravelShelf));

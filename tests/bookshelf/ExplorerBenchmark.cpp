@@ -14,6 +14,7 @@
 #include "Bookshelf.h"
 #include "ShelfHost.h"
 #include "Common.h"
+#include "FileKinds.h"
 #include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -124,6 +125,8 @@ int main(int argc, char** argv)
         printf("folder node not found\n");
         return 1;
     }
+    // the new window drawn and idle first: the clock is for opening the folder
+    testkit::PumpMessages(500);
     RECT pane;
     GetClientRect(ExplorerState.pane, &pane);
     int row = GetExplorerColumnCount(pane.right);
@@ -146,6 +149,40 @@ int main(int argc, char** argv)
     printf("all thumbnails: %.1f ms\n", Ms(start, all));
     printf("longest time between two served messages: %.1f ms\n", maxGap);
     printf("memory held: %.1f MiB more than before the explorer\n", CommittedMiB() - before);
+    {
+        // plain references: the folder's listing and its sort by name, alone
+        char* list = nullptr;
+        int count = 0;
+        LARGE_INTEGER t0 = Now();
+        ListFolderFiles(folder.c_str(), &list, &count, 0);
+        LARGE_INTEGER t1 = Now();
+        SortExplorerPaths(list, count);
+        LARGE_INTEGER t2 = Now();
+        free(list);
+        printf("reference: listing %d files %.1f ms, sorting them by name %.1f ms\n", count, Ms(t0, t1),
+               Ms(t1, t2));
+        // one picture's kind and its 80 x 80 decode, over the first few files
+        int probe = pictures < 50 ? pictures : 50;
+        double kind = 0, decode = 0;
+        for (int i = 0; i < probe; i++) {
+            char name[MAX_PATH];
+            snprintf(name, sizeof(name), "%s\\p%05d.jpg", folder.c_str(), i);
+            LARGE_INTEGER k0 = Now();
+            GetFileKind(name);
+            LARGE_INTEGER k1 = Now();
+            SIZE hint = { EXPLORER_THUMB_SIZE, EXPLORER_THUMB_SIZE };
+            void* picture = LoadPictureDib(name, 0, &hint);
+            void* fitted = picture ? GetJustifyedDib(picture, EXPLORER_THUMB_SIZE, EXPLORER_THUMB_SIZE, 1, 0, 0) : nullptr;
+            FreePtr(&picture);
+            FreePtr(&fitted);
+            LARGE_INTEGER k2 = Now();
+            kind += Ms(k0, k1);
+            decode += Ms(k1, k2);
+        }
+        if (probe)
+            printf("reference: a file's kind %.2f ms, its 80 x 80 thumbnail %.2f ms (mean of %d)\n",
+                   kind / probe, decode / probe, probe);
+    }
     // the shelf view and back
     double toShelf = 0, toExplorer = 0;
     for (int i = 0; i < switches; i++) {

@@ -31,6 +31,7 @@
 #include "Common.h"
 #include <shlobj.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -128,6 +129,42 @@ TEST(ExplorerMeasures, LabelEditsAreCheckedByNodeKind)
         EXPECT_EQ(r.taken, CheckExplorerLabel(r.cls, r.text.c_str(), &message)) << r.cls << " " << r.text;
         EXPECT_EQ(r.message, message) << r.text;
     }
+}
+
+// The pane's name order is lstrcmpiA's, whatever the names hold: case, signs, digits, kana and kanji.
+TEST(ExplorerMeasures, FolderListsSortInCaseBlindNameOrder)
+{
+    std::vector<std::string> names = {
+        "b.jpg", "A.jpg", "a-b.jpg", "ab.jpg", "a_b.jpg", "a b.jpg", "B(1).jpg", "b10.jpg", "b2.jpg",
+        "~x.jpg", "'q.jpg", "!x.jpg", "Z.JPG", "z0.jpg", "\x8e\xca\x90\x5e.jpg" /* 写真 */,
+        "\x82\xb5\x82\xe1.jpg" /* しゃ */, "\x83\x4a\x83\x81\x83\x89.jpg" /* カメラ */,
+        "\xb1.jpg" /* half-width ア */, "\x82\x60.jpg" /* full-width Ａ */, "\x95\x5c.jpg", "a.jpeg",
+    };
+    // and many made-up names from the same letters
+    const char* parts[] = { "a", "B", "-", "_", "1", "10", "\x82\xa0", "\x83\x41", "\xb1", ".", " " };
+    unsigned seed = 7;
+    for (int i = 0; i < 1500; i++) {
+        std::string n;
+        for (int k = 0; k < 1 + i % 6; k++) {
+            seed = seed * 1103515245u + 12345u;
+            n += parts[(seed >> 16) % (sizeof(parts) / sizeof(parts[0]))];
+        }
+        names.push_back(n + ".jpg");
+    }
+    std::vector<char> list(names.size() * MAX_PATH);
+    for (size_t i = 0; i < names.size(); i++)
+        lstrcpyA(&list[i * MAX_PATH], ("C:\\f\\" + names[i]).c_str());
+    SortExplorerPaths(list.data(), (int)names.size());
+    std::vector<std::string> sorted, expected;
+    for (size_t i = 0; i < names.size(); i++) {
+        sorted.push_back(&list[i * MAX_PATH]);
+        expected.push_back("C:\\f\\" + names[i]);
+    }
+    for (size_t i = 1; i < sorted.size(); i++)
+        ASSERT_LE(lstrcmpiA(sorted[i - 1].c_str(), sorted[i].c_str()), 0) << sorted[i - 1] << " / " << sorted[i];
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, sorted); // every name once
 }
 
 // ---- the window ----
@@ -349,6 +386,78 @@ TEST_F(ExplorerTest, FolderPaneShowsPicturesInNameOrderAndSubfoldersSorted)
     EXPECT_FALSE(Exists(pics + "\\A.bmp"));
 }
 
+// A folder is listed in pieces; taken together they hold each file once and no subfolder.
+TEST_F(ExplorerTest, FolderListingInPiecesHoldsEveryFileOnce)
+{
+    std::string folder = root + "\\pieces";
+    MakeFolder(folder);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; i++) {
+        char name[32];
+        snprintf(name, sizeof(name), "f%03d.txt", (i * 37) % 300);
+        testkit::WriteFileBytes(folder + "\\" + name, "x");
+        expected.push_back(folder + "\\" + name);
+    }
+    for (const char* sub : { "s1", "s2" })
+        MakeFolder(folder + "\\" + sub);
+    EXPECT_EQ(nullptr, BeginFolderListing((root + "\\missing").c_str()));
+    FolderListing* listing = BeginFolderListing(folder.c_str());
+    ASSERT_NE(nullptr, listing);
+    char* list = nullptr;
+    int count = 0, pieces = 1;
+    while (ContinueFolderListing(listing, &list, &count, 0) && pieces < 1000)
+        pieces++;
+    EXPECT_EQ(0, ContinueFolderListing(listing, &list, &count, 0)); // done stays done
+    EndFolderListing(&listing);
+    EXPECT_EQ(nullptr, listing);
+    EXPECT_GT(pieces, 1);
+    std::vector<std::string> got;
+    for (int i = 0; i < count; i++)
+        got.push_back(list + (size_t)i * MAX_PATH);
+    free(list);
+    std::sort(got.begin(), got.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, got);
+}
+
+// A large folder fills in name order with one cell per picture; a switch while it is still being
+// listed leaves only the new folder's pictures.
+TEST_F(ExplorerTest, LargeFolderFillsInNameOrderAndASwitchMidwayStartsAfresh)
+{
+    std::string big = root + "\\big", small = root + "\\small";
+    MakeFolder(big);
+    MakeFolder(small);
+    const int pictures = 120;
+    for (int i = 0; i < pictures; i++) {
+        char name[32];
+        snprintf(name, sizeof(name), "%c%03d.bmp", i % 2 ? 'P' : 'p', (i * 53) % pictures);
+        WritePicture(big + "\\" + name, RGB(i, 100, 200), 16, 12);
+        if (i % 10 == 0)
+            testkit::WriteFileBytes(big + "\\" + name + ".txt", "not a picture");
+    }
+    WritePicture(small + "\\only.bmp", RGB(9, 9, 9));
+    Open();
+    HTREEITEM bigNode = ExpandTo(big), smallNode = ExpandTo(small);
+    ASSERT_NE(nullptr, bigNode);
+    ASSERT_NE(nullptr, smallNode);
+    // switched away before the big folder's listing ends
+    TreeView_SelectItem(tree, bigNode);
+    TreeView_SelectItem(tree, smallNode);
+    Select(smallNode);
+    ASSERT_EQ(1, GetExplorerPictureCount());
+    EXPECT_STREQ("only.bmp", ExplorerState.folderCells[0].name);
+    EXPECT_EQ(nullptr, ExplorerState.fillListing);
+    TreeView_SelectItem(tree, bigNode);
+    for (int i = 0; i < 2000 && (ExplorerState.thumbnailTimer || ExplorerState.fillList); i++)
+        testkit::PumpMessages(10);
+    ASSERT_EQ(pictures, GetExplorerPictureCount());
+    for (int i = 1; i < pictures; i++)
+        ASSERT_LT(lstrcmpiA(ExplorerState.folderCells[i - 1].name, ExplorerState.folderCells[i].name), 0)
+            << ExplorerState.folderCells[i].name;
+    EXPECT_EQ(nullptr, ExplorerState.fillList);
+    EXPECT_NE(std::string::npos, std::string(ExplorerState.statusText).find(ExplorerState.folderCells[0].name));
+}
+
 TEST_F(ExplorerTest, DroppedCopiesComeUnderUniqueNamesAndOnlyOwnTempFilesMove)
 {
     std::string pics = root + "\\drop";
@@ -508,6 +617,54 @@ TEST_F(ExplorerTest, LockedShelfAsksItsPasswordForEveryNodeOperation)
     OnExplorerLabelEdited(locked, "Renamed");
     GetBookshelfName(1, name);
     EXPECT_STREQ("Renamed", name);
+}
+
+// Pictures dropped on a locked shelf's node ask its password first; refused, nothing is made there.
+TEST_F(ExplorerTest, PicturesDroppedOnALockedShelfAskItsPasswordFirst)
+{
+    MakeAlbum(0, 0, 2, "Open");
+    MakeAlbum(1, 0, 2, "Locked");
+    ASSERT_EQ(1, InitBookshelves());
+    ASSERT_TRUE(WriteBookshelfPassword(1, "secret"));
+    std::string pics = root + "\\incoming";
+    MakeFolder(pics);
+    WritePicture(pics + "\\one.bmp", RGB(250, 0, 0));
+    Open();
+    HTREEITEM locked = Shelf(1);
+    ASSERT_NE(nullptr, locked);
+    RECT r;
+    ASSERT_TRUE(TreeView_GetItemRect(tree, locked, &r, TRUE));
+    POINT at = { (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
+    {
+        PasswordSeen seen;
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, nullptr); });
+        SendMessageA(tree, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ pics }, at), 0);
+        testkit::PumpMessages(200);
+        EXPECT_TRUE(seen.found);
+    }
+    EXPECT_EQ(0, ActiveBookshelf.active);
+    EXPECT_EQ(nullptr, InsertFilesJob.paths);
+    EXPECT_EQ(1, AlbumTable.count); // no album made anywhere
+}
+
+// With the explorer as the only main window, opening a locked shelf still asks its password;
+// refused, the next shelf is opened instead.
+TEST_F(ExplorerTest, OpeningALockedShelfUnderTheExplorerAsksItsPassword)
+{
+    MakeAlbum(0, 0, 2, "Kept");
+    MakeAlbum(1, 0, 2, "Other");
+    ASSERT_EQ(1, InitBookshelves());
+    Open();
+    ASSERT_EQ(nullptr, ProgramState.BookshelfWindow);
+    ASSERT_TRUE(WriteBookshelfPassword(0, "secret"));
+    AskShelfPasswordAgain();
+    PasswordSeen seen;
+    {
+        DialogDriver driver([&] { AnswerPasswordQuestion(&seen, {}, nullptr); });
+        OpenBookshelf(window, 0);
+    }
+    EXPECT_TRUE(seen.found);
+    EXPECT_EQ(1, ActiveBookshelf.active);
 }
 
 TEST_F(ExplorerTest, SecondStartJobsAreTakenWhileTheExplorerIsTheMainWindow)
