@@ -353,8 +353,17 @@ ScriptThread::ScriptThread(std::function<void()> script) : script_(std::move(scr
 
 ScriptThread::~ScriptThread()
 {
-    WaitPumping(thread_, 60000);
+    Finish();
+}
+
+bool ScriptThread::Finish()
+{
+    if (!thread_)
+        return true;
+    bool ended = WaitPumping(thread_, 60000);
     CloseHandle(thread_);
+    thread_ = nullptr;
+    return ended;
 }
 
 DWORD WINAPI ScriptThread::Run(void* self)

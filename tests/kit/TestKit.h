@@ -61,6 +61,8 @@ class ScriptThread {
   public:
     explicit ScriptThread(std::function<void()> script);
     ~ScriptThread();
+    // waits for the script while handling this thread's messages; true when it ended
+    bool Finish();
 
   private:
     static DWORD WINAPI Run(void* self);

@@ -31,24 +31,10 @@ void Press(HWND w, int id)
     PostMessageA(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(w, id));
 }
 
-// Runs body on a thread while the test thread sits in the call under test.
-struct Probe {
-    std::function<void()> body;
-    HANDLE thread = nullptr;
-    explicit Probe(std::function<void()> b) : body(std::move(b))
-    {
-        thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
-    }
-    static DWORD WINAPI Run(void* p)
-    {
-        ((Probe*)p)->body();
-        return 0;
-    }
-    void Finish()
-    {
-        EXPECT_TRUE(testkit::WaitPumping(thread, 60000));
-        CloseHandle(thread);
-    }
+// Runs a script on a thread while the test thread sits in the call under test.
+struct Probe : testkit::ScriptThread {
+    using ScriptThread::ScriptThread;
+    void Finish() { EXPECT_TRUE(ScriptThread::Finish()); }
 };
 
 HWND WaitForMailDialog()
