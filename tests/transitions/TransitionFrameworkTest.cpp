@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string.h>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -278,6 +280,49 @@ TEST(TransitionTurn, FreeAnglesMatchTheTurnPixelByPixel)
         }
         FreeTestPicture(p);
     }
+}
+
+TEST(TransitionTurn, ARightClickDuringALongTurnBreaksItOff)
+{
+    // The queue is looked into every few milliseconds while the rows are turned, not only before
+    void* p = MakeTestPicture(2000, 2000, [](int x, int y) { return RGB(x, y, 7); });
+    HWND w = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    auto now = [&] {
+        LARGE_INTEGER c;
+        QueryPerformanceCounter(&c);
+        return (double)c.QuadPart / f.QuadPart;
+    };
+    // a whole turn first; the click comes halfway through that time
+    double start = now();
+    Owned whole(RotateDibByAngle(p, 4500, 0));
+    ASSERT_NE(whole.p, nullptr);
+    const DWORD wait = (DWORD)((now() - start) * 500);
+    bool checked = false;
+    for (int attempt = 0; attempt < 5 && !checked; attempt++) {
+        std::atomic<double> posted{ 0 };
+        std::thread clicker([&] {
+            Sleep(wait);
+            PostMessageA(w, WM_RBUTTONDOWN, 0, 0);
+            posted = now();
+        });
+        start = now();
+        Owned turned(RotateDibByAngle(p, 4500, 0));
+        const double done = now();
+        clicker.join();
+        if (turned.p && posted > done - 0.01) { // the click came at the very end: too late to tell
+            CountQueued(WM_RBUTTONDOWN, WM_RBUTTONDOWN);
+            continue;
+        }
+        checked = true;
+        EXPECT_EQ(turned.p, nullptr) << "the click waited " << (done - posted) * 1000 << " ms";
+        EXPECT_EQ(CountQueued(WM_RBUTTONDOWN, WM_RBUTTONDOWN), 0);
+    }
+    DestroyWindow(w);
+    FreeTestPicture(p);
+    if (!checked)
+        GTEST_SKIP() << "every click came as the turn ended";
 }
 
 TEST(TransitionOrders, SpiralFromTheMiddle)
