@@ -8,8 +8,12 @@
 #include "FadeTowardGrey.h"
 #include "ShiftDibBrightness.h"
 #include "RotateDibByAngle.h"
+#include "TransitionMath.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <string.h>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -26,6 +30,68 @@ struct Owned {
     explicit Owned(void* dib) : p(dib) {}
     ~Owned() { FreeBlock(&p); }
 };
+
+
+// The free turn worked out pixel by pixel, every test and neighbour in full: what the plug-in's
+// faster row-wise turn must give byte for byte.
+void* PlainTurn(const void* dib, int angle, COLORREF background)
+{
+    int dims[2];
+    if (!DibDimensions(dib, dims))
+        return nullptr;
+    const int t = (angle % 36000) / 10 + ((angle % 36000) < 0 ? 3600 : 0);
+    void* src = DibAs24Bit(dib);
+    const int W = dims[0], H = dims[1];
+    const double theta = t * (1.0 / 1800) * 3.14159265359;
+    const double c = TransitionCosine(theta), s = TransitionSine(theta), ac = TransitionAbs(c),
+                 as = TransitionAbs(s);
+    const int bw = (int)(W * ac + H * as + 0.5), bh = (int)(W * as + H * ac + 0.5);
+    double ox = theta < 1.570796326795 ? 0 : theta < 3.14159265359 ? W * ac
+                : theta < 4.7123889803850005                       ? W * ac + H * as
+                                                                   : H * as;
+    double oy = theta < 1.570796326795 ? W * s : theta < 3.14159265359 ? W * s + H * ac
+                : theta < 4.7123889803850005                           ? H * ac
+                                                                       : 0;
+    const int cw = bw + W / 5, ch = bh + H / 5;
+    ox += (W / 5) / 2;
+    oy += (H / 5) / 2;
+    void* canvas = NewDib24(cw, ch);
+    const uint8_t* sp = DibPixels(src);
+    const int sStride = DibRowBytes(W, 24), cStride = DibRowBytes(cw, 24);
+    int minX = cw, minY = ch, maxX = 0, maxY = 0;
+    for (int y = 0; y < ch; y++) {
+        for (int x = 0; x < cw; x++) {
+            const double sx = c * (x - ox) - s * (y - oy), sy = s * (x - ox) + c * (y - oy);
+            const int X = (int)sx, Y = (int)sy;
+            uint8_t* out = DibPixels(canvas) + (size_t)y * cStride + 3 * x;
+            if (sx < 0 || sy < 0 || X > W - 1 || Y > H - 1) {
+                out[0] = GetBValue(background), out[1] = GetGValue(background), out[2] = GetRValue(background);
+                continue;
+            }
+            const int fx = (int)(256 * sx) - 256 * X, fy = (int)(256 * sy) - 256 * Y;
+            const int bx = fx > 127 ? X + 1 : X, by = fy > 127 ? Y + 1 : Y;
+            const int hx = bx == X ? X + 1 : X, vy = by == Y ? Y + 1 : Y;
+            const int dx = fx > 127 ? 256 - fx : fx, dy = fy > 127 ? 256 - fy : fy;
+            auto at = [&](int px, int py) {
+                return sp + (size_t)std::min(py, H - 1) * sStride + 3 * std::min(px, W - 1);
+            };
+            const uint8_t *base = at(bx, by), *horz = at(hx, by), *vert = at(bx, vy);
+            for (int k = 0; k < 3; k++)
+                out[k] = (uint8_t)std::max(
+                    0, std::min(255, base[k] + ((vert[k] - base[k]) * dy + (horz[k] - base[k]) * dx) / 256));
+            minX = std::min(minX, x), maxX = std::max(maxX, x + 1);
+            minY = std::min(minY, y), maxY = std::max(maxY, y + 1);
+        }
+    }
+    FreeBlock(&src);
+    void* cut = nullptr;
+    const RECT part = { minX, ch - maxY, maxX, ch - minY };
+    if (maxX > minX && maxY > minY && CutDibRect(canvas, &part, &cut)) {
+        FreeBlock(&canvas);
+        return cut;
+    }
+    return canvas;
+}
 
 } // namespace
 
@@ -188,6 +254,75 @@ TEST(TransitionTurn, FreeAngleKeepsTheMiddleAndCutsToThePicture)
     }
     DestroyWindow(w);
     FreeTestPicture(p);
+}
+
+TEST(TransitionTurn, FreeAnglesMatchTheTurnPixelByPixel)
+{
+    // every pixel different, so that a wrong neighbour or weight shows
+    auto colour = [](int x, int y) { return RGB((x * 37 + y * 11) & 255, (x * x + 5 * y) & 255, (x * y * 7 + 3) & 255); };
+    const struct {
+        int w, h;
+        COLORREF back;
+    } pictures[] = {
+        { 40, 20, RGB(0, 0, 255) }, { 101, 57, RGB(1, 2, 3) }, { 1, 1, 0 },   { 1, 9, RGB(255, 255, 255) },
+        { 9, 1, RGB(9, 8, 7) },     { 3, 2, 0 },                { 2, 64, 0 }, { 257, 130, RGB(40, 40, 40) },
+    };
+    const int angles[] = { 1,     10,    100,   2400,  4500,  8990,  9010,  12000, 13500, 17990, 18010,
+                           22500, 26990, 27010, 31500, 35000, 35990, 35999, 47250, -4500, -100 };
+    for (const auto& pic : pictures) {
+        void* p = MakeTestPicture(pic.w, pic.h, colour);
+        for (int angle : angles) {
+            Owned turned(RotateDibByAngle(p, angle, pic.back)), plain(PlainTurn(p, angle, pic.back));
+            ASSERT_NE(turned.p, nullptr);
+            ASSERT_EQ(DibBytes(turned.p), DibBytes(plain.p)) << pic.w << "x" << pic.h << " " << angle;
+            EXPECT_EQ(memcmp(turned.p, plain.p, (size_t)DibBytes(plain.p)), 0)
+                << pic.w << "x" << pic.h << " " << angle;
+        }
+        FreeTestPicture(p);
+    }
+}
+
+TEST(TransitionTurn, ARightClickDuringALongTurnBreaksItOff)
+{
+    // The queue is looked into every few milliseconds while the rows are turned, not only before
+    void* p = MakeTestPicture(2000, 2000, [](int x, int y) { return RGB(x, y, 7); });
+    HWND w = CreateWindowA("STATIC", "", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    auto now = [&] {
+        LARGE_INTEGER c;
+        QueryPerformanceCounter(&c);
+        return (double)c.QuadPart / f.QuadPart;
+    };
+    // a whole turn first; the click comes halfway through that time
+    double start = now();
+    Owned whole(RotateDibByAngle(p, 4500, 0));
+    ASSERT_NE(whole.p, nullptr);
+    const DWORD wait = (DWORD)((now() - start) * 500);
+    bool checked = false;
+    for (int attempt = 0; attempt < 5 && !checked; attempt++) {
+        std::atomic<double> posted{ 0 };
+        std::thread clicker([&] {
+            Sleep(wait);
+            PostMessageA(w, WM_RBUTTONDOWN, 0, 0);
+            posted = now();
+        });
+        start = now();
+        Owned turned(RotateDibByAngle(p, 4500, 0));
+        const double done = now();
+        clicker.join();
+        if (turned.p && posted > done - 0.01) { // the click came at the very end: too late to tell
+            CountQueued(WM_RBUTTONDOWN, WM_RBUTTONDOWN);
+            continue;
+        }
+        checked = true;
+        EXPECT_EQ(turned.p, nullptr) << "the click waited " << (done - posted) * 1000 << " ms";
+        EXPECT_EQ(CountQueued(WM_RBUTTONDOWN, WM_RBUTTONDOWN), 0);
+    }
+    DestroyWindow(w);
+    FreeTestPicture(p);
+    if (!checked)
+        GTEST_SKIP() << "every click came as the turn ended";
 }
 
 TEST(TransitionOrders, SpiralFromTheMiddle)

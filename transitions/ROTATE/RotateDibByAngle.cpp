@@ -3,22 +3,100 @@
 #include "TransitionBlocks.h"
 #include "TransitionDib.h"
 #include "TransitionMath.h"
+#include <string.h>
 
-static bool BreakRequested()
+// Looking into the queue is dear under Wine (a server call): it is done for the first row, then
+// only when a few milliseconds have passed since the last look, and only when input or a posted
+// message waits.
+struct BreakCheck {
+    DWORD last = 0;
+    bool looked = false;
+    bool Requested()
+    {
+        const DWORD now = GetTickCount();
+        if (looked && now - last < 5)
+            return false;
+        looked = true;
+        last = now;
+        const UINT kinds = QS_KEY | QS_MOUSEBUTTON | QS_POSTMESSAGE;
+        if (!(HIWORD(GetQueueStatus(kinds)) & kinds))
+            return false;
+        MSG msg;
+        if (PeekMessageA(&msg, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE))
+            return true;
+        return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) && msg.wParam == VK_ESCAPE;
+    }
+};
+
+// The source in 32-bit pixels with one more column and row repeating the last ones, so that the
+// neighbours of the last column and row need no test; zero rows below keep any read inside.
+static uint32_t* PaddedPixels(const void* dib24, int W, int H)
 {
-    // looking into the queue is dear: only when input or a posted message waits
-    const UINT kinds = QS_KEY | QS_MOUSEBUTTON | QS_POSTMESSAGE;
-    if (!(HIWORD(GetQueueStatus(kinds)) & kinds))
-        return false;
-    MSG msg;
-    if (PeekMessageA(&msg, nullptr, WM_RBUTTONDOWN, WM_RBUTTONDOWN, PM_REMOVE))
-        return true;
-    return PeekMessageA(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) && msg.wParam == VK_ESCAPE;
+    uint32_t* out = (uint32_t*)AllocBlock((size_t)(W + 1) * (H + 4) * 4);
+    if (!out)
+        return nullptr;
+    const uint8_t* sp = DibPixels(dib24);
+    const int stride = DibRowBytes(W, 24);
+    for (int y = 0; y <= H; y++) {
+        const uint8_t* in = sp + (size_t)(y < H ? y : H - 1) * stride;
+        uint32_t* row = out + (size_t)y * (W + 1);
+        for (int x = 0; x < W; x++, in += 3)
+            row[x] = in[0] | (uint32_t)in[1] << 8 | (uint32_t)in[2] << 16;
+        row[W] = row[W - 1];
+    }
+    return out;
 }
 
-static int Clamp255(int v)
+// Where a canvas pixel comes from: row start values and the picture's corner, as doubles. Each
+// pixel's source point is worked out the same way for the row's span and for the pixel itself.
+struct TurnRow {
+    double c, s, ox, sRow, cRow;
+    int W, H;
+    bool Inside(int x) const
+    {
+        const double d = x - ox, sx = c * d - sRow, sy = s * d + cRow;
+        return sx >= 0 && sy >= 0 && sx < W && sy < H;
+    }
+};
+
+static double Lesser(double a, double b)
 {
-    return v < 0 ? 0 : v > 255 ? 255 : v;
+    return a < b ? a : b;
+}
+static double Greater(double a, double b)
+{
+    return a > b ? a : b;
+}
+
+// The columns [*from, *to) of the row whose source point lies in the picture. The source point moves
+// monotonically along the row, so those columns are one run: estimated, then fixed by the test itself.
+static void InsideSpan(const TurnRow& r, int cw, int* from, int* to)
+{
+    const double a0 = r.sRow / r.c, a1 = (r.W + r.sRow) / r.c;
+    const double b0 = -r.cRow / r.s, b1 = (r.H - r.cRow) / r.s;
+    const double lo = Greater(Lesser(a0, a1), Lesser(b0, b1)) + r.ox;
+    const double hi = Lesser(Greater(a0, a1), Greater(b0, b1)) + r.ox;
+    int x0 = 0, x1 = 0;
+    if (hi >= -2 && lo <= cw + 2 && lo <= hi + 2) {
+        x0 = lo - 2 > 0 ? (int)(lo - 2) : 0;
+        x1 = hi + 3 < cw ? (int)(hi + 3) : cw;
+    }
+    while (x0 < x1 && !r.Inside(x0))
+        x0++;
+    while (x1 > x0 && !r.Inside(x1 - 1))
+        x1--;
+    if (x1 <= x0)
+        x0 = x1 = 0;
+    *from = x0;
+    *to = x1;
+}
+
+// One channel (at bit shift k) of the base moved towards its neighbours; the weights add up to at
+// most 256, so the value stays within 0..255.
+static inline uint32_t Blend(uint32_t base, uint32_t vert, uint32_t horz, int dy, int dx, int k)
+{
+    const int b = (int)(base >> k & 0xFF), v = (int)(vert >> k & 0xFF), h = (int)(horz >> k & 0xFF);
+    return (uint32_t)(b + ((v - b) * dy + (h - b) * dx) / 256) << k;
 }
 
 void* RotateDibByAngle(const void* dib, int angle, COLORREF background)
@@ -37,9 +115,6 @@ void* RotateDibByAngle(const void* dib, int angle, COLORREF background)
         return TurnDib180(dib);
     if (t == 2700)
         return TurnDib270(dib);
-    void* src = DibAs24Bit(dib);
-    if (!src)
-        return nullptr;
     const int W = dims[0], H = dims[1];
     const double theta = t * (1.0 / 1800) * 3.14159265359;
     const double c = TransitionCosine(theta), s = TransitionSine(theta), ac = TransitionAbs(c),
@@ -57,60 +132,84 @@ void* RotateDibByAngle(const void* dib, int angle, COLORREF background)
     const int cw = bw + W / 5, ch = bh + H / 5;
     ox += (W / 5) / 2;
     oy += (H / 5) / 2;
-    void* canvas = NewDib24(cw, ch);
-    if (!canvas) {
-        FreeBlock(&src);
+    TurnRow r = { c, s, ox, 0, 0, W, H };
+    // Each row's run inside the picture first: together they give the box the result is cut to,
+    // the only part that is made.
+    int32_t* spans = (int32_t*)AllocBlock((size_t)ch * 2 * sizeof(int32_t));
+    if (!spans)
         return nullptr;
-    }
-    const uint8_t* sp = DibPixels(src);
-    uint8_t* cp = DibPixels(canvas);
-    const int sStride = DibRowBytes(W, 24), cStride = DibRowBytes(cw, 24);
-    const uint8_t back[3] = { GetBValue(background), GetGValue(background), GetRValue(background) };
     int minX = cw, minY = ch, maxX = 0, maxY = 0;
     for (int y = 0; y < ch; y++) {
-        uint8_t* row = cp + (size_t)y * cStride;
-        const double sRow = s * (y - oy), cRow = c * (y - oy);
-        for (int x = 0; x < cw; x++) {
-            const double sx = c * (x - ox) - sRow, sy = s * (x - ox) + cRow;
-            const int X = (int)sx, Y = (int)sy;
-            uint8_t* out = row + 3 * x;
-            if (sx < 0 || sy < 0 || X > W - 1 || Y > H - 1) {
-                out[0] = back[0], out[1] = back[1], out[2] = back[2];
-                continue;
+        r.sRow = s * (y - oy);
+        r.cRow = c * (y - oy);
+        InsideSpan(r, cw, &spans[2 * y], &spans[2 * y + 1]);
+        if (spans[2 * y] < spans[2 * y + 1]) {
+            minX = spans[2 * y] < minX ? spans[2 * y] : minX;
+            maxX = spans[2 * y + 1] > maxX ? spans[2 * y + 1] : maxX;
+            minY = y < minY ? y : minY;
+            maxY = y + 1;
+        }
+    }
+    if (maxX <= minX) { // nothing of the picture lands on the canvas: the canvas as it is
+        minX = minY = 0;
+        maxX = cw;
+        maxY = ch;
+    }
+    const int ow = maxX - minX, oh = maxY - minY;
+    void* result = NewDib24(ow, oh);
+    // a 24-bit picture is read as it is, others through a 24-bit copy
+    const BITMAPINFOHEADER* header = (const BITMAPINFOHEADER*)dib;
+    const bool as24 = header->biBitCount == 24 && header->biCompression == BI_RGB;
+    void* converted = result && !as24 ? DibAs24Bit(dib) : nullptr;
+    const void* src = as24 ? dib : converted;
+    uint32_t* pad = result && src ? PaddedPixels(src, W, H) : nullptr;
+    FreeBlock(&converted);
+    // one row of the background, copied into each row's part outside the picture
+    uint8_t* back = pad ? (uint8_t*)AllocBlock((size_t)3 * ow) : nullptr;
+    if (!back) {
+        FreeBlock(&pad);
+        FreeBlock(&result);
+        FreeBlock(&spans);
+        return nullptr;
+    }
+    for (int x = 0; x < ow; x++)
+        back[3 * x] = GetBValue(background), back[3 * x + 1] = GetGValue(background),
+                 back[3 * x + 2] = GetRValue(background);
+    const int oStride = DibRowBytes(ow, 24), pw = W + 1;
+    BreakCheck input;
+    for (int y = minY; y < maxY; y++) {
+        uint8_t* row = DibPixels(result) + (size_t)(y - minY) * oStride;
+        r.sRow = s * (y - oy);
+        r.cRow = c * (y - oy);
+        const int x0 = spans[2 * y] > minX ? spans[2 * y] : minX, x1 = spans[2 * y + 1] > x0 ? spans[2 * y + 1] : x0;
+        memcpy(row, back, (size_t)3 * (x0 - minX));
+        memcpy(row + 3 * (x1 - minX), back, (size_t)3 * (maxX - x1));
+        uint8_t* out = row + 3 * (x0 - minX);
+        double at = x0;
+        for (int x = x0; x < x1; x++, at += 1, out += 3) {
+            const double d = at - ox, sx = c * d - r.sRow, sy = s * d + r.cRow;
+            // sx, sy >= 0: the whole part is the whole part of the 1/256 steps
+            const int Fx = (int)(256 * sx), Fy = (int)(256 * sy);
+            const int X = Fx >> 8, Y = Fy >> 8, fx = Fx & 255, fy = Fy & 255;
+            const int right = fx > 127, up = fy > 127;
+            const int dx = right ? 256 - fx : fx, dy = up ? 256 - fy : fy;
+            const uint32_t* p = pad + (size_t)(Y + up) * pw + X + right;
+            const uint32_t base = p[0], horz = p[right ? -1 : 1], vert = p[up ? -pw : pw];
+            const uint32_t v = Blend(base, vert, horz, dy, dx, 0) | Blend(base, vert, horz, dy, dx, 8) |
+                               Blend(base, vert, horz, dy, dx, 16);
+            if (x + 1 < x1) {
+                memcpy(out, &v, 4); // the fourth byte is the next pixel's, written next
+            } else {
+                out[0] = (uint8_t)v, out[1] = (uint8_t)(v >> 8), out[2] = (uint8_t)(v >> 16);
             }
-            const int fx = (int)(256 * sx) - 256 * X, fy = (int)(256 * sy) - 256 * Y;
-            const int bx = fx > 127 ? X + 1 : X, by = fy > 127 ? Y + 1 : Y;
-            const int hx = bx == X ? X + 1 : X, vy = by == Y ? Y + 1 : Y;
-            const int dx = fx > 127 ? 256 - fx : fx, dy = fy > 127 ? 256 - fy : fy;
-            // Beyond the last column or row: the pixel of the same row or column inside the picture
-            auto at = [&](int px, int py) {
-                return sp + (size_t)(py > H - 1 ? H - 1 : py) * sStride + 3 * (px > W - 1 ? W - 1 : px);
-            };
-            const uint8_t *base = at(bx, by), *horz = at(hx, by), *vert = at(bx, vy);
-            for (int k = 0; k < 3; k++)
-                out[k] =
-                    (uint8_t)Clamp255(base[k] + ((vert[k] - base[k]) * dy + (horz[k] - base[k]) * dx) / 256);
-            if (x < minX)
-                minX = x;
-            if (x + 1 > maxX)
-                maxX = x + 1;
-            if (y < minY)
-                minY = y;
-            if (y + 1 > maxY)
-                maxY = y + 1;
         }
-        if (BreakRequested()) {
-            FreeBlock(&canvas);
-            FreeBlock(&src);
-            return nullptr;
+        if (input.Requested()) {
+            FreeBlock(&result);
+            break;
         }
     }
-    FreeBlock(&src);
-    void* cut = nullptr;
-    const RECT part = { minX, ch - maxY, maxX, ch - minY };
-    if (maxX > minX && maxY > minY && CutDibRect(canvas, &part, &cut)) {
-        FreeBlock(&canvas);
-        return cut;
-    }
-    return canvas;
+    FreeBlock(&back);
+    FreeBlock(&pad);
+    FreeBlock(&spans);
+    return result;
 }
