@@ -73,14 +73,94 @@ int InAlbumHtmlFolder(const AlbumRecord* album, const char* path, char* html)
     return GetAlbumFolder(album, folder) && InFolder(path, folder) && InFolder(path, html);
 }
 
-// Moves or copies one file; the target gets normal attributes.
-int TransferFile(const char* source, const char* target, int move)
+// Moves or copies one file; the target gets normal attributes. A new target is never written over.
+int TransferFile(const char* source, const char* target, int move, int newTarget = 0)
 {
-    int ok = move ? MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED)
-                  : CopyFileA(source, target, FALSE);
+    DWORD flags = MOVEFILE_COPY_ALLOWED | (newTarget ? 0 : MOVEFILE_REPLACE_EXISTING);
+    int ok = move ? MoveFileExA(source, target, flags) : CopyFileA(source, target, newTarget);
     if (ok)
         SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
     return ok != 0;
+}
+
+// While the job runs, the album folder and the folder the current file comes from are listed once
+// and the listings kept up to date with what the job writes there: on a file system without
+// case-insensitive look-ups each name asked for that is not there costs a scan of the folder.
+// A folder written by anything else since the job last looked is listed again.
+struct JobFolder {
+    FolderListing listing;
+    FILETIME written; // the folder's write time when the job last looked or wrote
+    int valid;
+};
+struct {
+    int active;          // around each file the job adds
+    int targetTaken;     // the picture's new name turned out to be taken
+    JobFolder album, source;
+} JobFolders;
+
+int FolderWriteTime(const char* folder, FILETIME* written)
+{
+    WIN32_FILE_ATTRIBUTE_DATA facts;
+    if (!GetFileAttributesExA(folder, GetFileExInfoStandard, &facts) ||
+        !(facts.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 0;
+    *written = facts.ftLastWriteTime;
+    return 1;
+}
+
+// The job's listing of folder, listed again when it is another folder or was written since; null
+// outside the job or when the folder cannot be read.
+FolderListing* JobListing(JobFolder* f, const char* folder)
+{
+    if (!JobFolders.active)
+        return nullptr;
+    FILETIME now;
+    if (strlen(folder) >= MAX_PATH - 2 || !FolderWriteTime(folder, &now)) {
+        f->valid = 0;
+        return nullptr;
+    }
+    if (!f->valid || strcmp(f->listing.folder, folder) || CompareFileTime(&now, &f->written)) {
+        ListFolderFiles(folder, &f->listing);
+        f->valid = 1;
+    }
+    f->written = now;
+    return &f->listing;
+}
+
+// The job's listing of the folder that holds path.
+FolderListing* JobListingOfFile(JobFolder* f, const char* path)
+{
+    char folder[MAX_PATH];
+    lstrcpynA(folder, path, MAX_PATH);
+    char* name = GetFileName(folder);
+    if (!JobFolders.active || name <= folder || name[-1] != '\\')
+        return nullptr;
+    name[-1] = 0;
+    return JobListing(f, folder);
+}
+
+// A file the job wrote (added 1) or took away (0) in a listed folder: the listing knows it and the
+// folder's new write time is the job's own.
+void NoteJobFile(JobFolder* f, const char* path, int added)
+{
+    if (!JobFolders.active || !f->valid)
+        return;
+    if (added ? AddListedFile(&f->listing, path, 0) : DropListedFile(&f->listing, path))
+        f->valid = FolderWriteTime(f->listing.folder, &f->written);
+}
+
+void NoteJobFileEverywhere(const char* path, int added)
+{
+    NoteJobFile(&JobFolders.album, path, added);
+    NoteJobFile(&JobFolders.source, path, added);
+}
+
+void DropJobFolders(void)
+{
+    JobFolders.active = 0;
+    JobFolders.album.valid = JobFolders.source.valid = 0;
+    JobFolders.album.listing.files.clear();
+    JobFolders.source.listing.files.clear();
 }
 
 // Undoes one transfer: a moved file goes back, a copy is deleted.
@@ -268,9 +348,16 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
         if (ReadMediumId(source, &id))
             *mediumId = (int)id;
     }
+    // a name the job chose from its listing is taken only while it is still free
+    int listed = !link && JobFolders.active && JobFolders.album.valid;
     if (!link) {
-        if (!TransferFile(source, target, move))
+        if (!TransferFile(source, target, move, listed)) {
+            JobFolders.targetTaken = listed && CheckFileExistence(target) != 0;
             return 0;
+        }
+        NoteJobFileEverywhere(target, 1);
+        if (move)
+            NoteJobFileEverywhere(source, 0);
     }
     char albumFolder[MAX_PATH], sourceBase[MAX_PATH], targetBase[MAX_PATH];
     PathWithoutExtension(source, sourceBase);
@@ -284,16 +371,21 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
     char from[MAX_PATH], to[MAX_PATH], sound[MAX_PATH];
     int ok = 1, memo = 0;
     char memoTo[MAX_PATH] = "";
-    int hasSound = FindItemCompanions(sourceBase, &memo, sound);
+    int hasSound =
+        FindListedItemCompanions(JobListingOfFile(&JobFolders.source, source), sourceBase, &memo, sound);
     lstrcpynA(from, sourceBase, MAX_PATH - 4);
     lstrcatA(from, ".txt");
     if (memo) {
         lstrcpynA(to, targetBase, MAX_PATH - 4);
         lstrcatA(to, ".txt");
-        if (TransferFile(from, to, move && !link))
+        if (TransferFile(from, to, move && !link)) {
             lstrcpynA(memoTo, to, MAX_PATH);
-        else
+            NoteJobFileEverywhere(to, 1);
+            if (move && !link)
+                NoteJobFileEverywhere(from, 0);
+        } else {
             ok = 0;
+        }
     }
     if (ok && hasSound) {
         lstrcpynA(from, sound, MAX_PATH);
@@ -301,10 +393,17 @@ int CopyItemFiles(AlbumRecord* album, int i, const char* source, const char* tar
         const char* ext = GetFileExtension(from);
         lstrcatA(to, ".");
         lstrcatA(to, ext ? ext : "wav");
-        if (!TransferFile(from, to, move && !link))
+        if (TransferFile(from, to, move && !link)) {
+            NoteJobFileEverywhere(to, 1);
+            if (move && !link)
+                NoteJobFileEverywhere(from, 0);
+        } else {
             ok = 0;
+        }
     }
     if (!ok) {
+        // the listings no longer tell what lies where
+        JobFolders.album.valid = JobFolders.source.valid = 0;
         // nothing of a failed copy stays in the album folder, nothing moved is lost
         if (memoTo[0]) {
             lstrcpynA(from, sourceBase, MAX_PATH - 4);
@@ -487,18 +586,27 @@ static int PlaceItemFiles(HWND owner, AlbumRecord* album, int g, const char* pat
         (ProgramOptions.Link || link) && !inDataFolder && !IsInTempFolder(path) && !HasLinkFolder(album);
     if (inLinkFolder)
         *linked = 1;
-    if (*linked)
-        lstrcpynA(target, path, MAX_PATH);
-    else if (!MakeItemTargetPath(album, path, target)) {
-        ShowError(owner, IDS_FILE_WRITE_FAILED);
-        return 0;
+    char folder[MAX_PATH];
+    for (int attempt = 0;; attempt++) {
+        FolderListing* listing =
+            !*linked && GetAlbumFolder(album, folder) ? JobListing(&JobFolders.album, folder) : nullptr;
+        if (*linked)
+            lstrcpynA(target, path, MAX_PATH);
+        else if (!MakeItemTargetPath(album, path, target, listing)) {
+            ShowError(owner, IDS_FILE_WRITE_FAILED);
+            return 0;
+        }
+        *mediumId = 0;
+        JobFolders.targetTaken = 0;
+        if (CopyItemFiles(album, g, path, target, *linked, mediumId))
+            return 1;
+        // a name the listing thought free was taken by someone else: list again, once
+        if (!JobFolders.targetTaken || attempt) {
+            ShowError(owner, IDS_FILE_WRITE_FAILED);
+            return 0;
+        }
+        JobFolders.album.valid = 0;
     }
-    *mediumId = 0;
-    if (!CopyItemFiles(album, g, path, target, *linked, mediumId)) {
-        ShowError(owner, IDS_FILE_WRITE_FAILED);
-        return 0;
-    }
-    return 1;
 }
 
 // The item's thumbnail: the same file's from another loaded album, else made from target. 0 without one
@@ -542,7 +650,7 @@ static void NoteItemCompanions(AlbumRecord* album, AlbumItemRecord* record, cons
     }
     // the memo is base.txt either way
     int memo = 0;
-    int sound = FindItemCompanions(base, &memo, companion);
+    int sound = FindListedItemCompanions(JobListingOfFile(&JobFolders.album, base), base, &memo, companion);
     SetFrameFlag(record, FRAME_FLAG_MEMO, memo);
     SetFrameFlag(record, FRAME_FLAG_SOUND, sound);
 }
@@ -627,13 +735,20 @@ int AddFileToAlbum(HWND owner, char* path, AlbumRecord* album, int start, int st
     int linked, mediumId, animated;
     if (!PlaceItemFiles(owner, album, g, in.path, link, inLinkFolder, target, &linked, &mediumId))
         return 0;
-    if (!GiveItemThumbnail(owner, album, g, target, &in, linked, &animated))
+    if (!GiveItemThumbnail(owner, album, g, target, &in, linked, &animated)) {
+        JobFolders.album.valid = JobFolders.source.valid = 0;
         return 0;
+    }
     AlbumItemRecord* record = &album->items[g];
     NoteItemCompanions(album, record, in.path, target, linked, mediumId);
     FillItemRecord(owner, record, in.path, target, in.kind, linked, mediumId);
     ShowInsertedItem(album, g);
+    char stored[ITEM_NAME_SIZE];
+    lstrcpynA(stored, record->name, ITEM_NAME_SIZE);
     StoreInsertedPicture(owner, album, g, linked, animated, in.transparent);
+    // a converted, renamed or moved picture took its files elsewhere
+    if (strcmp(stored, album->items[g].name))
+        JobFolders.album.valid = 0;
     return 1;
 }
 
@@ -679,6 +794,7 @@ void EndInsertJob(void)
     if (InsertFilesJob.timer)
         KillTimer(TimerWindow(), TIMER_INSERT_FILES);
     memset(&InsertFilesJob, 0, sizeof(InsertFilesJob));
+    DropJobFolders();
     if (!album)
         return;
     if (album->insertionRunning)
@@ -899,7 +1015,9 @@ int InsertNextFile(HWND window)
             lstrcpynA(source, path, MAX_PATH);
             KnownKind.path = path;
             KnownKind.kind = kind;
+            JobFolders.active = 1;
             int added = AddFileToAlbum(owner, path, album, start, InsertFilesJob.start >= 0, link);
+            JobFolders.active = 0;
             KnownKind.path = nullptr;
             album = GetAlbumRecord(number);
             if (album)
@@ -909,8 +1027,11 @@ int InsertNextFile(HWND window)
                 if (InsertFilesJob.deleteSources &&
                     ((!ProgramOptions.Link && !InsertFilesJob.link) || inData || IsInTempFolder(source) ||
                      (album && HasLinkFolder(album))) &&
-                    CheckFileExistence(source) == 1)
-                    DeleteFileA(source);
+                    CheckFileExistence(source) == 1 && DeleteFileA(source)) {
+                    JobFolders.active = 1;
+                    NoteJobFileEverywhere(source, 0);
+                    JobFolders.active = 0;
+                }
             } else if (total > 1) {
                 stop = !AskFormatted(owner, IDS_IMPORT_FAILED_GO_ON, path);
             } else {

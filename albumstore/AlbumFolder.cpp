@@ -352,7 +352,7 @@ int SetAsideDamagedFile(const char* path)
     return MoveFileA(path, aside) != 0;
 }
 
-int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out)
+int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out, const FolderListing* listing)
 {
     char folder[MAX_PATH];
     if (!GetAlbumFolder(album, folder))
@@ -383,7 +383,7 @@ int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out)
         lstrcpynA(out, folder, MAX_PATH);
         CatPath(out, base);
         lstrcatA(out, ext);
-        if (GetUniqueFileName(out) && strlen(out) < MAX_PATH)
+        if ((listing ? UniqueListedName(listing, out) : GetUniqueFileName(out)) && strlen(out) < MAX_PATH)
             return 1;
     }
     return 0;
@@ -452,6 +452,18 @@ int FindItemCompanions(const char* basePath, int* memo, char* sound)
     lstrcpynA(sound, pattern, MAX_PATH);
     lstrcpyA(sound + (base - pattern) + baseLength + 1, kExtensions[best]);
     return 1;
+}
+
+int FindListedItemCompanions(const FolderListing* listing, const char* basePath, int* memo, char* sound)
+{
+    if (!listing)
+        return FindItemCompanions(basePath, memo, sound);
+    char path[MAX_PATH];
+    lstrcpynA(path, basePath, MAX_PATH - 4);
+    lstrcatA(path, ".txt");
+    FileFacts facts;
+    *memo = strlen(basePath) + 4 < MAX_PATH && FileFactsOf(listing, path, &facts);
+    return FindListedSoundFile(listing, basePath, sound);
 }
 
 int FindSoundFile(const char* basePath, char* out)

@@ -21,8 +21,11 @@ void CopyAlbumCoverFiles(const AlbumRecord* from, const AlbumRecord* to);
 int IsPlainFileName(const char* name);
 
 char* GetItemPicturePath(const AlbumRecord* album, int i, char* out); // null when there is none
-// The album folder joined with the source's file name, shortened to fit and made unique. 1 ok.
-int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out);
+struct FolderListing;
+// The album folder joined with the source's file name, shortened to fit and made unique (against
+// the listing of the album folder when one is given). 1 ok.
+int MakeItemTargetPath(const AlbumRecord* album, const char* source, char* out,
+                       const FolderListing* listing = nullptr);
 void GetItemSoundPath(const AlbumRecord* album, int i, char* out);
 void GetItemMemoPath(const AlbumRecord* album, int i, char* out);
 // Name in the album folder of a disc item's sound or memo ("%X%s", ':' and '\' as '_'), no extension.
@@ -39,7 +42,6 @@ int AddAlbumBgm(const AlbumRecord* album, const char* source);
 int SetAsideDamagedFile(const char* path);
 // Sound file beside a picture: base path (no extension) in, full path of an existing sound out. 1 found.
 int FindSoundFile(const char* basePath, char* out);
-struct FolderListing;
 // The same, asking the listing of the folder instead of the file system.
 int FindListedSoundFile(const FolderListing* listing, const char* basePath, char* out);
 // Base path of an item's sound and memo (extension still the picture's); 0 when none.
@@ -47,6 +49,8 @@ int GetItemCompanionBase(const AlbumRecord* album, int i, char* out);
 // Both companions of basePath at once: *memo 1 when basePath.txt is there, and the sound as
 // FindSoundFile finds it (1 with one).
 int FindItemCompanions(const char* basePath, int* memo, char* sound);
+// The same, asking the listing of the folder when there is one.
+int FindListedItemCompanions(const FolderListing* listing, const char* basePath, int* memo, char* sound);
 // Whether the album has a link folder; a missing one on a fixed disk is cleared first (the record
 // changes even through a const pointer: painters ask too).
 int HasLinkFolder(const AlbumRecord* album);

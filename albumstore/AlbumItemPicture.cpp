@@ -111,7 +111,9 @@ void* BuildItemPictureDib(HWND owner, AlbumRecord* album, int i, int mode, const
                 FreePtr(&picture);
                 picture = turned;
             }
-            c = background;
+            // only other angles than quarter turns leave corners to see through
+            if (angle % 90)
+                c = background;
         }
     }
     if (!picture)

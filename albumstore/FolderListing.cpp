@@ -101,14 +101,25 @@ int UniqueListedName(const FolderListing* listing, char* path)
     return 0;
 }
 
-void AddListedFile(FolderListing* listing, const char* path, uint64_t length)
+int AddListedFile(FolderListing* listing, const char* path, uint64_t length)
 {
-    if (const char* name = ListedPart(listing, path)) {
-        FileFacts facts = {};
-        facts.length = length;
-        GetSystemTimeAsFileTime(&facts.written);
-        listing->files[UpperName(name)] = facts;
-    }
+    const char* name = ListedPart(listing, path);
+    if (!name)
+        return 0;
+    FileFacts facts = {};
+    facts.length = length;
+    GetSystemTimeAsFileTime(&facts.written);
+    listing->files[UpperName(name)] = facts;
+    return 1;
+}
+
+int DropListedFile(FolderListing* listing, const char* path)
+{
+    const char* name = ListedPart(listing, path);
+    if (!name)
+        return 0;
+    listing->files.erase(UpperName(name));
+    return 1;
 }
 
 int SameFileText(const char* a, const char* b)

@@ -28,8 +28,10 @@ int FileFactsOf(const FolderListing* listing, const char* path, FileFacts* out);
 // A name not taken by a file or folder, as GetUniqueFileName gives it: path itself or
 // "name(n).ext". 0 when none fits.
 int UniqueListedName(const FolderListing* listing, char* path);
-// A file written into the listed folder since it was listed.
-void AddListedFile(FolderListing* listing, const char* path, uint64_t length);
+// A file written into the listed folder since it was listed; 0 when path lies elsewhere.
+int AddListedFile(FolderListing* listing, const char* path, uint64_t length);
+// A file taken out of the listed folder since it was listed; 0 when path lies elsewhere.
+int DropListedFile(FolderListing* listing, const char* path);
 // Whether two names or paths are the same ignoring case, as lstrcmpiA tells; texts of plain ASCII
 // are told apart without it.
 int SameFileText(const char* a, const char* b);

@@ -17,6 +17,7 @@
 #include "Progress.h"
 #include "StringIds.h"
 #include "Common.h"
+#include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -37,8 +38,28 @@ size_t FrameBytes(SIZE size)
     return sizeof(BITMAPINFOHEADER) + stride * (size_t)size.cy;
 }
 
+// The size of a picture of that size once turned by its frame's rotation (whole degrees,
+// clockwise): quarter turns swap the sides, other angles take the box around the turned picture.
+SIZE TurnedSize(SIZE s, int degrees)
+{
+    int a = degrees % 360;
+    if (a < 0)
+        a += 360;
+    if (a == 90 || a == 270)
+        return SIZE{ s.cy, s.cx };
+    if (a % 180 == 0)
+        return s;
+    double t = a * (3.14159265358979323846 / 180.0), c = fabs(cos(t)), n = fabs(sin(t));
+    SIZE box = { (LONG)ceil(s.cx * c + s.cy * n - 1e-6), (LONG)ceil(s.cx * n + s.cy * c - 1e-6) };
+    if (box.cx < 1)
+        box.cx = 1;
+    if (box.cy < 1)
+        box.cy = 1;
+    return box;
+}
+
 // The items that are still pictures with a readable size, in item order; 1 when they all share
-// one size (then *size is it). The list has room for every frame.
+// one size as their frames turn them (then *size is it). The list has room for every frame.
 int ListStillPictures(HWND owner, AlbumRecord* album, int* list, int* count, SIZE* size)
 {
     *count = 0;
@@ -52,6 +73,7 @@ int ListStillPictures(HWND owner, AlbumRecord* album, int* list, int* count, SIZ
         SIZE s = {};
         if (!GetItemPicturePath(album, i, path) || !GetImageSize(path, &s) || s.cx <= 0 || s.cy <= 0)
             continue; // a missing or unreadable file is no picture
+        s = TurnedSize(s, album->items[i].rotation);
         if (*count == 0)
             *size = s;
         else if (s.cx != size->cx || s.cy != size->cy)
@@ -62,10 +84,11 @@ int ListStillPictures(HWND owner, AlbumRecord* album, int* list, int* count, SIZ
     return same;
 }
 
-// Frame i of the file: the item's picture as a 24-bit DIB of exactly the common size.
+// Frame i of the file: the item's picture as its frame turns it, a 24-bit DIB of exactly the
+// common size.
 int PutFrame(HWND owner, AlbumRecord* album, int item, SIZE size, uint8_t* slot, size_t bytes, int* sizeDiffers)
 {
-    void* picture = BuildItemPictureDib(owner, album, item, 0, nullptr, nullptr, 0);
+    void* picture = BuildItemPictureDib(owner, album, item, 0, nullptr, nullptr, 1);
     if (!picture)
         return 0;
     if (GetDibBitCount(picture) != 24) {

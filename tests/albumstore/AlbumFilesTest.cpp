@@ -298,6 +298,73 @@ TEST_F(AlbumFilesTest, AFolderIsWalkedAndASoundOrMemoAloneIsHandledByKind)
     EXPECT_NE(0, CheckFileExistence(tune));
 }
 
+// The folder's last write time, which tells the job that someone else wrote there.
+bool FolderTime(const std::string& folder, FILETIME* written, bool set)
+{
+    HANDLE h = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    BOOL ok = set ? SetFileTime(h, nullptr, nullptr, written) : GetFileTime(h, nullptr, nullptr, written);
+    CloseHandle(h);
+    return ok != 0;
+}
+
+TEST_F(AlbumFilesTest, TheJobsNamesStayUniqueAndItsCompanionsComeAlong)
+{
+    // a file written into the album folder between two steps of the job; the second time the
+    // folder's write time is put back, as a coarse clock would leave it
+    for (bool timeKept : { false, true }) {
+        SCOPED_TRACE(timeKept);
+        AlbumRecord* album = EightFrames(0);
+        int n = GetAlbumNumber(album);
+        std::string folder = AlbumFolder(n);
+        Picture(folder, "a.bmp");
+        Picture(folder, "B.BMP");
+        std::string from = src_ + (timeKept ? "\\kept" : "\\moved");
+        CreateDirectoryA(from.c_str(), nullptr);
+        CreateDirectoryA((from + "\\x").c_str(), nullptr);
+        CreateDirectoryA((from + "\\y").c_str(), nullptr);
+        std::string a = Picture(from, "a.bmp"), b = Picture(from, "b.bmp");
+        WriteAll(from + "\\a.txt", "memo of a");
+        WriteAll(from + "\\a.WAV", "RIFF....WAVE");
+        WriteAll(from + "\\B.txt", "memo of b");
+        std::string d1 = Picture(from + "\\x", "d.bmp"), d2 = Picture(from + "\\y", "d.bmp");
+        std::string e = Picture(from, "e.bmp");
+        MessageBoxWatcher boxes;
+        ASSERT_EQ(1, QueueInsertFilesJob(nullptr, album, PathList({ a, b, d1, d2, e }), 5, -1));
+        // the steps are taken here, not by the timer
+        KillTimer(nullptr, InsertFilesJob.timer);
+        InsertFilesJob.timer = 0;
+        for (int k = 0; k < 4; k++)
+            ASSERT_EQ(1, InsertNextFile(nullptr)) << k;
+        FILETIME written;
+        ASSERT_TRUE(FolderTime(folder, &written, false));
+        WriteAll(folder + "\\e.bmp", "someone else's");
+        if (timeKept)
+            ASSERT_TRUE(FolderTime(folder, &written, true));
+        EXPECT_EQ(0, InsertNextFile(nullptr)) << "the last file ends the job";
+        album = GetAlbumRecord(n);
+        const char* names[] = { "a(1).bmp", "b(1).bmp", "d.bmp", "d(1).bmp", "e(1).bmp" };
+        for (int i = 0; i < 5; i++)
+            EXPECT_STREQ(names[i], album->items[i].name) << i;
+        EXPECT_TRUE(ReadAll(folder + "\\e.bmp") == "someone else's") << "the other file is not written over";
+        EXPECT_EQ("memo of a", ReadAll(folder + "\\a(1).txt"));
+        EXPECT_EQ("RIFF....WAVE", ReadAll(folder + "\\a(1).wav"));
+        EXPECT_EQ("memo of b", ReadAll(folder + "\\b(1).txt"));
+        EXPECT_EQ(1, GetFrameFlag(&album->items[0], FRAME_FLAG_MEMO));
+        EXPECT_EQ(1, GetFrameFlag(&album->items[0], FRAME_FLAG_SOUND));
+        EXPECT_EQ(1, GetFrameFlag(&album->items[1], FRAME_FLAG_MEMO));
+        EXPECT_EQ(0, GetFrameFlag(&album->items[1], FRAME_FLAG_SOUND));
+        for (int i = 2; i < 5; i++)
+            EXPECT_EQ(0, GetFrameFlag(&album->items[i], FRAME_FLAG_MEMO) + GetFrameFlag(&album->items[i], FRAME_FLAG_SOUND)) << i;
+        EXPECT_FALSE(Exists(folder + "\\d.txt"));
+        EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts()[0];
+        ExpectRecordsOnDisk(album);
+    }
+}
+
 TEST_F(AlbumFilesTest, LayoutLockExchangeKeepsFramesAndRemovingFramesDependsOnIt)
 {
     AlbumRecord* album = EightFrames(0);

@@ -11,6 +11,7 @@
 #include "TestKit.h"
 #include "Common.h"
 #include <commdlg.h>
+#include <algorithm>
 #include <string.h>
 
 namespace {
@@ -127,6 +128,118 @@ TEST_F(AnimatedBookendTest, APictureOfAnotherSizeStopsEverything)
     EXPECT_TRUE(boxes.Saw(IDS_MIXED_PICTURE_SIZES));
     EXPECT_EQ(1u, boxes.Texts().size());
     EXPECT_EQ(std::string("\x88\xd9\x82\xc8\x82\xe9", 6), boxes.Texts()[0].substr(0, 6)) << "Shift-JIS";
+}
+
+// A 3 x 2 picture of six colours, top row "ABC", bottom row "DEF"; E is the button face colour,
+// the one a turned picture's corners are keyed with.
+COLORREF Letter(char c)
+{
+    switch (c) {
+    case 'A': return RGB(200, 0, 0);
+    case 'B': return RGB(0, 200, 0);
+    case 'C': return RGB(0, 0, 200);
+    case 'D': return RGB(200, 200, 0);
+    case 'E': return GetSysColor(COLOR_BTNFACE);
+    case 'F': return RGB(0, 200, 200);
+    }
+    return RGB(0, 0, 0);
+}
+
+void SavePattern(const std::string& path, const char* rows)
+{
+    void* dib = CreateDib(3, 2, 24, RGB(0, 0, 0));
+    ASSERT_NE(nullptr, dib);
+    uint8_t* bits = (uint8_t*)dib + sizeof(BITMAPINFOHEADER);
+    const size_t stride = 12;
+    for (int y = 0; y < 2; y++)
+        for (int x = 0; x < 3; x++) {
+            COLORREF c = Letter(rows[y * 4 + x]);
+            uint8_t* p = bits + stride * (size_t)(1 - y) + (size_t)x * 3; // bottom-up rows
+            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+        }
+    ASSERT_TRUE(SaveDib(path.c_str(), dib));
+    FreePtr(&dib);
+}
+
+TEST_F(AnimatedBookendTest, EachPictureIsTurnedAsItsFrameSays)
+{
+    // rows top to bottom, "/" between them
+    const struct {
+        int rotation;
+        const char* want;
+    } rows[] = { { 0, "ABC/DEF" }, { 90, "DA/EB/FC" }, { 180, "FED/CBA" }, { 270, "CF/BE/AD" }, { 450, "DA/EB/FC" } };
+    AlbumRecord* album = AddAlbum(2, "turned");
+    MakeEmptyFrames(album, 2, 2);
+    PutItem(album, 1, "six.bmp");
+    SavePattern(AlbumFile(0, "six.bmp"), "ABC/DEF");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rotation);
+        album->items[1].rotation = (uint16_t)row.rotation;
+        int count = 0;
+        void* block = BuildAnimatedBookend(nullptr, album, &count);
+        ASSERT_NE(nullptr, block);
+        std::string file((const char*)block, GetPtrLen(block));
+        FreePtr(&block);
+        AnimatedBookendHeader header;
+        size_t each = 0;
+        ASSERT_TRUE(ParseAnimatedBookend((const uint8_t*)file.data(), file.size(), &header, &each));
+        std::string want = row.want;
+        int height = (int)std::count(want.begin(), want.end(), '/') + 1;
+        int width = (int)want.find('/');
+        EXPECT_EQ((uint32_t)width, header.frameWidth);
+        EXPECT_EQ((uint32_t)height, header.frameHeight);
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++)
+                EXPECT_EQ(Letter(want[(size_t)y * (width + 1) + x]), FramePixel(file, each, 0, x, y))
+                    << "pixel " << x << "," << y;
+    }
+}
+
+TEST_F(AnimatedBookendTest, TheSizeRuleComparesPicturesAsTheirFramesTurnThem)
+{
+    AlbumRecord* album = AddAlbum(3, "sizes");
+    MakeEmptyFrames(album, 3, 3);
+    PutPicture(album, 0, "wide.bmp", 20, 10, 24, RGB(220, 0, 0));
+    PutPicture(album, 1, "tall.bmp", 10, 20, 24, RGB(0, 0, 230));
+    album->items[1].rotation = 270;
+    int count = 0;
+    void* block = BuildAnimatedBookend(nullptr, album, &count);
+    ASSERT_NE(nullptr, block) << "a tall picture turned on its side is as wide as the first";
+    AnimatedBookendHeader header;
+    size_t each = 0;
+    ASSERT_TRUE(ParseAnimatedBookend((const uint8_t*)block, GetPtrLen(block), &header, &each));
+    EXPECT_EQ(2u, header.frameCount);
+    EXPECT_EQ(20u, header.frameWidth);
+    EXPECT_EQ(10u, header.frameHeight);
+    FreePtr(&block);
+
+    // the same two with the wide one turned upright no longer match
+    album->items[0].rotation = 90;
+    album->items[1].rotation = 0;
+    PutPicture(album, 2, "wide2.bmp", 20, 10, 24, RGB(0, 0, 0));
+    {
+        MessageBoxWatcher boxes;
+        EXPECT_EQ(nullptr, BuildAnimatedBookend(nullptr, album, &count));
+        EXPECT_EQ(-1, count);
+        EXPECT_TRUE(boxes.Saw(IDS_MIXED_PICTURE_SIZES));
+    }
+
+    // any other angle: the frame is the box around the turned picture, as the library turns it
+    album->items[0].rotation = 30;
+    album->items[1].rotation = 60;
+    album->items[2].rotation = 30;
+    block = BuildAnimatedBookend(nullptr, album, &count);
+    ASSERT_NE(nullptr, block);
+    void* plain = CreateDib(20, 10, 24, RGB(1, 2, 3));
+    void* turned = RotateDib(plain, 3000, RGB(255, 255, 255));
+    SIZE size = {};
+    GetDibSize(turned, &size);
+    FreePtr(&plain);
+    FreePtr(&turned);
+    ASSERT_TRUE(ParseAnimatedBookend((const uint8_t*)block, GetPtrLen(block), &header, &each));
+    EXPECT_EQ((uint32_t)size.cx, header.frameWidth);
+    EXPECT_EQ((uint32_t)size.cy, header.frameHeight);
+    FreePtr(&block);
 }
 
 TEST_F(AnimatedBookendTest, DelaysAreClamped)
