@@ -197,7 +197,8 @@ int SameFacts(const BarFacts& a, const BarFacts& b)
 
 int UpdateExplorerMenuBar(void)
 {
-    if (MenuBar && BuiltFor.kind && SameFacts(BuiltFor, CurrentBarFacts()) && GetMenu(BuiltFor.frame) == MenuBar)
+    if (MenuBar && BuiltFor.kind && SameFacts(BuiltFor, CurrentBarFacts()) &&
+        GetMenu(BuiltFor.frame) == MenuBar)
         return 1;
     return BuildExplorerMenuBar(0);
 }

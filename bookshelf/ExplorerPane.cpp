@@ -422,7 +422,8 @@ static void FillFolderTick(HWND tree)
         if (first && ExplorerState.folderCellCount)
             UpdateExplorerStatusText();
         added++;
-        if (GetTickCount() - start >= FILL_SLICE_MS || (firstRow && ExplorerState.folderCellCount >= firstRow))
+        if (GetTickCount() - start >= FILL_SLICE_MS ||
+            (firstRow && ExplorerState.folderCellCount >= firstRow))
             break;
     }
     if (added) {

@@ -165,7 +165,8 @@ TEST(ExplorerMeasures, FolderListsSortInCaseBlindNameOrder)
         for (size_t i = 0; i < names.size(); i++)
             sorted.push_back(&list[i * MAX_PATH]);
         for (size_t i = 1; i < sorted.size(); i++)
-            ASSERT_LE(lstrcmpiA(sorted[i - 1].c_str(), sorted[i].c_str()), 0) << sorted[i - 1] << " / " << sorted[i];
+            ASSERT_LE(lstrcmpiA(sorted[i - 1].c_str(), sorted[i].c_str()), 0)
+                << sorted[i - 1] << " / " << sorted[i];
         std::sort(sorted.begin(), sorted.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(expected, sorted); // every name once
