@@ -87,6 +87,8 @@ int IsDriveRootPath(const char* path);
 // ---- the frame ----
 LRESULT OnExplorerCommand(HWND window, UINT msg, WPARAM wp, LPARAM lp);
 int BuildExplorerMenuBar(int destroyOnly);
+// The bar built anew only when what it offers changed since it was built.
+int UpdateExplorerMenuBar(void);
 void UpdateExplorerStatusText(void);
 int IsExplorerShowingFolder(void);
 int GetExplorerPictureCount(void);
@@ -136,6 +138,8 @@ void LayoutExplorerCells(void);
 void PaintExplorerCellFrames(void);
 void OnExplorerTreeTimer(HWND tree);
 void StartExplorerFill(void);
+// A folder's fill pending on the timer runs its next slice at once.
+void RunExplorerFillNow(void);
 int CopyCellPictureToNode(int cell, HTREEITEM target);
 void DestroyExplorerCells(void);
 void RepaintExplorerCell(int index);

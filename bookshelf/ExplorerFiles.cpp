@@ -161,6 +161,21 @@ struct PathKeys {
     }
 };
 
+// The length of the folder part every path starts with (through its last backslash), or 0.
+size_t SharedFolderLength(const char* list, int count)
+{
+    const char* first = list;
+    const char* slash = strrchr(first, '\\');
+    if (!slash)
+        return 0;
+    size_t length = (size_t)(slash - first) + 1;
+    for (int i = 1; i < count; i++)
+        if (memcmp(list + (size_t)i * MAX_PATH, first, length))
+            return 0;
+    return length;
+}
+
+// The keys are made of what follows the shared folder: the same order, shorter keys.
 int MakePathKeys(const char* list, int count, PathKeys* keys)
 {
     enum { KEY_MAX = 8 * MAX_PATH };
@@ -170,6 +185,7 @@ int MakePathKeys(const char* list, int count, PathKeys* keys)
     if (!keys->bytes || !keys->start)
         return 0;
     LCID locale = GetThreadLocale();
+    size_t skip = SharedFolderLength(list, count);
     for (int i = 0; i < count; i++) {
         if (capacity - used < KEY_MAX) {
             capacity *= 2;
@@ -178,7 +194,7 @@ int MakePathKeys(const char* list, int count, PathKeys* keys)
                 return 0;
             keys->bytes = grown;
         }
-        int n = LCMapStringA(locale, LCMAP_SORTKEY | NORM_IGNORECASE, list + (size_t)i * MAX_PATH, -1,
+        int n = LCMapStringA(locale, LCMAP_SORTKEY | NORM_IGNORECASE, list + (size_t)i * MAX_PATH + skip, -1,
                              (char*)keys->bytes + used, KEY_MAX);
         if (n <= 0)
             return 0;

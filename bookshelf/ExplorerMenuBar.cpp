@@ -8,6 +8,7 @@
 #include "SharedSubmenus.h"
 #include "AlbumRecord.h"
 #include "AlbumLock.h"
+#include <string.h>
 
 namespace {
 
@@ -25,6 +26,18 @@ enum {
 HMENU MenuBar;
 HMENU Popups[POPUP_COUNT];
 HMENU DummyMenu;
+
+// What the bar's items depend on; a bar built for the same facts is kept.
+struct BarFacts {
+    HWND frame;
+    int kind; // 0 none, 1 folder, 2 album, 3 shelf, 4 other
+    int closed;
+    int mail;
+    int viewer;
+    int albums;
+    HMENU shared[SHARED_SUBMENU_COUNT]; // a context menu since then made the stock anew
+};
+BarFacts BuiltFor;
 
 void AppendText(HMENU menu, int id)
 {
@@ -154,7 +167,41 @@ int Contains(HMENU menu, HMENU wanted)
     return 0;
 }
 
+BarFacts CurrentBarFacts(void)
+{
+    BarFacts facts = {};
+    facts.frame = ExplorerState.window;
+    memcpy(facts.shared, SharedSubmenus, sizeof(facts.shared));
+    AlbumRecord* album = GetExplorerShownAlbum();
+    if (IsExplorerFolderShown()) {
+        facts.kind = 1;
+    } else if (album) {
+        facts.kind = 2;
+        facts.closed = IsAlbumLocked(album) && !album->items;
+        facts.mail = MailBound();
+        facts.viewer = ProgramState.ViewerMode;
+        facts.albums = AlbumTable.count > 0;
+    } else {
+        facts.kind = ExplorerState.key >= 0 ? 3 : 4;
+    }
+    return facts;
+}
+
+int SameFacts(const BarFacts& a, const BarFacts& b)
+{
+    return a.frame == b.frame && a.kind == b.kind && a.closed == b.closed && a.mail == b.mail &&
+           a.viewer == b.viewer && a.albums == b.albums && !memcmp(a.shared, b.shared, sizeof(a.shared));
+}
+
 } // namespace
+
+int UpdateExplorerMenuBar(void)
+{
+    if (MenuBar && BuiltFor.kind && SameFacts(BuiltFor, CurrentBarFacts()) &&
+        GetMenu(BuiltFor.frame) == MenuBar)
+        return 1;
+    return BuildExplorerMenuBar(0);
+}
 
 int BuildExplorerMenuBar(int destroyOnly)
 {
@@ -170,6 +217,7 @@ int BuildExplorerMenuBar(int destroyOnly)
         MenuBar = nullptr;
     }
     DestroySharedSubmenus();
+    BuiltFor = BarFacts{};
     if (destroyOnly || !frame || !IsWindow(frame))
         return 1;
     MenuBar = CreateMenu();
@@ -196,6 +244,7 @@ int BuildExplorerMenuBar(int destroyOnly)
             DestroyMenu(popup);
         popup = nullptr;
     }
+    BuiltFor = CurrentBarFacts();
     SetMenu(frame, MenuBar);
     DrawMenuBar(frame);
     InvalidateRect(frame, nullptr, FALSE);

@@ -323,6 +323,10 @@ static void* MakeFolderThumbnail(const char* path)
     return fitted;
 }
 
+// Set while the fill adds a slice of cells: the pane's scroll range follows once per slice, as
+// setting it redraws the scroll bar.
+static int PaneSizeDeferred;
+
 int AddPictureToExplorerFolder(const char* path, int mode)
 {
     if (CheckFileExistence(path) != 1 || !ExplorerState.shownFolder[0])
@@ -355,7 +359,7 @@ int AddPictureToExplorerFolder(const char* path, int mode)
     cell->thumbnail = thumbnail;
     lstrcpynA(cell->name, GetFileName(target), MAX_PATH);
     MakeCellWindow(ExplorerState.folderCellCount - 1);
-    if (ExplorerState.pane)
+    if (ExplorerState.pane && !PaneSizeDeferred)
         SendMessageA(ExplorerState.pane, WM_SIZE, 0, 0);
     return 1;
 }
@@ -363,6 +367,7 @@ int AddPictureToExplorerFolder(const char* path, int mode)
 static void FillFolderTick(HWND tree)
 {
     const char* folder = ExplorerState.shownFolder;
+    int firstRow = 0; // the sort ran in this tick: it ends once the first row is in, to be painted
     if (!IsDriveRootPath(folder) && CheckFileExistence(folder) != 2)
         return;
     if (!ExplorerState.folderCells) {
@@ -397,6 +402,7 @@ static void FillFolderTick(HWND tree)
         SortExplorerPaths(ExplorerState.fillList, ExplorerState.fillCount);
         ExplorerState.fillNext = 0;
         BeginProgress(tree, ExplorerState.fillCount, 1);
+        firstRow = PaneColumns();
     }
     if (!ExplorerState.fillList)
         return;
@@ -410,14 +416,19 @@ static void FillFolderTick(HWND tree)
             continue;
         int first = ExplorerState.folderCellCount == 0;
         ExplorerState.thumbnailTimer = 1; // the pane keeps its other cells where they are meanwhile
+        PaneSizeDeferred = 1;
         AddPictureToExplorerFolder(path, 0);
+        PaneSizeDeferred = 0;
         if (first && ExplorerState.folderCellCount)
             UpdateExplorerStatusText();
         added++;
-        if (GetTickCount() - start >= FILL_SLICE_MS)
+        if (GetTickCount() - start >= FILL_SLICE_MS ||
+            (firstRow && ExplorerState.folderCellCount >= firstRow))
             break;
     }
     if (added) {
+        if (ExplorerState.pane)
+            SendMessageA(ExplorerState.pane, WM_SIZE, 0, 0);
         StartExplorerFill();
         StepProgress(ExplorerState.fillNext);
         return;
@@ -459,6 +470,12 @@ static void FillAlbumTick(HWND tree, AlbumRecord* album)
     if (BookshelfHost.AdoptStrayFiles)
         BookshelfHost.AdoptStrayFiles(tree, album);
     ShowAlbumInExplorerPane(album);
+}
+
+void RunExplorerFillNow(void)
+{
+    if (ExplorerState.tree && ExplorerState.thumbnailTimer && IsExplorerFolderShown())
+        OnExplorerTreeTimer(ExplorerState.tree);
 }
 
 void OnExplorerTreeTimer(HWND tree)

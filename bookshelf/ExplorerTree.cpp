@@ -620,8 +620,15 @@ static HIMAGELIST CreateExplorerImageList(void)
 
 // ---- selection ----
 
+// Calls of ShowExplorerNode under way: selecting the node from within it shows it once more.
+static int ShowingNode;
+
 void ShowExplorerNode(HTREEITEM item)
 {
+    struct Depth {
+        Depth() { ShowingNode++; }
+        ~Depth() { ShowingNode--; }
+    } depth;
     ProgressState.shownPercent = 0;
     if (ExplorerState.statusBar)
         InvalidateRect(ExplorerState.statusBar, nullptr, FALSE);
@@ -668,15 +675,20 @@ void ShowExplorerNode(HTREEITEM item)
         ExplorerState.folderCellCount = 0;
     }
     UpdateExplorerStatusText();
-    BuildExplorerMenuBar(0);
+    UpdateExplorerMenuBar();
     if (TreeView_GetDropHilight(Tree()) != item) {
         TreeView_SelectDropTarget(Tree(), item);
         TreeView_SelectItem(Tree(), item);
     }
-    TreeView_EnsureVisible(Tree(), item);
-    // a long label must not scroll the tree sideways past its roots
-    PostMessageA(Tree(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0),
-                 0); // after the control's own scroll to the selection
+    // the selection is brought into view by the control itself
+    if (TreeView_GetSelection(Tree()) != item)
+        TreeView_EnsureVisible(Tree(), item);
+    // a long label must not scroll the tree sideways past its roots (after the control's own scroll)
+    if (GetWindowLongA(Tree(), GWL_STYLE) & WS_HSCROLL)
+        PostMessageA(Tree(), WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    // a folder's first slice now, not after the repaints (once, by the outermost call)
+    if (ShowingNode == 1)
+        RunExplorerFillNow();
 }
 
 void RefreshExplorerNode(HTREEITEM item)

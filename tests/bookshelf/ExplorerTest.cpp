@@ -28,6 +28,7 @@
 #include "AlbumThumbnailBlocks.h"
 #include "AlbumThumbnailKinds.h"
 #include "FileKinds.h"
+#include "SharedSubmenus.h"
 #include "Common.h"
 #include <shlobj.h>
 #include <gtest/gtest.h>
@@ -151,20 +152,25 @@ TEST(ExplorerMeasures, FolderListsSortInCaseBlindNameOrder)
         }
         names.push_back(n + ".jpg");
     }
-    std::vector<char> list(names.size() * MAX_PATH);
-    for (size_t i = 0; i < names.size(); i++)
-        lstrcpyA(&list[i * MAX_PATH], ("C:\\f\\" + names[i]).c_str());
-    SortExplorerPaths(list.data(), (int)names.size());
-    std::vector<std::string> sorted, expected;
-    for (size_t i = 0; i < names.size(); i++) {
-        sorted.push_back(&list[i * MAX_PATH]);
-        expected.push_back("C:\\f\\" + names[i]);
+    // one folder (a shown folder's listing), and files of several folders (a drop)
+    const std::vector<std::string> folders[] = { { "C:\\f\\" }, { "C:\\f\\", "C:\\F\\g\\", "D:\\" } };
+    for (const std::vector<std::string>& folder : folders) {
+        std::vector<char> list(names.size() * MAX_PATH);
+        std::vector<std::string> sorted, expected;
+        for (size_t i = 0; i < names.size(); i++) {
+            expected.push_back(folder[i % folder.size()] + names[i]);
+            lstrcpyA(&list[i * MAX_PATH], expected.back().c_str());
+        }
+        SortExplorerPaths(list.data(), (int)names.size());
+        for (size_t i = 0; i < names.size(); i++)
+            sorted.push_back(&list[i * MAX_PATH]);
+        for (size_t i = 1; i < sorted.size(); i++)
+            ASSERT_LE(lstrcmpiA(sorted[i - 1].c_str(), sorted[i].c_str()), 0)
+                << sorted[i - 1] << " / " << sorted[i];
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, sorted); // every name once
     }
-    for (size_t i = 1; i < sorted.size(); i++)
-        ASSERT_LE(lstrcmpiA(sorted[i - 1].c_str(), sorted[i].c_str()), 0) << sorted[i - 1] << " / " << sorted[i];
-    std::sort(sorted.begin(), sorted.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(expected, sorted); // every name once
 }
 
 // ---- the window ----
@@ -448,14 +454,75 @@ TEST_F(ExplorerTest, LargeFolderFillsInNameOrderAndASwitchMidwayStartsAfresh)
     EXPECT_STREQ("only.bmp", ExplorerState.folderCells[0].name);
     EXPECT_EQ(nullptr, ExplorerState.fillListing);
     TreeView_SelectItem(tree, bigNode);
+    RECT client;
+    GetClientRect(ExplorerState.pane, &client);
+    int columns = GetExplorerColumnCount(client.right);
+    EXPECT_LE(GetExplorerPictureCount(), columns); // at most the first row before the queue is served
     for (int i = 0; i < 2000 && (ExplorerState.thumbnailTimer || ExplorerState.fillList); i++)
         testkit::PumpMessages(10);
     ASSERT_EQ(pictures, GetExplorerPictureCount());
+    // the scroll range set once a slice still covers every cell
+    GetClientRect(ExplorerState.pane, &client);
+    int maximum = GetExplorerScrollMaximum(pictures, GetExplorerColumnCount(client.right), client.bottom);
+    EXPECT_GT(maximum, 0);
+    EXPECT_EQ(maximum, ExplorerState.scrollMaximum);
+    int low = -1, high = -1;
+    GetScrollRange(ExplorerState.pane, SB_VERT, &low, &high);
+    EXPECT_EQ(maximum, high);
     for (int i = 1; i < pictures; i++)
         ASSERT_LT(lstrcmpiA(ExplorerState.folderCells[i - 1].name, ExplorerState.folderCells[i].name), 0)
             << ExplorerState.folderCells[i].name;
     EXPECT_EQ(nullptr, ExplorerState.fillList);
     EXPECT_NE(std::string::npos, std::string(ExplorerState.statusText).find(ExplorerState.folderCells[0].name));
+}
+
+static int MenuHas(HMENU menu, UINT id)
+{
+    return GetMenuState(menu, id, MF_BYCOMMAND) != (UINT)-1;
+}
+
+TEST_F(ExplorerTest, AFolderIsShownInTheSwitchAndKeepsTheMenuBarOfItsKind)
+{
+    std::string a = root + "\\a", b = root + "\\b";
+    MakeFolder(a);
+    MakeFolder(b);
+    WritePicture(a + "\\2.bmp", RGB(200, 0, 0));
+    WritePicture(a + "\\1.bmp", RGB(0, 200, 0));
+    WritePicture(b + "\\only.bmp", RGB(0, 0, 200));
+    Open();
+    HTREEITEM aNode = ExpandTo(a), bNode = ExpandTo(b);
+    ASSERT_NE(nullptr, aNode);
+    ASSERT_NE(nullptr, bNode);
+    // no message served between the click and the look: the small folder is already in
+    TreeView_SelectItem(tree, aNode);
+    ASSERT_EQ(2, GetExplorerPictureCount());
+    EXPECT_STREQ("1.bmp", ExplorerState.folderCells[0].name);
+    EXPECT_NE(nullptr, ExplorerState.folderCells[1].window);
+    HMENU folderBar = GetMenu(window);
+    EXPECT_TRUE(MenuHas(folderBar, IDM_RENAME_FOLDER));
+    TreeView_SelectItem(tree, bNode);
+    ASSERT_EQ(1, GetExplorerPictureCount());
+    EXPECT_EQ(folderBar, GetMenu(window)); // the same kind of node: the bar is kept
+    // a shelf has its own bar, and a folder after it the folder's again
+    Select(Shelf(0));
+    HMENU shelfBar = GetMenu(window);
+    EXPECT_TRUE(MenuHas(shelfBar, IDM_RENAME_SHELF));
+    EXPECT_FALSE(MenuHas(shelfBar, IDM_RENAME_FOLDER));
+    Select(aNode);
+    EXPECT_TRUE(MenuHas(GetMenu(window), IDM_RENAME_FOLDER));
+    EXPECT_FALSE(MenuHas(GetMenu(window), IDM_RENAME_SHELF));
+    // a context menu made the shared stock anew: the next switch builds the bar with live sub-menus
+    HMENU before = GetMenu(window);
+    BuildSharedSubmenus();
+    DestroySharedSubmenus();
+    Select(bNode);
+    HMENU after = GetMenu(window);
+    EXPECT_NE(before, after);
+    for (int i = 0, n = GetMenuItemCount(after); i < n; i++) {
+        if (HMENU sub = GetSubMenu(after, i)) {
+            EXPECT_TRUE(IsMenu(sub)) << i;
+        }
+    }
 }
 
 TEST_F(ExplorerTest, DroppedCopiesComeUnderUniqueNamesAndOnlyOwnTempFilesMove)
