@@ -158,6 +158,16 @@ static LRESULT OnEnsureAlbumLayouts(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
+// The album windows' pictures, which the shelf itself does not show, once the shelf is on screen.
+static LRESULT OnShelfShown(HWND window, UINT, WPARAM, LPARAM)
+{
+    if (!LoadAlbumPackImages()) {
+        ShowError(window, IDS_RESOURCE_LOAD_FAILED);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    return 0;
+}
+
 static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
 {
     CleanUpBookshelfWindow(window);
@@ -191,6 +201,7 @@ static const WindowMessageEntry kBookshelfEntries[] = {
     { WM_DRAWITEM, OnBookshelfDrawItem },
     { WM_COMMAND, OnBookshelfCommand },
     { WM_DISPLAYCHANGE, OnBookshelfDisplayChange },
+    { UM_SHELFSHOWN, OnShelfShown },
     { UM_ENSUREALBUMLAYOUTS, OnEnsureAlbumLayouts },
     { UM_SCANNERLAUNCH, OnScannerButtonLaunch },
     { UM_CARDJOB, OnForwardedCardJob },
@@ -384,11 +395,6 @@ HWND CreateBookshelfWindow(void)
         FailCreation(window);
         return nullptr;
     }
-    if (!LoadAlbumPackImages()) {
-        ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
-        FailCreation(window);
-        return nullptr;
-    }
     ShelfView.creating = 0;
     BookshelfCreating = 0;
     BookshelfViewState.scrollRange = GetShelfScrollRange();
@@ -398,6 +404,7 @@ HWND CreateBookshelfWindow(void)
     char title[512];
     GetBookshelfTitle(title, sizeof(title));
     SetWindowTextA(window, title);
+    PostMessageA(window, UM_SHELFSHOWN, 0, 0);
     for (int i = 0; i < AlbumTable.count; i++)
         if (AlbumTable.records[i].layoutType != LAYOUT_TYPE_OWN) {
             PostMessageA(window, UM_ENSUREALBUMLAYOUTS, 0, 0);

@@ -178,6 +178,18 @@ static HBITMAP ScaledSquare(HBITMAP bitmap, int n)
     return result;
 }
 
+// bitmap itself when it is n x n already (scaling to its own size changes no pixel), else its
+// scaled copy and bitmap is deleted.
+static HBITMAP TakeScaledSquare(HBITMAP bitmap, int n)
+{
+    SIZE s;
+    if (!bitmap || (GetBitmapSize(bitmap, &s) && s.cx == n && s.cy == n))
+        return bitmap;
+    HBITMAP scaled = ScaledSquare(bitmap, n);
+    DeleteObject(bitmap);
+    return scaled;
+}
+
 static void DrawOnBitmap(HBITMAP target, int x, int y, const void* picture, COLORREF key)
 {
     SIZE s;
@@ -230,8 +242,7 @@ static int BuildAnimatedBackdrop(HBITMAP backdrop, const char* path, int n)
         if (!copy)
             break;
         DrawOnBitmap(copy, 3, bh - (int)header.frameHeight, frame, key);
-        HBITMAP scaled = ScaledSquare(copy, n);
-        DeleteObject(copy);
+        HBITMAP scaled = TakeScaledSquare(copy, n);
         if (!scaled)
             break;
         d.backdropFrames[d.backdropCount++] = scaled;
@@ -257,7 +268,7 @@ static int BuildPlainBackdrop(HBITMAP backdrop, const char* bookend, int n)
         ShowError(GetFocus(), IDS_OUT_OF_MEMORY);
         return 0;
     }
-    HBITMAP scaled = ScaledSquare(backdrop, n);
+    HBITMAP scaled = TakeScaledSquare(CopyBitmap(backdrop), n);
     if (!scaled)
         return 0;
     d.backdropFrames[0] = scaled;
