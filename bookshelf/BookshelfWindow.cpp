@@ -158,9 +158,11 @@ static LRESULT OnEnsureAlbumLayouts(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-// The album windows' pictures, which the shelf itself does not show, once the shelf is on screen.
+// The bookend's later frames and the album windows' pictures, which the shelf's first view does
+// not show, once the shelf is on screen.
 static LRESULT OnShelfShown(HWND window, UINT, WPARAM, LPARAM)
 {
+    BuildPendingBookendFrames();
     if (!LoadAlbumPackImages()) {
         ShowError(window, IDS_RESOURCE_LOAD_FAILED);
         PostMessageA(window, WM_CLOSE, 0, 0);
@@ -344,6 +346,7 @@ static void InstallDesignHooks(void)
 
 static void FailCreation(HWND window)
 {
+    DeferBookendFrames(0);
     if (window)
         DestroyWindow(window);
     ShelfView.creating = 0;
@@ -357,6 +360,7 @@ HWND CreateBookshelfWindow(void)
     ShelfView.creating = 1;
     RECT r = StartRectangle();
     BookshelfViewState.rect = r;
+    DeferBookendFrames(1); // until the window's own pictures are settled
     if (!LoadBookshelfPackImages()) {
         ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
         FailCreation(nullptr);
@@ -384,6 +388,7 @@ HWND CreateBookshelfWindow(void)
     GetWindowRect(window, &BookshelfViewState.rect);
     // the pictures were just loaded for this size: this is the resize the loader lets pass
     ReloadBookshelfPackOnResize(window);
+    DeferBookendFrames(0);
     BookshelfViewState.scrollPosition = 0;
     BookshelfViewState.scrollRange = 0;
     ShelfView.selectionCount = 0;
