@@ -14,6 +14,7 @@
 #include "AlbumDragOut.h"
 #include "PageGeometry.h"
 #include "AlbumIndexFile.h"
+#include "AlbumDesignImages.h"
 #include "ModalState.h"
 #include "AppMessages.h"
 #include "MessageBoxes.h"
@@ -117,6 +118,8 @@ int OpenAlbumWindow(HWND owner, AlbumRecord* album, int show)
         OpeningAlbumWindow = 0;
         return 0;
     }
+    if (!AlbumDesignImages.loaded) // the shelf loads them once it is shown
+        LoadAlbumPackImages();
     int keepFocus = recreating && !album->frontCoverShown && !album->backCoverShown;
     int frontCover = !(recreating && !album->frontCoverShown);
     int oldFocus = album->focusItem;

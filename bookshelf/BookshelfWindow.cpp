@@ -158,6 +158,18 @@ static LRESULT OnEnsureAlbumLayouts(HWND window, UINT, WPARAM, LPARAM)
     return 0;
 }
 
+// The bookend's later frames and the album windows' pictures, which the shelf's first view does
+// not show, once the shelf is on screen.
+static LRESULT OnShelfShown(HWND window, UINT, WPARAM, LPARAM)
+{
+    BuildPendingBookendFrames();
+    if (!LoadAlbumPackImages()) {
+        ShowError(window, IDS_RESOURCE_LOAD_FAILED);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    return 0;
+}
+
 static LRESULT OnBookshelfDestroy(HWND window, UINT, WPARAM, LPARAM)
 {
     CleanUpBookshelfWindow(window);
@@ -191,6 +203,7 @@ static const WindowMessageEntry kBookshelfEntries[] = {
     { WM_DRAWITEM, OnBookshelfDrawItem },
     { WM_COMMAND, OnBookshelfCommand },
     { WM_DISPLAYCHANGE, OnBookshelfDisplayChange },
+    { UM_SHELFSHOWN, OnShelfShown },
     { UM_ENSUREALBUMLAYOUTS, OnEnsureAlbumLayouts },
     { UM_SCANNERLAUNCH, OnScannerButtonLaunch },
     { UM_CARDJOB, OnForwardedCardJob },
@@ -333,6 +346,7 @@ static void InstallDesignHooks(void)
 
 static void FailCreation(HWND window)
 {
+    DeferBookendFrames(0);
     if (window)
         DestroyWindow(window);
     ShelfView.creating = 0;
@@ -346,6 +360,7 @@ HWND CreateBookshelfWindow(void)
     ShelfView.creating = 1;
     RECT r = StartRectangle();
     BookshelfViewState.rect = r;
+    DeferBookendFrames(1); // until the window's own pictures are settled
     if (!LoadBookshelfPackImages()) {
         ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
         FailCreation(nullptr);
@@ -373,6 +388,7 @@ HWND CreateBookshelfWindow(void)
     GetWindowRect(window, &BookshelfViewState.rect);
     // the pictures were just loaded for this size: this is the resize the loader lets pass
     ReloadBookshelfPackOnResize(window);
+    DeferBookendFrames(0);
     BookshelfViewState.scrollPosition = 0;
     BookshelfViewState.scrollRange = 0;
     ShelfView.selectionCount = 0;
@@ -381,11 +397,6 @@ HWND CreateBookshelfWindow(void)
     PostMessageA(window, WM_SIZE, SIZE_RESTORED, 0);
     RedrawBookshelf(-1, 0, nullptr);
     if (OpenBookshelf(window, 1) <= 0) {
-        FailCreation(window);
-        return nullptr;
-    }
-    if (!LoadAlbumPackImages()) {
-        ShowError(GetFocus(), IDS_RESOURCE_LOAD_FAILED);
         FailCreation(window);
         return nullptr;
     }
@@ -398,6 +409,7 @@ HWND CreateBookshelfWindow(void)
     char title[512];
     GetBookshelfTitle(title, sizeof(title));
     SetWindowTextA(window, title);
+    PostMessageA(window, UM_SHELFSHOWN, 0, 0);
     for (int i = 0; i < AlbumTable.count; i++)
         if (AlbumTable.records[i].layoutType != LAYOUT_TYPE_OWN) {
             PostMessageA(window, UM_ENSUREALBUMLAYOUTS, 0, 0);

@@ -77,7 +77,7 @@ static void EmptyAlbumTable(void)
     AlbumTable.count = 0;
 }
 
-// The bar appears with the first step, after the first book was read and painted.
+// The bar appears with the first step, after the books of the first view were read and painted.
 struct LoadProgress {
     HWND owner;
     int wanted, running;
@@ -155,7 +155,8 @@ static int LoadAlbumTable(HWND owner, int count, int withProgress, LoadProgress*
         if (painting)
             painting = BookshelfHost.PaintLoadedBook(j);
         BookshelfViewState.scrollRange = GrowShelfScrollRange(j, &widths);
-        progress->Step(j + 1, count);
+        if (!painting)
+            progress->Step(j + 1, count);
     }
     FreePtr(&header);
     return 1;

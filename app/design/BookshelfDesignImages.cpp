@@ -178,6 +178,18 @@ static HBITMAP ScaledSquare(HBITMAP bitmap, int n)
     return result;
 }
 
+// bitmap itself when it is n x n already (scaling to its own size changes no pixel), else its
+// scaled copy and bitmap is deleted.
+static HBITMAP TakeScaledSquare(HBITMAP bitmap, int n)
+{
+    SIZE s;
+    if (!bitmap || (GetBitmapSize(bitmap, &s) && s.cx == n && s.cy == n))
+        return bitmap;
+    HBITMAP scaled = ScaledSquare(bitmap, n);
+    DeleteObject(bitmap);
+    return scaled;
+}
+
 static void DrawOnBitmap(HBITMAP target, int x, int y, const void* picture, COLORREF key)
 {
     SIZE s;
@@ -198,6 +210,52 @@ static int AllocBackdropFrames(int count)
     return d.backdropFrames != nullptr;
 }
 
+// The animated bookend's frames not built yet: its file and the wall they are drawn on.
+struct PendingBookendFrames {
+    void* file;
+    HBITMAP wall;
+    AnimatedBookendHeader header;
+    size_t each;
+    int n;
+};
+static PendingBookendFrames Pending;
+static int DeferringFrames;
+
+static void DropPendingFrames(void)
+{
+    FreePtr(&Pending.file);
+    DeleteBitmap(&Pending.wall);
+}
+
+// Frames from backdropCount up to upto; 0 when one could not be made.
+static int AddBookendFrames(HBITMAP backdrop, const void* file, const AnimatedBookendHeader& header, size_t each,
+                            int n, uint32_t upto)
+{
+    BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+    size_t dibBytes = sizeof(BITMAPINFOHEADER) + ((header.frameWidth * 3 + 3) & ~3u) * header.frameHeight;
+    void* frame = AllocPtr(dibBytes);
+    if (!frame) {
+        ShowError(GetFocus(), IDS_OUT_OF_MEMORY);
+        return 0;
+    }
+    const uint8_t* frames = (const uint8_t*)file + ANIMATED_BOOKEND_HEADER_SIZE;
+    memcpy(frame, frames, dibBytes);
+    COLORREF key = GetDibPixel(frame, (int)header.frameWidth - 1, 0); // the first frame's
+    int bh = d.backdropSize.cy, ok = 1;
+    for (uint32_t i = (uint32_t)d.backdropCount; i < upto && ok; i++) {
+        memcpy(frame, frames + each * i, dibBytes);
+        HBITMAP copy = CopyBitmap(backdrop);
+        if (copy)
+            DrawOnBitmap(copy, 3, bh - (int)header.frameHeight, frame, key);
+        HBITMAP scaled = TakeScaledSquare(copy, n);
+        if (scaled)
+            d.backdropFrames[d.backdropCount++] = scaled;
+        ok = scaled != nullptr;
+    }
+    FreePtr(&frame);
+    return ok;
+}
+
 // One backdrop frame per frame of an animated bookend. -1: the file is no sound animated bookend.
 static int BuildAnimatedBackdrop(HBITMAP backdrop, const char* path, int n)
 {
@@ -211,34 +269,38 @@ static int BuildAnimatedBackdrop(HBITMAP backdrop, const char* path, int n)
         FreePtr(&file);
         return -1;
     }
-    size_t dibBytes = sizeof(BITMAPINFOHEADER) + ((header.frameWidth * 3 + 3) & ~3u) * header.frameHeight;
-    void* frame = AllocPtr(dibBytes);
-    if (!frame || !AllocBackdropFrames((int)header.frameCount)) {
-        FreePtr(&frame);
+    if (!AllocBackdropFrames((int)header.frameCount)) {
         FreePtr(&file);
         ShowError(GetFocus(), IDS_OUT_OF_MEMORY);
         return 0;
     }
     d.backdropDelay = (int)header.delay;
-    COLORREF key = (COLORREF)-1;
-    int bh = d.backdropSize.cy;
-    for (uint32_t i = 0; i < header.frameCount; i++) {
-        memcpy(frame, (const uint8_t*)file + ANIMATED_BOOKEND_HEADER_SIZE + each * i, dibBytes);
-        if (i == 0)
-            key = GetDibPixel(frame, (int)header.frameWidth - 1, 0);
-        HBITMAP copy = CopyBitmap(backdrop);
-        if (!copy)
-            break;
-        DrawOnBitmap(copy, 3, bh - (int)header.frameHeight, frame, key);
-        HBITMAP scaled = ScaledSquare(copy, n);
-        DeleteObject(copy);
-        if (!scaled)
-            break;
-        d.backdropFrames[d.backdropCount++] = scaled;
+    uint32_t now = DeferringFrames ? 1 : header.frameCount;
+    if (AddBookendFrames(backdrop, file, header, each, n, now) && now < header.frameCount &&
+        (Pending.wall = CopyBitmap(backdrop)) != nullptr) {
+        Pending.file = file;
+        Pending.header = header;
+        Pending.each = each;
+        Pending.n = n;
+        file = nullptr;
     }
-    FreePtr(&frame);
     FreePtr(&file);
     return d.backdropCount > 0 ? 1 : 0;
+}
+
+void DeferBookendFrames(int defer)
+{
+    DeferringFrames = defer;
+}
+
+void BuildPendingBookendFrames(void)
+{
+    if (!Pending.file)
+        return;
+    SuspendShelfWorker(1);
+    AddBookendFrames(Pending.wall, Pending.file, Pending.header, Pending.each, Pending.n, Pending.header.frameCount);
+    SuspendShelfWorker(0);
+    DropPendingFrames();
 }
 
 static int BuildPlainBackdrop(HBITMAP backdrop, const char* bookend, int n)
@@ -257,7 +319,7 @@ static int BuildPlainBackdrop(HBITMAP backdrop, const char* bookend, int n)
         ShowError(GetFocus(), IDS_OUT_OF_MEMORY);
         return 0;
     }
-    HBITMAP scaled = ScaledSquare(backdrop, n);
+    HBITMAP scaled = TakeScaledSquare(CopyBitmap(backdrop), n);
     if (!scaled)
         return 0;
     d.backdropFrames[0] = scaled;
@@ -279,6 +341,7 @@ static void CreateCaptionFont(int windowWidth)
 int LoadBookshelfFrameImages(HMODULE pack)
 {
     BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+    DropPendingFrames();
     SIZE window = BookshelfSize();
     int h = window.cy;
     GetDefFont(&CaptionModel, 12);
@@ -344,6 +407,7 @@ void FreeBookshelfFrameImages(void)
     DeleteBitmap(&d.plate);
     FreePtr(&d.toolButtons);
     SuspendShelfWorker(1);
+    DropPendingFrames();
     for (int i = 0; i < d.backdropCount; i++)
         DeleteBitmap(&d.backdropFrames[i]);
     FreePtr(&d.backdropFrames);

@@ -42,6 +42,10 @@ void FreeBookshelfPackImages(void);
 int LoadBookshelfFrameImages(HMODULE pack);
 void FreeBookshelfFrameImages(void);
 int ReloadBookshelfPackOnResize(HWND bookshelf);
+// While deferring, an animated bookend gets its first frame only; the others wait for
+// BuildPendingBookendFrames.
+void DeferBookendFrames(int defer);
+void BuildPendingBookendFrames(void);
 
 // Tiles of the frame picture as the painter uses them; each is two m x m cells wide.
 enum {

@@ -19,6 +19,7 @@ enum {
     UM_RENDERDRAGDATA = 0x740F,     // clipboard format / HGLOBAL* to fill (sent)
     UM_INSERTPICTURE = 0x7410,      // insert position + 1 / atom of a temporary picture file
     UM_NEWSARRIVED = 0x7420,        // 0 / 0: the online client's news came in (posted from its thread)
+    UM_SHELFSHOWN = 0x7421,         // 0 / 0: the shelf is on screen; what its first view did not need
 };
 
 // Reads the atom's text (at most size - 1 characters) and deletes the atom.

@@ -8,6 +8,9 @@
 #include "TextDialogs.h"
 #include "ProgramState.h"
 #include "Bookshelf.h"
+#include "AlbumDesignImages.h"
+#include "BookshelfDesignImages.h"
+#include "Common.h"
 #include <gtest/gtest.h>
 #include <map>
 #include <thread>
@@ -109,6 +112,39 @@ TEST_F(BookshelfWindowTest, OpensWithItsTitleAndEndsTheLoopWhenClosed)
     EXPECT_EQ(nullptr, ProgramState.BookshelfWindow);
     EXPECT_EQ(1, quits);
     EXPECT_EQ(0, quitCode);
+}
+
+std::vector<std::string> BackdropFrameBytes()
+{
+    std::vector<std::string> frames;
+    for (int i = 0; i < BookshelfDesignImages.backdropCount; i++) {
+        void* dib = DibFromBitmap(BookshelfDesignImages.backdropFrames[i], nullptr, 24);
+        frames.push_back(dib ? std::string((const char*)dib, GetPtrLen(dib)) : std::string());
+        FreePtr(&dib);
+    }
+    return frames;
+}
+
+// The first view shows the bookend's first frame only: the others and the album windows' pictures
+// are made once the shelf is on screen, and the frames are those an eager load makes.
+TEST_F(BookshelfWindowTest, TheBookendsLaterFramesAndTheAlbumPicturesFollowTheFirstView)
+{
+    FreeAlbumPackImages();
+    window = CreateBookshelfWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(1, BookshelfDesignImages.backdropCount);
+    EXPECT_EQ(0, AlbumDesignImages.loaded);
+    Run(200);
+    EXPECT_EQ(8, BookshelfDesignImages.backdropCount);
+    EXPECT_EQ(1, AlbumDesignImages.loaded);
+    EXPECT_NE(nullptr, AlbumDesignImages.surfaces[0]);
+    std::vector<std::string> later = BackdropFrameBytes();
+    FreeBookshelfPackImages();
+    ASSERT_EQ(1, LoadBookshelfPackImages());
+    std::vector<std::string> eager = BackdropFrameBytes();
+    ASSERT_EQ(later.size(), eager.size());
+    for (size_t i = 0; i < later.size(); i++)
+        EXPECT_TRUE(!later[i].empty() && later[i] == eager[i]) << "frame " << i;
 }
 
 // Viewer mode takes no drops, so its shelf window offers none to the drag cursor.

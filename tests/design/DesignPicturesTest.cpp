@@ -8,6 +8,7 @@
 #include "MenuSheetIcons.h"
 #include "Common.h"
 #include <gtest/gtest.h>
+#include <string.h>
 
 void SetTestShelfSize(int width, int height);
 
@@ -112,6 +113,34 @@ TEST_F(DesignPicturesTest, OneBackdropFramePerBookendFrame)
             differing += BitmapPixel(BookshelfDesignImages.backdropFrames[0], x, y) !=
                          BitmapPixel(BookshelfDesignImages.backdropFrames[2], x, y);
     EXPECT_GT(differing, 5);
+}
+
+// At the reference height the backdrop already has the frames' size: each frame must be what
+// scaling it once more gives, on this screen's depth.
+TEST_F(DesignPicturesTest, BackdropFramesOfTheWallsOwnSizeAreAsScaled)
+{
+    ASSERT_TRUE(CopyFromDist("DEFDESIGN\\0\\bookend.abk", "bookend.abk"));
+    for (const char* bookend : { "", "bookend.abk" }) {
+        SetProfileValue("BkEnd", bookend);
+        SetTestShelfSize(640, 480);
+        ASSERT_EQ(1, LoadBookshelfPackImages()) << bookend;
+        const BookshelfDesignImagesRecord& d = BookshelfDesignImages;
+        ASSERT_EQ(d.shelfEndPictureSize.cx, d.backdropSize.cx) << bookend;
+        for (int i = 0; i < d.backdropCount; i++) {
+            void* dib = DibFromBitmap(d.backdropFrames[i], nullptr, 24);
+            void* sized = GetModifyedDib(dib, d.backdropSize.cx, d.backdropSize.cy, 1, 0);
+            HBITMAP again = BitmapFromDib(sized);
+            void* back = DibFromBitmap(again, nullptr, 24);
+            ASSERT_TRUE(dib && back);
+            EXPECT_EQ(GetPtrLen(dib), GetPtrLen(back));
+            EXPECT_EQ(0, memcmp(dib, back, GetPtrLen(dib))) << bookend << " frame " << i;
+            FreePtr(&dib);
+            FreePtr(&sized);
+            FreePtr(&back);
+            DeleteObject(again);
+        }
+        FreeBookshelfPackImages();
+    }
 }
 
 TEST_F(DesignPicturesTest, LooseFrameWinsOverThePack)
