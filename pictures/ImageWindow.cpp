@@ -135,6 +135,10 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
         CreateMultipagePanel(r);
     if (r->isAnimation)
         ResetJpegAnimationCount(r->picture, 1);
+    // titled while hidden: a title set on the shown window costs a redraw of its caption
+    char title[MAX_PATH + 160];
+    FormatImageWindowTitle(r, title, sizeof(title));
+    SetWindowTextA(hwnd, title);
     return 0;
 }
 
@@ -412,11 +416,12 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
         OpenRunning = 0;
         return nullptr;
     }
+    // the smaller decode, due about when the window is made, goes into its first paint
+    if (preview)
+        ShowLoadingPreview(window, preview);
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
-    if (preview)
-        ShowLoadingPreview(window, preview);
     if (job && !TakeEarlyWindowPicture(window, job, picture)) {
         int gone = !IsWindow(window);
         if (!gone)
