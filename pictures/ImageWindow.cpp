@@ -294,7 +294,9 @@ static void ShowLoadingPreview(HWND window, PictureLoadJob* job)
     }
     FreePtr(&record->loadingPreview);
     record->loadingPreview = preview;
-    RedrawImageWindow(record, 1);
+    // painted, not drawn through GetDC: the end of a paint puts it on the screen at once
+    if (IsWindowVisible(window))
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 // Puts the decoded picture in place of the stand-in and draws it; 0 when the window is gone
@@ -416,12 +418,17 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
         OpenRunning = 0;
         return nullptr;
     }
-    // the smaller decode, due about when the window is made, goes into its first paint
-    if (preview)
+    // the smaller decode, when it is done by now, goes into the first paint; else it is shown
+    // as soon as it comes
+    if (preview && IsPictureLoadDone(preview)) {
         ShowLoadingPreview(window, preview);
+        preview = nullptr;
+    }
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
     UpdateWindow(window);
+    if (preview)
+        ShowLoadingPreview(window, preview);
     if (job && !TakeEarlyWindowPicture(window, job, picture)) {
         int gone = !IsWindow(window);
         if (!gone)
