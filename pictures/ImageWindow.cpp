@@ -397,7 +397,9 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.picture = picture;
     PendingImageWindowOpen.isAnimation = isAnimation;
     PendingImageWindowOpen.standIn = job != nullptr;
-    DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
+    // made without scroll bars: a picture that needs them gets them when it is fitted, and one that
+    // fits spares the window their removal
+    DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     DWORD exStyle = ProgramState.ViewerMode ? 0 : WS_EX_ACCEPTFILES;
     HWND window = CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,

@@ -268,7 +268,8 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlin
             DrawRect(dc, 0, zoomed.cy, zoomed.cx < client.right ? zoomed.cx : client.right, client.bottom,
                      0xFFFFFF);
     }
-    if (withTitle) {
+    // a picture still loading keeps the title it was made with
+    if (withTitle && !record->pictureLoading) {
         char title[MAX_PATH + 160];
         FormatImageWindowTitle(record, title, sizeof(title));
         // setting the same title again costs the window manager a round trip
