@@ -270,12 +270,19 @@ static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, Pi
     if ((format != IMAGE_FORMAT_JPEG && format != IMAGE_FORMAT_EXIFJPEG && format != IMAGE_FORMAT_PNG) ||
         !GetImageSize(path, &size) || (long long)size.cx * size.cy <= LARGE_PICTURE_PIXELS)
         return nullptr;
-    PictureLoadJob* job = StartPictureLoad(path, 1);
-    if (!job || (long long)size.cx * size.cy > STAND_IN_PIXELS)
-        return job;
-    *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
-    if (*standIn && format != IMAGE_FORMAT_PNG)
+    int withStandIn = (long long)size.cx * size.cy <= STAND_IN_PIXELS;
+    // the smaller decode starts first: it is what the window shows first
+    if (withStandIn && format != IMAGE_FORMAT_PNG)
         *preview = StartScaledPictureLoad(path, SIZE{ 1, 1 });
+    PictureLoadJob* job = StartPictureLoad(path, 1);
+    if (job && withStandIn)
+        *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
+    if (!*standIn && *preview) {
+        int isAnimation;
+        void* unused = FinishPictureLoad(*preview, &isAnimation, nullptr);
+        FreePtr(&unused);
+        *preview = nullptr;
+    }
     return job;
 }
 
