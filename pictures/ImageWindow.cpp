@@ -135,6 +135,10 @@ static LRESULT OnImageWindowCreate(HWND hwnd, UINT, WPARAM, LPARAM lp)
         CreateMultipagePanel(r);
     if (r->isAnimation)
         ResetJpegAnimationCount(r->picture, 1);
+    // titled while hidden: a title set on the shown window costs a redraw of its caption
+    char title[MAX_PATH + 160];
+    FormatImageWindowTitle(r, title, sizeof(title));
+    SetWindowTextA(hwnd, title);
     return 0;
 }
 
@@ -266,12 +270,19 @@ static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, Pi
     if ((format != IMAGE_FORMAT_JPEG && format != IMAGE_FORMAT_EXIFJPEG && format != IMAGE_FORMAT_PNG) ||
         !GetImageSize(path, &size) || (long long)size.cx * size.cy <= LARGE_PICTURE_PIXELS)
         return nullptr;
-    PictureLoadJob* job = StartPictureLoad(path, 1);
-    if (!job || (long long)size.cx * size.cy > STAND_IN_PIXELS)
-        return job;
-    *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
-    if (*standIn && format != IMAGE_FORMAT_PNG)
+    int withStandIn = (long long)size.cx * size.cy <= STAND_IN_PIXELS;
+    // the smaller decode starts first: it is what the window shows first
+    if (withStandIn && format != IMAGE_FORMAT_PNG)
         *preview = StartScaledPictureLoad(path, SIZE{ 1, 1 });
+    PictureLoadJob* job = StartPictureLoad(path, 1);
+    if (job && withStandIn)
+        *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
+    if (!*standIn && *preview) {
+        int isAnimation;
+        void* unused = FinishPictureLoad(*preview, &isAnimation, nullptr);
+        FreePtr(&unused);
+        *preview = nullptr;
+    }
     return job;
 }
 
@@ -290,7 +301,9 @@ static void ShowLoadingPreview(HWND window, PictureLoadJob* job)
     }
     FreePtr(&record->loadingPreview);
     record->loadingPreview = preview;
-    RedrawImageWindow(record, 1);
+    // painted, not drawn through GetDC: the end of a paint puts it on the screen at once
+    if (IsWindowVisible(window))
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 // Puts the decoded picture in place of the stand-in and draws it; 0 when the window is gone
@@ -391,7 +404,9 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.picture = picture;
     PendingImageWindowOpen.isAnimation = isAnimation;
     PendingImageWindowOpen.standIn = job != nullptr;
-    DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN;
+    // made without scroll bars: a picture that needs them gets them when it is fitted, and one that
+    // fits spares the window their removal
+    DWORD style = frameless ? WS_POPUP : WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     DWORD exStyle = ProgramState.ViewerMode ? 0 : WS_EX_ACCEPTFILES;
     HWND window = CreateWindowExA(exStyle, ProgramState.ClassNames[CLASS_IMAGE], "", style, CW_USEDEFAULT,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -411,6 +426,12 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
         }
         OpenRunning = 0;
         return nullptr;
+    }
+    // the smaller decode, when it is done by now, goes into the first paint; else it is shown
+    // as soon as it comes
+    if (preview && IsPictureLoadDone(preview)) {
+        ShowLoadingPreview(window, preview);
+        preview = nullptr;
     }
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);

@@ -101,6 +101,11 @@ void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, in
     InterlockedCompareExchange(&job->viewState, 1, 0);
 }
 
+int IsPictureLoadDone(const PictureLoadJob* job)
+{
+    return job && WaitForSingleObject(job->thread, 0) == WAIT_OBJECT_0;
+}
+
 void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, PictureLoadExtras* extras)
 {
     *isAnimation = 0;

@@ -18,6 +18,9 @@ PictureLoadJob* StartScaledPictureLoad(const char* path, SIZE hint);
 // soon as it is decoded (ignored when it is already past that point).
 void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height);
 
+// Whether the worker has ended, so that FinishPictureLoad will not wait.
+int IsPictureLoadDone(const PictureLoadJob* job);
+
 // What a job made besides the picture, the caller's.
 struct PictureLoadExtras {
     void* iconPicture; // the picture fitted to the icon size, or null

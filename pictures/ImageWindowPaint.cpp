@@ -224,12 +224,9 @@ static int DrawLoadingPreview(HDC dc, const ImageWindowRecord* record)
                     (int)(((long long)part.bottom * small.cy + full.cy - 1) / full.cy) };
     if (scaled.right <= scaled.left || scaled.bottom <= scaled.top)
         return 0;
-    void* view = GetModifyedDibPart(record->loadingPreview, &scaled, width, height, 0);
-    if (!view)
-        return 0;
-    DibBlt(dc, 0, 0, width, height, view, 0, 0);
-    FreePtr(&view);
-    return 1;
+    // straight from the smaller decode: no scaled copy first
+    return StretchDibBlt(dc, 0, 0, width, height, record->loadingPreview, scaled.left, scaled.top,
+                         scaled.right - scaled.left, scaled.bottom - scaled.top);
 }
 
 int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlinesOnly,
@@ -271,7 +268,8 @@ int DrawImageWindow(HDC dc, ImageWindowRecord* record, int withTitle, int outlin
             DrawRect(dc, 0, zoomed.cy, zoomed.cx < client.right ? zoomed.cx : client.right, client.bottom,
                      0xFFFFFF);
     }
-    if (withTitle) {
+    // a picture still loading keeps the title it was made with
+    if (withTitle && !record->pictureLoading) {
         char title[MAX_PATH + 160];
         FormatImageWindowTitle(record, title, sizeof(title));
         // setting the same title again costs the window manager a round trip

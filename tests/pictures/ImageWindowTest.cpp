@@ -3,6 +3,7 @@
 #include "PictureFixtures.h"
 #include "TestKit.h"
 #include "ImageWindow.h"
+#include "ImageZoom.h"
 #include "Pictures.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
@@ -537,6 +538,55 @@ TEST_F(ImageWindowTest, LargeJpegOpensOverAStandInAndEndsWithTheWholePicture)
     answer.join();
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(before, ImageWindowTable.count);
+}
+
+// The title an image window had when it was first shown.
+static std::string TitleAtShow;
+static LRESULT CALLBACK WatchImageWindowShow(int code, WPARAM wp, LPARAM lp)
+{
+    const CWPSTRUCT* m = (const CWPSTRUCT*)lp;
+    char name[64];
+    if (code == HC_ACTION && m->message == WM_SHOWWINDOW && m->wParam && TitleAtShow.empty() &&
+        GetClassNameA(m->hwnd, name, sizeof(name)) && lstrcmpA(name, ProgramState.ClassNames[CLASS_IMAGE]) == 0) {
+        char title[MAX_PATH + 160] = "";
+        GetWindowTextA(m->hwnd, title, sizeof(title));
+        TitleAtShow = title[0] ? title : "(none)";
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+TEST_F(ImageWindowTest, LargeJpegIsTitledBeforeItShowsAndHasScrollBarsOnlyWhenItScrolls)
+{
+    std::string path = WritePicture(folder, "titled.jpg", 3000, 2000, IMAGE_FORMAT_JPEG);
+    ASSERT_FALSE(path.empty());
+    TitleAtShow.clear();
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, WatchImageWindowShow, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    HWND window = OpenPictureFileWindow(nullptr, path.c_str(), -1, 0);
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(window);
+    // shown with its title already there: the file's name and the zoom
+    char title[MAX_PATH + 160] = "";
+    GetWindowTextA(window, title, sizeof(title));
+    EXPECT_NE(std::string::npos, TitleAtShow.find("titled.jpg")) << TitleAtShow;
+    EXPECT_EQ(std::string(title), TitleAtShow);
+    // the fitted picture has no bars; at 100 % both come, and go again when it is smaller than the window
+    const LONG bars = WS_HSCROLL | WS_VSCROLL;
+    EXPECT_EQ(0, GetWindowLongA(window, GWL_STYLE) & bars);
+    int fit = Record(window)->zoom;
+    POINT centre = { 100, 100 };
+    struct Step {
+        int zoom;
+        LONG style;
+    } steps[] = { { 100, bars }, { fit / 2, 0 } };
+    for (const Step& step : steps) {
+        ZoomImageWindow(Record(window), centre, ZOOM_SET, step.zoom, 0);
+        Pump(50);
+        EXPECT_EQ(step.style, GetWindowLongA(window, GWL_STYLE) & bars) << step.zoom;
+        EXPECT_EQ(step.style != 0, Record(window)->scrollRangeX > 0) << step.zoom;
+        EXPECT_EQ(step.style != 0, Record(window)->scrollRangeY > 0) << step.zoom;
+    }
+    SaveClientPng(window, "image-window-large-jpeg-zoomed-out");
 }
 
 } // namespace
