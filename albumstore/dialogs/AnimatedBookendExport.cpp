@@ -238,7 +238,8 @@ INT_PTR CALLBACK BookendDelayDlgProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp
     case WM_COMMAND:
         if (LOWORD(wp) != IDOK && LOWORD(wp) != IDCANCEL)
             break;
-        // fall through: OK and closing both take the typed value
+        // OK and closing both take the typed value
+        [[fallthrough]];
     case WM_CLOSE: {
         char text[DELAY_TEXT_SIZE] = "";
         GetDlgItemTextA(dialog, IDC_BOOKEND_DELAY, text, sizeof(text));

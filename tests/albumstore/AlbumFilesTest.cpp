@@ -342,8 +342,9 @@ TEST_F(AlbumFilesTest, TheJobsNamesStayUniqueAndItsCompanionsComeAlong)
         FILETIME written;
         ASSERT_TRUE(FolderTime(folder, &written, false));
         WriteAll(folder + "\\e.bmp", "someone else's");
-        if (timeKept)
+        if (timeKept) {
             ASSERT_TRUE(FolderTime(folder, &written, true));
+        }
         EXPECT_EQ(0, InsertNextFile(nullptr)) << "the last file ends the job";
         album = GetAlbumRecord(n);
         const char* names[] = { "a(1).bmp", "b(1).bmp", "d.bmp", "d(1).bmp", "e(1).bmp" };

@@ -135,8 +135,9 @@ TEST_F(ThumbnailKindsTest, DamagedBlocksGiveNoPictureAndNeverReadPastTheirEnd)
         FreeItemThumbnail(album_, 2);
         SetItemThumbnail(album_, 2, damaged[k]);
         void* picture = GetItemThumbnailPicture(album_, 2, 0);
-        if (k >= 2 && k <= 4)
+        if (k >= 2 && k <= 4) {
             EXPECT_EQ(THUMBNAIL_KIND_NONE, GetThumbnailKind(damaged[k])) << k;
+        }
         if (picture) {
             SIZE size = {};
             EXPECT_TRUE(GetDibSize(picture, &size)) << k;
