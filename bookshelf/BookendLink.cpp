@@ -54,21 +54,30 @@ void DeleteLastDragOutFile(void)
     path[0] = 0;
 }
 
-int DragBookOut(HWND window, int book)
+int WriteBookDragOutFile(HWND window, int book, char* path)
 {
     AlbumRecord* album = GetAlbumRecord(book);
     if (!album || ProgramState.ViewerMode)
         return 0;
     DeleteLastDragOutFile();
-    char path[MAX_PATH];
     if (!MakeTitleTempPath(ProgramState.TempFolder, album->title, ".exe", path))
         return 0;
     if (!WriteAlbumFile(window, path, album, 0, 0, 0)) {
         DeleteFileA(path);
         return 0;
     }
-    ProgramState.DragOutRunning = 1;
     lstrcpynA(ShelfView.lastDragOutFile, path, MAX_PATH);
+    ShelfView.lastDragOutAlbum = book;
+    lstrcpynA(ShelfView.lastDragOutTitle, album->title, ALBUM_TITLE_SIZE);
+    return 1;
+}
+
+int DragBookOut(HWND window, int book)
+{
+    char path[MAX_PATH];
+    if (!WriteBookDragOutFile(window, book, path))
+        return 0;
+    ProgramState.DragOutRunning = 1;
     DragFilesOut(window, 1, path);
     return 1;
 }

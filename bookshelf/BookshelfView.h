@@ -44,6 +44,8 @@ struct BookshelfWindowExtras {
     int firstRestore;
     int deletionRunning;
     char lastDragOutFile[MAX_PATH];
+    int lastDragOutAlbum; // the book that file was written from, and its title then
+    char lastDragOutTitle[ALBUM_TITLE_SIZE];
     int contextBook; // book under the point the context menu was opened at; -1 empty shelf
     int commandBook; // contextBook of the command that runs now
     HWND buttons[SHELF_BUTTON_COUNT];
@@ -111,16 +113,16 @@ void StartBookendWorker(void);
 void StopBookendWorker(void);
 void SuspendBookendWorker(int suspend);
 
-// What the bookshelf calls that later parts of the program build; each says so where it lives.
+// What the bookshelf calls in other files and other parts of the program (BookshelfHandOvers.cpp).
 void ShowBookshelfContextMenu(HWND window, POINT screen);
 int CopyAlbumAsIs(HWND owner, int n); // a copy of album n right after it; 1 made
 void CloseItemPlayersOfShelf(void);
-int RunLaterShelfCommand(HWND window, int id);
+int RunShelfAlbumCommand(HWND window, int id);
 // The album maintenance and search commands of the shelf (ShelfMaintenanceCommands.cpp).
 int RunShelfMaintenanceCommand(HWND window, int id);
 int IsShelfMaintenancePlainCommand(int id);
 int FindShelfAlbumForFile(const char* path); // album number, -1 none
-int ReadAlbumTagFile(HWND owner, const char* path);
+int ReadAlbumTagFile(HWND owner, const char* path); // a tag file dropped on the shelf
 int RestoreBackup(HWND owner, const char* path);
 int ImportBookshelfFile(HWND owner, const char* path);
 int ImportPackedCoverFile(HWND owner, const char* path);
@@ -198,4 +200,7 @@ int OpenBookendLink(HWND window);
 int HasBookendLink(void);
 // The last dragged-out album program: deleted with a few retries, else left to the start-up cleanup.
 void DeleteLastDragOutFile(void);
+// Book n as a self-running album file in the temporary folder (path: MAX_PATH), kept as the file
+// that stands for the book; DragBookOut then drags it out.
+int WriteBookDragOutFile(HWND window, int book, char* path);
 int DragBookOut(HWND window, int book);

@@ -149,6 +149,8 @@ int ExplorerCellHasPicture(int index);
 void FreeExplorerFolderCells(void);
 int DeleteExplorerFolderCell(int index);
 int RefreshExplorerCellThumbnail(AlbumRecord* album, const char* picture, int cell);
+// After a picture file was written: the shown folder's cell of its file name remade; 1 when one was.
+int RefreshExplorerFolderThumbnail(const char* path);
 // A picture dropped on another cell: the two change places (an album keeps the new order). 1 done.
 int ExchangeExplorerCells(int a, int b);
 

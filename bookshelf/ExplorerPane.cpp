@@ -534,6 +534,16 @@ int RefreshExplorerCellThumbnail(AlbumRecord* album, const char* picture, int ce
     return 1;
 }
 
+// A picture file written anew: the shown folder's cell of the same file name gets a new thumbnail.
+int RefreshExplorerFolderThumbnail(const char* path)
+{
+    const char* name = GetFileName(path);
+    for (int i = 0; i < GetExplorerPictureCount(); i++)
+        if (!lstrcmpiA(ExplorerState.folderCells[i].name, name))
+            return RefreshExplorerCellThumbnail(nullptr, path, i);
+    return 0;
+}
+
 // ---- one cell ----
 
 static void DrawMarkCentred(HDC dc, const RECT& r, const char* name)

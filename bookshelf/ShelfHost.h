@@ -37,6 +37,8 @@ struct BookshelfHostRecord {
     // The shelf's commands the album commands carry out (adding pictures, shows, album files, the
     // clipboard...), on the focused album (or none); -1 for ids they do not take.
     int (*RunShelfCommand)(HWND window, int id, AlbumRecord* focused);
+    // The album window's item players close (all: the other player windows too).
+    int (*CloseItemPlayers)(int all);
     // The design dialog over the owner window.
     int (*ShowDesignDialog)(HWND owner);
     // A picture at its own size in the viewer popup (wait: until its popups are closed).

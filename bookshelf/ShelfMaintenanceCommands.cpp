@@ -34,6 +34,6 @@ int RunShelfMaintenanceCommand(HWND window, int id)
     }
     AlbumRecord* album = GetAlbumRecord(BookshelfViewState.focusAlbum);
     if (!album || !BookshelfHost.RunMaintenanceCommand)
-        return RunLaterShelfCommand(window, id);
+        return RunShelfAlbumCommand(window, id);
     return BookshelfHost.RunMaintenanceCommand(window, album, id);
 }

@@ -1,7 +1,7 @@
 // Adding many pictures at once: files from the open dialog, a folder or a whole drive, and the new
 // pictures of an album's link folder.
 #include "AddPictures.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumCreation.h"
 #include "AlbumFileInsert.h"
 #include "AlbumIndexFile.h"

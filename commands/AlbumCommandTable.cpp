@@ -8,7 +8,7 @@
 #include "DesignDialog.h"
 #include "FrameCommands.h"
 #include "FrameCommandIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "FrameSettingsDialog.h"
 #include "LinkItems.h"
 #include "AlbumRecord.h"

@@ -5,7 +5,7 @@
 #include "AlbumFileExport.h"
 #include "AlbumRecord.h"
 #include "AlbumView.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "MailDialogIds.h"
 #include "MessageBoxes.h"
 #include "ProfileWriters.h"

@@ -2,7 +2,7 @@
 // splitting, combining, clearing, tidying and duplicating.
 #include "AlbumMaintenance.h"
 #include "AlbumMaintenanceIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "Commands.h"
 #include "AlbumRecord.h"
 #include "AlbumBookmarks.h"

@@ -2,7 +2,7 @@
 // album file saved or mailed, and the data CD through the outside writer.
 #include "PicturesHost.h"
 #include "AlbumOutputCommands.h"
-#include "AlbumOutputLeastTargets.h"
+#include "AlbumOutputHandOvers.h"
 #include "AlbumItemPlayers.h"
 #include "AlbumIndexFile.h"
 #include "AlbumFolder.h"

@@ -1,7 +1,7 @@
 // Duplicating an album with its pictures written again as JPEG or JPEG 2000: the album quality
 // dialog shows the album's size before and, on a trial copy converted at the chosen quality, after;
 // the copy of the quality accepted becomes the duplicate.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumRecord.h"
 #include "AlbumDataMoves.h"
 #include "AlbumFileExport.h"

@@ -2,7 +2,7 @@
 // one, and the list of identical pictures from which duplicates are deleted.
 #include "AlbumSearch.h"
 #include "AlbumSearchIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "ImageInfo.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"

@@ -1,6 +1,6 @@
 // The album-as-animation command: the kind asked, the album's animation settings filled, then the
 // animation built, saved and shown in an image window.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "NewPictures.h"
 #include "NewPictureIds.h"
 #include "AlbumAnimation.h"

@@ -2,7 +2,7 @@
 // or onto an image window's picture, where it is pasted on top until the edits are merged.
 #include "ClipArtCatalogue.h"
 #include "ClipArtIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumFileInsert.h"
 #include "AlbumItemFiles.h"
 #include "AlbumItemRecord.h"

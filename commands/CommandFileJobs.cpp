@@ -2,8 +2,8 @@
 // user picks, the wallpaper, post cards and calendars, mail, and a slide show of the files.
 #include "CommandFileJobs.h"
 #include "AddPictures.h"
-#include "AlbumOutputLeastTargets.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumOutputHandOvers.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumMaintenance.h"
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"

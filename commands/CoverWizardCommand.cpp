@@ -1,5 +1,5 @@
 // "Edit the cover": the beginner wizard in its cover mode for the album.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "WizardHost.h"
 
 int RunCoverWizard(HWND owner, AlbumRecord* album)

@@ -2,7 +2,7 @@
 // its picture's file name and the picture's facts; the settings can go to every frame at once.
 #include "FrameSettingsDialog.h"
 #include "FrameSettingsIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "ImageInfo.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"

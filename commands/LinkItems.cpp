@@ -4,7 +4,7 @@
 #include "FrameCommands.h"
 #include "FrameCommandIds.h"
 #include "LinkItems.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumRecord.h"
 #include "AlbumFileInsert.h"
 #include "AlbumFolder.h"

@@ -1,6 +1,6 @@
 // The load-album-file command: album files chosen in the album-file chooser, each imported into an
 // album of its own at the end of the shelf.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumFileImport.h"
 #include "AlbumRecord.h"
 #include "Bookshelf.h"

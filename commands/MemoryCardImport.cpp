@@ -2,7 +2,7 @@
 // memory-stick folder) with files, web memos copied into the album's _HTML_ folder.
 #include "MemoryCardImport.h"
 #include "AddPictures.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumFolder.h"
 #include "AlbumRecord.h"
 #include "MessageBoxes.h"

@@ -1,7 +1,7 @@
 // Adding a picture beamed from a mobile phone: the infrared receiver library is loaded for the
 // one receive and the picture goes into the album through the insertion job.
 #include "AddPictures.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "ProgramState.h"
 #include "Common.h"
 

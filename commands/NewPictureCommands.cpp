@@ -3,7 +3,7 @@
 // once the album store has copied it.
 #include "NewPictures.h"
 #include "NewPictureIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumAnimation.h"
 #include "AlbumFileInsert.h"
 #include "AlbumItemPicture.h"

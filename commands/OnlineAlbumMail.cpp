@@ -1,6 +1,6 @@
 // Registering pictures with the take-along album: one mail per picture, with its sound and (from
 // an album) its memo as the text, to the album's mail address.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "MailSending.h"
 #include "MailDialogs.h"
 #include "MailDialogIds.h"

@@ -2,7 +2,7 @@
 // a file already in that format is copied, any other is re-encoded; names that are taken are made
 // unique and the user is told so until the notice is turned off.
 #include "PictureExport.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"

@@ -1,7 +1,7 @@
 // Converting every picture of an album to one format, asking first for JPEG whether pictures that
 // are JPEG already are compressed again.
 #include "PictureFormatConversion.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumRecord.h"
 #include "AlbumIndexFile.h"
 #include "AlbumItemPicture.h"

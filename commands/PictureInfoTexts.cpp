@@ -1,5 +1,5 @@
 // The album commands that put a picture's facts into its frame's text memo: one item, or every item.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "ImageInfo.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"

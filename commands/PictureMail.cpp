@@ -1,7 +1,7 @@
 // Picture mail of album frames: the frames' pictures with their texts and sounds, handed to the
 // mail dialog.
 #include "FrameCommands.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumItemSounds.h"

@@ -2,7 +2,7 @@
 // turned one after another at the interval set, from the front cover to the back cover.
 #include "PlayAlbumShow.h"
 #include "TimerIds.h"
-#include "AlbumOutputLeastTargets.h"
+#include "AlbumOutputHandOvers.h"
 #include "AlbumItemPlayers.h"
 #include "ShowConfigDialogs.h"
 #include "AlbumIndexFile.h"

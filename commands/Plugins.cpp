@@ -3,7 +3,7 @@
 #include "Plugins.h"
 #include "PluginBlock.h"
 #include "Commands.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumFileExport.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"

@@ -2,7 +2,7 @@
 // it covers the earlier ones least, in a white frame with a shadow; movies play in place.
 #include "StackPhotoShow.h"
 #include "TimerIds.h"
-#include "AlbumOutputLeastTargets.h"
+#include "AlbumOutputHandOvers.h"
 #include "PictureEditing.h"
 #include "ShowConfigDialogs.h"
 #include "ShowPlacement.h"

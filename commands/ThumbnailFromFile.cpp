@@ -1,6 +1,6 @@
 // A frame's thumbnail taken from another picture file, chosen in the picture dialog; the frame's
 // own picture stays.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"
 #include "AlbumThumbnailKinds.h"

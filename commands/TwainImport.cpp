@@ -1,7 +1,7 @@
 // Pictures from a scanner or camera through COMMON's TWAIN layer: the user picks a source, the source
 // shows its own window, and each picture it hands over is saved and added at once.
 #include "AddPictures.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumFileInsert.h"
 #include "AlbumRecord.h"
 #include "Explorer.h"

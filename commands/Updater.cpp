@@ -1,6 +1,6 @@
 // The program update: the online client downloads the archive (checking its digest), and it is
 // unpacked into the update folder, which the next start applies over the install folder.
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "Common.h"
 #include "MessageBoxes.h"
 #include "ProgramState.h"

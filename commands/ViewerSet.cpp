@@ -6,7 +6,7 @@
 #include "AlbumOutputCommands.h"
 #include "FileDialogs.h"
 #include "StoredFileUnits.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumIndexFormat.h"

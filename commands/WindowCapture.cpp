@@ -2,7 +2,7 @@
 // window to take; its picture is added at the frame under the menu or becomes that frame's thumbnail.
 #include "WindowCapture.h"
 #include "WindowCaptureIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "NewPictures.h"
 #include "AlbumItemRecord.h"
 #include "AlbumRecord.h"

@@ -1,5 +1,5 @@
 // Window capture: the user clicks a window under a topmost picker, and its picture becomes a new
-// item of the album or the thumbnail of a frame (CaptureWindowToAlbum, LaterAlbumCommands.h).
+// item of the album or the thumbnail of a frame (CaptureWindowToAlbum, AlbumCommandTargets.h).
 #pragma once
 #include <windows.h>
 

@@ -53,11 +53,9 @@ int IsEditModuleBound(void);
 void* EditDibWithModule(HWND owner, void* dib, const char* path);
 void* EditItemWithModule(HWND owner, AlbumRecord* album, int item);
 
-// What other parts of the program build (their least forms live in PicturesLeastTargets.cpp).
 // Save-as: the format list, then a plain copy (copyAllowed and the same format) or the picture encoded
 // anew; chosenPathOut (or null) receives the chosen path. Nonzero when written.
 int SavePictureAsFormat(HWND owner, const void* dib, const char* sourcePath, char* chosenPathOut,
                         int copyAllowed);
-void RefreshExplorerThumbnail(const char* path);
 int ApplyImageEffect(HWND window, ImageWindowRecord* record, int command, int afterEdit);
 int AutoCorrectImageWindow(HWND window, ImageWindowRecord* record, int afterEdit);

@@ -275,7 +275,8 @@ int SaveEditedPicture(HWND owner, const char* path, const void* dib, int format,
         if (album->window && IsWindow(album->window))
             InvalidateRect(album->window, nullptr, FALSE);
     } else {
-        RefreshExplorerThumbnail(path);
+        if (PicturesHost.RefreshExplorerThumbnail)
+            PicturesHost.RefreshExplorerThumbnail(path);
     }
     return 1;
 }

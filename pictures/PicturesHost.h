@@ -26,6 +26,8 @@ struct PicturesHostRecord {
     int (*AddClipArt)(HWND owner, HWND imageWindow);
     // the program update from the online service
     int (*RunUpdater)(HWND owner);
+    // a picture file written anew: the explorer's folder cell of its file name remade
+    int (*RefreshExplorerThumbnail)(const char* path);
 };
 extern PicturesHostRecord PicturesHost;
 

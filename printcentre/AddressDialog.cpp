@@ -3,7 +3,7 @@
 // furigana from the IME, and adding the current card to the print list.
 #include "PrintCentre.h"
 #include "AddressIds.h"
-#include "PrintCentreLeastTargets.h"
+#include "PrintCentreFontHook.h"
 #include "MessageBoxes.h"
 #include "TabPages.h"
 #include "Common.h"

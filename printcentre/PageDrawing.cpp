@@ -1,7 +1,7 @@
 // The page view's place in the frame, the drawing of a page for the screen, a picture or the
 // printer, and what lies under a point.
 #include "PrintCentre.h"
-#include "PrintCentreLeastTargets.h"
+#include "PrintCentreFontHook.h"
 #include "ProgramOptions.h"
 #include "ProgramState.h"
 #include "Common.h"

@@ -3,7 +3,7 @@
 #include "PrintCentre.h"
 #include "PrintCentreIds.h"
 #include "PrintCentreHost.h"
-#include "PrintCentreLeastTargets.h"
+#include "PrintCentreFontHook.h"
 #include "AlbumPrint.h"
 #include "Calendar.h"
 #include "Catalog.h"

@@ -3,7 +3,7 @@
 #include "AlbumPrint.h"
 #include "SampleStrip.h"
 #include "PrintCentreIds.h"
-#include "PrintCentreLeastTargets.h"
+#include "PrintCentreFontHook.h"
 #include "AlbumRecord.h"
 #include "AlbumIndexFile.h"
 #include "AlbumThumbnailKinds.h"

@@ -3,7 +3,7 @@
 #include "PrintCentre.h"
 #include "PrintCentreHost.h"
 #include "PrintCentreIds.h"
-#include "PrintCentreLeastTargets.h"
+#include "PrintCentreFontHook.h"
 #include "MessageBoxes.h"
 #include "ProfileWriters.h"
 #include "ProgramOptions.h"

@@ -2,7 +2,7 @@
 // from their catalogue and reach the program update.
 #include "SharingHostSetup.h"
 #include "FrameCommands.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "PicturesHost.h"
 #include "Plugins.h"
 

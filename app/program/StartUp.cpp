@@ -35,12 +35,14 @@
 #include "AlbumTableStartup.h"
 #include "PageLayoutFormat.h"
 #include "AlbumView.h"
+#include "AlbumCommandHost.h"
 #include "ViewerPopups.h"
 #include "Bookshelf.h"
 #include "ShelfOnline.h"
 #include "Commands.h"
 #include "Pictures.h"
 #include "PicturesHost.h"
+#include "Explorer.h"
 #include "ShelfHost.h"
 #include "ScannerLaunchHost.h"
 #include "ScannerButtonJob.h"
@@ -277,9 +279,11 @@ static int ReadInstallation(void)
     BookshelfHost.RunCommandFileJob = RunCommandFileJob;
     ScannerLaunchHost.RunScannerButtonJob = RunScannerButtonJob;
     BookshelfHost.RunShelfCommand = RunShelfCommand;
+    BookshelfHost.CloseItemPlayers = CloseItemPlayers;
     BookshelfHost.ShowDesignDialog = ShowDesignDialog;
     BookshelfHost.ShowViewerPopup = ShowViewerPopup;
     PicturesHost.ShowDesignDialog = ShowDesignDialog;
+    PicturesHost.RefreshExplorerThumbnail = RefreshExplorerFolderThumbnail;
     DesignServices.RedrawAlbumWindows = RedrawOpenAlbumWindows;
     SetUpPrintCentreHosts();
     SetUpWizardHost();

@@ -9,7 +9,7 @@
 #include "AlbumSort.h"
 #include "AlbumSplitMerge.h"
 #include "AlbumMaintenance.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumCreation.h"
 #include "CoverPicturesTab.h"
 #include "Commands.h"

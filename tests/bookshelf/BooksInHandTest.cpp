@@ -11,6 +11,7 @@
 #include "AlbumSettingsIds.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
+#include "AlbumTagFile.h"
 #include "AlbumIndexFile.h"
 #include "AlbumItemRecord.h"
 #include "AlbumLock.h"
@@ -685,6 +686,48 @@ TEST_F(BooksInHandTest, SingleFilesOfTheirOwnKindsMakeNoAlbum)
     }
     EXPECT_EQ(1, GetAlbumBgm(&AlbumTable.records[0], bgm, 0));
     EXPECT_EQ(1, AlbumTable.count) << "a sound makes no album";
+}
+
+TEST_F(BooksInHandTest, TheFileOfABookDraggedOutStandsForItAndATagFileIsIgnored)
+{
+    MakeAlbum(0, 8, kTitles[0]);
+    MakeAlbum(1, 8, kTitles[1]);
+    Open();
+    char dragged[MAX_PATH];
+    ASSERT_EQ(1, WriteBookDragOutFile(window, 1, dragged));
+    ASSERT_TRUE(Exists(dragged));
+    std::string dir = root + "-again";
+    ASSERT_TRUE(MakeFolder(dir));
+    std::string copy = dir + "\\copy.exe";
+    ASSERT_TRUE(CopyFileA(dragged, copy.c_str(), FALSE));
+    RECT last;
+    GetBookRect(1, &last);
+    POINT beyond = { last.right + 20, (last.top + last.bottom) / 2 };
+    // the dragged-out file itself comes back as its own book: no album is made for it
+    PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ dragged }, beyond), 0);
+    testkit::PumpMessages(800);
+    EXPECT_EQ(2, AlbumTable.count);
+    EXPECT_EQ(1, FindShelfAlbumForFile(dragged));
+    // once its book has another title, or for any other file, it stands for none and is read in
+    lstrcpyA(AlbumTable.records[1].title, "x");
+    EXPECT_EQ(-1, FindShelfAlbumForFile(dragged));
+    lstrcpyA(AlbumTable.records[1].title, kTitles[1]);
+    EXPECT_EQ(-1, FindShelfAlbumForFile(copy.c_str()));
+    PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ copy }, beyond), 0);
+    testkit::PumpMessages(800);
+    ASSERT_EQ(3, AlbumTable.count);
+    EXPECT_STREQ(kTitles[1], AlbumTable.records[2].title);
+
+    // a bookmark's tag file dropped on a book is taken and nothing is done with it
+    std::string tag = dir + "\\tag.tmp";
+    ASSERT_EQ(1, WriteAlbumTagFile(tag.c_str(), "Trip", 3, 1, 0));
+    PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ tag }, BookCentre(0)), 0);
+    testkit::PumpMessages(500);
+    EXPECT_EQ(3, AlbumTable.count);
+    EXPECT_EQ(nullptr, AlbumTable.records[0].window) << "no album window opens for it";
+    for (const AlbumBookmark& b : AlbumTable.records[0].bookmarks)
+        EXPECT_EQ(0, b.text[0]);
+    EXPECT_TRUE(Exists(tag));
 }
 
 TEST_F(BooksInHandTest, HandedFilesAreDispatchedByKind)

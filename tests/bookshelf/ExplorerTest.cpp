@@ -1155,3 +1155,22 @@ TEST_F(ExplorerTest, DraggingACellOntoAnotherWithTheMouseTradesTheirPictures)
 }
 
 } // namespace
+
+TEST_F(ExplorerToolsTest, APictureWrittenAnewShowsInTheCellOfItsFileName)
+{
+    std::string pics = root + "\\saved";
+    MakeFolder(pics);
+    WritePicture(pics + "\\a.bmp", RGB(220, 0, 0));
+    WritePicture(pics + "\\b.bmp", RGB(0, 200, 0));
+    Open();
+    Select(ExpandTo(pics));
+    ASSERT_EQ(2, GetExplorerPictureCount());
+    WritePicture(pics + "\\b.bmp", RGB(0, 0, 220));
+    EXPECT_EQ(0, RefreshExplorerFolderThumbnail((root + "\\elsewhere\\c.bmp").c_str()));
+    // found by its file name, whatever the case
+    EXPECT_EQ(1, RefreshExplorerFolderThumbnail((pics + "\\B.BMP").c_str()));
+    for (int i = 0; i < 2; i++) {
+        bool b = !lstrcmpiA(ExplorerState.folderCells[i].name, "b.bmp");
+        EXPECT_EQ(b ? RGB(0, 0, 220) : RGB(220, 0, 0), CentreColour(ExplorerState.folderCells[i].thumbnail)) << i;
+    }
+}

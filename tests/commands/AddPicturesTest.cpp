@@ -4,7 +4,7 @@
 #include "../bookshelf/ShelfTestSupport.h"
 #include "TestKit.h"
 #include "AddPictures.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "MemoryCardImport.h"
 #include "NewPictures.h"
 #include "NewPictureIds.h"

@@ -2,7 +2,7 @@
 // placement and stacking, deleting frames into the trash album, link and control-button files,
 // the statistics report, and commands sent to a real album window.
 #include "../albumview/AlbumWindowFixture.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumThumbnailKinds.h"
 #include "AlbumCommandTable.h"
 #include "AlbumCommandHost.h"

@@ -3,7 +3,7 @@
 #include "../bookshelf/ShelfTestSupport.h"
 #include "ClipArtCatalogue.h"
 #include "ClipArtIds.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "../pictures/PictureFixtures.h"
 #include "CommandIds.h"
 #include "ImageWindow.h"

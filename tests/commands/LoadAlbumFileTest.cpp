@@ -2,7 +2,7 @@
 // order the files come in, refusals, and the albums the command makes and takes back.
 #include "../bookshelf/ShelfTestSupport.h"
 #include "TestKit.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumFileExport.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"

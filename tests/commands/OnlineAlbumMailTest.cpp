@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include "../albumstore/AlbumStoreFixture.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "FrameCommands.h"
 #include "MailSending.h"
 #include "MailDialogIds.h"

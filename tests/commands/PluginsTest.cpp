@@ -6,7 +6,7 @@
 #include <set>
 #include "../albumstore/AlbumStoreFixture.h"
 #include "Commands.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "Plugins.h"
 #include "../pictures/PictureFixtures.h"
 #include "ImageWindow.h"

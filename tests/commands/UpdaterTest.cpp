@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 #include "Common.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "ProgramState.h"
 #include "ProgramUpdate.h"
 #include "ServicesFixture.h"

@@ -3,6 +3,8 @@
 #include "../bookshelf/ShelfTestSupport.h"
 #include "TestKit.h"
 #include "ViewerSet.h"
+#include "AlbumOutputCommands.h"
+#include "CommandIds.h"
 #include "AlbumFolder.h"
 #include "AlbumIndexFile.h"
 #include "AlbumIndexFormat.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -160,7 +163,8 @@ class ViewerSetTest : public ::testing::Test {
     }
     // Runs the command, accepting every question and the folder chooser and giving the save dialog
     // programFile (cancelled when empty); the texts shown.
-    int Run(int slideShow, std::vector<std::string>* texts, int selfContained = 0, int cd = 0, int dataOnly = 0)
+    int Run(int slideShow, std::vector<std::string>* texts, int selfContained = 0, int cd = 0, int dataOnly = 0,
+            std::function<int()> command = nullptr)
     {
         const std::string saveTitle = ProgramText(IDS_BROWSE_PROGRAM_TITLE);
         volatile LONG done = 0;
@@ -190,7 +194,7 @@ class ViewerSetTest : public ::testing::Test {
                     WaitGone(box);
                 }
             });
-            result = CreateViewerSet(nullptr, selfContained, slideShow, cd, dataOnly);
+            result = command ? command() : CreateViewerSet(nullptr, selfContained, slideShow, cd, dataOnly);
             done = 1;
         }
         return result;
@@ -290,6 +294,25 @@ TEST_F(ViewerSetTest, AJpeg2000PictureBringsTheFormatModulesAndASlideShowSetLeav
     EXPECT_TRUE(Exists(target + "\\viewer\\LFPNG12N.DLL"));
     EXPECT_FALSE(Exists(target + "\\viewer\\VHelp"));
     EXPECT_EQ("1", Profile(target + "\\viewer\\Profile.dat", "SlideShow", "AutoPlay"));
+}
+
+TEST_F(ViewerSetTest, AnAlbumsSlideShowSetIsMadeOfThatAlbumWhereverTheShelfsFocusIs)
+{
+    MakeAlbum(false);
+    AlbumRecord empty;
+    InitAlbumRecord(&empty);
+    empty.frameCount = 8;
+    ASSERT_TRUE(AppendNewAlbum(nullptr, &empty));
+    ASSERT_EQ(2, AlbumTable.count);
+    BookshelfViewState.focusAlbum = 1; // the empty one
+    std::vector<std::string> texts;
+    ASSERT_EQ(1, Run(1, &texts, 0, 0, 0, [] {
+        return RunSlideShowCommand(nullptr, GetAlbumRecord(0), IDM_SLIDE_SHOW_OUTPUT_FILES);
+    })) << Joined(texts);
+    EXPECT_TRUE(Saw(texts, IDS_SLIDE_SHOW_SET_DONE)) << Joined(texts);
+    EXPECT_FALSE(Saw(texts, IDS_NO_USABLE_PICTURE));
+    EXPECT_EQ(0, BookshelfViewState.focusAlbum);
+    EXPECT_TRUE(Exists(target + "\\data\\0\\own.jpg"));
 }
 
 TEST_F(ViewerSetTest, AFolderThatHoldsASetAlreadyIsRefusedAndAnEmptyAlbumMakesNoSet)

@@ -2,7 +2,7 @@
 // picture lands in the album as a new item or as a frame's thumbnail; refusals and cancels.
 #include "../bookshelf/ShelfTestSupport.h"
 #include "TestKit.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "NewPictures.h"
 #include "WindowCapture.h"
 #include "WindowCaptureIds.h"

@@ -4,7 +4,7 @@
 #include "AlbumAnimation.h"
 #include "AlbumAnimationIds.h"
 #include "ImageWindow.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "NewPictureIds.h"
 #include "PictureFixtures.h"
 #include "Pictures.h"

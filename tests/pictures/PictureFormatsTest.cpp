@@ -14,7 +14,7 @@
 #include "Bookshelf.h"
 #include "Pictures.h"
 #include "PictureFormatConversion.h"
-#include "LaterAlbumCommands.h"
+#include "AlbumCommandTargets.h"
 #include "AlbumRecord.h"
 #include "AlbumFolder.h"
 #include "AlbumFileExport.h"

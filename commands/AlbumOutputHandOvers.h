@@ -1,5 +1,5 @@
-// What the album output commands hand over to parts of the program that come later; their
-// least forms live in CommandsLeastTargets.cpp until the real ones arrive.
+// What the album output commands hand over to the viewer set, the shelf and the album window
+// (AlbumOutputHandOvers.cpp).
 #pragma once
 #include <windows.h>
 #include <stdint.h>

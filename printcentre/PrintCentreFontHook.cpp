@@ -1,5 +1,5 @@
-// Parts of the print centre that later work builds, in their least form.
-#include "PrintCentreLeastTargets.h"
+// The print centre's font dialogs: the hook that hides the size box.
+#include "PrintCentreFontHook.h"
 
 // The font dialog's size box (cmb3) and its label (stc3) hidden.
 UINT_PTR CALLBACK FontDialogHookProc(HWND dialog, UINT msg, WPARAM, LPARAM)

@@ -1,6 +1,5 @@
-// Album commands that other parts of the program carry out, by the names they go by. Those not
-// built yet stand in CommandsLeastTargets.cpp, so their rows of the command table work as soon
-// as the real ones replace them.
+// Album commands that other parts of the program carry out, by the names they go by; each is
+// defined with the work it does.
 #pragma once
 #include <windows.h>
 

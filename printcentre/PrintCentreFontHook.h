@@ -1,5 +1,4 @@
-// The print centre's parts that other work builds later, in their least form
-// (PrintCentreLeastTargets.cpp).
+// The program's font-dialog hook, and the print centre headers that use it come with it.
 #pragma once
 #include <windows.h>
 #include "Calendar.h"
