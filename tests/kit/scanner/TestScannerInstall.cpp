@@ -19,8 +19,17 @@ bool InstallTestScanner()
         return false;
     std::string folder = std::string(windows) + (sizeof(void*) == 8 ? "\\twain_64" : "\\twain_32");
     CreateDirectoryA(folder.c_str(), nullptr);
-    std::string from = BuildDir() + "\\bin\\ZTESTSCAN.ds";
-    if (!CopyFileA(from.c_str(), (folder + "\\sane.ds").c_str(), FALSE))
+    std::string from = BuildDir() + "\\bin\\ZTESTSCAN.ds", to = folder + "\\sane.ds";
+    // test programs running beside this one install it too, and one that has it loaded holds the
+    // file: the same bytes there already will do
+    const std::string bytes = ReadFileBytes(from);
+    bool copied = false;
+    for (int attempt = 0; attempt < 50 && !copied; attempt++) {
+        copied = CopyFileA(from.c_str(), to.c_str(), FALSE) || (!bytes.empty() && ReadFileBytes(to) == bytes);
+        if (!copied)
+            Sleep(100);
+    }
+    if (!copied)
         return false;
     HKEY key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\DllOverrides", 0, nullptr, 0, KEY_SET_VALUE, nullptr,
