@@ -317,14 +317,19 @@ BOOL CALLBACK CollectCell(HWND child, LPARAM lp)
     return TRUE;
 }
 
+// The cells once count of them stay the same for 200 ms: while a group is switched
+// the old cells go one by one, and a moment may show count of them.
 Catalogue WaitForCells(HWND dialog, size_t count)
 {
-    Catalogue catalogue;
+    Catalogue catalogue, last;
+    int same = 0;
     for (int i = 0; i < 1500; i++) { // up to 30 s on a loaded machine
         catalogue = Catalogue();
         EnumChildWindows(dialog, CollectCell, (LPARAM)&catalogue);
-        if (catalogue.cells.size() == count)
+        same = catalogue.cells.size() == count && catalogue.cells == last.cells ? same + 1 : 0;
+        if (same == 10)
             break;
+        last = catalogue;
         Sleep(20);
     }
     return catalogue;
