@@ -197,6 +197,13 @@ class BooksInHandTest : public ::testing::Test {
         GetBookRect(n, &r);
         return POINT{ (r.left + r.right) / 2, (r.top + r.bottom) / 2 };
     }
+    // The empty shelf just right of book n, the last one.
+    POINT BeyondBook(int n)
+    {
+        RECT r;
+        GetBookRect(n, &r);
+        return POINT{ r.right + 20, (r.top + r.bottom) / 2 };
+    }
     std::string root;
     HWND window = nullptr;
 };
@@ -621,9 +628,7 @@ TEST_F(BooksInHandTest, AWholeSchemePackDroppedOnTheShelfOrABookDressesTheShelf)
     std::string bin = testkit::BuildDir() + "\\bin\\";
     ASSERT_TRUE(CopyFileA((bin + "scheme_winter.ZPT").c_str(), (packs + "\\winter.zpt").c_str(), FALSE));
     ASSERT_TRUE(CopyFileA((bin + "scheme_snow.ZPT").c_str(), (packs + "\\snow.ZPT").c_str(), FALSE));
-    RECT last;
-    GetBookRect(0, &last);
-    POINT beyond = { last.right + 20, (last.top + last.bottom) / 2 };
+    POINT beyond = BeyondBook(0);
     PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ packs + "\\winter.zpt" }, beyond), 0);
     testkit::PumpMessages(800);
     EXPECT_TRUE(Exists(root + "\\DEFDESIGN\\1\\SKINSHELF.ZPT"));
@@ -645,9 +650,7 @@ TEST_F(BooksInHandTest, AFolderDroppedOnEmptyShelfBecomesAnAlbumNamedAfterIt)
     std::string folder = root + "-drop\\\x8a\x43\x82\xcc\x8e\xca\x90\x5e"; // 海の写真
     ASSERT_TRUE(MakeFolder(root + "-drop"));
     ASSERT_TRUE(MakeFolder(folder));
-    RECT last;
-    GetBookRect(0, &last);
-    POINT beyond = { last.right + 20, (last.top + last.bottom) / 2 };
+    POINT beyond = BeyondBook(0);
     PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ folder }, beyond), 0);
     testkit::PumpMessages(500);
     ASSERT_EQ(2, AlbumTable.count);
@@ -700,9 +703,7 @@ TEST_F(BooksInHandTest, TheFileOfABookDraggedOutStandsForItAndATagFileIsIgnored)
     ASSERT_TRUE(MakeFolder(dir));
     std::string copy = dir + "\\copy.exe";
     ASSERT_TRUE(CopyFileA(dragged, copy.c_str(), FALSE));
-    RECT last;
-    GetBookRect(1, &last);
-    POINT beyond = { last.right + 20, (last.top + last.bottom) / 2 };
+    POINT beyond = BeyondBook(1);
     // the dragged-out file itself comes back as its own book: no album is made for it
     PostMessageA(window, WM_DROPFILES, (WPARAM)testkit::MakeShellDrop({ dragged }, beyond), 0);
     testkit::PumpMessages(800);
