@@ -17,8 +17,7 @@ struct PictureLoadJob {
     RECT part;
     int width, height;
     void* view;
-    HANDLE thread;
-    HANDLE done; // set when the worker's work is done, before its thread ends
+    HANDLE done; // set when the worker's work is done
     // a preview decodes only a still JPEG of more than fromPixels and at most toPixels
     int previewOnly;
     long long fromPixels, toPixels;
@@ -64,7 +63,6 @@ static DWORD WINAPI PictureLoadThread(void* arg)
         if (GetJustifyedRect(&fit, cx > 0 ? cx : 32, cy > 0 ? cy : 32, 1))
             job->iconPicture = GetModifyedDibPart(job->picture, &all, fit.right, fit.bottom, 1);
     }
-    // the caller goes on from here, not from the end of the thread, which takes a while
     SetEvent(job->done);
     ReleasePictureLoadJob(job);
     return 0;
@@ -98,12 +96,13 @@ static void WaitServingMessages(HANDLE object)
     }
 }
 
+// Run by the process's thread pool: a thread that served an earlier job starts this one at once,
+// where a new thread would take a while to start and to end.
 static PictureLoadJob* StartJob(PictureLoadJob* job)
 {
     job->holders = 2;
     job->done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    job->thread = job->done ? CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr) : nullptr;
-    if (!job->thread) {
+    if (!job->done || !QueueUserWorkItem(PictureLoadThread, job, WT_EXECUTELONGFUNCTION)) {
         if (job->done)
             CloseHandle(job->done);
         FreePtr(&job);
@@ -136,10 +135,8 @@ PictureLoadJob* StartPreviewPictureLoad(const char* path, long long fromPixels, 
 
 void DropPictureLoad(PictureLoadJob* job)
 {
-    if (!job)
-        return;
-    CloseHandle(job->thread);
-    ReleasePictureLoadJob(job);
+    if (job)
+        ReleasePictureLoadJob(job);
 }
 
 void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height)
@@ -167,7 +164,6 @@ void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, PictureLoadExtras
     // a worker already done is not waited for: the wait would first serve what is queued
     if (WaitForSingleObject(job->done, 0) != WAIT_OBJECT_0)
         WaitServingMessages(job->done);
-    CloseHandle(job->thread);
     void* picture = job->picture;
     job->picture = nullptr;
     *isAnimation = job->isAnimation;
