@@ -439,6 +439,7 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
         preview = nullptr;
     }
     ShowWindow(window, SW_SHOW);
+    BringWindowToTop(window);
     // one more look just before the first paint: showing the window took a while. When the
     // smaller decode is still on its way, the first paint waits for it instead of painting white
     if (preview && IsPictureLoadDone(preview)) {
@@ -450,8 +451,6 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     UpdateWindow(window);
     if (preview)
         ShowLoadingPreview(window, preview);
-    // raised once the first picture is on the screen
-    BringWindowToTop(window);
     if (job && !TakeEarlyWindowPicture(window, job, picture)) {
         int gone = !IsWindow(window);
         if (!gone)
