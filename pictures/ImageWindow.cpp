@@ -263,15 +263,16 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
 // A large still JPEG or PNG decodes on a worker while its window is made and shown over a
 // stand-in of the picture's size (up to STAND_IN_PIXELS): painted white, or for a JPEG from
 // the file decoded at the decoder's smallest scale by a second worker (*preview, started by
-// the caller before anything else with StartLoadingPreview; dropped here when it is of no use).
-// The job, with the stand-in or, when none can be had, without it.
+// the caller before anything else with StartLoadingPreview; moved to *unused when it is of no
+// use). The job, with the stand-in or, when none can be had, without it.
 enum { STAND_IN_PIXELS = 32 * 1024 * 1024 };
 static PictureLoadJob* StartLoadingPreview(const char* path)
 {
     return StartPreviewPictureLoad(path, LARGE_PICTURE_PIXELS, STAND_IN_PIXELS);
 }
 
-static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, PictureLoadJob** preview)
+static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, PictureLoadJob** preview,
+                                            PictureLoadJob** unused)
 {
     *standIn = nullptr;
     ImageParam param;
@@ -283,11 +284,26 @@ static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, Pi
     if (job && pixels <= STAND_IN_PIXELS)
         *standIn = CreateDib(param.width, param.height, 24, 0); // black costs no fill
     if (!*standIn || param.format == IMAGE_FORMAT_PNG) {
-        DropPictureLoad(*preview);
+        *unused = *preview;
         *preview = nullptr;
     }
     return job;
 }
+
+// Waits for the job (serving this thread's messages) and frees what it made.
+static void DiscardPictureLoad(PictureLoadJob* job)
+{
+    int isAnimation;
+    void* late = job ? FinishPictureLoad(job, &isAnimation, nullptr) : nullptr;
+    FreePtr(&late);
+}
+
+// A job of no use, ended when the open ends: by then its worker has long seen that the file is
+// not for it, and it lets go of the file before the open returns.
+struct UnusedPictureLoad {
+    PictureLoadJob* job = nullptr;
+    ~UnusedPictureLoad() { DiscardPictureLoad(job); }
+};
 
 // The smaller decode, once it is there, drawn in the window while the picture still decodes.
 static void ShowLoadingPreview(HWND window, PictureLoadJob* job)
@@ -383,14 +399,15 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     OpenRunning = 1;
     // the decodes start before anything else, the smaller one first: the first paint waits for it
     PictureLoadJob* preview = StartLoadingPreview(path);
+    UnusedPictureLoad unused;
     int isAnimation = 0;
     void* picture = nullptr;
-    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture, &preview);
+    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture, &preview, &unused.job);
     int resources = InitImageWindowResources();
     if (!resources || !RegisterImageWindowClass()) {
         FreePtr(&picture);
-        DropPictureLoad(job);
-        DropPictureLoad(preview);
+        DiscardPictureLoad(job);
+        DiscardPictureLoad(preview);
         OpenRunning = 0;
         if (!resources)
             ShowError(owner, IDS_RESOURCE_LOAD_FAILED);
@@ -427,8 +444,8 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.path[0] = 0;
     PendingImageWindowOpen.standIn = 0;
     if (!window) {
-        DropPictureLoad(job);
-        DropPictureLoad(preview);
+        DiscardPictureLoad(job);
+        DiscardPictureLoad(preview);
         OpenRunning = 0;
         return nullptr;
     }

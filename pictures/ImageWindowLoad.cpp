@@ -133,12 +133,6 @@ PictureLoadJob* StartPreviewPictureLoad(const char* path, long long fromPixels, 
     return StartJob(job);
 }
 
-void DropPictureLoad(PictureLoadJob* job)
-{
-    if (job)
-        ReleasePictureLoadJob(job);
-}
-
 void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height)
 {
     if (!job || job->viewState != 0)

@@ -15,8 +15,6 @@ PictureLoadJob* StartPictureLoad(const char* path, int withIcon);
 // pixels; the worker looks at the file itself, so this starts before any look at it. Null when
 // none could start; a job whose file is not such a JPEG ends with no picture.
 PictureLoadJob* StartPreviewPictureLoad(const char* path, long long fromPixels, long long toPixels);
-// Leaves the job to its worker, which frees what it makes; the job is gone for the caller.
-void DropPictureLoad(PictureLoadJob* job);
 // Asks the worker to scale this part of the picture to width x height without smoothing as
 // soon as it is decoded (ignored when it is already past that point).
 void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height);

@@ -427,10 +427,8 @@ TEST_F(ImageWindowTest, LargePictureDecodesWhileTheUiRuns)
 
 namespace {
 
-// A window whose picture still decodes draws the visible part from the smaller decode when it
-// has one, and a white page without; the whole picture then takes the smaller one's place.
 // The smaller decode's worker looks at the file itself: only a still JPEG within the pixel range
-// gets its decode at an eighth; a job left to its worker, running or done, frees itself.
+// gets its decode at an eighth.
 TEST_F(ImageWindowTest, SmallerDecodeIsMadeOnlyForAStillJpegWithinItsRange)
 {
     const long long from = 100 * 100, to = 1000 * 1000;
@@ -461,20 +459,10 @@ TEST_F(ImageWindowTest, SmallerDecodeIsMadeOnlyForAStillJpegWithinItsRange)
         }
         FreePtr(&small);
     }
-    std::string path = folder + "\\inside.jpg";
-    PictureLoadJob* running = StartPreviewPictureLoad(path.c_str(), from, to);
-    ASSERT_NE(nullptr, running);
-    DropPictureLoad(running);
-    PictureLoadJob* done = StartPreviewPictureLoad(path.c_str(), from, to);
-    ASSERT_NE(nullptr, done);
-    DWORD deadline = GetTickCount() + 5000;
-    while (!IsPictureLoadDone(done) && GetTickCount() < deadline)
-        Sleep(5);
-    EXPECT_TRUE(IsPictureLoadDone(done));
-    DropPictureLoad(done);
-    Sleep(200); // the dropped running job ends on its own
 }
 
+// A window whose picture still decodes draws the visible part from the smaller decode when it
+// has one, and a white page without; the whole picture then takes the smaller one's place.
 TEST_F(ImageWindowTest, PictureStillLoadingShowsItsSmallerDecode)
 {
     std::string path = WritePicture(folder, "loading.bmp", 800, 600, IMAGE_FORMAT_BMP);
