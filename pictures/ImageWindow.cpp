@@ -224,10 +224,14 @@ static LRESULT OnImageWindowPaint(HWND hwnd, UINT, WPARAM, LPARAM)
         return 0;
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    SuspendImageWindowWorker();
+    // the worker draws animations only: a still picture is painted without waiting for it to pause
+    int animation = FindImageWindowRecord(hwnd, &record) && record->isAnimation;
+    if (animation)
+        SuspendImageWindowWorker();
     if (FindImageWindowRecord(hwnd, &record))
         DrawImageWindow(dc, record, 1);
-    ResumeImageWindowWorker();
+    if (animation)
+        ResumeImageWindowWorker();
     EndPaint(hwnd, &ps);
     return 0;
 }
@@ -258,33 +262,48 @@ HWND OpenPictureFileWindow(HWND owner, const char* path, int albumSlot, int item
 
 // A large still JPEG or PNG decodes on a worker while its window is made and shown over a
 // stand-in of the picture's size (up to STAND_IN_PIXELS): painted white, or for a JPEG from
-// the file decoded at the decoder's smallest scale by a second worker (*preview, its job). The
-// job, with the stand-in or, when none can be had, without it.
+// the file decoded at the decoder's smallest scale by a second worker (*preview, started by
+// the caller before anything else with StartLoadingPreview; moved to *unused when it is of no
+// use). The job, with the stand-in or, when none can be had, without it.
 enum { STAND_IN_PIXELS = 32 * 1024 * 1024 };
-static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, PictureLoadJob** preview)
+static PictureLoadJob* StartLoadingPreview(const char* path)
+{
+    return StartPreviewPictureLoad(path, LARGE_PICTURE_PIXELS, STAND_IN_PIXELS);
+}
+
+static PictureLoadJob* StartEarlyWindowLoad(const char* path, void** standIn, PictureLoadJob** preview,
+                                            PictureLoadJob** unused)
 {
     *standIn = nullptr;
-    *preview = nullptr;
-    int format = IsImage(path);
-    SIZE size;
-    if ((format != IMAGE_FORMAT_JPEG && format != IMAGE_FORMAT_EXIFJPEG && format != IMAGE_FORMAT_PNG) ||
-        !GetImageSize(path, &size) || (long long)size.cx * size.cy <= LARGE_PICTURE_PIXELS)
-        return nullptr;
-    int withStandIn = (long long)size.cx * size.cy <= STAND_IN_PIXELS;
-    // the smaller decode starts first: it is what the window shows first
-    if (withStandIn && format != IMAGE_FORMAT_PNG)
-        *preview = StartScaledPictureLoad(path, SIZE{ 1, 1 });
-    PictureLoadJob* job = StartPictureLoad(path, 1);
-    if (job && withStandIn)
-        *standIn = CreateDib(size.cx, size.cy, 24, 0); // black costs no fill
-    if (!*standIn && *preview) {
-        int isAnimation;
-        void* unused = FinishPictureLoad(*preview, &isAnimation, nullptr);
-        FreePtr(&unused);
+    ImageParam param;
+    long long pixels = GetImageParam(path, &param) ? (long long)param.width * param.height : 0;
+    PictureLoadJob* job = nullptr;
+    if ((param.format == IMAGE_FORMAT_JPEG || param.format == IMAGE_FORMAT_EXIFJPEG ||
+         param.format == IMAGE_FORMAT_PNG) && pixels > LARGE_PICTURE_PIXELS)
+        job = StartPictureLoad(path, 1);
+    if (job && pixels <= STAND_IN_PIXELS)
+        *standIn = CreateDib(param.width, param.height, 24, 0); // black costs no fill
+    if (!*standIn || param.format == IMAGE_FORMAT_PNG) {
+        *unused = *preview;
         *preview = nullptr;
     }
     return job;
 }
+
+// Waits for the job (serving this thread's messages) and frees what it made.
+static void DiscardPictureLoad(PictureLoadJob* job)
+{
+    int isAnimation;
+    void* late = job ? FinishPictureLoad(job, &isAnimation, nullptr) : nullptr;
+    FreePtr(&late);
+}
+
+// A job of no use, ended when the open ends: by then its worker has long seen that the file is
+// not for it, and it lets go of the file before the open returns.
+struct UnusedPictureLoad {
+    PictureLoadJob* job = nullptr;
+    ~UnusedPictureLoad() { DiscardPictureLoad(job); }
+};
 
 // The smaller decode, once it is there, drawn in the window while the picture still decodes.
 static void ShowLoadingPreview(HWND window, PictureLoadJob* job)
@@ -297,6 +316,9 @@ static void ShowLoadingPreview(HWND window, PictureLoadJob* job)
         !GetDibSize(record->picture, &full) || !GetDibSize(preview, &small) || small.cx >= full.cx ||
         small.cy >= full.cy) {
         FreePtr(&preview);
+        // a first paint left for the smaller decode is made now
+        if (IsWindow(window) && IsWindowVisible(window))
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         return;
     }
     FreePtr(&record->loadingPreview);
@@ -374,18 +396,24 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     // A second open while a large picture decodes waits for the first
     if (OpenRunning)
         return nullptr;
-    if (!InitImageWindowResources()) {
-        ShowError(owner, IDS_RESOURCE_LOAD_FAILED);
-        return nullptr;
-    }
-    if (!RegisterImageWindowClass())
-        return nullptr;
     OpenRunning = 1;
-    HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
+    // the decodes start before anything else, the smaller one first: the first paint waits for it
+    PictureLoadJob* preview = StartLoadingPreview(path);
+    UnusedPictureLoad unused;
     int isAnimation = 0;
     void* picture = nullptr;
-    PictureLoadJob* preview = nullptr;
-    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture, &preview);
+    PictureLoadJob* job = StartEarlyWindowLoad(path, &picture, &preview, &unused.job);
+    int resources = InitImageWindowResources();
+    if (!resources || !RegisterImageWindowClass()) {
+        FreePtr(&picture);
+        DiscardPictureLoad(job);
+        DiscardPictureLoad(preview);
+        OpenRunning = 0;
+        if (!resources)
+            ShowError(owner, IDS_RESOURCE_LOAD_FAILED);
+        return nullptr;
+    }
+    HCURSOR cursor = SetCursor(LoadCursorA(nullptr, (LPCSTR)IDC_WAIT));
     if (job && !picture) {
         picture = FinishPictureLoad(job, &isAnimation, nullptr);
         job = nullptr;
@@ -416,14 +444,8 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     PendingImageWindowOpen.path[0] = 0;
     PendingImageWindowOpen.standIn = 0;
     if (!window) {
-        if (job) {
-            void* late = FinishPictureLoad(job, &isAnimation, nullptr);
-            FreePtr(&late);
-        }
-        if (preview) {
-            void* late = FinishPictureLoad(preview, &isAnimation, nullptr);
-            FreePtr(&late);
-        }
+        DiscardPictureLoad(job);
+        DiscardPictureLoad(preview);
         OpenRunning = 0;
         return nullptr;
     }
@@ -435,6 +457,14 @@ HWND CreateImageWindow(HWND owner, const char* path, int albumSlot, int itemInde
     }
     ShowWindow(window, SW_SHOW);
     BringWindowToTop(window);
+    // one more look just before the first paint: showing the window took a while. When the
+    // smaller decode is still on its way, the first paint waits for it instead of painting white
+    if (preview && IsPictureLoadDone(preview)) {
+        ShowLoadingPreview(window, preview);
+        preview = nullptr;
+    } else if (preview) {
+        ValidateRect(window, nullptr);
+    }
     UpdateWindow(window);
     if (preview)
         ShowLoadingPreview(window, preview);

@@ -95,7 +95,9 @@ static int ImageWindowAnimationThread(MyThreadRecord* worker)
         }
     }
     LeaveCriticalSection(&worker->lock);
-    Sleep(WORKER_SLEEP_MS);
+    // slept in steps: a pause asked for meanwhile (every paint asks one) is taken at once
+    for (int slept = 0; slept < WORKER_SLEEP_MS && !Interrupted(worker); slept++)
+        Sleep(1);
     return 1;
 }
 

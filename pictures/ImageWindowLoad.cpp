@@ -17,14 +17,43 @@ struct PictureLoadJob {
     RECT part;
     int width, height;
     void* view;
-    HANDLE thread;
+    HANDLE done; // set when the worker's work is done
+    // a preview decodes only a still JPEG of more than fromPixels and at most toPixels
+    int previewOnly;
+    long long fromPixels, toPixels;
+    volatile LONG holders; // the caller and the worker: the last one to let go frees the job
 };
+
+static void ReleasePictureLoadJob(PictureLoadJob* job)
+{
+    if (InterlockedDecrement(&job->holders) != 0)
+        return;
+    FreePtr(&job->picture);
+    FreePtr(&job->iconPicture);
+    FreePtr(&job->view);
+    CloseHandle(job->done);
+    FreePtr(&job);
+}
+
+// Whether the file is a still JPEG the preview is asked for.
+static int IsPreviewedPicture(const PictureLoadJob* job)
+{
+    ImageParam param;
+    if (!GetImageParam(job->path, &param) ||
+        (param.format != IMAGE_FORMAT_JPEG && param.format != IMAGE_FORMAT_EXIFJPEG))
+        return 0;
+    long long pixels = (long long)param.width * param.height;
+    return pixels > job->fromPixels && pixels <= job->toPixels;
+}
 
 static DWORD WINAPI PictureLoadThread(void* arg)
 {
     PictureLoadJob* job = (PictureLoadJob*)arg;
-    job->picture = job->hint.cx > 0 ? DibFromFile(job->path, nullptr, &job->hint)
-                                    : DibFromFile(job->path, &job->isAnimation, nullptr);
+    if (job->previewOnly && !IsPreviewedPicture(job))
+        job->picture = nullptr;
+    else
+        job->picture = job->hint.cx > 0 ? DibFromFile(job->path, nullptr, &job->hint)
+                                        : DibFromFile(job->path, &job->isAnimation, nullptr);
     if (InterlockedCompareExchange(&job->viewState, 3, 0) == 1 && job->picture && !job->isAnimation)
         job->view = GetModifyedDibPart(job->picture, &job->part, job->width, job->height, 0);
     SIZE size;
@@ -34,6 +63,8 @@ static DWORD WINAPI PictureLoadThread(void* arg)
         if (GetJustifyedRect(&fit, cx > 0 ? cx : 32, cy > 0 ? cy : 32, 1))
             job->iconPicture = GetModifyedDibPart(job->picture, &all, fit.right, fit.bottom, 1);
     }
+    SetEvent(job->done);
+    ReleasePictureLoadJob(job);
     return 0;
 }
 
@@ -45,17 +76,17 @@ static int IsLargePicture(const char* path)
     return (long long)size.cx * size.cy > LARGE_PICTURE_PIXELS;
 }
 
-// Serves this thread's messages until the worker ends.
-static void WaitServingMessages(HANDLE thread)
+// Serves this thread's messages until the object is signalled.
+static void WaitServingMessages(HANDLE object)
 {
     for (;;) {
-        DWORD r = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_ALLINPUT);
+        DWORD r = MsgWaitForMultipleObjects(1, &object, FALSE, INFINITE, QS_ALLINPUT);
         if (r != WAIT_OBJECT_0 + 1)
             return;
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == WM_QUIT) {
-                WaitForSingleObject(thread, INFINITE);
+                WaitForSingleObject(object, INFINITE);
                 PostQuitMessage((int)msg.wParam);
                 return;
             }
@@ -65,6 +96,20 @@ static void WaitServingMessages(HANDLE thread)
     }
 }
 
+// Run by the process's thread pool: a thread that served an earlier job starts this one at once,
+// where a new thread would take a while to start and to end.
+static PictureLoadJob* StartJob(PictureLoadJob* job)
+{
+    job->holders = 2;
+    job->done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    if (!job->done || !QueueUserWorkItem(PictureLoadThread, job, WT_EXECUTELONGFUNCTION)) {
+        if (job->done)
+            CloseHandle(job->done);
+        FreePtr(&job);
+    }
+    return job;
+}
+
 PictureLoadJob* StartPictureLoad(const char* path, int withIcon)
 {
     PictureLoadJob* job = (PictureLoadJob*)AllocPtr(sizeof(PictureLoadJob));
@@ -72,23 +117,20 @@ PictureLoadJob* StartPictureLoad(const char* path, int withIcon)
         return nullptr;
     lstrcpynA(job->path, path, MAX_PATH);
     job->withIcon = withIcon;
-    job->thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
-    if (!job->thread)
-        FreePtr(&job);
-    return job;
+    return StartJob(job);
 }
 
-PictureLoadJob* StartScaledPictureLoad(const char* path, SIZE hint)
+PictureLoadJob* StartPreviewPictureLoad(const char* path, long long fromPixels, long long toPixels)
 {
     PictureLoadJob* job = (PictureLoadJob*)AllocPtr(sizeof(PictureLoadJob));
     if (!job)
         return nullptr;
     lstrcpynA(job->path, path, MAX_PATH);
-    job->hint = hint;
-    job->thread = CreateThread(nullptr, 0, PictureLoadThread, job, 0, nullptr);
-    if (!job->thread)
-        FreePtr(&job);
-    return job;
+    job->hint = SIZE{ 1, 1 };
+    job->previewOnly = 1;
+    job->fromPixels = fromPixels;
+    job->toPixels = toPixels;
+    return StartJob(job);
 }
 
 void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height)
@@ -103,7 +145,7 @@ void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, in
 
 int IsPictureLoadDone(const PictureLoadJob* job)
 {
-    return job && WaitForSingleObject(job->thread, 0) == WAIT_OBJECT_0;
+    return job && WaitForSingleObject(job->done, 0) == WAIT_OBJECT_0;
 }
 
 void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, PictureLoadExtras* extras)
@@ -113,21 +155,21 @@ void* FinishPictureLoad(PictureLoadJob* job, int* isAnimation, PictureLoadExtras
         *extras = PictureLoadExtras{};
     if (!job)
         return nullptr;
-    WaitServingMessages(job->thread);
-    CloseHandle(job->thread);
+    // a worker already done is not waited for: the wait would first serve what is queued
+    if (WaitForSingleObject(job->done, 0) != WAIT_OBJECT_0)
+        WaitServingMessages(job->done);
     void* picture = job->picture;
+    job->picture = nullptr;
     *isAnimation = job->isAnimation;
     if (extras) {
         extras->iconPicture = job->iconPicture;
         extras->view = job->view;
+        job->iconPicture = job->view = nullptr;
         extras->part = job->part;
         extras->width = job->width;
         extras->height = job->height;
-    } else {
-        FreePtr(&job->iconPicture);
-        FreePtr(&job->view);
     }
-    FreePtr(&job);
+    ReleasePictureLoadJob(job);
     return picture;
 }
 

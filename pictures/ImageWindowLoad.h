@@ -11,14 +11,15 @@ void* LoadImageWindowPicture(const char* path, int* isAnimation);
 // A decode of the file started on a worker thread, or null when none could start; withIcon
 // also fits the picture to the icon size there.
 PictureLoadJob* StartPictureLoad(const char* path, int withIcon);
-// A decode of the file at the decoder's smallest scale that covers hint (a still picture only),
-// started on a worker thread, or null when none could start.
-PictureLoadJob* StartScaledPictureLoad(const char* path, SIZE hint);
+// The decode at the smallest scale of a still JPEG of more than fromPixels and at most toPixels
+// pixels; the worker looks at the file itself, so this starts before any look at it. Null when
+// none could start; a job whose file is not such a JPEG ends with no picture.
+PictureLoadJob* StartPreviewPictureLoad(const char* path, long long fromPixels, long long toPixels);
 // Asks the worker to scale this part of the picture to width x height without smoothing as
 // soon as it is decoded (ignored when it is already past that point).
 void RequestPictureLoadView(PictureLoadJob* job, const RECT* part, int width, int height);
 
-// Whether the worker has ended, so that FinishPictureLoad will not wait.
+// Whether the worker is done, so that FinishPictureLoad will not wait.
 int IsPictureLoadDone(const PictureLoadJob* job);
 
 // What a job made besides the picture, the caller's.

@@ -293,12 +293,16 @@ void RedrawImageWindow(ImageWindowRecord* record, int withTitle, int outlinesOnl
     HDC dc = GetDC(window);
     if (!dc)
         return;
-    SuspendImageWindowWorker();
+    // the worker draws animations only: a still picture is drawn without waiting for it to pause
+    int animation = record->isAnimation;
+    if (animation)
+        SuspendImageWindowWorker();
     int drawn = 0;
     // the record may have moved while the worker was stopped
     if (FindImageWindowRecord(window, &record))
         drawn = DrawImageWindow(dc, record, withTitle, outlinesOnly);
-    ResumeImageWindowWorker();
+    if (animation)
+        ResumeImageWindowWorker();
     ReleaseDC(window, dc);
     // The whole client area is drawn: a paint still pending would draw it all again
     if (drawn)

@@ -89,6 +89,8 @@ void NormalisePicturePath(const char* path, char* out, int size)
 
 HWND FindImageWindowOfFile(const char* path)
 {
+    if (ImageWindowTable.count <= 0) // no look-up of the file's long name for nothing
+        return nullptr;
     char wanted[MAX_PATH], shown[MAX_PATH];
     NormalisePicturePath(path, wanted, MAX_PATH);
     for (int i = 0; i < ImageWindowTable.count; i++) {

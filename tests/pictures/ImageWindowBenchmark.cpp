@@ -116,6 +116,12 @@ static void Measure(const char* label, const std::string& path)
     void* decoded = LoadDib(path.c_str());
     double decode = Now() - t;
     FreePtr(&decoded);
+    // the decoder's smallest scale alone, the floor of the first picture
+    SIZE eighth = { 1, 1 };
+    t = Now();
+    void* small = DibFromFile(path.c_str(), nullptr, &eighth);
+    double smallDecode = Now() - t;
+    FreePtr(&small);
     size_t before = PrivateBytes();
     HWND window;
     double first;
@@ -125,9 +131,10 @@ static void Measure(const char* label, const std::string& path)
         return;
     }
     size_t held = PrivateBytes() - before;
-    printf("%s: COMMON decode %.0f ms, first picture on screen %.0f ms (%.2f x), whole picture painted %.0f ms "
-           "(%.2f x), window holds %.1f MB, longest UI stall while opening %.0f ms\n",
-           label, decode, first, first / decode, open, open / decode, held / 1048576.0, LongestStall);
+    printf("%s: COMMON decode %.0f ms (at 1/8 %.0f ms, %.2f x), first picture on screen %.0f ms (%.2f x), "
+           "whole picture painted %.0f ms (%.2f x), window holds %.1f MB, longest UI stall while opening %.0f ms\n",
+           label, decode, smallDecode, smallDecode / decode, first, first / decode, open, open / decode,
+           held / 1048576.0, LongestStall);
     ImageWindowRecord* record;
     for (int zoom : { 100, 0 }) {
         FindImageWindowRecord(window, &record);

@@ -3,6 +3,7 @@
 #include "PictureFixtures.h"
 #include "TestKit.h"
 #include "ImageWindow.h"
+#include "ImageWindowLoad.h"
 #include "ImageZoom.h"
 #include "Pictures.h"
 #include "ProgramOptions.h"
@@ -425,6 +426,40 @@ TEST_F(ImageWindowTest, LargePictureDecodesWhileTheUiRuns)
 } // namespace
 
 namespace {
+
+// The smaller decode's worker looks at the file itself: only a still JPEG within the pixel range
+// gets its decode at an eighth.
+TEST_F(ImageWindowTest, SmallerDecodeIsMadeOnlyForAStillJpegWithinItsRange)
+{
+    const long long from = 100 * 100, to = 1000 * 1000;
+    struct Case {
+        const char* name;
+        int width, height, format;
+        int decoded;
+    } cases[] = { { "inside.jpg", 800, 600, IMAGE_FORMAT_JPEG, 1 },
+                  { "small.jpg", 100, 100, IMAGE_FORMAT_JPEG, 0 },
+                  { "large.jpg", 1200, 900, IMAGE_FORMAT_JPEG, 0 },
+                  { "inside.png", 800, 600, IMAGE_FORMAT_PNG, 0 },
+                  { "inside.bmp", 800, 600, IMAGE_FORMAT_BMP, 0 } };
+    for (const Case& c : cases) {
+        std::string path = WritePicture(folder, c.name, c.width, c.height, c.format);
+        ASSERT_FALSE(path.empty()) << c.name;
+        PictureLoadJob* job = StartPreviewPictureLoad(path.c_str(), from, to);
+        ASSERT_NE(nullptr, job) << c.name;
+        int isAnimation = 1;
+        void* small = FinishPictureLoad(job, &isAnimation, nullptr);
+        EXPECT_EQ(0, isAnimation) << c.name;
+        SIZE size = {};
+        if (c.decoded) {
+            ASSERT_TRUE(small && GetDibSize(small, &size)) << c.name;
+            EXPECT_EQ(c.width / 8, size.cx) << c.name;
+            EXPECT_EQ(c.height / 8, size.cy) << c.name;
+        } else {
+            EXPECT_EQ(nullptr, small) << c.name;
+        }
+        FreePtr(&small);
+    }
+}
 
 // A window whose picture still decodes draws the visible part from the smaller decode when it
 // has one, and a white page without; the whole picture then takes the smaller one's place.
