@@ -33,24 +33,34 @@ static void StyleResourceName(int which, int style, char* out)
     sprintf(out, which == COVER_SPINE ? "SPINE%d" : "COVER%d", StyleOf(style));
 }
 
+// Asked at every paint of a book: the design module (a profile read) is looked up only when a
+// file is to be moved, deleted or written.
 void EnsureAlbumCovers(AlbumRecord* album)
 {
+    char current[3][MAX_PATH], old[3][MAX_PATH];
+    int hasNew[3], hasOld[3], complete = 1;
+    for (int which = 0; which < 3; which++) {
+        if (!CoverFilePath(album, which, 0, current[which]) || !CoverFilePath(album, which, 1, old[which]))
+            return;
+        hasNew[which] = CheckFileExistence(current[which]) == 1;
+        hasOld[which] = CheckFileExistence(old[which]) == 1;
+        complete = complete && hasNew[which] && !hasOld[which];
+    }
+    if (complete)
+        return;
     HMODULE module = LoadDesignModule();
     if (!module)
         return;
     for (int which = 0; which < 3; which++) {
-        char current[MAX_PATH], old[MAX_PATH], name[16];
-        if (!CoverFilePath(album, which, 0, current) || !CoverFilePath(album, which, 1, old))
-            return;
-        int hasNew = CheckFileExistence(current) == 1, hasOld = CheckFileExistence(old) == 1;
-        if (hasOld && !hasNew) {
-            MoveFileA(old, current);
-        } else if (hasOld) {
-            DeleteFileA(old);
-        } else if (!hasNew) {
+        char name[16];
+        if (hasOld[which] && !hasNew[which]) {
+            MoveFileA(old[which], current[which]);
+        } else if (hasOld[which]) {
+            DeleteFileA(old[which]);
+        } else if (!hasNew[which]) {
             StyleResourceName(which, album->coverStyle, name);
-            if (!SaveRawResData(module, name, current))
-                SaveRawResData(nullptr, name, current);
+            if (!SaveRawResData(module, name, current[which]))
+                SaveRawResData(nullptr, name, current[which]);
         }
     }
 }

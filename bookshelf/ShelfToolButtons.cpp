@@ -19,11 +19,31 @@ static LRESULT CALLBACK ShelfToolButtonProc(HWND button, UINT msg, WPARAM wp, LP
     return previous ? CallWindowProcA(previous, button, msg, wp, lp) : DefWindowProcA(button, msg, wp, lp);
 }
 
-static void MakeButton(HWND window, int id)
+// The buttons' places in the top band, right to left: close, minimise, shelves, settings; news left
+// of the last of them. present[slot] says which buttons there are.
+static void ButtonPlaces(const int* present, int* left, int* size)
+{
+    ShelfGeometry g = CurrentShelfGeometry();
+    int m = g.margin, x = g.width - m, lastPlaced = x;
+    static const int order[] = { SHELF_BUTTON_CLOSE, SHELF_BUTTON_MINIMIZE, SHELF_BUTTON_SHELVES,
+                                 SHELF_BUTTON_SETTINGS };
+    for (int id : order) {
+        if (!present[ButtonSlot(id)])
+            continue;
+        left[ButtonSlot(id)] = x;
+        lastPlaced = x;
+        x -= m;
+    }
+    left[ButtonSlot(SHELF_BUTTON_NEWS)] = lastPlaced - m;
+    *size = m;
+}
+
+// Each button is made at its place: moving it there afterwards repaints it and the shelf below.
+static void MakeButton(HWND window, int id, const int* left, int size)
 {
     int slot = ButtonSlot(id);
-    HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 1, 1, window,
-                                  (HMENU)(INT_PTR)id, ProgramState.Instance, nullptr);
+    HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, left[slot], 0, size,
+                                  size, window, (HMENU)(INT_PTR)id, ProgramState.Instance, nullptr);
     if (!button)
         return;
     HCURSOR hand = ProgramState.Cursors[CUR_HANDCUR];
@@ -36,14 +56,19 @@ static void MakeButton(HWND window, int id)
 
 void CreateShelfToolButtons(HWND window)
 {
-    if (!ProgramState.ViewerMode && ProgramState.DataFolderWritable) {
-        MakeButton(window, SHELF_BUTTON_SHELVES);
-        MakeButton(window, SHELF_BUTTON_SETTINGS);
-        MakeButton(window, SHELF_BUTTON_NEWS);
+    int all = !ProgramState.ViewerMode && ProgramState.DataFolderWritable;
+    int present[SHELF_BUTTON_COUNT] = {}, left[SHELF_BUTTON_COUNT] = {}, size = 0;
+    present[ButtonSlot(SHELF_BUTTON_MINIMIZE)] = present[ButtonSlot(SHELF_BUTTON_CLOSE)] = 1;
+    present[ButtonSlot(SHELF_BUTTON_SHELVES)] = present[ButtonSlot(SHELF_BUTTON_SETTINGS)] =
+        present[ButtonSlot(SHELF_BUTTON_NEWS)] = all;
+    ButtonPlaces(present, left, &size);
+    if (all) {
+        MakeButton(window, SHELF_BUTTON_SHELVES, left, size);
+        MakeButton(window, SHELF_BUTTON_SETTINGS, left, size);
+        MakeButton(window, SHELF_BUTTON_NEWS, left, size);
     }
-    MakeButton(window, SHELF_BUTTON_MINIMIZE);
-    MakeButton(window, SHELF_BUTTON_CLOSE);
-    PlaceShelfToolButtons();
+    MakeButton(window, SHELF_BUTTON_MINIMIZE, left, size);
+    MakeButton(window, SHELF_BUTTON_CLOSE, left, size);
 }
 
 void DestroyShelfToolButtons(void)
@@ -58,21 +83,13 @@ void DestroyShelfToolButtons(void)
 
 void PlaceShelfToolButtons(void)
 {
-    ShelfGeometry g = CurrentShelfGeometry();
-    int m = g.margin, x = g.width - m, lastPlaced = x;
-    static const int order[] = { SHELF_BUTTON_CLOSE, SHELF_BUTTON_MINIMIZE, SHELF_BUTTON_SHELVES,
-                                 SHELF_BUTTON_SETTINGS };
-    for (int id : order) {
-        HWND b = ShelfView.buttons[ButtonSlot(id)];
-        if (!b)
-            continue;
-        MoveWindow(b, x, 0, m, m, TRUE);
-        lastPlaced = x;
-        x -= m;
-    }
-    HWND news = ShelfView.buttons[ButtonSlot(SHELF_BUTTON_NEWS)];
-    if (news)
-        MoveWindow(news, lastPlaced - m, 0, m, m, TRUE);
+    int present[SHELF_BUTTON_COUNT], left[SHELF_BUTTON_COUNT] = {}, size = 0;
+    for (int i = 0; i < SHELF_BUTTON_COUNT; i++)
+        present[i] = ShelfView.buttons[i] != nullptr;
+    ButtonPlaces(present, left, &size);
+    for (int i = 0; i < SHELF_BUTTON_COUNT; i++)
+        if (ShelfView.buttons[i])
+            MoveWindow(ShelfView.buttons[i], left[i], 0, size, size, TRUE);
 }
 
 void ShowShelfToolButtons(int show)

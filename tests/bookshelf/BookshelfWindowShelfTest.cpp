@@ -469,6 +469,27 @@ TEST_F(ShelfWindowTest, TheToolButtonsWearTheirFacesFromTheFramePicture)
     }
     POINT none;
     EXPECT_EQ(0, GetShelfToolButtonFace(SHELF_BUTTON_CLOSE + 5, &none));
+    // made at their places in the top band, right to left, the news left of the settings: placing
+    // them again (as a resize does) moves none
+    RECT client;
+    GetClientRect(window, &client);
+    RECT made[5];
+    for (int i = 0; i < 5; i++) {
+        GetWindowRect(GetDlgItem(window, ids[i]), &made[i]);
+        MapWindowPoints(nullptr, window, (POINT*)&made[i], 2);
+        int left = client.right - m * (i + 1);
+        EXPECT_EQ(left, made[i].left) << ids[i];
+        EXPECT_EQ(0, made[i].top) << ids[i];
+        EXPECT_EQ(m, made[i].right - made[i].left) << ids[i];
+        EXPECT_EQ(m, made[i].bottom - made[i].top) << ids[i];
+    }
+    PlaceShelfToolButtons();
+    for (int i = 0; i < 5; i++) {
+        RECT r;
+        GetWindowRect(GetDlgItem(window, ids[i]), &r);
+        MapWindowPoints(nullptr, window, (POINT*)&r, 2);
+        EXPECT_TRUE(EqualRect(&made[i], &r)) << ids[i];
+    }
 }
 
 // The scroll arrows in the bottom band are the frame picture's arrow tiles, each shown only while the

@@ -103,6 +103,39 @@ TEST(ProgWindowProgress, LongJobsMoveTheBarInThousandths)
     EndProgress();
 }
 
+// The colour on the screen at a fraction of the bar's width, on its middle row.
+static COLORREF BarPixel(HWND bar, double at)
+{
+    RECT r;
+    GetWindowRect(bar, &r);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, r.left + (int)((r.right - r.left) * at), (r.top + r.bottom) / 2);
+    ReleaseDC(nullptr, screen);
+    return c;
+}
+
+// The job holds the thread and never pumps: the window's own handling paints the bar, with or
+// without a stop button, once 100 ms passed and at the last step.
+TEST(ProgWindowProgress, TheBarIsShownWhileTheJobHoldsTheThread)
+{
+    const struct {
+        int abortable, waitMs, done, quarterFilled, threeQuartersFilled;
+    } rows[] = { { 0, 150, 5, 1, 0 }, { 1, 150, 5, 1, 0 }, { 0, 0, 10, 1, 1 }, { 1, 0, 10, 1, 1 } };
+    for (auto r : rows) {
+        ASSERT_TRUE(BeginProgress(nullptr, 10, r.abortable));
+        HWND bar = FindWindowExA(GetProgBarWindow(), nullptr, "msctls_progress32", nullptr);
+        ASSERT_NE(nullptr, bar);
+        COLORREF empty = BarPixel(bar, 0.5);
+        Sleep(r.waitMs);
+        StepProgress(r.done);
+        EXPECT_EQ(r.quarterFilled, BarPixel(bar, 0.25) != empty) << r.abortable << " " << r.done;
+        EXPECT_EQ(r.threeQuartersFilled, BarPixel(bar, 0.75) != empty) << r.abortable << " " << r.done;
+        if (r.abortable && r.done == 5)
+            SaveScreenshot(GetProgBarWindow(), "progress_half");
+        EndProgress();
+    }
+}
+
 TEST(CopyFolder, StopsAtAFileThatCannotBeWritten)
 {
     std::string root = ScratchFolder("copyfolder");

@@ -8,6 +8,7 @@ enum { IDC_BAR = 100, IDC_STOP = 101 };
 static HWND g_window;
 static HWND g_bar;
 static int g_total;
+static int g_abortable;
 static int g_aborted;
 static int g_shown;      // the position the bar shows
 static DWORD g_lastPump; // when the window's messages were last handled
@@ -37,21 +38,32 @@ static LRESULT CALLBACK ProgressWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM l
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
-// Keeps the window painted and its button alive while the caller's job holds the UI thread.
+// Keeps the window painted and its button alive while the caller's job holds the UI thread. A
+// window filter also takes the messages of its children (the bar, the stop button).
 static void PumpOwnMessages()
 {
     MSG msg;
     if (!g_window)
         return;
-    while (PeekMessageA(&msg, g_window, 0, 0, PM_REMOVE) ||
-           (g_bar && PeekMessageA(&msg, g_bar, 0, 0, PM_REMOVE))) {
+    while (PeekMessageA(&msg, g_window, 0, 0, PM_REMOVE)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    HWND stop = GetDlgItem(g_window, IDC_STOP);
-    while (stop && PeekMessageA(&msg, stop, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+}
+
+// The bar shows its position every 100 ms (at once when forced). The window's messages are
+// handled every 20 ms while it has a stop button; without one, when the bar was shown.
+static void ServeWindow(int force)
+{
+    DWORD now = GetTickCount();
+    int shown = force || now - g_lastDrawn >= 100;
+    if (shown) {
+        g_lastDrawn = now;
+        ReleaseBar();
+    }
+    if (g_abortable ? force || now - g_lastPump >= 20 : shown) {
+        g_lastPump = now;
+        PumpOwnMessages();
     }
 }
 
@@ -82,6 +94,7 @@ PROG_API int SetProgBar(HWND owner, int total, int abortable)
     g_shown = 0;
     g_lastPump = g_lastDrawn = GetTickCount();
     g_aborted = 0;
+    g_abortable = abortable != 0;
     int w = 360, h = abortable ? 110 : 80;
     RECT area;
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -108,7 +121,7 @@ PROG_API int ProgProgBar(int done)
     if (!g_window)
         return 0;
     // A long job steps thousands of times: the bar moves in thousandths, and the window's messages
-    // (its stop button) are handled every 20 ms, so stepping costs the job next to nothing.
+    // are handled at most every 20 ms, so stepping costs the job next to nothing.
     // The bar paints itself at every new position: its drawing is held, and it shows where it is
     // every 100 ms.
     int pos = done < 0 ? 0 : done > g_total ? g_total : done;
@@ -121,15 +134,7 @@ PROG_API int ProgProgBar(int done)
         SendMessageA(g_bar, PBM_SETPOS, pos, 0);
         g_shown = pos;
     }
-    DWORD now = GetTickCount();
-    if (now - g_lastDrawn >= 100 || pos == g_total) {
-        g_lastDrawn = now;
-        ReleaseBar();
-    }
-    if (now - g_lastPump >= 20 || pos == g_total) {
-        g_lastPump = now;
-        PumpOwnMessages();
-    }
+    ServeWindow(pos == g_total);
     return 1;
 }
 
@@ -141,6 +146,7 @@ PROG_API int ResetProgBar(void)
     g_bar = nullptr;
     g_barHeld = 0;
     g_total = 0;
+    g_abortable = 0;
     return 1;
 }
 
@@ -151,17 +157,8 @@ PROG_API int IsProgBar(void)
 
 PROG_API int ChckProgBarAbort(void)
 {
-    // asked once an item by long jobs: the stop button's messages are handled every 20 ms and the
-    // bar shown every 100 ms, as when stepping
-    DWORD now = GetTickCount();
-    if (now - g_lastDrawn >= 100) {
-        g_lastDrawn = now;
-        ReleaseBar();
-    }
-    if (now - g_lastPump >= 20) {
-        g_lastPump = now;
-        PumpOwnMessages();
-    }
+    // asked once an item by long jobs: served as when stepping
+    ServeWindow(0);
     return g_aborted;
 }
 
