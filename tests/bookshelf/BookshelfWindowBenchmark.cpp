@@ -1,9 +1,12 @@
 // The real bookshelf window over a shelf of many albums: time to the first painted book, time until
 // all are loaded, memory held; then the scroll range kept while a table of 10,000 grows, walked in
 // full after each album and grown one book at a time.
-// Run by hand: bookshelf_window_benchmark.exe [albums] [frames] [range albums]
+// Run by hand: bookshelf_window_benchmark.exe [albums] [frames] [range albums] [new]; with new the
+// albums have no cover files yet, as on a shelf never shown, else they have them, as the first
+// paint of a book leaves them.
 #include "ShelfTestSupport.h"
 #include "TestKit.h"
+#include "AlbumCovers.h"
 #include "AlbumIndexFormat.h"
 #include "AlbumRecord.h"
 #include "AlbumTableStartup.h"
@@ -136,6 +139,7 @@ int main(int argc, char** argv)
     int albums = argc > 1 ? atoi(argv[1]) : 1000;
     int frames = argc > 2 ? atoi(argv[2]) : 100;
     int rangeAlbums = argc > 3 ? atoi(argv[3]) : 10000;
+    int neverShown = argc > 4 && lstrcmpiA(argv[4], "new") == 0;
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
     Frequency = (double)f.QuadPart;
@@ -154,7 +158,21 @@ int main(int argc, char** argv)
         MakeFolder(folder);
         testkit::WriteFileBytes(folder + "\\MMalbum", AlbumIndex(frames, title, thumb));
     }
-    printf("%d albums of %d frames, record %d bytes\n", albums, frames, (int)sizeof(AlbumRecord));
+    if (!neverShown) {
+        // the cover files a book's first paint writes, without reading the shelf beforehand
+        void* block = ReAllocPtr2(AlbumTable.records, (size_t)albums * sizeof(AlbumRecord), ALBUM_TABLE_STEP);
+        if (block) {
+            AlbumTable.records = (AlbumRecord*)block;
+            for (int i = 0; i < albums; i++)
+                InitAlbumRecord(&AlbumTable.records[i]);
+            AlbumTable.count = albums;
+            for (int i = 0; i < albums; i++)
+                EnsureAlbumCovers(&AlbumTable.records[i]);
+            AlbumTable.count = 0;
+        }
+    }
+    printf("%d albums of %d frames, record %d bytes, %s\n", albums, frames, (int)sizeof(AlbumRecord),
+           neverShown ? "no cover files yet (a shelf never shown)" : "with their cover files (a shelf shown before)");
 
     // the window made on the shelf, as the program starts
     double before = CommittedMiB();
