@@ -95,8 +95,10 @@ static int ImageWindowAnimationThread(MyThreadRecord* worker)
         }
     }
     LeaveCriticalSection(&worker->lock);
-    // slept in steps: a pause asked for meanwhile (every paint asks one) is taken at once
-    for (int slept = 0; slept < WORKER_SLEEP_MS && !Interrupted(worker); slept++)
+    // slept in steps: a pause asked for meanwhile (every paint asks one) is taken at once. The
+    // clock counts, not the steps: where the system's timer is coarse one step is the whole sleep
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < (DWORD)WORKER_SLEEP_MS && !Interrupted(worker))
         Sleep(1);
     return 1;
 }
