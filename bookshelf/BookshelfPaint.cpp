@@ -184,6 +184,26 @@ static void FadeIn(HDC dc, int W, int H)
     ActiveBookshelf.lastFadedIn = ActiveBookshelf.active;
 }
 
+// The visible books' places and what marks them: the same key, the same books in the offscreen shelf.
+static DWORD VisibleBooksKey(const ShelfGeometry& g, const int* x, const int* w, int count)
+{
+    DWORD key = 2166136261u;
+    auto mix = [&key](int v) { key = (key ^ (DWORD)v) * 16777619u; };
+    mix(g.width);
+    mix(g.height);
+    mix(g.scroll);
+    mix(BookshelfViewState.focusAlbum);
+    mix(ShelfView.selectionCount);
+    mix(ShelfView.deletionRunning);
+    for (int i = 0; i < count; i++)
+        if (IsBookPartlyVisibleAt(g, x[i], w[i])) {
+            mix(i);
+            mix(x[i]);
+            mix(w[i]);
+        }
+    return key;
+}
+
 int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
 {
     HWND window = ProgramState.BookshelfWindow;
@@ -210,6 +230,11 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
         BookshelfViewState.focusAlbum = count - 1;
     if (BookshelfViewState.focusAlbum < 0)
         BookshelfViewState.focusAlbum = 0;
+    // the shelf painted book by book as it was read needs only its end and frame again
+    DWORD booksKey = VisibleBooksKey(g, x, w, count);
+    int composed = ShelfView.booksComposed && ShelfView.cacheDC && booksKey == ShelfView.booksKey &&
+                   !focusOnly && from <= 0 && !ProgramOptions.FrameShadow;
+    ShelfView.booksComposed = 0;
     HDC scratch = nullptr;
     HBITMAP scratchBitmap = nullptr;
     HGDIOBJ scratchOld = nullptr;
@@ -228,7 +253,7 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
         FillRect(cache, &strip, (HBRUSH)GetStockObject(BLACK_BRUSH));
     }
     int lastLeft = m;
-    for (int i = 0; i < count; i++) {
+    for (int i = composed ? count : 0; i < count; i++) {
         if (!IsBookPartlyVisibleAt(g, x[i], w[i]))
             continue;
         int left = x[i] - s;
@@ -254,6 +279,8 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
     DeleteDC(scratch);
     DeleteObject(scratchBitmap);
     ShelfView.shelfEndLeft = end - s;
+    if (full)
+        ShelfView.booksKey = booksKey;
     if (!full) {
         PaintShelfFrame(dc, 1);
     } else {
