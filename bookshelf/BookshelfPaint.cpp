@@ -23,8 +23,45 @@
 
 static const double kShelfEndSplit = 0.3183098861837697;
 
+// The DC a book is composed in before it goes on the shelf, kept with the offscreen shelf.
+static HDC ScratchDC;
+static HBITMAP ScratchBitmap;
+static HGDIOBJ ScratchOld;
+static SIZE ScratchSize;
+
+static void FreeScratch(void)
+{
+    if (ScratchDC) {
+        SelectObject(ScratchDC, ScratchOld);
+        DeleteDC(ScratchDC);
+    }
+    if (ScratchBitmap)
+        DeleteObject(ScratchBitmap);
+    ScratchDC = nullptr;
+    ScratchBitmap = nullptr;
+    ScratchSize = SIZE{};
+}
+
+static HDC GetScratch(HDC dc, int width, int height)
+{
+    if (ScratchDC && ScratchSize.cx == width && ScratchSize.cy == height)
+        return ScratchDC;
+    FreeScratch();
+    ScratchBitmap = CreateCompatibleBitmap(dc, width, height);
+    ScratchDC = ScratchBitmap ? CreateCompatibleDC(dc) : nullptr;
+    if (!ScratchDC) {
+        FreeScratch();
+        return nullptr;
+    }
+    ScratchOld = SelectObject(ScratchDC, ScratchBitmap);
+    SetStretchBltMode(ScratchDC, COLORONCOLOR);
+    ScratchSize = SIZE{ width, height };
+    return ScratchDC;
+}
+
 void FreeShelfCache(void)
 {
+    FreeScratch();
     if (ShelfView.cacheDC) {
         SelectObject(ShelfView.cacheDC, ShelfView.cacheOld);
         DeleteDC(ShelfView.cacheDC);
@@ -235,17 +272,12 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
     int composed = ShelfView.booksComposed && ShelfView.cacheDC && booksKey == ShelfView.booksKey &&
                    !focusOnly && from <= 0 && !ProgramOptions.FrameShadow;
     ShelfView.booksComposed = 0;
-    HDC scratch = nullptr;
-    HBITMAP scratchBitmap = nullptr;
-    HGDIOBJ scratchOld = nullptr;
-    if (!MakeShelfCache(dc, W, H) || !(scratchBitmap = CreateCompatibleBitmap(dc, 2 * g.unit + 2, H))) {
+    HDC scratch = MakeShelfCache(dc, W, H) ? GetScratch(dc, 2 * g.unit + 2, H) : nullptr;
+    if (!scratch) {
         free(x);
         ShelfView.painting = 0;
         return 0;
     }
-    scratch = CreateCompatibleDC(dc);
-    scratchOld = SelectObject(scratch, scratchBitmap);
-    SetStretchBltMode(scratch, COLORONCOLOR);
     int full = !focusOnly || ProgramOptions.FrameShadow || ShelfView.selectionCount > 0;
     HDC cache = ShelfView.cacheDC;
     if (full) {
@@ -275,9 +307,6 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
                 BitBlt(dc, l, m, r - l, H - 2 * m, scratch, l - left, m, SRCCOPY);
         }
     }
-    SelectObject(scratch, scratchOld);
-    DeleteDC(scratch);
-    DeleteObject(scratchBitmap);
     ShelfView.shelfEndLeft = end - s;
     if (full)
         ShelfView.booksKey = booksKey;
