@@ -23,8 +23,45 @@
 
 static const double kShelfEndSplit = 0.3183098861837697;
 
+// The DC a book is composed in before it goes on the shelf, kept with the offscreen shelf.
+static HDC ScratchDC;
+static HBITMAP ScratchBitmap;
+static HGDIOBJ ScratchOld;
+static SIZE ScratchSize;
+
+static void FreeScratch(void)
+{
+    if (ScratchDC) {
+        SelectObject(ScratchDC, ScratchOld);
+        DeleteDC(ScratchDC);
+    }
+    if (ScratchBitmap)
+        DeleteObject(ScratchBitmap);
+    ScratchDC = nullptr;
+    ScratchBitmap = nullptr;
+    ScratchSize = SIZE{};
+}
+
+static HDC GetScratch(HDC dc, int width, int height)
+{
+    if (ScratchDC && ScratchSize.cx == width && ScratchSize.cy == height)
+        return ScratchDC;
+    FreeScratch();
+    ScratchBitmap = CreateCompatibleBitmap(dc, width, height);
+    ScratchDC = ScratchBitmap ? CreateCompatibleDC(dc) : nullptr;
+    if (!ScratchDC) {
+        FreeScratch();
+        return nullptr;
+    }
+    ScratchOld = SelectObject(ScratchDC, ScratchBitmap);
+    SetStretchBltMode(ScratchDC, COLORONCOLOR);
+    ScratchSize = SIZE{ width, height };
+    return ScratchDC;
+}
+
 void FreeShelfCache(void)
 {
+    FreeScratch();
     if (ShelfView.cacheDC) {
         SelectObject(ShelfView.cacheDC, ShelfView.cacheOld);
         DeleteDC(ShelfView.cacheDC);
@@ -184,6 +221,26 @@ static void FadeIn(HDC dc, int W, int H)
     ActiveBookshelf.lastFadedIn = ActiveBookshelf.active;
 }
 
+// The visible books' places and what marks them: the same key, the same books in the offscreen shelf.
+static DWORD VisibleBooksKey(const ShelfGeometry& g, const int* x, const int* w, int count)
+{
+    DWORD key = 2166136261u;
+    auto mix = [&key](int v) { key = (key ^ (DWORD)v) * 16777619u; };
+    mix(g.width);
+    mix(g.height);
+    mix(g.scroll);
+    mix(BookshelfViewState.focusAlbum);
+    mix(ShelfView.selectionCount);
+    mix(ShelfView.deletionRunning);
+    for (int i = 0; i < count; i++)
+        if (IsBookPartlyVisibleAt(g, x[i], w[i])) {
+            mix(i);
+            mix(x[i]);
+            mix(w[i]);
+        }
+    return key;
+}
+
 int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
 {
     HWND window = ProgramState.BookshelfWindow;
@@ -210,17 +267,17 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
         BookshelfViewState.focusAlbum = count - 1;
     if (BookshelfViewState.focusAlbum < 0)
         BookshelfViewState.focusAlbum = 0;
-    HDC scratch = nullptr;
-    HBITMAP scratchBitmap = nullptr;
-    HGDIOBJ scratchOld = nullptr;
-    if (!MakeShelfCache(dc, W, H) || !(scratchBitmap = CreateCompatibleBitmap(dc, 2 * g.unit + 2, H))) {
+    // the shelf painted book by book as it was read needs only its end and frame again
+    DWORD booksKey = VisibleBooksKey(g, x, w, count);
+    int composed = ShelfView.booksComposed && ShelfView.cacheDC && booksKey == ShelfView.booksKey &&
+                   !focusOnly && from <= 0 && !ProgramOptions.FrameShadow;
+    ShelfView.booksComposed = 0;
+    HDC scratch = MakeShelfCache(dc, W, H) ? GetScratch(dc, 2 * g.unit + 2, H) : nullptr;
+    if (!scratch) {
         free(x);
         ShelfView.painting = 0;
         return 0;
     }
-    scratch = CreateCompatibleDC(dc);
-    scratchOld = SelectObject(scratch, scratchBitmap);
-    SetStretchBltMode(scratch, COLORONCOLOR);
     int full = !focusOnly || ProgramOptions.FrameShadow || ShelfView.selectionCount > 0;
     HDC cache = ShelfView.cacheDC;
     if (full) {
@@ -228,7 +285,7 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
         FillRect(cache, &strip, (HBRUSH)GetStockObject(BLACK_BRUSH));
     }
     int lastLeft = m;
-    for (int i = 0; i < count; i++) {
+    for (int i = composed ? count : 0; i < count; i++) {
         if (!IsBookPartlyVisibleAt(g, x[i], w[i]))
             continue;
         int left = x[i] - s;
@@ -250,10 +307,9 @@ int PaintBookshelf(HDC dc, int from, int focusOnly, RECT* clip)
                 BitBlt(dc, l, m, r - l, H - 2 * m, scratch, l - left, m, SRCCOPY);
         }
     }
-    SelectObject(scratch, scratchOld);
-    DeleteDC(scratch);
-    DeleteObject(scratchBitmap);
     ShelfView.shelfEndLeft = end - s;
+    if (full)
+        ShelfView.booksKey = booksKey;
     if (!full) {
         PaintShelfFrame(dc, 1);
     } else {

@@ -53,6 +53,8 @@ struct BookshelfWindowExtras {
     MyThreadRecord bookendWorker;
     DWORD bookendTick;
     volatile LONG shelfEndLeft; // where the last paint put the shelf end, for the bookend worker
+    DWORD booksKey; // the visible books' places, focus and size at the last full paint
+    int booksComposed; // set when the offscreen shelf holds every visible book as they are now
 };
 extern BookshelfWindowExtras ShelfView;
 
@@ -87,6 +89,8 @@ int EnsureSpineThumbnail(int n);
 const void* GetSpineCover(int n);
 const void* GetSpineThumbnail(int n);
 void ForgetSpineCaches(void);
+// Drops the spine decodes kept by their file's bytes (the design pictures are freed).
+void ForgetSpinePictures(void);
 
 LRESULT OnBookshelfKeyDown(HWND window, UINT msg, WPARAM key, LPARAM lp);
 LRESULT OnBookshelfMouseWheel(HWND window, UINT msg, WPARAM wp, LPARAM lp);

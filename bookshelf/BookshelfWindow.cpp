@@ -329,6 +329,7 @@ static int ReloadShelfDesign(void)
 {
     FreeShelfCache();
     ForgetSpineCaches();
+    ForgetSpinePictures();
     FreeBookshelfPackImages();
     return LoadBookshelfPackImages();
 }
@@ -415,8 +416,10 @@ HWND CreateBookshelfWindow(void)
             PostMessageA(window, UM_ENSUREALBUMLAYOUTS, 0, 0);
             break;
         }
+    ShelfView.booksComposed = 1;
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
+    ShelfView.booksComposed = 0;
     window = SwitchToJobShelf(window);
     PostStartUpJobs(window);
     CreateShelfToolButtons(window);

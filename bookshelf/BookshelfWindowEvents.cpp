@@ -77,6 +77,7 @@ static int FollowNewRect(HWND window)
     old = r;
     if (heightChanged) {
         ForgetSpineCaches();
+        ForgetSpinePictures();
         if (!ReloadBookshelfPackOnResize(window))
             return 0;
     }
@@ -154,6 +155,7 @@ LRESULT OnBookshelfDisplayChange(HWND window, UINT, WPARAM depth, LPARAM size)
     FreeAlbumPackImages();
     FreeShelfCache();
     ForgetSpineCaches();
+    ForgetSpinePictures();
     int ok = LoadBookshelfPackImages() && LoadAlbumPackImages();
     SuspendBookendWorker(0);
     SetCursor(old);
@@ -219,6 +221,7 @@ void CleanUpBookshelfWindow(HWND window)
     StopBookendWorker();
     FreeShelfCache();
     ForgetSpineCaches();
+    ForgetSpinePictures();
     free(ShelfView.selection);
     ShelfView.selection = nullptr;
     ShelfView.selectionCount = 0;

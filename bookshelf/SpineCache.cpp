@@ -27,6 +27,14 @@ struct SpineCacheEntry {
 };
 SpineCacheEntry* Entries;
 int EntryCount;
+// Spine files decoded so far, by their bytes: the albums of one cover style share the same file.
+struct DecodedSpine {
+    void* bytes;
+    void* dib;
+};
+enum { DECODED_SPINE_COUNT = 8 };
+DecodedSpine Decoded[DECODED_SPINE_COUNT];
+int NextDecoded;
 } // namespace
 
 static SpineCacheEntry* EntryFor(int n)
@@ -56,6 +64,46 @@ void ForgetSpineCaches(void)
     EntryCount = 0;
 }
 
+void ForgetSpinePictures(void)
+{
+    for (DecodedSpine& d : Decoded) {
+        FreePtr(&d.bytes);
+        FreePtr(&d.dib);
+    }
+    NextDecoded = 0;
+}
+
+// The album's spine picture: a copy of an earlier decode of the same bytes, else decoded and kept.
+static void* LoadSpine(const AlbumRecord* album)
+{
+    char path[MAX_PATH];
+    void* bytes = nullptr;
+    if (!GetAlbumFolder(album, path) || lstrlenA(path) + 10 >= MAX_PATH)
+        return nullptr;
+    CatPath(path, "@SpCvr@");
+    if (CheckFileExistence(path) != 1 || !LoadFile(path, &bytes))
+        return LoadAlbumSpineDib(album);
+    size_t length = GetPtrLen(bytes);
+    for (const DecodedSpine& d : Decoded)
+        if (d.bytes && GetPtrLen(d.bytes) == length && memcmp(d.bytes, bytes, length) == 0) {
+            FreePtr(&bytes);
+            return GetPtrCopy(d.dib);
+        }
+    void* dib = LoadAlbumSpineDib(album);
+    void* kept = dib ? GetPtrCopy(dib) : nullptr;
+    if (kept) {
+        DecodedSpine& d = Decoded[NextDecoded];
+        NextDecoded = (NextDecoded + 1) % DECODED_SPINE_COUNT;
+        FreePtr(&d.bytes);
+        FreePtr(&d.dib);
+        d.bytes = bytes;
+        d.dib = kept;
+    } else {
+        FreePtr(&bytes);
+    }
+    return dib;
+}
+
 static DWORD SpineFileLength(const AlbumRecord* album)
 {
     char path[MAX_PATH];
@@ -79,7 +127,7 @@ int EnsureSpineCover(int n)
         return 1;
     FreePtr(&entry->spine);
     entry->spineLength = length;
-    entry->spine = LoadAlbumSpineDib(album);
+    entry->spine = LoadSpine(album);
     return entry->spine != nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "BookshelfTipText.h"
 #include "Common.h"
 #include <gtest/gtest.h>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,67 @@ TEST_F(ShelfWindowTest, ClosedAlbumsShowTheirSpineThumbnails)
     FreePtr(&shot);
     for (int i = 0; i < 4; i++)
         EXPECT_EQ(nullptr, AlbumTable.records[i].items) << "the shelf loads no album's items";
+}
+
+// Albums of one cover style show the style's spine, each from its own copy; an album with its own
+// spine file shows it, also one written after the shelf was shown with the length of another
+// album's own. The window after its load shows what a paint of the shelf from nothing shows.
+TEST_F(ShelfWindowTest, EverySpineShowsItsOwnFileAndTheLoadedShelfEqualsAFreshPaint)
+{
+    for (int i = 0; i < 4; i++)
+        MakeAlbum(i, 100, kTitles[i % 3]);
+    std::string folder = ActiveBookshelf.albumFolder;
+    void* green = CreateDib(60, 440, 24, RGB(20, 200, 20));
+    void* blue = CreateDib(60, 440, 24, RGB(20, 20, 220));
+    ASSERT_TRUE(SaveDib((folder + "\\2\\@SpCvr@").c_str(), green));
+    Open();
+    ASSERT_EQ(4, AlbumTable.count);
+    void* loaded = SnapshotWindowToDib(window, nullptr, 0);
+    FreeShelfCache();
+    ForgetSpineCaches();
+    ForgetSpinePictures();
+    RedrawBookshelf(-1, 0, nullptr);
+    void* fresh = SnapshotWindowToDib(window, nullptr, 0);
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_NE(nullptr, fresh);
+    ASSERT_EQ(GetPtrLen(loaded), GetPtrLen(fresh));
+    EXPECT_EQ(0, memcmp(loaded, fresh, GetPtrLen(fresh))) << "the loaded shelf differs from a fresh paint";
+    FreePtr(&loaded);
+    FreePtr(&fresh);
+
+    const void* style = GetSpineCover(0);
+    for (int i : { 1, 3 }) {
+        ASSERT_NE(nullptr, GetSpineCover(i));
+        EXPECT_NE(style, GetSpineCover(i)) << "book " << i << " holds its own copy";
+        ASSERT_EQ(GetPtrLen(style), GetPtrLen(GetSpineCover(i)));
+        EXPECT_EQ(0, memcmp(style, GetSpineCover(i), GetPtrLen(style))) << "book " << i;
+    }
+    ASSERT_TRUE(SaveDib((folder + "\\1\\@SpCvr@").c_str(), blue));
+    RedrawBookshelf(-1, 0, nullptr);
+    void* shot = SaveShelfPicture(window, "bookshelf_own_spines");
+    ASSERT_NE(nullptr, shot);
+    RECT client;
+    GetClientRect(window, &client);
+    struct Case {
+        int book;
+        COLORREF colour; // -1: the style's spine, neither green nor blue
+    } cases[] = { { 0, (COLORREF)-1 }, { 1, RGB(20, 20, 220) }, { 2, RGB(20, 200, 20) }, { 3, (COLORREF)-1 } };
+    int x = BookshelfDesignImages.columnWidth, y = client.bottom / 2 + 30;
+    for (const Case& c : cases) {
+        COLORREF p = GetDibPixel(shot, x + 3, y);
+        if (c.colour == (COLORREF)-1) {
+            EXPECT_FALSE(GetGValue(p) > 150 && GetRValue(p) < 60) << "book " << c.book;
+            EXPECT_FALSE(GetBValue(p) > 150 && GetRValue(p) < 60) << "book " << c.book;
+        } else {
+            EXPECT_NEAR(GetRValue(c.colour), GetRValue(p), 30) << "book " << c.book;
+            EXPECT_NEAR(GetGValue(c.colour), GetGValue(p), 30) << "book " << c.book;
+            EXPECT_NEAR(GetBValue(c.colour), GetBValue(p), 30) << "book " << c.book;
+        }
+        x += GetBookWidth(c.book);
+    }
+    FreePtr(&shot);
+    FreePtr(&green);
+    FreePtr(&blue);
 }
 
 // An album put in front: every spine picture stays with its own album.
