@@ -73,14 +73,23 @@ void ForgetSpinePictures(void)
     NextDecoded = 0;
 }
 
-// The album's spine picture: a copy of an earlier decode of the same bytes, else decoded and kept.
+// The album's spine file, or 0 when its folder has no name.
+static int SpineFilePath(const AlbumRecord* album, char* path)
+{
+    if (!GetAlbumFolder(album, path) || lstrlenA(path) + 10 >= MAX_PATH)
+        return 0;
+    CatPath(path, "@SpCvr@");
+    return 1;
+}
+
+// The album's spine picture: a copy of an earlier decode of the same bytes, else decoded from
+// them and kept.
 static void* LoadSpine(const AlbumRecord* album)
 {
     char path[MAX_PATH];
     void* bytes = nullptr;
-    if (!GetAlbumFolder(album, path) || lstrlenA(path) + 10 >= MAX_PATH)
+    if (!SpineFilePath(album, path))
         return nullptr;
-    CatPath(path, "@SpCvr@");
     if (CheckFileExistence(path) != 1 || !LoadFile(path, &bytes))
         return LoadAlbumSpineDib(album);
     size_t length = GetPtrLen(bytes);
@@ -89,7 +98,7 @@ static void* LoadSpine(const AlbumRecord* album)
             FreePtr(&bytes);
             return GetPtrCopy(d.dib);
         }
-    void* dib = LoadAlbumSpineDib(album);
+    void* dib = DibFromMemoryImage(bytes, length);
     void* kept = dib ? GetPtrCopy(dib) : nullptr;
     if (kept) {
         DecodedSpine& d = Decoded[NextDecoded];
@@ -107,11 +116,8 @@ static void* LoadSpine(const AlbumRecord* album)
 static DWORD SpineFileLength(const AlbumRecord* album)
 {
     char path[MAX_PATH];
-    if (!GetAlbumFolder(album, path) || lstrlenA(path) + 10 >= MAX_PATH)
-        return 0;
-    CatPath(path, "@SpCvr@");
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+    if (!SpineFilePath(album, path) || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
         return 0;
     return data.nFileSizeLow;
 }

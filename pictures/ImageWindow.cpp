@@ -225,10 +225,10 @@ static LRESULT OnImageWindowPaint(HWND hwnd, UINT, WPARAM, LPARAM)
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     // the worker draws animations only: a still picture is painted without waiting for it to pause
-    int animation = FindImageWindowRecord(hwnd, &record) && record->isAnimation;
+    int found = FindImageWindowRecord(hwnd, &record), animation = found && record->isAnimation;
     if (animation)
         SuspendImageWindowWorker();
-    if (FindImageWindowRecord(hwnd, &record))
+    if (found)
         DrawImageWindow(dc, record, 1);
     if (animation)
         ResumeImageWindowWorker();
